@@ -1,0 +1,206 @@
+#pragma once
+// The game's read-only tables: cuisines with their dishes and menu items, food pictures, player
+// levels, props, cookers, growth achievements, stories, loading tips, sounds and the campaign's
+// pictures. Filled once at start from data/config/*.json and the three text resources in
+// data/text/, then published as Config::ins and never changed.
+//
+// Pictures and sounds are names (see docs/content.md): "emoji:🍅" is an emoji drawn with the
+// colour emoji font, "tray:🍅" the same emoji on a serving tray (the target block), every other
+// name ("ui.gold", "block.wood.h2", ...) is a drawing of the art module. Sounds are clip names
+// of the sound module ("btn", "move", "pass", ...).
+
+#include "platform/Clock.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvo {
+
+class PlayerData;
+class Settings;
+
+using Picture = std::string;
+using Sound = std::string;
+
+// One dish (a "menu"); also the JSON record of the dishes text resource.
+struct CfgFood {
+    int startLevel = 0;          // level number of menu item 0; item k plays startLevel + k
+    int gift = 0;                // above 0: a gift dish
+    std::string name;            // display name
+    std::vector<int> items;      // per menu item: its food-item picture index
+    std::vector<int> factors;    // ideal fire, seasoning, time on the 1..5 gauge (0 counts as 1)
+};
+
+// One cuisine.
+struct CfgCountry {
+    Picture bg;
+    Picture icon;
+    Picture menuItemBgNormal;
+    Picture menuItemBgGift;
+    Picture menuItemBgLock;
+    Picture btnPrev;
+    Picture btnNext;
+    std::string name;            // key of this country in the dishes text resource
+    std::vector<CfgFood> foods;  // filled from the dishes text resource
+};
+
+struct PlayerLevel {
+    int level = 0;        // the level number this record stands for
+    std::string name;     // title shown
+    int starNeed = 0;     // star total at which this level is reached
+    Picture icon;
+};
+
+struct CfgProp {
+    std::string name;
+    std::vector<std::string> desc;             // shown once unlocked
+    std::vector<std::string> unlockCondition;  // shown while locked
+    Picture sprite;
+};
+
+struct CfgLevelEffect {
+    Picture sprite;
+    int effect = 0;
+};
+
+// One cooker: its effect per upgrade level (from level 0) and a description with "{{num}}".
+struct CfgUpgrade {
+    std::vector<CfgLevelEffect> level;
+    std::string desc;
+};
+
+// Price and slot picture of one upgrade level, shared by all cookers.
+struct CfgUpgradeLevel {
+    Picture sprite;
+    int needMarrow = 0;
+    int needgold = 0;
+};
+
+// One growth achievement.
+struct achieve {
+    int id = 0;
+    std::string name;
+    std::string content;
+    std::string type;
+    int condition = 0;
+};
+
+struct CfgPlot {
+    Picture bg;
+    std::vector<std::string> desc;  // filled from the plotDesc text resource
+};
+
+// A menu item whose picture dresses one campaign level's board.
+struct ActiveBolck {
+    int country = 0;
+    int menu = 0;
+    int item = 0;
+};
+
+struct ActiveImage {
+    std::vector<Picture> foodItem;
+    Picture stageBg;
+    Picture stageShadowBg;
+    Picture gameBg;
+    std::vector<Picture> uiBg;
+    std::vector<ActiveBolck> activeBolcks;
+};
+
+struct BlockTex {
+    Picture h2, h3, v2, v3;
+};
+
+struct Audios {
+    std::vector<Sound> bgs;
+    Sound btn;
+    Sound pass;
+    Sound cooking;
+    Sound cookExcellent;
+    Sound cookGood;
+    Sound btnMove;
+    Sound cookerUpgrade;
+    Sound glory;
+    Sound trace;
+};
+
+class Config {
+public:
+    // The published holder; set by the game's root object, cleared when it is destroyed.
+    static Config* ins;
+
+    // The three text resources, as read from data/text/.
+    std::string dishes;
+    std::string plotDesc;
+    std::string tipText;
+
+    std::vector<int> foodItemTrays;
+    std::vector<Picture> foodItemsWithTrays;
+    std::vector<Picture> foodItemsWithoutTrays;
+    std::vector<CfgCountry> countries;
+    std::vector<BlockTex> blockTexGroups;
+    Audios audios;
+    std::vector<PlayerLevel> playerLevels;
+    std::vector<float> playerLevelBonus;
+    std::vector<CfgProp> propItems;
+    std::vector<Picture> propDebuffItems;
+    std::vector<Picture> propFrames;
+    std::vector<CfgUpgrade> cookerUpgrade;
+    std::vector<CfgUpgradeLevel> cookerUpgradeLevels;
+    std::vector<Picture> cookerUpgradeActiveLevelImg;
+    std::vector<achieve> achieves;
+    std::vector<Picture> dishAchieveBg;
+    std::vector<Picture> cookingActiveBg;
+    std::vector<Picture> cookingNotActiveBg;
+    Picture gold;
+    std::vector<Picture> tabsBg;
+    LocalTime campaignEndTime = makeLocalTime(2019, 12, 26);
+    bool campaignEnd = false;
+    ActiveImage campaignImages;
+    std::vector<PlayerLevel> campaignLevels;
+    Audios campaignAudios;
+    std::vector<CfgPlot> plots;
+    PlayerData* playerdata = nullptr;
+    std::vector<std::string> tipStr;
+
+    // Not part of the picture tables: the ingredient's name per food-item picture index, for
+    // lists and notices that show a name beside the picture.
+    std::vector<std::string> foodItemNames;
+
+    Config() = default;
+    ~Config();
+    Config(const Config&) = default;
+    Config& operator=(const Config&) = default;
+
+    // Reads every table from dataDir (data/config/*.json, data/text/*.json), parses the three
+    // text resources, checks the rules other parts rely on and decides whether the campaign has
+    // ended at `now`. levelLineCount is the number of lines of the level file; every dish must fit
+    // into it. The campaign end date is the setting "campaignEndTime" (default 2019-12-26).
+    // Returns null with an error naming the file and the fault when start-up cannot go on.
+    static std::unique_ptr<Config> load(const std::filesystem::path& dataDir, int levelLineCount,
+                                        const Settings& settings, LocalTime now, std::string& error);
+
+    // The three parse steps of start-up; false with an error naming the resource.
+    bool readDishes(std::string& error);
+    bool readPlots(std::string& error);
+    bool readTipStr(std::string& error);
+
+    // Whether the campaign has ended on the local date of `now` (the time of day plays no part).
+    bool hasCampaignEnd(LocalTime now) const;
+
+    // Checks the rules the rest of the game relies on; false with a message naming the fault.
+    bool validate(int levelLineCount, std::string& error) const;
+
+    // The orthographic half-height of the main view, in world units, so the visible width is
+    // always 7.3125 units whatever the screen's aspect.
+    static double viewHalfHeight(int screenWidthPx, int screenHeightPx);
+
+    // Total number of dishes over all countries, and the flat index of dish m of country c.
+    int dishCount() const;
+    int flatDishIndex(int country, int menu) const;
+
+    void publish() { ins = this; }
+};
+
+}  // namespace tarvo

@@ -1,0 +1,357 @@
+#include "progress/PlayerData.h"
+
+#include "platform/Log.h"
+#include "platform/PrefsStore.h"
+#include "progress/Config.h"
+#include "rewards/AchieveProgress.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace tarvo {
+
+PlayerData* PlayerData::ins = nullptr;
+PlayerData::Data* PlayerData::data = nullptr;
+PlayerData::MissionData* PlayerData::mission = nullptr;
+PlayerData::MissionData* PlayerData::missionCopy = nullptr;
+
+PlayerData::PlayerData(const Config& config, PrefsStore& prefs, Clock& clock)
+    : config_(config), prefs_(prefs), clock_(clock) {
+    ins = this;
+    data = &record_;
+    mission = &mission_;
+    missionCopy = &missionCopy_;
+}
+
+PlayerData::~PlayerData() {
+    if (ins == this) {
+        ins = nullptr;
+        data = nullptr;
+        mission = nullptr;
+        missionCopy = nullptr;
+    }
+}
+
+bool PlayerData::isOneDay(LocalTime t1, LocalTime t2) {
+    Log::debug("isOneDay");
+    return dayOf(t1) == dayOf(t2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load
+
+void PlayerData::init() {
+    std::string text;
+    if (auto stored = prefs_.get(kSaveKey)) {
+        text = *stored;
+    } else {
+        text = toText(Data{});
+    }
+    std::string error;
+    std::optional<Data> loaded = fromText(text, error);
+    if (!loaded) {
+        // Keep the unreadable text aside before anything can overwrite it, then start fresh.
+        const std::string aside = std::string(kSaveKey) + ".unreadable." + formatDateTime(clock_.now());
+        if (prefs_.set(aside, text)) {
+            Log::error("PlayerData: the stored record cannot be read (" + error + "); kept it under \"" + aside +
+                       "\" and started a fresh record");
+        } else {
+            deviceSaveBlocked_ = true;
+            Log::error("PlayerData: the stored record cannot be read (" + error +
+                       ") nor kept aside; playing on a fresh record without overwriting the stored one");
+        }
+        loaded = Data{};
+    }
+    record_ = std::move(*loaded);
+    Data& d = record_;
+    const NullableList<Country> oldCountries = d.countries;
+
+    // Guide flags: always four, the old ones kept where both have them.
+    if (d.guide.isNull() || d.guide.size() != 4) {
+        NullableList<bool> g(4, false);
+        for (size_t i = 0; i < 4 && i < d.guide.size(); ++i) g[i] = d.guide[i];
+        d.guide = std::move(g);
+    }
+    // Story flags likewise (the record keeps one per story).
+    if (d.plot.isNull() || d.plot.size() != 3) {
+        NullableList<bool> p(3, false);
+        for (size_t i = 0; i < 3 && i < d.plot.size(); ++i) p[i] = d.plot[i];
+        d.plot = std::move(p);
+    }
+
+    // Countries shaped to the configuration.
+    NullableList<Country> countries;
+    for (const CfgCountry& cc : config_.countries) {
+        Country c;
+        for (const CfgFood& f : cc.foods) {
+            Menu m;
+            m.locked = true;
+            m.stars = std::vector<int>(f.items.size(), 0);
+            m.fresh = std::vector<int>(f.items.size(), 0);
+            m.gamePlayed = std::vector<int>(f.items.size(), 0);
+            c.menus.push_back(std::move(m));
+        }
+        countries.push_back(std::move(c));
+    }
+
+    if (!oldCountries.isNull()) {
+        auto eachMenu = [&](auto fn) {
+            for (size_t c = 0; c < countries.size() && c < oldCountries.size(); ++c) {
+                const auto& oldMenus = oldCountries[c].menus;
+                for (size_t m = 0; m < countries[c].menus.size() && m < oldMenus.size(); ++m)
+                    fn(countries[c].menus[m], oldMenus[m]);
+            }
+        };
+        auto copyItems = [](NullableList<int>& to, const NullableList<int>& from) {
+            for (size_t k = 0; k < to.size() && k < from.size(); ++k) to[k] = from[k];
+        };
+        eachMenu([&](Menu& n, const Menu& o) {
+            n.giftFetched = o.giftFetched;
+            n.score = o.score;
+            n.upgrade = o.upgrade;
+            n.cooklevel = o.cooklevel;
+            n.locked = o.locked;
+            // Items are copied while below both lengths of stars.
+            for (size_t k = 0; k < n.stars.size() && k < o.stars.size(); ++k) {
+                n.stars[k] = o.stars[k];
+                if (k < o.fresh.size()) n.fresh[k] = o.fresh[k];
+            }
+        });
+        const LocalTime now = clock_.now();
+        std::optional<LocalTime> day;
+        if (d.gameDay) day = parseDateTime(*d.gameDay);
+        if (d.gameDay && !day) Log::warn("PlayerData: gameDay \"" + *d.gameDay + "\" is not a date-time; attempts reset");
+        if (day && isOneDay(now, *day)) {
+            eachMenu([&](Menu& n, const Menu& o) {
+                if (!o.gamePlayed.isNull()) copyItems(n.gamePlayed, o.gamePlayed);
+            });
+        }
+        d.gameDay = formatDateTime(now);
+    }
+    d.countries = std::move(countries);
+
+    CorrectionGrowthAchieve();
+    CorrectionVegetableAchieve();
+    CorrectionPropData();
+    CorrectionUpgradeData();
+    Log::info("PlayerData: record loaded (saveNum " + std::to_string(d.saveNum) + ", level " +
+              std::to_string(d.playerLevel) + ", stars " + std::to_string(d.starNum) + ")");
+}
+
+void PlayerData::CorrectionGrowthAchieve() {
+    Data& d = *data;
+    NullableList<PlayerAchieve> fresh;
+    for (const achieve& a : config_.achieves) {
+        PlayerAchieve p{a.id, 0};
+        for (const PlayerAchieve& o : d.achieves)
+            if (o.id == a.id) {
+                p.status = o.status;
+                break;
+            }
+        fresh.push_back(p);
+    }
+    d.achieves = std::move(fresh);
+    for (const char* type : {"foods", "fooditems", "foodquality", "score", "hrdlevel", "ityhrdlevel", "jpnhrdlevel",
+                             "francehrdlevel", "ityhrdstarlevel", "jpnhrdstarlevel", "francehrdstarlevel"})
+        AchieveProgress::updateGrowth(config_, d, type);
+}
+
+void PlayerData::CorrectionVegetableAchieve() {
+    Data& d = *data;
+    NullableList<DishAchieve> fresh;
+    for (const CfgCountry& c : config_.countries)
+        for (const CfgFood& f : c.foods) {
+            DishAchieve n{0, 0, f.startLevel};
+            for (const DishAchieve& o : d.dishAchieves)
+                if (o.startlevel == n.startlevel) {
+                    n.level = o.level;
+                    n.status = o.status;
+                }
+            fresh.push_back(n);
+        }
+    d.dishAchieves = std::move(fresh);
+}
+
+void PlayerData::CorrectionPropData() {
+    Data& d = *data;
+    NullableList<Prop> fresh;
+    for (size_t i = 0; i < config_.propItems.size(); ++i) {
+        Prop p{static_cast<int>(i), 0, false};
+        for (const Prop& o : d.props)
+            if (o.item == p.item) {
+                p.number = o.number;
+                p.unlock = o.unlock;
+            }
+        fresh.push_back(p);
+    }
+    for (int i : {kSalt, kMarrow, kUpgradeCard, kRefreshCard})
+        if (i < static_cast<int>(fresh.size())) fresh[i].unlock = true;
+    d.props = std::move(fresh);
+    refreshCardCatchUp();
+}
+
+void PlayerData::CorrectionUpgradeData() {
+    Data& d = *data;
+    NullableList<Upgrade> fresh;
+    for (size_t i = 0; i < config_.cookerUpgrade.size(); ++i) {
+        Upgrade u{static_cast<int>(i), 0};
+        for (const Upgrade& o : d.upgrades)
+            if (o.item == u.item) u.level = o.level;
+        fresh.push_back(u);
+    }
+    d.upgrades = std::move(fresh);
+    AchieveProgress::updateGrowth(config_, d, "upgrade");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refresh cards
+
+void PlayerData::refreshCardCatchUp() {
+    Data& d = *data;
+    if (!d.propStoreTime || d.propStoreTime->empty() || d.props.size() <= kRefreshCard) return;
+    const auto stamp = parseDateTime(*d.propStoreTime);
+    if (!stamp) {
+        Log::warn("PlayerData: refresh-card stamp \"" + *d.propStoreTime + "\" is not a date-time; timer restarted");
+        d.propStoreTime.reset();
+        return;
+    }
+    const auto h = std::chrono::duration_cast<std::chrono::hours>(clock_.now() - *stamp).count();
+    int& cards = d.props[kRefreshCard].number;
+    // Cards held beyond the regeneration cap (bought or won) are never taken away.
+    if (h >= 1) cards = std::max(cards, static_cast<int>(std::min<long long>(cards + h, kMaxRegeneratedCards)));
+    d.propStoreTime = formatDateTime(*stamp + std::chrono::hours(h));
+}
+
+void PlayerData::propStoreStep() {
+    Data& d = *data;
+    if (d.props.size() <= kRefreshCard) return;
+    int& cards = d.props[kRefreshCard].number;
+    const LocalTime now = clock_.now();
+    if (cards > kMaxRegeneratedCards - 1) {
+        d.propStoreTime.reset();
+    } else if (!d.propStoreTime || d.propStoreTime->empty()) {
+        d.propStoreTime = formatDateTime(now);
+    } else {
+        const auto stamp = parseDateTime(*d.propStoreTime);
+        if (!stamp) {
+            d.propStoreTime = formatDateTime(now);
+        } else if (now - *stamp >= std::chrono::hours(1)) {
+            cards += 1;
+            d.propStoreTime = formatDateTime(now);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loops
+
+void PlayerData::start() {
+    if (started_) return;
+    started_ = true;
+    saveTimer_ = serverTimer_ = propTimer_ = 0;
+    UpdateLevel();
+}
+
+void PlayerData::update(double dt) {
+    if (!started_) return;
+    saveTimer_ += dt;
+    serverTimer_ += dt;
+    propTimer_ += dt;
+    if (propTimer_ >= 1.0) {
+        propTimer_ = 0;
+        propStoreStep();
+    }
+    if (saveTimer_ >= 1.0) {
+        saveTimer_ = 0;
+        save();
+    }
+    if (serverTimer_ >= 300.0) {
+        serverTimer_ = 0;
+        savePlayerData();
+    }
+}
+
+bool PlayerData::save() {
+    if (deviceSaveBlocked_) return false;
+    return prefs_.set(kSaveKey, toText(*data));
+}
+
+bool PlayerData::savePlayerData() {
+    Data& d = *data;
+    if (d.svrSaveNum >= d.saveNum) return false;
+    if (!gameSvr) return false;
+    Log::info("StartsavePlayerData");
+    gameSvr->savePlayerData(toText(d), d.saveNum);
+    return true;
+}
+
+void PlayerData::uploadConfirmed(int curSaveNum) {
+    if (data) data->svrSaveNum = curSaveNum;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Player level and gifts
+
+void PlayerData::UpdateLevel() {
+    Data& d = *data;
+    const auto& levels = config_.playerLevels;
+    const int count = static_cast<int>(levels.size());
+    assert(count >= 1 && "the player level table is empty");
+    // A record from elsewhere may carry a level the table does not have.
+    if (d.playerLevel < 1 || d.playerLevel > count) {
+        Log::warn("PlayerData: playerLevel " + std::to_string(d.playerLevel) + " is outside the level table");
+        d.playerLevel = std::clamp(d.playerLevel, 1, count);
+    }
+    const int L = d.playerLevel;
+    const int remembered = levels[L - 1].level;
+    if (L < count && d.starNum >= levels[L].starNeed) {
+        d.playerLevel = L + 1;
+        UpdateLevel();
+    } else if (L > 1 && d.starNum < levels[L - 1].starNeed) {
+        d.playerLevel = L - 1;
+        UpdateLevel();
+    }
+    if (remembered >= d.playerLevel) return;
+
+    const int P = d.playerLevel;
+    const int goldGain = P * 100 + 200;
+    d.gold += goldGain;
+    if (d.props.size() > kMarrow) d.props[kMarrow].number += P;
+    propGift(P, true);
+    std::vector<RewardItem> items;
+    for (int i = 0; i < 5; ++i)
+        items.push_back({i < static_cast<int>(config_.propItems.size()) ? config_.propItems[i].sprite : Picture{},
+                         oneGift[i] * P});
+    items[4] = {config_.gold, goldGain};
+    levelUpAni(items);
+    getAni(items);
+    AchieveProgress::updateGrowth(config_, d, "level");
+    if (gradeReporter) gradeReporter->updateGrade();
+}
+
+void PlayerData::propGift(int num, bool ani) {
+    Data& d = *data;
+    if (num > 0 && d.props.size() > kIce) {
+        for (int i = 0; i < num; ++i) {
+            d.props[kSugar].number += 1;
+            d.props[kSalt].number += 1;
+            d.props[kWater].number += 2;
+            d.props[kIce].number += 2;
+        }
+    }
+    if (ani) giftAni(num);
+}
+
+void PlayerData::giftAni(int num) {
+    if (pushAni) pushAni(RewardAni{RewardAni::Kind::Gift, num, {}});
+}
+
+void PlayerData::levelUpAni(std::vector<RewardItem> items) {
+    if (pushAni) pushAni(RewardAni{RewardAni::Kind::LevelUp, 0, std::move(items)});
+}
+
+void PlayerData::getAni(std::vector<RewardItem> items) {
+    if (pushAni) pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
+}
+
+}  // namespace tarvo

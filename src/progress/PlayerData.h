@@ -1,0 +1,238 @@
+#pragma once
+// The player's save record and its owner. Everything the player has earned lives in one record,
+// PlayerData::data, stored as JSON under "gdata" in the preferences store and mirrored to the
+// cloud. Code reaches the record through PlayerData::data every time and keeps no reference into
+// it: the start-up sync may replace the whole record with the server's copy.
+//
+// The owner loads the record once (init), reshapes it to the configuration and repairs the lists
+// that depend on it, then keeps the device copy (every second) and the server copy (every five
+// minutes, when the save counter says so) in step. It also runs the player level, the prop gifts
+// and the refresh-card timer.
+
+#include "platform/Clock.h"
+#include "progress/NullableList.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvo {
+
+class Config;
+class PrefsStore;
+
+// Uploads the record to the game server ("tarvo-save-playerdata"). On success the implementation
+// sets PlayerData::data->svrSaveNum to the curSaveNum that was sent (PlayerData::uploadConfirmed);
+// a failure changes nothing and the next turn of the server-save loop tries again.
+class SaveUploader {
+public:
+    virtual ~SaveUploader() = default;
+    virtual void savePlayerData(std::string data, int curSaveNum) = 0;
+};
+
+// Tells the game server the player's new grade (level, score) after a level-up.
+class GradeReporter {
+public:
+    virtual ~GradeReporter() = default;
+    virtual void updateGrade() = 0;
+};
+
+// A reward item of the reward tip: a picture and a count.
+struct RewardItem {
+    std::string img;
+    int num = 0;
+};
+
+// One reward presentation for the animation queue, as produced by the player-level and gift
+// rules. The screens turn each into a queue entry: Gift shows the prop-gift pop-up with counts
+// num*1, num*1, num*2, num*2 (3 s); LevelUp shows the previous and the new level's icons (2 s);
+// Get lists the items whose count is above 0 (2 s, or nothing and one frame when none is).
+struct RewardAni {
+    enum class Kind { Gift, LevelUp, Get };
+    Kind kind = Kind::Get;
+    int num = 0;
+    std::vector<RewardItem> items;
+};
+
+class PlayerData {
+public:
+    struct Menu {
+        bool giftFetched = false;
+        NullableList<int> stars;
+        NullableList<int> fresh;
+        int upgrade = 0;
+        int cooklevel = 0;
+        int score = 0;
+        bool locked = true;
+        NullableList<int> gamePlayed;
+    };
+
+    struct Country {
+        NullableList<Menu> menus;
+    };
+
+    struct PlayerAchieve {
+        int id = 0;
+        int status = 0;  // 0 in progress, 1 reached, 2 received
+    };
+
+    struct DishAchieve {
+        int status = 0;  // 0 nothing, 1 silver claimable, 2 silver received, 3 gold claimable, 4 gold received
+        int level = 0;   // 0 none, 1 silver, 2 gold
+        int startlevel = 0;
+    };
+
+    struct Prop {
+        int item = 0;
+        int number = 0;
+        bool unlock = false;
+    };
+
+    struct Upgrade {
+        int item = 0;
+        int level = 0;
+    };
+
+    struct gift {
+        std::optional<std::string> type;  // "prop" or "gold"
+        int number = 0;
+        int item = 0;
+    };
+
+    // The save record, members in the order of its JSON text.
+    struct Data {
+        std::optional<std::string> name;
+        int gender = 0;
+        int tips = 0;
+        int preSelCountry = 0;
+        int preSelMenu = 0;
+        int preSelMenuItem = 0;
+        int preSelCountryCopy = 0;
+        int preSelMenuCopy = 0;
+        int preSelMenuItemCopy = 0;
+        bool musicOn = true;
+        bool effectOn = true;
+        bool shakeOn = true;
+        NullableList<Country> countries = NullableList<Country>::null();
+        std::optional<std::string> gameDay;
+        int starNum = 0;
+        int crownNum = 0;
+        NullableList<bool> guide = NullableList<bool>(4, false);
+        int playerLevel = 1;
+        NullableList<PlayerAchieve> achieves = NullableList<PlayerAchieve>::null();
+        NullableList<DishAchieve> dishAchieves = NullableList<DishAchieve>::null();
+        NullableList<Prop> props = NullableList<Prop>::null();
+        NullableList<Upgrade> upgrades = NullableList<Upgrade>::null();
+        int gold = 0;
+        std::optional<std::string> signDay;
+        int signNum = 0;
+        NullableList<gift> gifts = NullableList<gift>::null();
+        int goldPurchase = 0;
+        int score = 0;
+        int saveNum = 0;
+        int svrSaveNum = 0;
+        bool active = false;
+        int activeLevel = 0;
+        bool activeReceive = false;
+        LocalTime lastActiveDay = minLocalTime();
+        NullableList<bool> plot = NullableList<bool>(3, false);
+        std::optional<std::string> propStoreTime;
+    };
+
+    // The level being played (not saved).
+    struct MissionData {
+        int level = 0;
+        int curStep = 0;
+        int bestStep = 0;
+        int country = 0;
+        int menu = 0;
+        int menuItem = 0;
+    };
+
+    // Prop item roles.
+    static constexpr int kSugar = 0, kSalt = 1, kWater = 2, kIce = 3, kMarrow = 4, kUpgradeCard = 5,
+                         kRefreshCard = 6;
+    static constexpr const char* kSaveKey = "gdata";
+    static constexpr int kMaxRegeneratedCards = 5;
+
+    // The handles: set while an owner lives (the root object builds one), null otherwise.
+    static PlayerData* ins;
+    static Data* data;
+    static MissionData* mission;
+    static MissionData* missionCopy;
+
+    PlayerData(const Config& config, PrefsStore& prefs, Clock& clock);
+    ~PlayerData();
+    PlayerData(const PlayerData&) = delete;
+    PlayerData& operator=(const PlayerData&) = delete;
+
+    // Collaborators, wired by the root object; each may stay unset (then its step is skipped).
+    SaveUploader* gameSvr = nullptr;
+    GradeReporter* gradeReporter = nullptr;
+    std::function<void(RewardAni)> pushAni;  // the animation queue
+
+    // --- Load and corrections ---
+    void init();
+    void CorrectionGrowthAchieve();
+    void CorrectionVegetableAchieve();
+    void CorrectionPropData();
+    void CorrectionUpgradeData();
+    static bool isOneDay(LocalTime t1, LocalTime t2);
+
+    // --- Running ---
+    // The owner becomes active: runs the level check; from now on update() drives the device
+    // save (1 s), the server save (300 s) and the refresh-card timer (1 s).
+    void start();
+    // Called once per frame with the frame time in seconds.
+    void update(double dt);
+    bool started() const { return started_; }
+
+    // One turn of each loop, callable on their own.
+    bool save();                 // writes the record under "gdata"; false when the store refused
+    bool savePlayerData();       // uploads when svrSaveNum < saveNum; true when an upload was sent
+    void propStoreStep();        // one second of the refresh-card timer
+    // The server confirmed an upload of curSaveNum.
+    static void uploadConfirmed(int curSaveNum);
+
+    // --- Player level and gifts ---
+    void UpdateLevel();
+    void propGift(int num, bool ani);
+    void giftAni(int num);
+    void levelUpAni(std::vector<RewardItem> items);
+    void getAni(std::vector<RewardItem> items);
+
+    // --- JSON form of the record ---
+    static nlohmann::ordered_json toJson(const Data& d);
+    static std::string toText(const Data& d);
+    // Starts from a fresh record and sets every member present. A member of the wrong JSON type
+    // makes the whole text an error (with a message naming the member).
+    static std::optional<Data> fromJson(const nlohmann::json& j, std::string& error);
+    static std::optional<Data> fromText(std::string_view text, std::string& error);
+
+    const Config& config() const { return config_; }
+
+private:
+    void refreshCardCatchUp();
+    void updateLevelStep();
+
+    const Config& config_;
+    PrefsStore& prefs_;
+    Clock& clock_;
+    Data record_;
+    MissionData mission_;
+    MissionData missionCopy_;
+
+    bool started_ = false;
+    bool deviceSaveBlocked_ = false;  // an unreadable stored record could not be kept aside
+    double saveTimer_ = 0;
+    double serverTimer_ = 0;
+    double propTimer_ = 0;
+
+    static constexpr int oneGift[5] = {1, 1, 2, 2, 1};
+};
+
+}  // namespace tarvo

@@ -1,0 +1,154 @@
+#include "rewards/AchieveProgress.h"
+
+#include "platform/Log.h"
+#include "progress/Config.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace tarvo {
+
+namespace {
+
+using Data = PlayerData::Data;
+
+template <class F>
+int countMenus(const Data& d, F pred) {
+    int n = 0;
+    for (const PlayerData::Country& c : d.countries)
+        for (const PlayerData::Menu& m : c.menus) n += pred(m) ? 1 : 0;
+    return n;
+}
+
+template <class F>
+int countMenusOf(const Data& d, int i, F pred) {
+    if (i < 0 || i >= static_cast<int>(d.countries.size())) return 0;
+    int n = 0;
+    for (const PlayerData::Menu& m : d.countries[i].menus) n += pred(m) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+int AchieveProgress::getHrdLevelCondition(const Data& d, int i) {
+    return countMenusOf(d, i, [](const PlayerData::Menu& m) {
+        for (int s : m.stars)
+            if (s <= 2) return false;
+        return true;
+    });
+}
+
+int AchieveProgress::getHrdStarLevelCondition(const Data& d, int i) {
+    return countMenusOf(d, i, [](const PlayerData::Menu& m) { return m.score > 0; });
+}
+
+int AchieveProgress::measure(const Config&, const Data& d, std::string_view type) {
+    if (type == "fooditems") {
+        int n = 0;
+        for (const PlayerData::Country& c : d.countries)
+            for (const PlayerData::Menu& m : c.menus)
+                for (int s : m.stars) n += s == 3 ? 1 : 0;
+        return n;
+    }
+    if (type == "foods") return countMenus(d, [](const PlayerData::Menu& m) { return m.cooklevel > 0; });
+    if (type == "foodquality") return countMenus(d, [](const PlayerData::Menu& m) { return m.cooklevel == 5; });
+    if (type == "score") return d.score;
+    if (type == "level") return d.playerLevel;
+    if (type == "upgrade") {
+        int n = 0;
+        for (const PlayerData::Upgrade& u : d.upgrades) n += u.level;
+        return n;
+    }
+    if (type == "hrdlevel") return countMenus(d, [](const PlayerData::Menu& m) { return m.score > 0; });
+    if (type == "ityhrdlevel") return getHrdLevelCondition(d, 0);
+    if (type == "jpnhrdlevel") return getHrdLevelCondition(d, 1);
+    if (type == "francehrdlevel") return getHrdLevelCondition(d, 2);
+    if (type == "ityhrdstarlevel") return getHrdStarLevelCondition(d, 0);
+    if (type == "jpnhrdstarlevel") return getHrdStarLevelCondition(d, 1);
+    if (type == "francehrdstarlevel") return getHrdStarLevelCondition(d, 2);
+    return 0;
+}
+
+void AchieveProgress::updateGrowth(const Config& cfg, Data& d, std::string_view type) {
+    const int m = measure(cfg, d, type);
+    const size_t n = std::min(cfg.achieves.size(), d.achieves.size());
+    for (size_t k = 0; k < n; ++k) {
+        if (d.achieves[k].status == 0 && cfg.achieves[k].type == type && m >= cfg.achieves[k].condition)
+            d.achieves[k].status = 1;
+    }
+}
+
+void AchieveProgress::updatevegetable(const Config& cfg, Data& d, const PlayerData::MissionData& mission, int level) {
+    const int idx = cfg.flatDishIndex(mission.country, mission.menu);
+    if (idx < 0 || idx >= static_cast<int>(d.dishAchieves.size())) {
+        Log::warn("updatevegetable: no dish achievement for country " + std::to_string(mission.country) + " menu " +
+                  std::to_string(mission.menu));
+        return;
+    }
+    PlayerData::DishAchieve& a = d.dishAchieves[idx];
+    const int tier = level == 5 ? 2 : 1;
+    if (a.level < tier) a.level = tier;
+    if (a.level >= 1 && a.status == 0) {
+        a.status = 1;
+    } else if (a.level >= 2 && a.status == 2) {
+        a.status = 3;
+    }
+}
+
+void AchieveProgress::updateGrowth(std::string_view type) {
+    assert(Config::ins && PlayerData::data && "updateGrowth needs the published configuration and record");
+    updateGrowth(*Config::ins, *PlayerData::data, type);
+}
+
+void AchieveProgress::updatevegetable(int level) {
+    assert(Config::ins && PlayerData::data && PlayerData::mission &&
+           "updatevegetable needs the published configuration, record and mission");
+    updatevegetable(*Config::ins, *PlayerData::data, *PlayerData::mission, level);
+}
+
+int AchieveProgress::receivedCount(const Data& d) {
+    int n = 0;
+    for (const PlayerData::PlayerAchieve& a : d.achieves) n += a.status == 2 ? 1 : 0;
+    return n;
+}
+
+bool AchieveProgress::beginGrowthClaim(Data& d, int k) {
+    if (k < 0 || k >= static_cast<int>(d.achieves.size()) || d.achieves[k].status != 1) return false;
+    d.saveNum += 1;
+    return true;
+}
+
+void AchieveProgress::completeGrowthClaim(Data& d, int k) {
+    Log::debug("i=" + std::to_string(k));
+    if (k < 0 || k >= static_cast<int>(d.achieves.size())) return;
+    d.achieves[k].status = 2;
+    d.gold += kGrowthGold;
+}
+
+RewardItem AchieveProgress::growthReward(const Config& cfg) { return {cfg.gold, kGrowthGold}; }
+
+int AchieveProgress::dishClaimTier(const Data& d, int dish) {
+    if (dish < 0 || dish >= static_cast<int>(d.dishAchieves.size())) return 0;
+    const int s = d.dishAchieves[dish].status;
+    return s == 1 ? 1 : s == 3 ? 2 : 0;
+}
+
+bool AchieveProgress::beginDishClaim(Data& d, int dish) {
+    if (dishClaimTier(d, dish) == 0) return false;
+    d.saveNum += 1;
+    return true;
+}
+
+void AchieveProgress::completeDishClaim(Data& d, int dish, int tier) {
+    if (dish < 0 || dish >= static_cast<int>(d.dishAchieves.size()) || tier < 1 || tier > 2) return;
+    PlayerData::DishAchieve& a = d.dishAchieves[dish];
+    a.status = tier == 1 ? (a.level == 2 ? 3 : 2) : 4;
+    if (static_cast<int>(d.props.size()) > PlayerData::kMarrow) d.props[PlayerData::kMarrow].number += kDishMarrow;
+}
+
+RewardItem AchieveProgress::dishReward(const Config& cfg) {
+    return {cfg.propItems.size() > PlayerData::kMarrow ? cfg.propItems[PlayerData::kMarrow].sprite : Picture{},
+            kDishMarrow};
+}
+
+}  // namespace tarvo

@@ -1,0 +1,58 @@
+#pragma once
+// The progress rules of the achievements: the measure of every growth type, the re-evaluation
+// that makes an achievement claimable, the dish tiers earned by cooking, and what a claim does to
+// the save record. They work on the record and the tables alone, so they run whether or not the
+// achievements screen is open; the screen only presents them and plays the banners.
+//
+// Growth status: 0 in progress, 1 reached (claimable), 2 received.
+// Dish status:   0 nothing, 1 silver claimable, 2 silver received, 3 gold claimable, 4 gold received.
+
+#include "progress/PlayerData.h"
+
+#include <string_view>
+
+namespace tarvo {
+
+class Config;
+
+class AchieveProgress {
+public:
+    static constexpr int kGrowthGold = 200;  // paid by a claimed growth achievement
+    static constexpr int kDishMarrow = 1;    // paid by a claimed dish tier
+
+    // The counter a growth type measures; 0 for an unknown type.
+    static int measure(const Config& cfg, const PlayerData::Data& d, std::string_view type);
+    // Dishes of country i whose every menu item has 3 stars (an empty dish counts).
+    static int getHrdLevelCondition(const PlayerData::Data& d, int i);
+    // Dishes of country i with a cooking score above 0.
+    static int getHrdStarLevelCondition(const PlayerData::Data& d, int i);
+
+    // Every achievement of `type` still in progress whose measure has reached its condition
+    // becomes claimable. No reward, no save counter; a status is never lowered.
+    static void updateGrowth(const Config& cfg, PlayerData::Data& d, std::string_view type);
+    // Records the tier a cooking result of cook level `level` (3..5) earns for the mission's dish.
+    static void updatevegetable(const Config& cfg, PlayerData::Data& d, const PlayerData::MissionData& mission,
+                                int level);
+
+    // The same on the published handles (Config::ins, PlayerData::data, PlayerData::mission).
+    static void updateGrowth(std::string_view type);
+    static void updatevegetable(int level);
+
+    // Growth achievements received so far (status 2); the star rating's step allowance is this / 5.
+    static int receivedCount(const PlayerData::Data& d);
+
+    // A growth claim: begin when its banner is shown (false, and nothing changes, unless entry k
+    // is claimable; raises saveNum), complete when the banner ends (status 2, +200 gold).
+    static bool beginGrowthClaim(PlayerData::Data& d, int k);
+    static void completeGrowthClaim(PlayerData::Data& d, int k);
+    static RewardItem growthReward(const Config& cfg);
+
+    // A dish claim: the tier entry d can be claimed at (0 none, 1 silver, 2 gold); begin when the
+    // banner is shown (raises saveNum), complete when it ends (status moves on, +1 marrow).
+    static int dishClaimTier(const PlayerData::Data& d, int dish);
+    static bool beginDishClaim(PlayerData::Data& d, int dish);
+    static void completeDishClaim(PlayerData::Data& d, int dish, int tier);
+    static RewardItem dishReward(const Config& cfg);
+};
+
+}  // namespace tarvo
