@@ -1,0 +1,408 @@
+#include "CloudServer.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tarvo::server {
+namespace {
+
+using json = nlohmann::json;
+
+enum class Method { Get, Post };
+
+const std::map<std::string, Method>& functions() {
+    static const std::map<std::string, Method> f = {
+        {"tarvo-get-grade", Method::Get},        {"tarvo-update-grade", Method::Post},
+        {"tarvo-get-leaderboard", Method::Get},  {"tarvo-new-player", Method::Post},
+        {"tarvo-update-playername", Method::Post}, {"tarvo-get-playerdata", Method::Get},
+        {"tarvo-save-playerdata", Method::Post},
+    };
+    return f;
+}
+
+CloudAnswer envelope(json info) {
+    json j = {{"info", std::move(info)}, {"subCode", 0}, {"error", ""}};
+    return {200, j.dump()};
+}
+
+CloudAnswer refusal(int status, const std::string& error) {
+    json j = {{"info", nullptr}, {"subCode", status}, {"error", error}};
+    return {status, j.dump()};
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool decodeComponent(std::string_view in, std::string& out) {
+    out.clear();
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%') {
+            if (i + 2 >= in.size()) return false;
+            const int hi = hexValue(in[i + 1]), lo = hexValue(in[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return true;
+}
+
+// Counts the code points of valid UTF-8 without control characters; -1 when it is not.
+long utf8Chars(const std::string& s, bool allowNewlines) {
+    long count = 0;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t len;
+        uint32_t cp;
+        if (c < 0x80) {
+            len = 1;
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return -1;
+        }
+        if (i + len > s.size()) return -1;
+        for (size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return -1;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+        const bool newline = cp == '\n' || cp == '\r' || cp == '\t';
+        if ((cp < 0x20 && !(allowNewlines && newline)) || cp == 0x7F) return -1;
+        ++count;
+        i += len;
+    }
+    return count;
+}
+
+// The one value of a parameter; error names the fault.
+bool single(const CloudCall& c, const std::string& key, std::string& value, std::string& error) {
+    const auto n = c.params.count(key);
+    if (n == 0) {
+        error = "missing field: " + key;
+        return false;
+    }
+    if (n > 1) {
+        error = "repeated field: " + key;
+        return false;
+    }
+    value = c.params.find(key)->second;
+    return true;
+}
+
+bool validUid(const std::string& uid, size_t maxChars, std::string& error) {
+    if (uid.empty() || uid.size() > maxChars) {
+        error = "uid must be 1 to " + std::to_string(maxChars) + " characters";
+        return false;
+    }
+    for (unsigned char c : uid) {
+        if (!(std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':')) {
+            error = "uid may hold only letters, digits and - _ . :";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool validName(const std::string& name, size_t maxChars, bool allowEmpty, std::string& error) {
+    const long n = utf8Chars(name, false);
+    if (n < 0) {
+        error = "name must be UTF-8 text without control characters";
+        return false;
+    }
+    if (static_cast<size_t>(n) > maxChars) {
+        error = "name longer than " + std::to_string(maxChars) + " characters";
+        return false;
+    }
+    if (n == 0 && !allowEmpty) {
+        error = "name must not be empty";
+        return false;
+    }
+    return true;
+}
+
+bool parseInteger(const std::string& text, long long lo, long long hi, long long& out) {
+    if (text.empty() || text.size() > 19) return false;
+    size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    for (size_t k = i; k < text.size(); ++k)
+        if (text[k] < '0' || text[k] > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseNumber(const std::string& text, double& out) {
+    if (text.empty() || text.size() > 32) return false;
+    for (char c : text)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
+            return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v) || v < 0 || v > 1e15) return false;
+    out = v;
+    return true;
+}
+
+json entryJson(const BoardEntry& e) {
+    return {{"num", static_cast<double>(e.num)}, {"name", e.name}, {"level", e.level}, {"score", e.score}};
+}
+
+thread_local std::chrono::steady_clock::time_point requestStart;
+
+std::string functionOf(const std::string& path) {
+    const std::string prefix = "/default/";
+    return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : std::string();
+}
+
+void answer(httplib::Response& res, const CloudAnswer& a) {
+    res.status = a.status;
+    res.set_content(a.body, "application/json");
+}
+
+// The checks every request passes before its function runs; false with the answer set.
+bool admitted(const httplib::Request& req, httplib::Response& res, const CloudApi& api, Method method,
+              std::string& function) {
+    const std::string key = req.get_header_value("x-api-key");
+    const std::string& expected = api.options().apiKey;
+    if (!req.has_header("x-api-key") || key.empty()) {
+        answer(res, refusal(401, "missing x-api-key"));
+        return false;
+    }
+    if (key.size() != expected.size() || CRYPTO_memcmp(key.data(), expected.data(), key.size()) != 0) {
+        answer(res, refusal(403, "wrong x-api-key"));
+        return false;
+    }
+    function = functionOf(req.path);
+    const auto it = functions().find(function);
+    if (it == functions().end()) {
+        answer(res, refusal(404, "no such function"));
+        return false;
+    }
+    if (it->second != method) {
+        answer(res, refusal(405, std::string("use ") + (it->second == Method::Get ? "GET" : "POST")));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out) {
+    out.clear();
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        const std::string_view field(body.data() + start, end - start);
+        if (!field.empty()) {
+            const size_t eq = field.find('=');
+            std::string key, value;
+            if (!decodeComponent(field.substr(0, eq), key)) return false;
+            if (eq != std::string_view::npos && !decodeComponent(field.substr(eq + 1), value)) return false;
+            out.emplace(std::move(key), std::move(value));
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+CloudAnswer CloudApi::call(const CloudCall& c) {
+    std::string uid, error;
+    const auto& f = c.function;
+    const bool needsUid = f != "tarvo-get-leaderboard";
+    if (needsUid && (!single(c, "uid", uid, error) || !validUid(uid, options_.maxUidChars, error)))
+        return refusal(400, error);
+
+    if (f == "tarvo-get-leaderboard") {
+        std::string pageText;
+        long long page = 0;
+        if (!single(c, "page", pageText, error)) return refusal(400, error);
+        if (!parseInteger(pageText, 0, 1000000, page)) return refusal(400, "page must be a whole number from 0");
+        auto board = store_.leaderboard(page);
+        if (!board) return refusal(500, "storage failed");
+        json info = json::array();
+        for (const auto& e : *board) info.push_back(entryJson(e));
+        return envelope(std::move(info));
+    }
+    if (f == "tarvo-get-grade") {
+        BoardEntry e;
+        const auto r = store_.grade(uid, e);
+        if (r == CloudStore::Result::NotFound) {
+            json j = {{"info", json::object()}, {"subCode", 1}, {"error", "no grade yet"}};
+            return {200, j.dump()};
+        }
+        if (r != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        return envelope(entryJson(e));
+    }
+    if (f == "tarvo-get-playerdata") {
+        std::string data;
+        const auto r = store_.loadData(uid, data);
+        if (r == CloudStore::Result::NotFound) return envelope({{"data", nullptr}});
+        if (r != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        return envelope({{"data", data}});
+    }
+    if (f == "tarvo-update-grade") {
+        std::string name, levelText, scoreText;
+        long long level = 0;
+        double score = 0;
+        if (!single(c, "name", name, error) || !single(c, "level", levelText, error) ||
+            !single(c, "score", scoreText, error))
+            return refusal(400, error);
+        if (!validName(name, options_.maxNameChars, true, error)) return refusal(400, error);
+        if (!parseInteger(levelText, 0, 100000, level)) return refusal(400, "level must be a whole number from 0");
+        if (!parseNumber(scoreText, score)) return refusal(400, "score must be a number from 0");
+        if (store_.updateGrade(uid, name, level, score) != CloudStore::Result::Ok)
+            return refusal(500, "storage failed");
+        return envelope(nullptr);
+    }
+    if (f == "tarvo-new-player" || f == "tarvo-update-playername") {
+        std::string name;
+        if (!single(c, "name", name, error) || !validName(name, options_.maxNameChars, false, error))
+            return refusal(400, error);
+        const bool fresh = f == "tarvo-new-player";
+        const auto r = fresh ? store_.newPlayer(uid, name) : store_.renamePlayer(uid, name);
+        if (r == CloudStore::Result::Conflict) return refusal(409, "The device has been registered.");
+        if (r == CloudStore::Result::NotFound) return refusal(404, "the device is not registered");
+        if (r != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        return envelope(nullptr);
+    }
+    if (f == "tarvo-save-playerdata") {
+        std::string data;
+        if (!single(c, "data", data, error)) return refusal(400, error);
+        if (data.size() > options_.maxDataBytes)
+            return refusal(413, "data larger than " + std::to_string(options_.maxDataBytes) + " bytes");
+        if (utf8Chars(data, true) < 0) return refusal(400, "data must be UTF-8 text");
+        const json parsed = json::parse(data, nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object()) return refusal(400, "data must be a JSON object");
+        if (store_.saveData(uid, data) != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        return envelope(nullptr);
+    }
+    return refusal(404, "no such function");
+}
+
+void installRoutes(httplib::Server& server, CloudApi& api) {
+    const CloudOptions& o = api.options();
+    server.set_payload_max_length(o.maxBodyBytes);
+    server.set_read_timeout(5, 0);
+    server.set_write_timeout(5, 0);
+    // One request per connection: a refused request may leave an unread body behind, which must
+    // never be read as the next request.
+    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_timeout(5);
+    const int threads = o.threads;
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+
+    server.set_pre_routing_handler([&api](const httplib::Request& req, httplib::Response& res) {
+        requestStart = std::chrono::steady_clock::now();
+        const CloudOptions& opt = api.options();
+        if (req.headers.size() > opt.maxHeaders) {
+            answer(res, refusal(431, "too many headers"));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.has_header("Transfer-Encoding")) {
+            answer(res, refusal(411, "Transfer-Encoding is not accepted; send Content-Length"));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.has_header("Content-Encoding")) {
+            answer(res, refusal(415, "Content-Encoding is not accepted"));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.has_header("Content-Length")) {
+            long long length = -1;
+            if (!parseInteger(req.get_header_value("Content-Length"), 0, 1LL << 40, length)) {
+                answer(res, refusal(400, "bad Content-Length"));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            if (static_cast<size_t>(length) > opt.maxBodyBytes) {
+                answer(res, refusal(413, "body larger than " + std::to_string(opt.maxBodyBytes) + " bytes"));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    server.Get(".*", [&api](const httplib::Request& req, httplib::Response& res) {
+        std::string function;
+        if (!admitted(req, res, api, Method::Get, function)) return;
+        CloudCall c{function, {}};
+        for (const auto& [k, v] : req.params) c.params.emplace(k, v);
+        answer(res, api.call(c));
+    });
+
+    server.Post(".*", [&api](const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader) {
+        std::string function;
+        if (!admitted(req, res, api, Method::Post, function)) return;
+        const size_t limit = api.options().maxBodyBytes;
+        std::string body;
+        bool tooLarge = false;
+        reader([&](const char* data, size_t n) {
+            if (body.size() + n > limit) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, n);
+            return true;
+        });
+        if (tooLarge) {
+            answer(res, refusal(413, "body larger than " + std::to_string(limit) + " bytes"));
+            return;
+        }
+        const std::string type = req.get_header_value("Content-Type");
+        if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
+            answer(res, refusal(415, "send the fields as application/x-www-form-urlencoded"));
+            return;
+        }
+        CloudCall c{function, {}};
+        if (!parseForm(body, c.params)) {
+            answer(res, refusal(400, "malformed form body"));
+            return;
+        }
+        answer(res, api.call(c));
+    });
+
+    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+        std::string function = functionOf(req.path);
+        if (function.size() > 40 || function.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos)
+            function = "?";
+        std::printf("%s %s %d %.1f ms\n", req.method.size() <= 8 ? req.method.c_str() : "?", function.c_str(),
+                    res.status, ms);
+        std::fflush(stdout);
+    });
+}
+
+}  // namespace tarvo::server

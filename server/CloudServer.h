@@ -1,0 +1,58 @@
+#pragma once
+// The local cloud API: the game's seven server functions over HTTPS, each at "/default/<name>"
+// (requests are routed by path; every endpoint host reaches the same server).
+
+#include "CloudStore.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace tarvo::server {
+
+struct CloudOptions {
+    std::string apiKey;
+    size_t maxBodyBytes = 4 * 1024 * 1024;   // a form body, percent-encoded
+    size_t maxDataBytes = 1024 * 1024;       // a save record
+    size_t maxNameChars = 64;
+    size_t maxUidChars = 128;
+    size_t maxHeaders = 100;
+    int threads = 8;
+};
+
+// A decoded request of one of the functions, after the checks common to all of them.
+struct CloudCall {
+    std::string function;
+    std::multimap<std::string, std::string> params;
+};
+
+struct CloudAnswer {
+    int status = 200;
+    std::string body;  // JSON envelope
+};
+
+class CloudApi {
+public:
+    CloudApi(CloudStore& store, CloudOptions options) : store_(store), options_(std::move(options)) {}
+    // The answer to a function call with its parameters (method already checked).
+    CloudAnswer call(const CloudCall& c);
+    const CloudOptions& options() const { return options_; }
+
+private:
+    CloudStore& store_;
+    CloudOptions options_;
+};
+
+// Installs the routes, the refusals and the request log on a server.
+void installRoutes(httplib::Server& server, CloudApi& api);
+
+// Decodes an application/x-www-form-urlencoded body; false when it is malformed.
+bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out);
+
+}  // namespace tarvo::server

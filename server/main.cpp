@@ -1,0 +1,163 @@
+// tarvo-server: the local cloud API of the game, over HTTPS on one machine.
+//   tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]
+// The defaults come from the game's "cloud" settings (data/settings.json with the user's
+// override); the data folder defaults to <user folder>/server. --port 0 picks a free port.
+// On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
+
+#include "CloudServer.h"
+#include "CloudStore.h"
+#include "LocalCa.h"
+
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace tarvo;
+using namespace tarvo::server;
+
+int usage(const char* why) {
+    std::fprintf(stderr,
+                 "tarvo-server: %s\n"
+                 "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n",
+                 why);
+    return 2;
+}
+
+bool validEndpointId(const std::string& id) {
+    if (id.empty() || id.size() > 63) return false;
+    for (char c : id)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile;
+    bool haveKey = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == "--port") ok = value(portText);
+        else if (a == "--bind") ok = value(bind);
+        else if (a == "--data-dir") ok = value(dataDir);
+        else if (a == "--api-key") ok = haveKey = value(apiKey);
+        else if (a == "--settings") ok = value(settingsFile);
+        else if (a == "--help" || a == "-h") {
+            usage("the local cloud API server");
+            return 0;
+        }
+        else return usage(("unknown option " + a).c_str());
+        if (!ok) return usage(("missing value for " + a).c_str());
+    }
+
+    const Paths paths = Paths::defaults();
+    std::string error;
+    const std::filesystem::path defaults =
+        settingsFile.empty() ? paths.dataDir / "settings.json" : std::filesystem::path(settingsFile);
+    const std::filesystem::path override =
+        settingsFile.empty() ? paths.userDir / "settings.json" : std::filesystem::path();
+    auto settings = Settings::load(defaults, override, error);
+    if (!settings) {
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
+        return 1;
+    }
+    if (!haveKey) apiKey = settings->getString("cloud.apiKey");
+    if (apiKey.empty()) return usage("no API key: set cloud.apiKey or pass --api-key");
+    int port = settings->getInt("cloud.port", 8443);
+    if (!portText.empty()) {
+        try {
+            size_t used = 0;
+            port = std::stoi(portText, &used);
+            if (used != portText.size() || port < 0 || port > 65535) throw std::out_of_range("port");
+        } catch (const std::exception&) {
+            return usage("--port needs a number from 0 to 65535");
+        }
+    }
+    const std::filesystem::path dir = dataDir.empty() ? paths.userDir / "server" : std::filesystem::path(dataDir);
+
+    // The certificate names every endpoint host exactly: clients do not match "*.localhost".
+    const std::string domain = settings->getString("cloud.gatewayDomain", "localhost");
+    std::vector<std::string> hosts = {"localhost"};
+    if (domain != "localhost") hosts.push_back(domain);
+    const auto& endpoints = settings->get("cloud.endpoints");
+    if (endpoints.is_object()) {
+        for (const auto& [function, id] : endpoints.items()) {
+            if (!id.is_string() || !validEndpointId(id.get<std::string>())) {
+                std::fprintf(stderr, "tarvo-server: endpoint id of %s is not lowercase letters and digits\n",
+                             function.c_str());
+                return 1;
+            }
+            hosts.push_back(id.get<std::string>() + "." + domain);
+        }
+    }
+
+    LocalCaFiles files;
+    if (!ensureLocalCa(dir, hosts, files, error)) {
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
+        return 1;
+    }
+    CloudStore store;
+    if (!store.open(dir / "cloud.db", error)) {
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
+        return 1;
+    }
+
+    // Stop cleanly on SIGINT/SIGTERM: the signals are taken by one waiting thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    httplib::SSLServer server(files.serverCert.c_str(), files.serverKey.c_str());
+    if (!server.is_valid()) {
+        std::fprintf(stderr, "tarvo-server: the certificate in %s cannot be used\n", dir.c_str());
+        return 1;
+    }
+    CloudOptions options;
+    options.apiKey = apiKey;
+    CloudApi api(store, options);
+    installRoutes(server, api);
+
+    int bound = -1;
+    if (port == 0) {
+        bound = server.bind_to_any_port(bind);
+    } else if (server.bind_to_port(bind, port)) {
+        bound = port;
+    }
+    if (bound <= 0) {
+        std::fprintf(stderr, "tarvo-server: cannot listen on %s:%d\n", bind.c_str(), port);
+        return 1;
+    }
+
+    std::thread waiter([&] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        server.stop();
+    });
+    std::printf("tarvo-server listening on https://%s:%d (data in %s)\n", bind.c_str(), bound, dir.c_str());
+    std::fflush(stdout);
+    server.listen_after_bind();
+    // listen_after_bind also returns when the socket fails; wake the waiter in every case.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    std::printf("tarvo-server stopped\n");
+    return 0;
+}
