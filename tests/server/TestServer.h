@@ -1,0 +1,267 @@
+#pragma once
+// Helpers for tests that talk to a real local cloud server: TestServer starts build/tarvo-server
+// on a free port with a temporary data folder; SilentServer accepts connections and never
+// answers; DropFirstProxy holds its first connections silent and forwards later ones.
+
+#include "platform/CurlHttpClient.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace tarvo::test {
+
+inline const std::string kTestApiKey = "TestKey0123456789abcdefghijklmnopqrstuvw";  // 40 characters
+
+inline const std::map<std::string, std::string>& testEndpoints() {
+    static const std::map<std::string, std::string> e = {
+        {"tarvo-get-grade", "aaaaaaaa01"},         {"tarvo-update-grade", "aaaaaaaa02"},
+        {"tarvo-get-leaderboard", "aaaaaaaa03"},   {"tarvo-new-player", "aaaaaaaa04"},
+        {"tarvo-update-playername", "aaaaaaaa05"}, {"tarvo-get-playerdata", "aaaaaaaa06"},
+        {"tarvo-save-playerdata", "aaaaaaaa07"},
+    };
+    return e;
+}
+
+inline std::filesystem::path makeTempDir(const std::string& tag) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("tarvo-" + tag + "-XXXXXX")).string();
+    const char* made = ::mkdtemp(pattern.data());
+    return made ? std::filesystem::path(made) : std::filesystem::path();
+}
+
+inline std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class TestServer {
+public:
+    std::filesystem::path dir;  // holds settings.json, server.log and the server's data folder
+    int port = 0;
+    pid_t pid = -1;
+
+    TestServer() = default;
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+    ~TestServer() {
+        stop();
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+
+    std::filesystem::path dataDir() const { return dir / "data"; }
+    std::filesystem::path caFile() const { return dataDir() / "ca.pem"; }
+    std::string log() const { return readFile(dir / "server.log"); }
+
+    // Starts the server and waits until it listens; false with the reason in error.
+    bool start(std::string& error) {
+        if (dir.empty()) {
+            dir = makeTempDir("server");
+            std::ofstream settings(dir / "settings.json");
+            settings << "{\"cloud\": {\"apiKey\": \"" << kTestApiKey
+                     << "\", \"gatewayDomain\": \"localhost\", \"endpoints\": {";
+            bool first = true;
+            for (const auto& [f, id] : testEndpoints()) {
+                settings << (first ? "" : ", ") << "\"" << f << "\": \"" << id << "\"";
+                first = false;
+            }
+            settings << "}}}\n";
+        }
+        const std::string binary = std::string(TARVO_TEST_BINARY_DIR) + "/tarvo-server";
+        const std::string logFile = (dir / "server.log").string();
+        const std::string settingsFile = (dir / "settings.json").string();
+        const std::string data = dataDir().string();
+        std::vector<std::string> args = {binary, "--port", "0", "--data-dir", data, "--settings", settingsFile};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::filesystem::remove(logFile);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            pid = -1;
+            error = "cannot start " + binary;
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string text = log();
+            const auto at = text.find("listening on https://127.0.0.1:");
+            if (at != std::string::npos) {
+                port = std::atoi(text.c_str() + at + std::string("listening on https://127.0.0.1:").size());
+                return port > 0;
+            }
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                error = "the server ended at start: " + text;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        error = "the server did not start listening: " + log();
+        return false;
+    }
+
+    void stop() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+    }
+
+    std::string host(const std::string& function) const { return testEndpoints().at(function) + ".localhost"; }
+    std::string url(const std::string& function) const {
+        return "https://" + host(function) + ":" + std::to_string(port) + "/default/" + function;
+    }
+};
+
+// Polls the client until pred() holds or the time runs out; true when it held.
+inline bool pollUntil(tarvo::HttpClient& http, const std::function<bool()>& pred, double seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A loopback listener on a free port, run by one thread.
+class Listener {
+public:
+    int port = 0;
+
+    Listener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 16);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+    }
+    virtual ~Listener() { ::close(fd_); }
+
+protected:
+    // Runs onAccept for every connection until stopped.
+    void run(std::atomic<bool>& stopping, const std::function<void(int)>& onAccept) {
+        while (!stopping) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c >= 0) onAccept(c);
+        }
+    }
+    int fd_ = -1;
+};
+
+// Accepts and never answers: every attempt of a client times out.
+class SilentServer : public Listener {
+public:
+    std::atomic<int> accepted{0};
+    SilentServer() {
+        thread_ = std::thread([this] {
+            run(stopping_, [this](int c) {
+                ++accepted;
+                held_.push_back(c);
+            });
+        });
+    }
+    ~SilentServer() override {
+        stopping_ = true;
+        thread_.join();
+        for (int c : held_) ::close(c);
+    }
+
+private:
+    std::atomic<bool> stopping_{false};
+    std::vector<int> held_;
+    std::thread thread_;
+};
+
+// Holds its first `silent` connections without answering; forwards later ones to a port.
+class DropFirstProxy : public Listener {
+public:
+    std::atomic<int> accepted{0};
+    DropFirstProxy(int silent, int targetPort) : silent_(silent), target_(targetPort) {
+        thread_ = std::thread([this] {
+            run(stopping_, [this](int c) {
+                if (accepted++ < silent_) {
+                    held_.push_back(c);
+                    return;
+                }
+                pipes_.emplace_back([this, c] { forward(c); });
+            });
+        });
+    }
+    ~DropFirstProxy() override {
+        stopping_ = true;
+        thread_.join();
+        for (auto& t : pipes_) t.join();
+        for (int c : held_) ::close(c);
+    }
+
+private:
+    void forward(int client) {
+        const int up = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(target_));
+        if (::connect(up, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            char buf[16384];
+            pollfd p[2] = {{client, POLLIN, 0}, {up, POLLIN, 0}};
+            while (!stopping_) {
+                if (::poll(p, 2, 20) <= 0) continue;
+                bool closed = false;
+                for (int i = 0; i < 2 && !closed; ++i) {
+                    if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                    const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+                    if (n <= 0 || ::write(p[1 - i].fd, buf, static_cast<size_t>(n)) != n) closed = true;
+                }
+                if (closed) break;
+            }
+        }
+        ::close(up);
+        ::close(client);
+    }
+
+    int silent_, target_;
+    std::atomic<bool> stopping_{false};
+    std::vector<int> held_;
+    std::vector<std::thread> pipes_;
+    std::thread thread_;
+};
+
+}  // namespace tarvo::test
