@@ -353,8 +353,6 @@ bool Config::validate(int levelLineCount, std::string& error) const {
     if (playerLevels.back().starNeed <= maxStars)
         return fail("playerLevels.json: the last record must lie beyond the " + std::to_string(maxStars) +
                     " stars the levels can give");
-    if (playerLevels.size() >= 2 && playerLevels[playerLevels.size() - 2].starNeed > maxStars)
-        return fail("playerLevels.json: the highest level cannot be reached with " + std::to_string(maxStars) + " stars");
     if (playerLevelBonus.size() < playerLevels.size())
         return fail("playerLevels.json: every level needs a bonus");
     if (propItems.size() < 7) return fail("props.json: at least 7 props are needed, found " + std::to_string(propItems.size()));

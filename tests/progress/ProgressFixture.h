@@ -1,0 +1,78 @@
+#pragma once
+// Shared pieces of the progress tests: an in-memory preferences store, the shipped tables, and a
+// settable clock.
+
+#include "platform/Clock.h"
+#include "platform/PrefsStore.h"
+#include "platform/Settings.h"
+#include "progress/Config.h"
+#include "progress/PlayerData.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace tarvo::test {
+
+class MemoryPrefsStore final : public PrefsStore {
+public:
+    std::optional<std::string> get(std::string_view key) const override {
+        auto it = values.find(std::string(key));
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+    bool set(std::string_view key, std::string_view value) override {
+        if (failWrites) return false;
+        values[std::string(key)] = std::string(value);
+        ++writes;
+        return true;
+    }
+    bool remove(std::string_view key) override { return values.erase(std::string(key)) > 0; }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> k;
+        for (const auto& [key, v] : values) k.push_back(key);
+        return k;
+    }
+    std::map<std::string, std::string> values;
+    bool failWrites = false;
+    int writes = 0;
+};
+
+constexpr int kLevelLines = 100;
+
+inline std::unique_ptr<Config> shippedConfig(LocalTime now = makeLocalTime(2026, 5, 1, 12)) {
+    std::string error;
+    Settings settings;
+    auto cfg = Config::load(TARVO_TEST_DATA_DIR, kLevelLines, settings, now, error);
+    EXPECT_TRUE(cfg) << error;
+    return cfg;
+}
+
+// A configuration, store, clock and owner, as the game's root object wires them.
+struct Progress {
+    explicit Progress(LocalTime now = makeLocalTime(2026, 5, 1, 12, 0, 0)) : clock(now), config(shippedConfig(now)) {
+        config->publish();
+    }
+    PlayerData& owner() {
+        if (!pd) {
+            pd = std::make_unique<PlayerData>(*config, prefs, clock);
+            config->playerdata = pd.get();
+        }
+        return *pd;
+    }
+    PlayerData& load(const std::string& stored) {
+        prefs.values["gdata"] = stored;
+        owner().init();
+        return *pd;
+    }
+    PlayerData::Data& d() { return *PlayerData::data; }
+
+    ManualClock clock;
+    MemoryPrefsStore prefs;
+    std::unique_ptr<Config> config;
+    std::unique_ptr<PlayerData> pd;
+};
+
+}  // namespace tarvo::test
