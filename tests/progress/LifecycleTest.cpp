@@ -315,9 +315,12 @@ TEST(RefreshCards, CatchUpAtLoadAndTheRunningTimer) {
         int elapsed = 0;
         for (const Step& s : c.steps) {
             while (elapsed < s.afterSeconds) {
-                p.clock.advance(1);
-                p.owner().update(1.0);
-                ++elapsed;
+                // Long quiet stretches pass in one frame; the last minute goes second by second.
+                const int gap = s.afterSeconds - elapsed;
+                const int dt = gap > 120 ? gap - 60 : 1;
+                p.clock.advance(dt);
+                p.owner().update(dt);
+                elapsed += dt;
             }
             EXPECT_EQ(p.d().props[6].number, s.cards) << c.what << " after " << s.afterSeconds << " s";
             EXPECT_EQ(stampOf(), s.stamp) << c.what << " after " << s.afterSeconds << " s";
