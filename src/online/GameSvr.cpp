@@ -1,0 +1,129 @@
+#include "online/GameSvr.h"
+
+#include "platform/CurlHttpClient.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
+namespace tarvo {
+namespace {
+
+void logResult(const char* op, bool ok, const std::string& body) {
+    Log::debug(std::string("GameSvr::") + op + "() " + (ok ? "success, result=" : "failed, result=") + body);
+}
+
+// A success callback that logs and then passes the body on (when given).
+ApiRequest::Success onSuccess(const char* op, GameSvr::Callback next) {
+    return [op, next = std::move(next)](std::string body) {
+        logResult(op, true, body);
+        if (next) next(std::move(body));
+    };
+}
+
+ApiRequest::Failure onFailure(const char* op, GameSvr::Callback next) {
+    return [op, next = std::move(next)](std::string body) {
+        logResult(op, false, body);
+        if (next) next(std::move(body));
+    };
+}
+
+std::string endpoint(const Settings& s, const char* function) {
+    return s.getString(std::string("cloud.endpoints.") + function);
+}
+
+}  // namespace
+
+GameSvr::Endpoints GameSvr::Endpoints::fromSettings(const Settings& s) {
+    Endpoints e;
+    e.getGrade = endpoint(s, kGetGrade);
+    e.updateGrade = endpoint(s, kUpdateGrade);
+    e.getLeaderboard = endpoint(s, kGetLeaderboard);
+    e.newPlayer = endpoint(s, kNewPlayer);
+    e.updatePlayerName = endpoint(s, kUpdatePlayerName);
+    e.getPlayerData = endpoint(s, kGetPlayerData);
+    e.savePlayerData = endpoint(s, kSavePlayerData);
+    return e;
+}
+
+GameSvr::GameSvr(ApiRequest api, Endpoints endpoints, UserIdentifier uid)
+    : api_(std::move(api)), endpoints_(std::move(endpoints)), uid_(std::move(uid)),
+      self_(std::make_shared<GameSvr*>(this)) {}
+
+GameSvr::~GameSvr() = default;
+
+std::unique_ptr<GameSvr> GameSvr::fromSettings(HttpClient& http, const Settings& settings,
+                                               const std::filesystem::path& userDir) {
+    return std::make_unique<GameSvr>(ApiRequest(http, ApiRequest::optionsFromSettings(settings)),
+                                     Endpoints::fromSettings(settings), UserIdentifier(userDir));
+}
+
+void GameSvr::getGrade(Callback success, Callback failed) {
+    api_.get(endpoints_.getGrade, kGetGrade, {{"uid", uid_.getUid()}}, onSuccess("getGrade", std::move(success)),
+             onFailure("getGrade", std::move(failed)))
+        .start();
+}
+
+void GameSvr::updateGrade() {
+    const PlayerData::Data* d = PlayerData::data;
+    if (!d) {
+        Log::warn("GameSvr::updateGrade() skipped: no save record");
+        return;
+    }
+    ApiRequest::Params p = {{"uid", uid_.getUid()},
+                            {"name", d->name.value_or("")},
+                            {"level", std::to_string(d->playerLevel)},
+                            {"score", std::to_string(d->score)}};
+    api_.post(endpoints_.updateGrade, kUpdateGrade, std::move(p), onSuccess("updateGrade", {}),
+              onFailure("updateGrade", {}))
+        .start();
+}
+
+void GameSvr::getLeaderboard(Callback success, Callback failed, int page) {
+    api_.get(endpoints_.getLeaderboard, kGetLeaderboard, {{"page", std::to_string(page)}},
+             onSuccess("getLeaderboard", std::move(success)), onFailure("getLeaderboard", std::move(failed)))
+        .start();
+}
+
+void GameSvr::newPlayer(std::string playerName, Callback success, Callback failed) {
+    std::weak_ptr<GameSvr*> self = self_;
+    auto done = [self, success = std::move(success)](std::string body) {
+        logResult("newPlayer", true, body);
+        if (success) success(body);
+        // The new name reaches the leaderboard at once.
+        if (auto alive = self.lock()) (*alive)->updateGrade();
+    };
+    api_.post(endpoints_.newPlayer, kNewPlayer, {{"uid", uid_.getUid()}, {"name", std::move(playerName)}},
+              std::move(done), onFailure("newPlayer", std::move(failed)))
+        .start();
+}
+
+void GameSvr::updatePlayerName(std::string playerName, Callback success, Callback failed) {
+    api_.post(endpoints_.updatePlayerName, kUpdatePlayerName,
+              {{"uid", uid_.getUid()}, {"name", std::move(playerName)}},
+              onSuccess("updatePlayerName", std::move(success)), onFailure("updatePlayerName", std::move(failed)))
+        .start();
+}
+
+std::string GameSvr::getPlayerData(Callback success, Callback failed, Progress progress) {
+    if (progress) progress(20);
+    ApiRequest::Progress relay;
+    if (progress) relay = [progress](int p) { progress(p); };
+    api_.get(endpoints_.getPlayerData, kGetPlayerData, {{"uid", uid_.getUid()}},
+             onSuccess("getPlayerData", std::move(success)), onFailure("getPlayerData", std::move(failed)),
+             std::move(relay))
+        .start();
+    return {};
+}
+
+void GameSvr::savePlayerData(std::string data, int curSaveNum) {
+    auto done = [curSaveNum](std::string body) {
+        logResult("savePlayerData", true, body);
+        PlayerData::uploadConfirmed(curSaveNum);
+        const int saveNum = PlayerData::data ? PlayerData::data->saveNum : -1;
+        Log::debug("curSaveNum=" + std::to_string(curSaveNum) + " PlayerData.data.saveNum=" + std::to_string(saveNum));
+    };
+    api_.post(endpoints_.savePlayerData, kSavePlayerData, {{"uid", uid_.getUid()}, {"data", std::move(data)}},
+              std::move(done), onFailure("savePlayerData", {}))
+        .start();
+}
+
+}  // namespace tarvo

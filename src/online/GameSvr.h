@@ -1,0 +1,71 @@
+#pragma once
+// The game's calls of the seven cloud API functions. Every call names the player by the device
+// identifier ("uid"), starts its request at once and hands the answer text to the caller's
+// callbacks on the main thread. Only the save upload changes game state itself (svrSaveNum).
+
+#include "online/ApiRequest.h"
+#include "online/Envelopes.h"
+#include "online/UserIdentifier.h"
+#include "progress/PlayerData.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarvo {
+
+class HttpClient;
+class Settings;
+
+class GameSvr final : public SaveUploader, public GradeReporter {
+public:
+    using LeaderboardItem = tarvo::LeaderboardItem;
+    using Callback = std::function<void(std::string res)>;
+    using Progress = std::function<void(int res)>;
+
+    static constexpr const char* kGetGrade = "tarvo-get-grade";
+    static constexpr const char* kUpdateGrade = "tarvo-update-grade";
+    static constexpr const char* kGetLeaderboard = "tarvo-get-leaderboard";
+    static constexpr const char* kNewPlayer = "tarvo-new-player";
+    static constexpr const char* kUpdatePlayerName = "tarvo-update-playername";
+    static constexpr const char* kGetPlayerData = "tarvo-get-playerdata";
+    static constexpr const char* kSavePlayerData = "tarvo-save-playerdata";
+
+    // The endpoint id of each function (settings "cloud.endpoints.<function name>").
+    struct Endpoints {
+        std::string getGrade, updateGrade, getLeaderboard, newPlayer, updatePlayerName, getPlayerData,
+            savePlayerData;
+        static Endpoints fromSettings(const Settings& settings);
+    };
+
+    GameSvr(ApiRequest api, Endpoints endpoints, UserIdentifier uid);
+    // The calls as the settings configure them, with the device identifier of userDir.
+    static std::unique_ptr<GameSvr> fromSettings(HttpClient& http, const Settings& settings,
+                                                 const std::filesystem::path& userDir);
+    ~GameSvr() override;
+
+    void getGrade(Callback success, Callback failed);
+    // Sends the record's name, playerLevel and score; fire and forget. A record without a name
+    // sends an empty name (the server keeps the name it has).
+    void updateGrade() override;
+    void getLeaderboard(Callback success, Callback failed, int page);
+    // On success calls success and then updateGrade(); a failure means the device is registered.
+    void newPlayer(std::string playerName, Callback success, Callback failed);
+    void updatePlayerName(std::string playerName, Callback success, Callback failed = {});
+    // Reports 20 at once, then the transport's 70 and (on success) 100. Returns an empty string.
+    std::string getPlayerData(Callback success, Callback failed, Progress progress);
+    // On success sets the record's svrSaveNum to curSaveNum, the counter that was sent.
+    void savePlayerData(std::string data, int curSaveNum) override;
+
+    UserIdentifier& userIdentifier() { return uid_; }
+
+private:
+    ApiRequest api_;
+    Endpoints endpoints_;
+    UserIdentifier uid_;
+    // Lets a late answer find out that this object is gone.
+    std::shared_ptr<GameSvr*> self_;
+};
+
+}  // namespace tarvo
