@@ -4,6 +4,7 @@
 #include "online/GameSvr.h"
 #include "online/OnlineFixture.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,32 @@ TEST(UserIdentifierTest, AsksOnceMoreAfterAnErrorAndStaysStable) {
     EXPECT_EQ(first.size(), 32u);
     EXPECT_EQ(UserIdentifier(dir).getUid(), first);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tarvo::test
+
+namespace tarvo::test {
+namespace {
+
+TEST(CloudSettingsTest, ShippedDefaultsPointAtTheLocalServer) {
+    std::string error;
+    auto settings = Settings::load(std::filesystem::path(TARVO_TEST_DATA_DIR) / "settings.json", {}, error);
+    ASSERT_TRUE(settings) << error;
+    const auto o = ApiRequest::optionsFromSettings(*settings);
+    EXPECT_EQ(o.apiKey.size(), 40u);
+    EXPECT_EQ(o.gatewayDomain, "localhost");
+    EXPECT_EQ(o.getTimeoutSeconds, 15);
+    EXPECT_EQ(o.postTimeoutSeconds, 60);
+    EXPECT_EQ(o.attempts, 3);
+    const auto e = GameSvr::Endpoints::fromSettings(*settings);
+    for (const std::string& id : {e.getGrade, e.updateGrade, e.getLeaderboard, e.newPlayer, e.updatePlayerName,
+                                  e.getPlayerData, e.savePlayerData}) {
+        EXPECT_EQ(id.size(), 10u) << id;
+        EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos) << id;
+    }
+    EXPECT_EQ(CurlHttpClient::optionsFromSettings(*settings, "/home/u/.local/share/tarvo").caFile,
+              "/home/u/.local/share/tarvo/server/ca.pem");
 }
 
 }  // namespace
