@@ -1,0 +1,184 @@
+// The save record survives the process being killed at any moment. The test runs this same
+// binary again as a child that plays on (changing the record every frame) and saves as the game
+// does, kills it at random moments, and loads what the store kept.
+#include "ProgressFixture.h"
+
+#include "platform/Log.h"
+#include "platform/SqlitePrefsStore.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tarvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kChildEnv = "TARVO_SAVE_CRASH_CHILD";
+
+// The child: plays on a record in <dir>/prefs.db until it is killed. Each frame it makes one
+// counted change, notes it with the game time in <dir>/progress, and runs the save loop; in
+// "stress" mode it also saves every frame so that kills land inside writes.
+TEST(SaveCrashChild, PlaysUntilKilled) {
+    const char* env = std::getenv(kChildEnv);
+    if (!env) GTEST_SKIP() << "runs only as the child of SaveCrash";
+    const std::string arg = env;
+    const fs::path dir = arg.substr(0, arg.find(':'));
+    const bool stress = arg.ends_with(":stress");
+    Log::setSink([](LogLevel, std::string_view) {});
+
+    std::string error;
+    auto store = SqlitePrefsStore::open(dir / "prefs.db", error);
+    ASSERT_TRUE(store) << error;
+    SystemClock clock;
+    auto cfg = shippedConfig();
+    ASSERT_TRUE(cfg);
+    cfg->publish();
+    PlayerData pd(*cfg, *store, clock);
+    pd.init();
+    pd.start();
+    const int fd = ::open((dir / "progress").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ASSERT_GE(fd, 0);
+    auto last = std::chrono::steady_clock::now();
+    double gameTime = 0;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto now = std::chrono::steady_clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        gameTime += dt;
+        PlayerData::Data& d = *PlayerData::data;
+        d.saveNum += 1;
+        d.gold = d.saveNum;
+        d.name = std::string(1000 + (d.saveNum * 7919) % 40000, static_cast<char>('a' + d.saveNum % 26));
+        char line[64];
+        const int n = std::snprintf(line, sizeof line, "%d %.6f\n", d.saveNum, gameTime);
+        ASSERT_EQ(::write(fd, line, n), n);
+        pd.update(dt);
+        if (stress) pd.save();
+    }
+}
+
+struct Note {
+    int saveNum;
+    double gameTime;
+};
+
+std::vector<Note> readNotes(const fs::path& file) {
+    std::vector<Note> notes;
+    std::ifstream in(file);
+    Note n{};
+    while (in >> n.saveNum >> n.gameTime) notes.push_back(n);
+    return notes;
+}
+
+pid_t spawnChild(const fs::path& dir, bool stress) {
+    const std::string filter = "--gtest_filter=SaveCrashChild.PlaysUntilKilled";
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+    envs.push_back(std::string(kChildEnv) + "=" + dir.string() + (stress ? ":stress" : ":normal"));
+    std::vector<char*> envp;
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// The record the store holds, read as the next start would read it.
+std::optional<PlayerData::Data> storedRecord(const fs::path& dir, std::string& error) {
+    auto store = SqlitePrefsStore::open(dir / "prefs.db", error);
+    if (!store) return std::nullopt;
+    auto text = store->get("gdata");
+    if (!text) return PlayerData::Data{};
+    return PlayerData::fromText(*text, error);
+}
+
+TEST(SaveCrash, KilledWhileSavingLosesAtMostTheLastSecond) {
+    const fs::path dir = fs::temp_directory_path() / ("tarvo-crash-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::mt19937 rng(12345);
+    int previous = 0;
+    const int rounds = 14;
+    for (int round = 0; round < rounds; ++round) {
+        const bool stress = round % 3 != 2;  // every third round measures the ordinary 1 s loop
+        fs::remove(dir / "progress");
+        const pid_t pid = spawnChild(dir, stress);
+        ASSERT_GT(pid, 0);
+        // Wait until it plays, then let it run for a while before the kill.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (readNotes(dir / "progress").empty()) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the child ended before it played";
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the child never started to play";
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(150, 1600)(rng)));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself";
+
+        std::string error;
+        auto rec = storedRecord(dir, error);
+        ASSERT_TRUE(rec) << "round " << round << ": " << error;
+        const int stored = rec->saveNum;
+        EXPECT_GE(stored, previous) << "round " << round << ": a saved change was lost";
+        if (stored > 0) {
+            EXPECT_EQ(rec->gold, stored) << "round " << round << ": the record is a mix of two saves";
+            ASSERT_TRUE(rec->name);
+            EXPECT_EQ(rec->name->size(), static_cast<size_t>(1000 + (stored * 7919) % 40000));
+        }
+        const auto notes = readNotes(dir / "progress");
+        ASSERT_FALSE(notes.empty());
+        EXPECT_LE(stored, notes.back().saveNum);
+        if (!stress) {
+            // Changes not on the device are at most one second (plus a frame) of play old.
+            for (const Note& n : notes) {
+                if (n.saveNum == stored + 1) {
+                    EXPECT_LE(notes.back().gameTime - n.gameTime, 1.25) << "round " << round;
+                    break;
+                }
+            }
+        }
+        previous = stored;
+    }
+    EXPECT_GT(previous, 0);
+
+    // The next start loads the record and plays on from it.
+    {
+        std::string error;
+        auto store = SqlitePrefsStore::open(dir / "prefs.db", error);
+        ASSERT_TRUE(store) << error;
+        ManualClock clock(makeLocalTime(2026, 5, 1, 12));
+        auto cfg = shippedConfig();
+        PlayerData pd(*cfg, *store, clock);
+        pd.init();
+        EXPECT_EQ(PlayerData::data->saveNum, previous);
+        EXPECT_EQ(PlayerData::data->countries.size(), 3u);
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tarvo::test
