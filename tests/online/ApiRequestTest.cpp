@@ -137,12 +137,13 @@ TEST_F(ApiRequestTest, SilentServerTimesOutThreeTimes) {
 TEST_F(ApiRequestTest, PostSucceedsOnTheThirdAttemptAfterTwoTimeOuts) {
     LogCapture log;
     DropFirstProxy proxy(2, server_->port);
-    ApiRequest api(*http_, options(proxy.port, 0.5));
+    // Time-outs long enough for a slow (sanitizer) third attempt to get through.
+    ApiRequest api(*http_, options(proxy.port, 2.0));
     Outcome out;
     api.post(id("tarvo-save-playerdata"), "tarvo-save-playerdata", {{"uid", "api-4"}, {"data", "{\"saveNum\":4}"}},
              succeed(out), failWith(out))
         .start();
-    ASSERT_TRUE(pollUntil(*http_, [&] { return out.done(); }));
+    ASSERT_TRUE(pollUntil(*http_, [&] { return out.done(); }, 30));
     EXPECT_EQ(out.successes, 1);
     EXPECT_EQ(out.failures, 0);
     EXPECT_EQ(proxy.accepted, 3);
