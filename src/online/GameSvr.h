@@ -2,6 +2,15 @@
 // The game's calls of the seven cloud API functions. Every call names the player by the device
 // identifier ("uid"), starts its request at once and hands the answer text to the caller's
 // callbacks on the main thread. Only the save upload changes game state itself (svrSaveNum).
+//
+// Wiring by the root object:
+//   CurlHttpClient http(CurlHttpClient::optionsFromSettings(settings, paths.userDir));
+//   auto gameSvr = GameSvr::fromSettings(http, settings, paths.userDir);
+//   playerData.gameSvr = gameSvr.get();        // the server-save loop
+//   playerData.gradeReporter = gameSvr.get();  // grade updates after a level-up
+//   every frame: http.poll();                  // answers arrive inside poll()
+// Destroy the HTTP client before the objects its callbacks reach (screens, the record): a client
+// going away drops unfinished requests without calling back.
 
 #include "online/ApiRequest.h"
 #include "online/Envelopes.h"
