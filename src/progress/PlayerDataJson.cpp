@@ -3,6 +3,7 @@
 // present, in any order; a member of the wrong type rejects the whole text.
 #include "progress/PlayerData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -140,9 +141,21 @@ public:
             }
         });
     }
-    // Nested records: `readRecord` fills one from an object.
+    // Nested records: `readRecord` fills one from an object. With skipNulls, null entries are
+    // left out (they carry nothing the load could use).
     template <class T, class F>
-    void records(const char* key, NullableList<T>& out, F readRecord) {
+    void records(const char* key, NullableList<T>& out, F readRecord, bool skipNulls = false) {
+        const json* v = find(key);
+        if (skipNulls && v && v->is_array() && std::any_of(v->begin(), v->end(), [](const json& e) { return e.is_null(); })) {
+            json kept = json::array();
+            for (const json& e : *v)
+                if (!e.is_null()) kept.push_back(e);
+            json holder = json::object();
+            holder[key] = std::move(kept);
+            Reader r(holder, path_, error_);
+            r.records(key, out, readRecord);
+            return;
+        }
         l(key, out, [this, &readRecord](const json& e, const std::string& p, T& item) {
             if (!e.is_object()) return failAt(p, "an object");
             Reader r(e, p, error_);
@@ -291,7 +304,7 @@ std::optional<PlayerData::Data> PlayerData::fromJson(const json& j, std::string&
         a.i("status", x.status);
         a.i("level", x.level);
         a.i("startlevel", x.startlevel);
-    });
+    }, true);
     r.records("props", d.props, [](Reader& a, Prop& x) {
         a.i("item", x.item);
         a.i("number", x.number);

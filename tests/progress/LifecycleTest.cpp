@@ -57,7 +57,7 @@ json olderRecord() {
               {"guide", {true, true}},
               {"starNum", 14},
               {"achieves", {{{"id", 103}, {"status", 2}}, {{"id", 999}, {"status", 1}}}},
-              {"dishAchieves", {{{"startlevel", 3}, {"level", 1}, {"status", 2}},
+              {"dishAchieves", {nullptr, {{"startlevel", 3}, {"level", 1}, {"status", 2}},
                                 {{"startlevel", 3}, {"level", 2}, {"status", 3}},
                                 {{"startlevel", 500}, {"level", 2}, {"status", 4}}}},
               {"props", {{{"item", 0}, {"number", 4}, {"unlock", true}}, {{"item", 3}, {"number", 2}},
