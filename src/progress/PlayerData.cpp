@@ -289,6 +289,18 @@ void PlayerData::uploadConfirmed(int curSaveNum) {
     if (data) data->svrSaveNum = curSaveNum;
 }
 
+bool PlayerData::syncWithServer(const std::optional<Data>& server) {
+    Data& d = *data;
+    if (server && server->saveNum > d.saveNum) {
+        Log::info("PlayerData: the server's record is newer (saveNum " + std::to_string(server->saveNum) + " > " +
+                  std::to_string(d.saveNum) + "); adopted");
+        d = *server;
+        return true;
+    }
+    if (gameSvr) gameSvr->savePlayerData(toText(d), d.saveNum);
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Player level and gifts
 

@@ -197,6 +197,10 @@ public:
     void propStoreStep();        // one second of the refresh-card timer
     // The server confirmed an upload of curSaveNum.
     static void uploadConfirmed(int curSaveNum);
+    // The start-up sync's choice, once the server has answered without error: a server record
+    // with a strictly larger saveNum replaces the record in memory as it came (it is reshaped at
+    // the next start); otherwise the local record is uploaded. True when the server's was adopted.
+    bool syncWithServer(const std::optional<Data>& server);
 
     // --- Player level and gifts ---
     void UpdateLevel();

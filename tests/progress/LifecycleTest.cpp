@@ -254,6 +254,28 @@ TEST(Lifecycle, SaveLoopsWriteTheDeviceCopyAndUploadCountedChanges) {
     EXPECT_FALSE(pd.savePlayerData());
 }
 
+TEST(Lifecycle, StartUpSyncAdoptsOnlyAStrictlyNewerServerRecord) {
+    Progress p;
+    FakeUploader up;
+    p.owner().gameSvr = &up;
+    p.load(json{{"saveNum", 5}, {"gold", 10}}.dump());
+    PlayerData::Data server;
+    server.saveNum = 5;
+    server.gold = 999;
+    EXPECT_FALSE(p.owner().syncWithServer(server));
+    EXPECT_EQ(p.d().gold, 10);
+    ASSERT_EQ(up.sent.size(), 1u);
+    EXPECT_EQ(up.sent[0].second, 5);
+    EXPECT_FALSE(p.owner().syncWithServer(std::nullopt));  // no record on the server yet
+    EXPECT_EQ(up.sent.size(), 2u);
+
+    server.saveNum = 6;
+    EXPECT_TRUE(p.owner().syncWithServer(server));
+    EXPECT_EQ(p.d().gold, 999);
+    EXPECT_TRUE(p.d().countries.isNull());  // as it came; reshaped at the next start
+    EXPECT_EQ(up.sent.size(), 2u);
+}
+
 TEST(Lifecycle, HandlesFollowTheOwner) {
     {
         Progress p;
