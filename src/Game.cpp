@@ -1,0 +1,261 @@
+#include "Game.h"
+
+#include "ads/AdsHelper.h"
+#include "ads/AdsHelperDriver.h"
+#include "ads/MediationAdsIns.h"
+#include "platform/AdService.h"
+#include "platform/DeviceId.h"
+#include "platform/Audio.h"
+#include "platform/Backend.h"
+#include "platform/Drawables.h"
+#include "platform/Engine.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/Settings.h"
+#include "platform/SqlitePrefsStore.h"
+#include "platform/Widgets.h"
+#include "progress/Config.h"
+#include "progress/PlayerData.h"
+#include "screens/AniQueue.h"
+#include "screens/Art.h"
+#include "screens/SoundMgr.h"
+#include "screens/UIMgr.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace tarvo {
+
+namespace {
+// Lines of the level file, so the configuration can check that every dish fits into it.
+int levelLineCount(const std::filesystem::path& dataDir) {
+    std::ifstream in(dataDir / "levels.txt");
+    if (!in) {
+        Log::warn("no level file " + (dataDir / "levels.txt").string() + "; levels cannot start");
+        return 1 << 20;
+    }
+    int n = 0;
+    std::string line;
+    while (std::getline(in, line)) ++n;
+    return n;
+}
+
+nlohmann::ordered_json missionJson(const PlayerData::MissionData& m) {
+    return {{"level", m.level},     {"curStep", m.curStep}, {"bestStep", m.bestStep},
+            {"country", m.country}, {"menu", m.menu},       {"menuItem", m.menuItem}};
+}
+
+void collectLabels(const Node& n, const Node* base, nlohmann::ordered_json& out) {
+    if (!n.visibleSelf() || n.removed()) return;
+    if (auto* l = dynamic_cast<const Label*>(&n)) out[l->pathFrom(base)] = l->text;
+    for (const auto& c : n.children()) collectLabels(*c, base, out);
+}
+}  // namespace
+
+std::unique_ptr<Game> Game::create(const GameOptions& options, std::string& error) {
+    std::unique_ptr<Game> g(new Game());
+    if (!g->build(options, error)) return nullptr;
+    return g;
+}
+
+bool Game::build(const GameOptions& o, std::string& error) {
+    options_ = o;
+    if (options_.dataDir.empty()) options_.dataDir = Paths::defaultDataDir();
+    if (options_.userDir.empty()) options_.userDir = Paths::defaultUserDir();
+    std::error_code ec;
+    std::filesystem::create_directories(options_.userDir, ec);
+    if (ec) {
+        error = "cannot make the user folder " + options_.userDir.string() + ": " + ec.message();
+        return false;
+    }
+
+    // Every log line goes to the user folder's log; warnings and errors also to standard error.
+    logFile_ = std::make_shared<std::ofstream>(options_.userDir / "tarvo.log", std::ios::app);
+    Log::setSink([file = logFile_](LogLevel level, std::string_view line) {
+        if (file && *file) {
+            *file << Log::levelName(level) << " " << line << "\n";
+            file->flush();
+        }
+        if (level >= LogLevel::Warn) std::cerr << "[" << Log::levelName(level) << "] " << line << "\n";
+    });
+    logSinkSet_ = true;
+
+    auto overrideFile = options_.settingsFile.empty() ? options_.userDir / "settings.json" : options_.settingsFile;
+    if (!options_.settingsFile.empty() && !std::filesystem::exists(overrideFile)) {
+        error = "no settings file " + overrideFile.string();
+        return false;
+    }
+    auto settings = Settings::load(options_.dataDir / "settings.json", overrideFile, error);
+    if (!settings) return false;
+    settings_ = std::make_unique<Settings>(std::move(*settings));
+
+    if (options_.now) {
+        auto mc = std::make_unique<ManualClock>(*options_.now);
+        manualClock_ = mc.get();
+        clock_ = std::move(mc);
+    } else {
+        clock_ = std::make_unique<SystemClock>();
+    }
+    random_ = std::make_unique<Random>(options_.seed ? *options_.seed : Random::clockSeed());
+
+    std::string why;
+    auto prefs = SqlitePrefsStore::open(options_.userDir / "prefs.sqlite", why);
+    if (!prefs) {
+        error = why;
+        return false;
+    }
+    prefs_ = std::move(prefs);
+    auto id = DeviceId::loadOrCreate(options_.userDir, why);
+    if (!id) {
+        error = why;
+        return false;
+    }
+    deviceId_ = *id;
+
+    std::unique_ptr<Backend> backend;
+    if (options_.headless) {
+        backend = std::make_unique<HeadlessBackend>(options_.pixelWidth, options_.pixelHeight);
+    } else {
+        backend = makeWindowBackend(options_.pixelWidth, options_.pixelHeight, why);
+        if (!backend) {
+            error = why;
+            return false;
+        }
+    }
+    engine_ = std::make_unique<Engine>(std::move(backend));
+    Engine::ins = engine_.get();
+
+    drawables_ = std::make_unique<Drawables>();
+    Drawables::ins = drawables_.get();
+    registerArt(*drawables_);
+    engine_->background = drawBackground;
+
+    audio_ = AudioDevice::create(options_.headless);
+
+    config_ = Config::load(options_.dataDir, levelLineCount(options_.dataDir), *settings_, clock_->now(), error);
+    if (!config_) return false;
+    config_->publish();
+
+    playerData_ = std::make_unique<PlayerData>(*config_, *prefs_, *clock_);
+    config_->playerdata = playerData_.get();
+    playerData_->init();
+
+    const Audios& tracks = config_->campaignEnd ? config_->audios : config_->campaignAudios;
+    sound_ = std::make_unique<SoundMgr>(*audio_, std::max(1, settings_->getInt("sound.effectPlayers", 4)), tracks.bgs,
+                                        float(settings_->getDouble("sound.musicVolume", 0.45)));
+    SoundMgr::ins = sound_.get();
+    Button::clickHook = [](Node&) {
+        if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btn, 1.f);
+    };
+
+    ads_ = std::make_unique<AdsHelper>();
+    AdsHelper::ins = ads_.get();
+
+    ui_ = &engine_->root().make<UIMgr>();
+    UIMgr::ins = ui_;
+    aniQueue_ = &engine_->root().make<AniQueue>();
+    registerScreens(*ui_);
+    engine_->root().make<AdsHelperDriver>();
+    // The ad video overlay lies above every screen.
+    Node& overlays = engine_->root().make<Node>("overlays");
+    adService_ = std::make_unique<LocalAdService>(overlays, settings_->getBool("ads.videoAvailable", true),
+                                                  settings_->getDouble("ads.videoSeconds", 3));
+    mediationAds_ = std::make_unique<MediationAdsIns>(
+        *adService_, settings_->getString("ads.appKey", MediationAdsIns::kDefaultAppKey), deviceId_,
+        settings_->getInt("ads.order", 1));
+
+    engine_->beforeScene = [this](double dt) { beforeScene(dt); };
+    engine_->onBack = [this] { ui_->back(); };
+
+    ui_->start();
+    playerData_->start();
+    sound_->start();
+    mediationAds_->start(*ads_);
+    return true;
+}
+
+Game::~Game() {
+    // The scene first: screens may still reach the services while they are freed.
+    Button::clickHook = nullptr;
+    if (engine_) {
+        engine_->beforeScene = nullptr;
+        engine_->onBack = nullptr;
+    }
+    engine_.reset();
+    ui_ = nullptr;
+    aniQueue_ = nullptr;
+    sound_.reset();
+    audio_.reset();
+    mediationAds_.reset();
+    adService_.reset();
+    ads_.reset();
+    playerData_.reset();
+    if (config_ && Config::ins == config_.get()) Config::ins = nullptr;
+    config_.reset();
+    if (Drawables::ins == drawables_.get()) Drawables::ins = nullptr;
+    drawables_.reset();
+    http_.reset();
+    prefs_.reset();
+    if (logSinkSet_) Log::setSink({});
+}
+
+void Game::setHttpClient(std::unique_ptr<HttpClient> client) { http_ = std::move(client); }
+
+void Game::beforeScene(double dt) {
+    if (manualClock_) manualClock_->advance(dt);
+    if (http_) http_->poll();
+    audio_->step(dt);
+    playerData_->update(dt);
+    sound_->update();
+    mediationAds_->update(dt);
+}
+
+bool Game::frame() { return engine_->frame(); }
+
+void Game::runFrames(int n) {
+    for (int i = 0; i < n; ++i) engine_->frame();
+}
+
+void Game::runSeconds(double seconds) {
+    int frames = int(seconds * 60.0 + 0.5);
+    runFrames(frames);
+}
+
+int Game::run() {
+    while (engine_->frame()) {
+    }
+    return 0;
+}
+
+nlohmann::ordered_json Game::dump() const {
+    nlohmann::ordered_json j;
+    UIMgr& ui = *ui_;
+    j["base"] = ui.fieldName(ui.baseScreen());
+    nlohmann::ordered_json stack = nlohmann::ordered_json::array();
+    for (Screen* s : ui.uiStack) stack.push_back(ui.fieldName(s));
+    j["stack"] = stack;
+    nlohmann::ordered_json visible = nlohmann::ordered_json::array();
+    nlohmann::ordered_json labels = nlohmann::ordered_json::object();
+    for (auto& [name, s] : ui.fields()) {
+        if (!s || !s->active()) continue;
+        visible.push_back(name);
+        collectLabels(*s, s->parent(), labels);
+    }
+    j["visible"] = visible;
+    j["labels"] = labels;
+    j["data"] = PlayerData::data ? PlayerData::toJson(*PlayerData::data) : nlohmann::ordered_json();
+    j["mission"] = PlayerData::mission ? missionJson(*PlayerData::mission) : nlohmann::ordered_json();
+    j["missionCopy"] = PlayerData::missionCopy ? missionJson(*PlayerData::missionCopy) : nlohmann::ordered_json();
+    if (ui.stageProbe) {
+        nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
+        for (auto [x, y] : ui.stageProbe->blockCells()) blocks.push_back({x, y});
+        j["stage"] = {{"blocks", blocks}, {"finished", ui.stageProbe->finished()}};
+    } else {
+        j["stage"] = nullptr;
+    }
+    return j;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,124 @@
+#pragma once
+// The root object: owns every service of one run of the game and sets the single-instance
+// handles (Engine::ins, Config::ins, PlayerData's record, UIMgr::ins, SoundMgr::ins,
+// AdsHelper::ins, Drawables::ins) while it lives; destroying it clears them, so a test builds a
+// fresh game, scripts it and destroys it with nothing left behind.
+//
+//   GameOptions o;            // headless by default
+//   o.userDir = tmp;          // preferences store, device id, log
+//   o.now = makeLocalTime(2026, 5, 1, 12);
+//   std::string error;
+//   auto game = Game::create(o, error);
+//   game->runFrames(60);
+//   game->ui().pushUi(game->ui().uiError, false);
+
+#include "platform/Clock.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarvo {
+
+class AdsHelper;
+class AniQueue;
+class Config;
+class Drawables;
+class Engine;
+class HttpClient;
+class MediationAdsIns;
+class PlayerData;
+class PrefsStore;
+class Random;
+class Services;
+class Settings;
+class SoundMgr;
+class UIMgr;
+class AudioDevice;
+class LocalAdService;
+
+struct GameOptions {
+    bool headless = true;
+    std::filesystem::path userDir;       // empty: the default user folder
+    std::filesystem::path dataDir;       // empty: the shipped data folder
+    std::optional<LocalTime> now;        // start of the local clock; empty: the machine's clock
+    std::optional<uint64_t> seed;        // empty: a seed from the clock
+    std::filesystem::path settingsFile;  // empty: the user folder's settings.json
+    int pixelWidth = 540;
+    int pixelHeight = 960;
+};
+
+class Game {
+public:
+    // Builds every service and starts the screens; null with a reason when start-up cannot go on
+    // (unreadable configuration, unwritable user folder).
+    static std::unique_ptr<Game> create(const GameOptions& options, std::string& error);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // One frame; false once the player closed the window.
+    bool frame();
+    void runFrames(int n);
+    void runSeconds(double seconds);
+    // Plays in the window until it is closed.
+    int run();
+
+    // The inspection record of scripts: base, stack, visible, labels, data, mission, missionCopy, stage.
+    nlohmann::ordered_json dump() const;
+
+    const GameOptions& options() const { return options_; }
+    Engine& engine() { return *engine_; }
+    UIMgr& ui() { return *ui_; }
+    Settings& settings() { return *settings_; }
+    Clock& clock() { return *clock_; }
+    Random& random() { return *random_; }
+    PrefsStore& prefs() { return *prefs_; }
+    Config* config() { return config_.get(); }
+    PlayerData* playerData() { return playerData_.get(); }
+    SoundMgr& sound() { return *sound_; }
+    AudioDevice& audio() { return *audio_; }
+    AniQueue& aniQueue() { return *aniQueue_; }
+    AdsHelper& ads() { return *ads_; }
+    MediationAdsIns& mediationAds() { return *mediationAds_; }
+    LocalAdService& adService() { return *adService_; }
+    const std::string& deviceId() const { return deviceId_; }
+    // The HTTP client, when one was wired (the frame loop polls it every frame).
+    HttpClient* http() { return http_.get(); }
+    void setHttpClient(std::unique_ptr<HttpClient> client);
+
+private:
+    Game() = default;
+    bool build(const GameOptions& options, std::string& error);
+    void beforeScene(double dt);
+
+    GameOptions options_;
+    std::string deviceId_;
+    std::shared_ptr<std::ofstream> logFile_;
+    bool logSinkSet_ = false;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Clock> clock_;
+    ManualClock* manualClock_ = nullptr;  // the clock when it follows the game's time
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Drawables> drawables_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<Config> config_;
+    std::unique_ptr<PlayerData> playerData_;
+    std::unique_ptr<SoundMgr> sound_;
+    std::unique_ptr<AdsHelper> ads_;
+    std::unique_ptr<LocalAdService> adService_;
+    std::unique_ptr<MediationAdsIns> mediationAds_;
+    UIMgr* ui_ = nullptr;          // in the scene, owned by the engine's root node
+    AniQueue* aniQueue_ = nullptr;  // in the scene
+};
+
+}  // namespace tarvo

@@ -1,0 +1,21 @@
+#pragma once
+// Polls every registered ad implementation once a minute (the first pass at once), so that
+// stale loads are noticed. Lives in the scene; its routine stops with it.
+
+#include "platform/Node.h"
+
+namespace tarvo {
+
+class AdsHelperDriver final : public Node {
+public:
+    static constexpr double kPollSeconds = 60;
+    AdsHelperDriver() : Node("adsHelperDriver") {}
+
+protected:
+    void onShow() override { startRoutine(poll()); }
+
+private:
+    Routine poll();
+};
+
+}  // namespace tarvo

@@ -1,0 +1,107 @@
+// The game binary: opens the window and plays, or runs a script headlessly (docs/automation.md).
+
+#include "Game.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "screens/ScriptRunner.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+using namespace tarvo;
+
+namespace {
+int usage(const std::string& why) {
+    std::cerr << "tarvo: " << why << "\n"
+              << "usage: tarvo [--headless] [--script FILE|-] [--user-dir DIR] [--data DIR]\n"
+              << "             [--now YYYY-MM-DDTHH:MM:SS] [--seed N] [--settings FILE]\n";
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    GameOptions options;
+    options.headless = false;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            options.headless = true;
+        } else if (a == "--script") {
+            if (!value(script)) return usage("--script needs a file (or - for standard input)");
+        } else if (a == "--user-dir") {
+            if (!value(v)) return usage("--user-dir needs a folder");
+            options.userDir = v;
+        } else if (a == "--data") {
+            if (!value(v)) return usage("--data needs a folder");
+            options.dataDir = v;
+        } else if (a == "--now") {
+            if (!value(v)) return usage("--now needs a date-time");
+            auto t = parseDateTime(v);
+            if (!t) return usage("--now: not a date-time: " + v);
+            options.now = *t;
+        } else if (a == "--seed") {
+            if (!value(v)) return usage("--seed needs a number");
+            char* end = nullptr;
+            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+            if (!end || *end) return usage("--seed: not a number: " + v);
+            options.seed = s;
+        } else if (a == "--settings") {
+            if (!value(v)) return usage("--settings needs a file");
+            options.settingsFile = v;
+        } else {
+            return usage("unknown argument " + a);
+        }
+    }
+
+    std::ifstream scriptFile;
+    std::istream* scriptIn = nullptr;
+    if (!script.empty()) {
+        if (script == "-") {
+            scriptIn = &std::cin;
+        } else {
+            scriptFile.open(script);
+            if (!scriptFile) {
+                std::cerr << "tarvo: cannot read the script " << script << "\n";
+                return 2;
+            }
+            scriptIn = &scriptFile;
+        }
+    }
+
+    if (SDL_Init(0) != 0) {
+        std::cerr << "tarvo: SDL could not start: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    int status = 0;
+    {
+        std::string error;
+        auto game = Game::create(options, error);
+        if (!game) {
+            std::cerr << "tarvo: " << error << "\n";
+            SDL_Quit();
+            return 1;
+        }
+        if (scriptIn) {
+            ScriptRunner runner(*game, std::cout);
+            if (auto failure = runner.run(*scriptIn)) {
+                std::cerr << *failure << "\n";
+                status = 2;
+            }
+        } else {
+            status = game->run();
+        }
+    }
+    SDL_Quit();
+    return status;
+}

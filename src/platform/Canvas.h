@@ -1,0 +1,67 @@
+#pragma once
+// The drawing primitives of the code-drawn look. Every call takes local coordinates of the node
+// being drawn (world units, y up); the canvas carries them through the current transform to
+// pixels. One implementation draws with an SDL renderer: a window's, or a software renderer on an
+// offscreen surface for headless runs and screenshots.
+
+#include "platform/Geometry.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvo {
+
+enum class Align { Left, Center, Right };
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    void setTransform(const Affine& t) { transform_ = t; }
+    const Affine& transform() const { return transform_; }
+    // Multiplies every colour's alpha (fading screens).
+    void setOpacity(float o) { opacity_ = o; }
+    float opacity() const { return opacity_; }
+
+    virtual void fillPolygon(const std::vector<Vec2>& points, Color color) = 0;
+    // A vertical gradient from top to bottom colour.
+    virtual void fillRectGradient(Rect r, Color top, Color bottom) = 0;
+    // One line of text; size is the font's em height in world units, pos the anchor at the
+    // baseline-centre of the text box's vertical middle.
+    virtual void text(std::string_view utf8, Vec2 pos, float size, Color color, Align align = Align::Center,
+                      bool bold = false) = 0;
+    // Width of a text in world units at that size.
+    virtual float textWidth(std::string_view utf8, float size, bool bold = false) = 0;
+    // A colour emoji glyph (or short emoji sequence) fitted into the square of side `size`.
+    virtual void emoji(std::string_view glyph, Vec2 center, float size) = 0;
+    virtual void clear(Color color) = 0;
+
+    // Shapes built from polygons.
+    void fillRect(Rect r, Color color);
+    void fillRoundRect(Rect r, float radius, Color color);
+    void strokeRoundRect(Rect r, float radius, float width, Color color);
+    void fillCircle(Vec2 c, float radius, Color color);
+    void strokeCircle(Vec2 c, float radius, float width, Color color);
+    void line(Vec2 a, Vec2 b, float width, Color color);
+    // A named picture of the drawable registry (see Drawables.h), fitted into r.
+    void picture(std::string_view name, Rect r);
+
+protected:
+    Color faded(Color c) const { return c.withAlpha(uint8_t(c.a * opacity_)); }
+    Affine transform_;
+    float opacity_ = 1;
+};
+
+// A canvas that draws nothing: used when no frame is rendered (headless runs between screenshots).
+class NullCanvas final : public Canvas {
+public:
+    void fillPolygon(const std::vector<Vec2>&, Color) override {}
+    void fillRectGradient(Rect, Color, Color) override {}
+    void text(std::string_view, Vec2, float, Color, Align, bool) override {}
+    float textWidth(std::string_view utf8, float size, bool) override { return 0.55f * size * float(utf8.size()); }
+    void emoji(std::string_view, Vec2, float) override {}
+    void clear(Color) override {}
+};
+
+}  // namespace tarvo

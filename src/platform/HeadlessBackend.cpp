@@ -1,0 +1,57 @@
+#include "platform/Backend.h"
+
+#include "platform/Log.h"
+#include "platform/SdlCanvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace tarvo {
+
+struct HeadlessBackend::Impl {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlCanvas> canvas;
+    NullCanvas nullCanvas;
+};
+
+HeadlessBackend::HeadlessBackend(int w, int h) : impl_(std::make_unique<Impl>()) {
+    view_.pixelWidth = w;
+    view_.pixelHeight = h;
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    impl_->canvas.reset();
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->surface) SDL_FreeSurface(impl_->surface);
+}
+
+Canvas& HeadlessBackend::beginDraw() {
+    if (!impl_->renderer) {
+        // The surface and renderer are made on the first screenshot: most headless runs never draw.
+        impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, view_.pixelWidth, view_.pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
+        if (!impl_->renderer) {
+            Log::error(std::string("offscreen drawing is not available: ") + SDL_GetError());
+            return impl_->nullCanvas;
+        }
+        impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer);
+    }
+    impl_->canvas->setView(view_);
+    return *impl_->canvas;
+}
+
+bool HeadlessBackend::savePng(const std::filesystem::path& file, std::string& error) {
+    if (!impl_->surface) {
+        error = "nothing was drawn";
+        return false;
+    }
+    SDL_RenderFlush(impl_->renderer);
+    if (IMG_SavePNG(impl_->surface, file.string().c_str()) != 0) {
+        error = "cannot write " + file.string() + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tarvo

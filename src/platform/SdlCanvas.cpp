@@ -1,0 +1,181 @@
+#include "platform/SdlCanvas.h"
+
+#include "platform/Log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvo {
+
+namespace {
+const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* kEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+constexpr size_t kMaxCachedTexts = 600;
+
+SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
+    if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlCanvas::~SdlCanvas() {
+    flushCache();
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    if (emojiFont_) TTF_CloseFont(emojiFont_);
+}
+
+void SdlCanvas::flushCache() {
+    for (auto& [k, c] : textCache_) SDL_DestroyTexture(c.tex);
+    for (auto& [k, c] : emojiCache_) SDL_DestroyTexture(c.tex);
+    textCache_.clear();
+    emojiCache_.clear();
+}
+
+TTF_Font* SdlCanvas::font(int px, bool bold) {
+    auto key = std::make_pair(px, bold);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(bold ? kSansBold : kSans, px);
+    if (!f && fonts_.empty()) Log::error(std::string("no text font: ") + TTF_GetError());
+    fonts_[key] = f;
+    return f;
+}
+
+SdlCanvas::Cached SdlCanvas::textTexture(const std::string& text, int px, bool bold) {
+    auto key = std::make_tuple(text, px, bold);
+    auto it = textCache_.find(key);
+    if (it != textCache_.end()) return it->second;
+    if (textCache_.size() > kMaxCachedTexts) {
+        for (auto& [k, c] : textCache_) SDL_DestroyTexture(c.tex);
+        textCache_.clear();
+    }
+    Cached c;
+    if (TTF_Font* f = font(px, bold)) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            c.tex = SDL_CreateTextureFromSurface(renderer_, s);
+            c.w = s->w;
+            c.h = s->h;
+            SDL_FreeSurface(s);
+        }
+    }
+    textCache_[key] = c;
+    return c;
+}
+
+SdlCanvas::Cached SdlCanvas::emojiTexture(const std::string& glyph) {
+    auto it = emojiCache_.find(glyph);
+    if (it != emojiCache_.end()) return it->second;
+    if (!emojiTried_) {
+        emojiTried_ = true;
+        // The colour emoji font has one bitmap size (109 px); glyphs are scaled as textures.
+        emojiFont_ = TTF_OpenFont(kEmoji, 109);
+        if (!emojiFont_) Log::warn(std::string("no emoji font, food is drawn as text: ") + TTF_GetError());
+    }
+    Cached c;
+    TTF_Font* f = emojiFont_ ? emojiFont_ : font(64, true);
+    if (f) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, glyph.c_str(), SDL_Color{255, 255, 255, 255})) {
+            c.tex = SDL_CreateTextureFromSurface(renderer_, s);
+            c.w = s->w;
+            c.h = s->h;
+            SDL_FreeSurface(s);
+        }
+    }
+    emojiCache_[glyph] = c;
+    return c;
+}
+
+void SdlCanvas::fillPolygon(const std::vector<Vec2>& pts, Color color) {
+    if (pts.size() < 3) return;
+    Color c = faded(color);
+    if (c.a == 0) return;
+    Affine t = toPixels();
+    std::vector<SDL_Vertex> v;
+    v.reserve(pts.size());
+    for (Vec2 p : pts) {
+        Vec2 q = t.apply(p);
+        v.push_back({{q.x, q.y}, sdl(c), {0, 0}});
+    }
+    std::vector<int> idx;
+    idx.reserve((pts.size() - 2) * 3);
+    for (int i = 1; i + 1 < int(pts.size()); ++i) {
+        idx.push_back(0);
+        idx.push_back(i);
+        idx.push_back(i + 1);
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+}
+
+void SdlCanvas::fillRectGradient(Rect r, Color top, Color bottom) {
+    Affine t = toPixels();
+    float hw = r.size.x / 2, hh = r.size.y / 2;
+    Vec2 c = r.center;
+    SDL_Color ct = sdl(faded(top)), cb = sdl(faded(bottom));
+    Vec2 p[4] = {t.apply({c.x - hw, c.y + hh}), t.apply({c.x + hw, c.y + hh}), t.apply({c.x + hw, c.y - hh}),
+                 t.apply({c.x - hw, c.y - hh})};
+    SDL_Vertex v[4] = {{{p[0].x, p[0].y}, ct, {0, 0}},
+                       {{p[1].x, p[1].y}, ct, {0, 0}},
+                       {{p[2].x, p[2].y}, cb, {0, 0}},
+                       {{p[3].x, p[3].y}, cb, {0, 0}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+}
+
+void SdlCanvas::texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod) {
+    if (!t.tex) return;
+    Affine m = toPixels();
+    float hw = size.x / 2, hh = size.y / 2;
+    SDL_Color c = sdl(faded(mod));
+    Vec2 p[4] = {m.apply({center.x - hw, center.y + hh}), m.apply({center.x + hw, center.y + hh}),
+                 m.apply({center.x + hw, center.y - hh}), m.apply({center.x - hw, center.y - hh})};
+    SDL_Vertex v[4] = {{{p[0].x, p[0].y}, c, {0, 0}},
+                       {{p[1].x, p[1].y}, c, {1, 0}},
+                       {{p[2].x, p[2].y}, c, {1, 1}},
+                       {{p[3].x, p[3].y}, c, {0, 1}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, t.tex, v, 4, idx, 6);
+}
+
+void SdlCanvas::text(std::string_view utf8, Vec2 pos, float size, Color color, Align align, bool bold) {
+    if (utf8.empty()) return;
+    float pxPerUnit = toPixels().scale();
+    int px = std::clamp(int(std::lround(size * pxPerUnit)), 4, 220);
+    Cached t = textTexture(std::string(utf8), px, bold);
+    if (!t.tex) return;
+    // Back to local units: the texture was rendered at px pixels per em.
+    float w = float(t.w) / pxPerUnit, h = float(t.h) / pxPerUnit;
+    float cx = align == Align::Left ? pos.x + w / 2 : align == Align::Right ? pos.x - w / 2 : pos.x;
+    texturedQuad(t, {cx, pos.y}, {w, h}, color);
+}
+
+float SdlCanvas::textWidth(std::string_view utf8, float size, bool bold) {
+    if (utf8.empty()) return 0;
+    int px = 48;
+    TTF_Font* f = font(px, bold);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, std::string(utf8).c_str(), &w, &h) != 0) return 0.55f * size * float(utf8.size());
+    return float(w) / float(px) * size;
+}
+
+void SdlCanvas::emoji(std::string_view glyph, Vec2 center, float size) {
+    Cached t = emojiTexture(std::string(glyph));
+    if (!t.tex || t.h == 0) return;
+    float aspect = float(t.w) / float(t.h);
+    Vec2 s = aspect >= 1 ? Vec2{size, size / aspect} : Vec2{size * aspect, size};
+    texturedQuad(t, center, s, Color{255, 255, 255, 255});
+}
+
+void SdlCanvas::clear(Color color) {
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(renderer_);
+}
+
+}  // namespace tarvo

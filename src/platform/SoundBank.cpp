@@ -1,0 +1,199 @@
+// The game's sounds, synthesized at start: short plucked and bell-like tones for the interface,
+// a soft wooden knock for a moved block, little melodies for passing, failing, cooking, upgrades
+// and achievements, and a gentle looping kitchen tune.
+
+#include "platform/Audio.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tarvo {
+
+namespace {
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979;
+
+double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+struct Synth {
+    std::vector<float> buf;
+    explicit Synth(double seconds) : buf(size_t(seconds * kRate), 0.f) {}
+
+    // A tone with a quick attack and exponential decay; `bright` adds overtones.
+    void tone(double at, double hz, double len, double amp, double decay, double bright = 0.3) {
+        size_t start = size_t(at * kRate), n = size_t(len * kRate);
+        for (size_t i = 0; i < n && start + i < buf.size(); ++i) {
+            double t = double(i) / kRate;
+            double env = std::min(1.0, t / 0.004) * std::exp(-t * decay);
+            double ph = 2 * kPi * hz * t;
+            double s = std::sin(ph) + bright * std::sin(2 * ph) * 0.5 + bright * bright * std::sin(3 * ph) * 0.3;
+            buf[start + i] += float(amp * env * s);
+        }
+    }
+    // A pitch sweep (slides, whooshes).
+    void sweep(double at, double hz0, double hz1, double len, double amp) {
+        size_t start = size_t(at * kRate), n = size_t(len * kRate);
+        double ph = 0;
+        for (size_t i = 0; i < n && start + i < buf.size(); ++i) {
+            double t = double(i) / n;
+            double hz = hz0 + (hz1 - hz0) * t;
+            ph += 2 * kPi * hz / kRate;
+            double env = std::sin(kPi * t);
+            buf[start + i] += float(amp * env * std::sin(ph));
+        }
+    }
+    // Filtered noise (sizzle, knock body).
+    void noise(double at, double len, double amp, double decay, double smooth, uint32_t seed) {
+        size_t start = size_t(at * kRate), n = size_t(len * kRate);
+        double y = 0;
+        for (size_t i = 0; i < n && start + i < buf.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            double w = (double(seed >> 8) / double(1u << 24)) * 2 - 1;
+            y += (w - y) * smooth;
+            double t = double(i) / kRate;
+            buf[start + i] += float(amp * y * std::exp(-t * decay));
+        }
+    }
+    AudioClip done(std::string name, bool loops = false) const {
+        AudioClip c;
+        c.name = std::move(name);
+        c.rate = kRate;
+        c.loops = loops;
+        c.samples.resize(buf.size());
+        float peak = 0.0001f;
+        for (float v : buf) peak = std::max(peak, std::fabs(v));
+        float gain = peak > 0.9f ? 0.9f / peak : 1.f;
+        for (size_t i = 0; i < buf.size(); ++i) {
+            // A few milliseconds of fade at both ends keep clicks away.
+            double edge = std::min(1.0, std::min(double(i), double(buf.size() - 1 - i)) / (0.003 * kRate));
+            c.samples[i] = int16_t(std::lround(buf[i] * gain * edge * 32767));
+        }
+        return c;
+    }
+};
+
+AudioClip makeBtn() {
+    Synth s(0.12);
+    s.tone(0, noteHz(84), 0.12, 0.5, 40, 0.2);
+    return s.done("btn");
+}
+AudioClip makeMove() {
+    Synth s(0.16);
+    s.tone(0, noteHz(55), 0.16, 0.6, 30, 0.6);
+    s.noise(0, 0.05, 0.35, 60, 0.3, 7);
+    return s.done("move");
+}
+AudioClip makePass() {
+    Synth s(1.1);
+    int notes[] = {72, 76, 79, 84};
+    for (int i = 0; i < 4; ++i) s.tone(i * 0.12, noteHz(notes[i]), 0.7, 0.35, 6, 0.35);
+    s.tone(0.48, noteHz(88), 0.6, 0.2, 5, 0.2);
+    return s.done("pass");
+}
+AudioClip makeFail() {
+    Synth s(0.9);
+    int notes[] = {67, 63, 60};
+    for (int i = 0; i < 3; ++i) s.tone(i * 0.2, noteHz(notes[i]), 0.5, 0.4, 5, 0.5);
+    return s.done("fail");
+}
+AudioClip makeCook() {
+    Synth s(1.0);
+    s.noise(0, 1.0, 0.25, 2.5, 0.6, 11);  // sizzle
+    s.tone(0.05, noteHz(79), 0.5, 0.3, 6, 0.2);
+    s.tone(0.25, noteHz(86), 0.6, 0.25, 6, 0.2);
+    return s.done("cook");
+}
+AudioClip makeUpgrade() {
+    Synth s(0.9);
+    s.sweep(0, 400, 1200, 0.35, 0.3);
+    s.tone(0.3, noteHz(84), 0.6, 0.35, 5, 0.3);
+    s.tone(0.3, noteHz(88), 0.6, 0.25, 5, 0.3);
+    return s.done("upgrade");
+}
+AudioClip makeAchieve() {
+    Synth s(1.3);
+    int notes[] = {79, 84, 88, 91};
+    for (int i = 0; i < 4; ++i) s.tone(i * 0.09, noteHz(notes[i]), 1.0, 0.3, 3.5, 0.15);
+    return s.done("achieve");
+}
+AudioClip makeCoin() {
+    Synth s(0.35);
+    s.tone(0, noteHz(88), 0.08, 0.35, 20, 0.1);
+    s.tone(0.07, noteHz(95), 0.28, 0.35, 10, 0.1);
+    return s.done("coin");
+}
+// Eight bars of a lilting tune over a plucked bass, 100 beats per minute, looping cleanly.
+AudioClip makeMusic() {
+    const double beat = 0.6;
+    const int bars = 8;
+    Synth s(bars * 4 * beat);
+    int chords[bars] = {60, 65, 67, 60, 57, 65, 67, 60};  // C F G C Am F G C roots
+    int melody[bars * 4] = {76, 79, 77, 76, 77, 81, 79, 77, 79, 83, 81, 79, 76, 72, 74, 76,
+                            76, 72, 69, 72, 72, 77, 76, 74, 74, 79, 77, 74, 72, 0, 0, 0};
+    for (int b = 0; b < bars; ++b) {
+        double t0 = b * 4 * beat;
+        int root = chords[b];
+        bool minor = root == 57;
+        s.tone(t0, noteHz(root - 24), beat * 2, 0.28, 2.5, 0.5);
+        s.tone(t0 + 2 * beat, noteHz(root - 17), beat * 2, 0.22, 2.5, 0.5);
+        for (int k = 0; k < 4; ++k) {
+            double t = t0 + k * beat;
+            s.tone(t + beat / 2, noteHz(root), beat * 0.5, 0.07, 6, 0.1);
+            s.tone(t + beat / 2, noteHz(root + (minor ? 3 : 4)), beat * 0.5, 0.07, 6, 0.1);
+            s.tone(t + beat / 2, noteHz(root + 7), beat * 0.5, 0.07, 6, 0.1);
+            int m = melody[b * 4 + k];
+            if (m) s.tone(t, noteHz(m), beat * 1.2, 0.18, 3, 0.25);
+        }
+    }
+    return s.done("music", true);
+}
+}  // namespace
+
+SoundBank::SoundBank() {
+    for (AudioClip c : {makeBtn(), makeMove(), makePass(), makeFail(), makeCook(), makeUpgrade(), makeAchieve(),
+                        makeCoin(), makeMusic()}) {
+        std::string n = c.name;
+        clips_.emplace(std::move(n), std::move(c));
+    }
+}
+
+const AudioClip* SoundBank::find(std::string_view name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SoundBank::names() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : clips_) out.push_back(k);
+    return out;
+}
+
+std::vector<uint8_t> SoundBank::toWav(const AudioClip& c) {
+    std::vector<uint8_t> out;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
+    };
+    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    uint32_t data = uint32_t(c.samples.size() * 2);
+    tag("RIFF");
+    u32(36 + data);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(uint32_t(c.rate));
+    u32(uint32_t(c.rate * 2));
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(data);
+    for (int16_t s : c.samples) u16(uint16_t(s));
+    return out;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,168 @@
+#pragma once
+// The widgets of the scene tree, all drawn by code in the game's warm kitchen look:
+//   Panel      a rounded card (fill, border, corner radius), or a full-screen backdrop
+//   Image      a named picture of the drawable registry ("ui.gold", "emoji:🍅")
+//   Label      one line of text
+//   Button     a rounded button with a caption and/or picture, pressed and disabled looks
+//   Toggle     an on/off switch
+//   Slider     a bar with a value in [0, 1]; a progress bar when not interactive
+//   TextInput  a one-line text field that takes typed text while focused
+// Sizes are in world units (the view is 7.3125 units wide).
+
+#include "platform/Canvas.h"
+#include "platform/Geometry.h"
+#include "platform/Node.h"
+
+#include <functional>
+#include <string>
+
+namespace tarvo {
+
+// The palette of the look.
+struct Theme {
+    static constexpr Color cream = Color::rgb(0xFFF4E0);
+    static constexpr Color paper = Color::rgb(0xFBE7C6);
+    static constexpr Color wood = Color::rgb(0xB5763C);
+    static constexpr Color woodDark = Color::rgb(0x7A4A22);
+    static constexpr Color tomato = Color::rgb(0xE2583E);
+    static constexpr Color tomatoDark = Color::rgb(0xB23A26);
+    static constexpr Color leaf = Color::rgb(0x6FA84B);
+    static constexpr Color leafDark = Color::rgb(0x4C7E31);
+    static constexpr Color butter = Color::rgb(0xF6C343);
+    static constexpr Color ink = Color::rgb(0x4A2E1B);
+    static constexpr Color inkSoft = Color::rgb(0x8A6A50);
+    static constexpr Color disabled = Color::rgb(0xC9B8A6);
+    static constexpr Color shadow = Color::rgb(0x3A2110, 70);
+};
+
+class Panel : public Cloneable<Panel, Node> {
+public:
+    Panel(std::string name, Vec2 size, Color fill = Theme::paper, float radius = 0.25f);
+    Color fill;
+    Color border = Theme::woodDark.withAlpha(0);
+    float borderWidth = 0.05f;
+    float radius;
+    bool dropShadow = true;
+
+protected:
+    void draw(Canvas& canvas) const override;
+};
+
+class Image : public Cloneable<Image, Node> {
+public:
+    Image(std::string name, std::string picture, Vec2 size);
+    std::string picture;
+
+protected:
+    void draw(Canvas& canvas) const override;
+};
+
+class Label : public Cloneable<Label, Node> {
+public:
+    Label(std::string name, std::string text, float fontSize = 0.32f, Color color = Theme::ink);
+    std::string text;
+    float fontSize;
+    Color color;
+    Align align = Align::Center;
+    bool bold = false;
+
+protected:
+    void draw(Canvas& canvas) const override;
+};
+
+class Button : public Cloneable<Button, Node> {
+public:
+    Button(std::string name, std::string caption, Vec2 size, Color fill = Theme::tomato);
+    std::string caption;
+    std::string picture;  // drawn left of the caption, or alone when the caption is empty
+    Color fill;
+    Color textColor = Theme::cream;
+    float fontSize = 0.3f;
+    // Called on release inside the button; not while disabled.
+    std::function<void()> onClick;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    bool pressed() const { return pressed_; }
+
+    bool interactive() const override { return enabled_; }
+    void pointerDown(Vec2) override { pressed_ = true; }
+    void pointerUp(Vec2, bool inside) override;
+
+    // Runs after every click of every button (the game plays the button sound there).
+    static std::function<void(Node&)> clickHook;
+
+protected:
+    void onHide() override { pressed_ = false; }
+    void draw(Canvas& canvas) const override;
+
+private:
+    bool enabled_ = true;
+    bool pressed_ = false;
+};
+
+class Toggle : public Cloneable<Toggle, Node> {
+public:
+    Toggle(std::string name, bool on, Vec2 size = {1.0f, 0.5f});
+    bool isOn() const { return on_; }
+    // Sets the state without calling onChange.
+    void setOn(bool on) { on_ = on; }
+    std::function<void(bool)> onChange;
+
+    bool interactive() const override { return true; }
+    void pointerUp(Vec2, bool inside) override;
+
+protected:
+    void draw(Canvas& canvas) const override;
+
+private:
+    bool on_;
+};
+
+class Slider : public Cloneable<Slider, Node> {
+public:
+    Slider(std::string name, Vec2 size, float value = 0, bool draggable = false);
+    float value() const { return value_; }
+    void setValue(float v);
+    Color fill = Theme::leaf;
+    Color track = Theme::woodDark.withAlpha(90);
+    bool draggable;
+    std::function<void(float)> onChange;
+
+    bool interactive() const override { return draggable; }
+    void pointerDown(Vec2 world) override { dragTo(world); }
+    void pointerDrag(Vec2 world) override { dragTo(world); }
+
+protected:
+    void draw(Canvas& canvas) const override;
+
+private:
+    void dragTo(Vec2 world);
+    float value_;
+};
+
+class TextInput : public Cloneable<TextInput, Node> {
+public:
+    TextInput(std::string name, Vec2 size, std::string placeholder = {}, size_t maxChars = 16);
+    std::string text;
+    std::string placeholder;
+    size_t maxChars;
+    std::function<void(const std::string&)> onSubmit;
+
+    bool focused() const { return focused_; }
+    void setFocused(bool f) { focused_ = f; }
+    bool interactive() const override { return true; }
+    void pointerUp(Vec2, bool inside) override {
+        if (inside) focused_ = true;
+    }
+    void textInput(const InputEvent& e) override;
+
+protected:
+    void onHide() override { focused_ = false; }
+    void draw(Canvas& canvas) const override;
+
+private:
+    bool focused_ = false;
+};
+
+}  // namespace tarvo

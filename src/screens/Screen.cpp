@@ -1,0 +1,68 @@
+#include "screens/Screen.h"
+
+#include "platform/Engine.h"
+#include "screens/UIMgr.h"
+
+namespace tarvo {
+
+Screen::Screen(std::string fieldName, Kind kind) : Node(std::move(fieldName)), kind_(kind) {
+    setSize(viewSize());
+    // A pop-up takes every press that lands on it, so the screens beneath stay untouched.
+    setBlocksInput(kind == Kind::Popup);
+}
+
+Vec2 Screen::viewSize() {
+    if (Engine::ins) return {Engine::ins->view().worldWidth(), Engine::ins->view().worldHeight()};
+    return {View::kWorldWidth, View::kWorldWidth * 16 / 9};
+}
+
+void Screen::onBack() {
+    if (kind_ == Kind::Popup && UIMgr::ins && !UIMgr::ins->uiStack.empty() && UIMgr::ins->uiStack.back() == this)
+        UIMgr::ins->popUi();
+}
+
+Panel& Screen::addPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill) {
+    Panel& p = parent.make<Panel>(std::move(name), size, fill);
+    p.setPosition(pos);
+    return p;
+}
+
+Label& Screen::addLabel(Node& parent, std::string name, std::string text, Vec2 pos, float fontSize, Color color) {
+    Label& l = parent.make<Label>(std::move(name), std::move(text), fontSize, color);
+    l.setPosition(pos);
+    return l;
+}
+
+Button& Screen::addButton(Node& parent, std::string name, std::string caption, Vec2 pos, Vec2 size,
+                          std::function<void()> onClick, Color fill) {
+    Button& b = parent.make<Button>(std::move(name), std::move(caption), size, fill);
+    b.setPosition(pos);
+    b.onClick = std::move(onClick);
+    return b;
+}
+
+Image& Screen::addImage(Node& parent, std::string name, std::string picture, Vec2 pos, Vec2 size) {
+    Image& i = parent.make<Image>(std::move(name), std::move(picture), size);
+    i.setPosition(pos);
+    return i;
+}
+
+Panel& Screen::addBackdrop(uint8_t alpha) {
+    Panel& p = make<Panel>("backdrop", Vec2{viewSize().x * 1.2f, viewSize().y * 1.2f},
+                           Color::rgb(0x3A2110, alpha), 0.f);
+    p.dropShadow = false;
+    return p;
+}
+
+PendingScreen::PendingScreen(std::string fieldName, Kind kind) : Screen(fieldName, kind) {
+    if (kind == Kind::Overlay) return;  // overlays without content draw nothing
+    if (kind == Kind::Popup) addBackdrop(90);
+    Panel& card = addPanel(*this, "card", {0, 0}, {5.2f, 2.6f});
+    card.border = Theme::wood;
+    addLabel(card, "title", fieldName, {0, 0.55f}, 0.36f).bold = true;
+    addLabel(card, "note", "in the kitchen soon", {0, 0.0f}, 0.26f, Theme::inkSoft);
+    if (kind == Kind::Popup)
+        addButton(card, "close", "Close", {0, -0.75f}, {2.0f, 0.7f}, [this] { onBack(); });
+}
+
+}  // namespace tarvo

@@ -1,0 +1,63 @@
+#pragma once
+// A screen of the game: a node of the scene tree that the screen manager (UIMgr) shows and hides.
+//   onShow()       runs each time the screen becomes visible
+//   update(dt)     runs every frame while it is visible (its routines too)
+//   onHide()       runs when it is hidden; its routines are already stopped
+//   onBack()       the back key while this screen is on top (pop-ups close by default)
+// Build the widgets in the constructor, wire buttons to onBtnClick... handlers, and keep
+// other screens' widgets alone: talk to other screens through UIMgr and their public operations.
+
+#include "platform/Node.h"
+#include "platform/Widgets.h"
+
+#include <functional>
+#include <string>
+
+namespace tarvo {
+
+// The reset handler of a base screen: UIMgr::switchMainUi calls it each time the screen becomes
+// the base screen.
+class Reset {
+public:
+    virtual ~Reset() = default;
+    virtual void reset() = 0;
+};
+
+class Screen : public Node {
+public:
+    enum class Kind { Base, Popup, Overlay };
+
+    // fieldName is the screen's field in UIMgr ("uiMain", "uiError"); it is also its node name,
+    // the first element of script paths.
+    Screen(std::string fieldName, Kind kind);
+    Kind kind() const { return kind_; }
+    const std::string& fieldName() const { return name(); }
+
+    virtual void onBack();
+
+    // The size of the view in world units (the screen's own box).
+    static Vec2 viewSize();
+
+protected:
+    // Widget helpers: each adds the widget under `parent` at `pos` and returns it.
+    Panel& addPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill = Theme::paper);
+    Label& addLabel(Node& parent, std::string name, std::string text, Vec2 pos, float fontSize = 0.32f,
+                    Color color = Theme::ink);
+    Button& addButton(Node& parent, std::string name, std::string caption, Vec2 pos, Vec2 size,
+                      std::function<void()> onClick, Color fill = Theme::tomato);
+    Image& addImage(Node& parent, std::string name, std::string picture, Vec2 pos, Vec2 size);
+    // A translucent full-screen backdrop that dims what lies beneath a pop-up.
+    Panel& addBackdrop(uint8_t alpha = 120);
+
+private:
+    Kind kind_;
+};
+
+// The screen of a field no one has built yet: a warm card with its name, and a close button
+// for pop-ups, so that every field of UIMgr always holds a working screen.
+class PendingScreen final : public Screen {
+public:
+    PendingScreen(std::string fieldName, Kind kind);
+};
+
+}  // namespace tarvo

@@ -1,0 +1,53 @@
+#include "screens/SoundMgr.h"
+
+#include "progress/PlayerData.h"
+
+#include <cassert>
+
+namespace tarvo {
+
+SoundMgr* SoundMgr::ins = nullptr;
+
+SoundMgr::SoundMgr(AudioDevice& device, int effectPlayers, std::vector<std::string> tracks, float musicVolume)
+    : tracks_(std::move(tracks)) {
+    assert(effectPlayers >= 1 && "SoundMgr needs at least one effect player");
+    for (int i = 0; i < effectPlayers; ++i) sources.push_back(device.makePlayer());
+    bg = device.makePlayer();
+    bg->setVolume(musicVolume);
+}
+
+SoundMgr::~SoundMgr() {
+    if (ins == this) ins = nullptr;
+}
+
+bool SoundMgr::musicOn() { return !PlayerData::data || PlayerData::data->musicOn; }
+bool SoundMgr::effectOn() { return !PlayerData::data || PlayerData::data->effectOn; }
+
+void SoundMgr::play(const std::string& clip, float vol) {
+    if (!effectOn()) return;
+    ++idx;
+    AudioPlayer& p = *sources[size_t(idx) % sources.size()];
+    p.setVolume(vol);
+    p.setClip(clip);
+    p.play();
+}
+
+void SoundMgr::chooseTrack() {
+    if (tracks_.empty()) return;
+    bg->setClip(tracks_[size_t(bgidx) % tracks_.size()]);
+    ++bgidx;
+}
+
+void SoundMgr::start() {
+    chooseTrack();
+    if (musicOn()) bg->play();
+}
+
+void SoundMgr::update() {
+    bool on = musicOn();
+    if (!bg->isPlaying() && on) chooseTrack();
+    if (bg->isPlaying() && !on) bg->stop();
+    if (!bg->isPlaying() && on) bg->play();
+}
+
+}  // namespace tarvo

@@ -1,0 +1,46 @@
+#pragma once
+// Music and sound effects. Music loops through the track list one track after the other and
+// follows the record's musicOn switch every frame; effects are fired and forgotten on a small
+// pool of players used in turn, so several can sound at once.
+
+#include "platform/Audio.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvo {
+
+class SoundMgr {
+public:
+    static SoundMgr* ins;
+
+    // sources: the effect pool (at least one player); tracks: the music list.
+    SoundMgr(AudioDevice& device, int effectPlayers, std::vector<std::string> tracks, float musicVolume = 0.45f);
+    ~SoundMgr();
+    SoundMgr(const SoundMgr&) = delete;
+    SoundMgr& operator=(const SoundMgr&) = delete;
+
+    std::vector<std::unique_ptr<AudioPlayer>> sources;
+    std::unique_ptr<AudioPlayer> bg;
+
+    void play(const std::string& clip, float vol);
+    // Chooses the first track and starts it when music is on.
+    void start();
+    // Once per frame: keeps the music in step with musicOn.
+    void update();
+
+    int effectsPlayed() const { return idx; }
+    int tracksChosen() const { return bgidx; }
+    const std::vector<std::string>& tracks() const { return tracks_; }
+
+private:
+    void chooseTrack();
+    static bool musicOn();
+    static bool effectOn();
+    std::vector<std::string> tracks_;
+    int idx = 0;
+    int bgidx = 0;
+};
+
+}  // namespace tarvo
