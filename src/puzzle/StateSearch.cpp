@@ -68,23 +68,28 @@ public:
             i = (i + 1) & mask_;
         }
     }
+    // The slot a key's probe starts at, valid until the set grows (see generation()).
+    size_t slot(Key k) const { return size_t(mix(k) >> shift_); }
+    void prefetch(size_t i) const { __builtin_prefetch(&slots_[i]); }
+    unsigned generation() const { return generation_; }
     // True when the key was not there yet.
-    bool insert(Key k) {
-        size_t i = slot(k);
-        while (true) {
-            Key s = slots_[i];
+    bool insert(Key k) { return insertAt(k, slot(k)); }
+    __attribute__((always_inline)) bool insertAt(Key k, size_t i) {
+        Key* slots = slots_.data();
+        Key s = slots[i];
+        while (s != kEmpty) {
             if (s == k) return false;
-            if (s == kEmpty) break;
             i = (i + 1) & mask_;
+            s = slots[i];
         }
-        slots_[i] = k;
-        if (++count_ * 2 > slots_.size()) grow();
+        slots[i] = k;
+        if (++count_ * 2 > slots_.size()) [[unlikely]] grow();
         return true;
     }
 
 private:
-    size_t slot(Key k) const { return size_t(mix(k) >> shift_); }
     void resize(size_t n) {
+        ++generation_;
         meter_.sub(slots_.capacity() * sizeof(Key));
         std::vector<Key>().swap(slots_);
         slots_.assign(n, kEmpty);
@@ -93,6 +98,7 @@ private:
         shift_ = 64 - std::countr_zero(n);
     }
     void grow() {
+        ++generation_;
         std::vector<Key> old;
         old.swap(slots_);
         size_t oldBytes = old.capacity() * sizeof(Key);
@@ -115,6 +121,7 @@ private:
     size_t mask_ = 0;
     int shift_ = 64;
     size_t count_ = 0;
+    unsigned generation_ = 0;
 };
 
 // A growing array of keys whose bytes the meter sees.
@@ -237,6 +244,26 @@ public:
             }
             for (int k = 0; k < g.bits[m]; ++k) bitOwner_[g.shift[m] + k] = m;
         }
+        // Occupancy comes from a few table lookups: consecutive blocks' fields are grouped into
+        // chunks of at most kChunkBits bits, each with the cells of every value it can hold.
+        int m0 = 0;
+        while (m0 < g.nMov) {
+            int m1 = m0, bits = 0;
+            while (m1 < g.nMov && bits + g.bits[m1] <= kChunkBits) bits += g.bits[m1++];
+            Chunk& c = chunks_[nChunks_++];
+            c.shift = g.shift[m0];
+            c.mask = (1u << bits) - 1;
+            c.occ.assign(size_t(1) << bits, 0);
+            for (unsigned v = 0; v <= c.mask; ++v) {
+                Occ o = 0;
+                for (int m = m0; m < m1; ++m) {
+                    unsigned p = (v >> (g.shift[m] - c.shift)) & posMask_[m];
+                    o |= int(p) <= g.maxPos[m] ? cell_[m][p] : guard_;
+                }
+                c.occ[v] = o;
+            }
+            m0 = m1;
+        }
         // The goal: the first block with targetX >= 0 on its goal cell.
         goalMask_ = 0;
         goalBits_ = 1;  // never matches with an empty mask
@@ -261,16 +288,11 @@ public:
     // Successors of `key` in generation order; returns their number.
     inline int expand(Key key, Key* out) const {
         const int n = g_.nMov;
-        unsigned pos[kMaxBlocks];
         Occ occ = base_;
-        for (int m = 0; m < n; ++m) {
-            unsigned p = unsigned(key >> g_.shift[m]) & posMask_[m];
-            pos[m] = p;
-            occ |= cell_[m][p];
-        }
+        for (int q = 0; q < nChunks_; ++q) occ |= chunks_[q].occ[unsigned(key >> chunks_[q].shift) & chunks_[q].mask];
         int c = 0;
         for (int m = 0; m < n; ++m) {
-            unsigned p = pos[m];
+            unsigned p = unsigned(key >> g_.shift[m]) & posMask_[m];
             out[c] = key - step_[m];
             c += (occ & minus_[m][p]) == 0;
             out[c] = key + step_[m];
@@ -310,61 +332,80 @@ public:
         return Layout(blocks, start_.width, start_.height);
     }
 
+    // Expands states [from, to) of `list` into the next level. The window set holds the level
+    // before and the next level as it grows: a successor of level d lies in d - 1 or d + 1, so one
+    // probe tells whether it was seen. Successors of a batch of states are hashed and their slots
+    // prefetched before they are probed, in generation order. `onGoal(key, source index)` returns
+    // true to stop.
+    template <bool kGoal, class List, class OnGoal>
+    bool expandLevel(const List& list, size_t from, size_t to, KeySet<Key>& window, List& next, OnGoal&& onGoal) const {
+        constexpr size_t kBatch = 16;
+        Key buf[kBatch * 2 * kMaxBlocks];
+        uint32_t src[kBatch * 2 * kMaxBlocks];
+        size_t slots[kBatch * 2 * kMaxBlocks];
+        for (size_t j = from; j < to; j += kBatch) {
+            size_t end = std::min(to, j + kBatch);
+            size_t n = 0;
+            for (size_t i = j; i < end; ++i) {
+                int c = expand(list[i], buf + n);
+                if constexpr (kGoal)
+                    for (int q = 0; q < c; ++q) src[n + size_t(q)] = uint32_t(i);
+                n += size_t(c);
+            }
+            unsigned gen = window.generation();
+            for (size_t q = 0; q < n; ++q) {
+                slots[q] = window.slot(buf[q]);
+                window.prefetch(slots[q]);
+            }
+            for (size_t q = 0; q < n; ++q) {
+                Key k = buf[q];
+                if constexpr (kGoal) {
+                    if (isGoal(k) && onGoal(k, size_t(src[q]))) return true;
+                }
+                bool fresh = window.generation() == gen ? window.insertAt(k, slots[q]) : window.insert(k);
+                if (fresh) next.push(k);
+            }
+        }
+        return false;
+    }
+
     std::optional<std::vector<Layout>> solve() const {
         Meter meter;
         KeyList<Key> all(meter);  // every state in generation order, levels one after another
-        std::vector<size_t> levelStart{0};
-        KeySet<Key> sets[3] = {KeySet<Key>(meter), KeySet<Key>(meter), KeySet<Key>(meter)};
+        std::vector<size_t> levelStart{0, 1};
+        KeySet<Key> window(meter);
         all.push(startKey_);
-        sets[0].reset(1);
-        sets[0].insert(startKey_);
-        sets[2].reset(1);  // level -1: empty
-        Key buf[2 * kMaxBlocks];
+        std::optional<std::vector<Layout>> result;
         for (int d = 0;; ++d) {
-            size_t from = levelStart[size_t(d)], to = all.size();
+            size_t from = levelStart[size_t(d)], to = levelStart[size_t(d) + 1];
             if (from == to) return std::nullopt;
-            KeySet<Key>& prev = sets[(d + 2) % 3];
-            KeySet<Key>& next = sets[(d + 1) % 3];
-            next.reset((to - from) * 2);
-            for (size_t j = from; j < to; ++j) {
-                Key cur = all[j];
-                int n = expand(cur, buf);
-                for (int s = 0; s < n; ++s) {
-                    Key k = buf[s];
-                    if (isGoal(k)) return path(all, levelStart, d, j, k);
-                    if (prev.contains(k)) continue;
-                    if (next.insert(k)) all.push(k);
-                }
-            }
-            levelStart.push_back(to);
+            // The window: level d - 1, then level d + 1 as it is found.
+            size_t prevFrom = d > 0 ? levelStart[size_t(d) - 1] : 0;
+            window.reset((from - prevFrom) + (to - from) + (to - from) / 4 + 16);
+            for (size_t i = prevFrom; i < from; ++i) window.insert(all[i]);
+            bool done = expandLevel<true>(all, from, to, window, all, [&](Key goal, size_t j) {
+                result = path(all, levelStart, d, j, goal);
+                return true;
+            });
+            if (done) return result;
+            levelStart.push_back(all.size());
         }
     }
 
     StateSearch::Walk walk(PuzzleRandom* pick, bool keepFarthest, size_t maxStates) const {
         StateSearch::Walk w;
         Meter meter;
-        KeyList<Key> cur(meter), next(meter);
-        KeySet<Key> sets[3] = {KeySet<Key>(meter), KeySet<Key>(meter), KeySet<Key>(meter)};
+        KeyList<Key> prev(meter), cur(meter), next(meter);
+        KeySet<Key> window(meter);
         cur.push(startKey_);
-        sets[0].reset(1);
-        sets[0].insert(startKey_);
-        sets[2].reset(1);
         size_t states = 1;
         int d = 0;
-        Key buf[2 * kMaxBlocks];
+        auto noGoal = [](Key, size_t) { return false; };
         while (true) {
-            KeySet<Key>& prev = sets[(d + 2) % 3];
-            KeySet<Key>& nset = sets[(d + 1) % 3];
-            nset.reset(cur.size() * 2);
+            window.reset(prev.size() + cur.size() + cur.size() / 4 + 16);
+            for (size_t i = 0; i < prev.size(); ++i) window.insert(prev[i]);
             next.clear();
-            for (size_t j = 0; j < cur.size(); ++j) {
-                int n = expand(cur[j], buf);
-                for (int s = 0; s < n; ++s) {
-                    Key k = buf[s];
-                    if (prev.contains(k)) continue;
-                    if (nset.insert(k)) next.push(k);
-                }
-            }
+            expandLevel<false>(cur, 0, cur.size(), window, next, noGoal);
             if (next.size() == 0) break;
             states += next.size();
             if (maxStates && states > maxStates) {
@@ -374,6 +415,7 @@ public:
                 w.peakBytes = meter.peak;
                 return w;
             }
+            prev.swap(cur);
             cur.swap(next);
             ++d;
         }
@@ -396,6 +438,69 @@ public:
             }
         }
         return w;
+    }
+
+    StateSearch::Hardest hardest(size_t maxStates) const {
+        StateSearch::Hardest h;
+        Meter meter;
+        KeySet<Key> seen(meter);
+        seen.reset(1024);
+        std::vector<Key> all{startKey_};
+        seen.insert(startKey_);
+        Key buf[2 * kMaxBlocks];
+        for (size_t j = 0; j < all.size(); ++j) {
+            int n = expand(all[j], buf);
+            for (int s = 0; s < n; ++s)
+                if (seen.insert(buf[s])) all.push_back(buf[s]);
+            if (maxStates && all.size() > maxStates) {
+                h.complete = false;
+                h.states = all.size();
+                return h;
+            }
+        }
+        h.states = all.size();
+        std::vector<Key> sorted = all;
+        std::sort(sorted.begin(), sorted.end());
+        auto index = [&](Key k) { return size_t(std::lower_bound(sorted.begin(), sorted.end(), k) - sorted.begin()); };
+        std::vector<int> dist(sorted.size(), -1);
+        std::vector<Key> frontier, next;
+        for (Key k : all) {
+            if (isGoal(k)) {
+                dist[index(k)] = 0;
+                frontier.push_back(k);
+            }
+        }
+        if (frontier.empty()) return h;
+        int d = 0;
+        Key far = frontier.front();
+        while (!frontier.empty()) {
+            next.clear();
+            for (Key c : frontier) {
+                int n = expand(c, buf);
+                for (int s = 0; s < n; ++s) {
+                    int& dd = dist[index(buf[s])];
+                    if (dd < 0) {
+                        dd = d + 1;
+                        next.push_back(buf[s]);
+                    }
+                }
+            }
+            if (next.empty()) break;
+            ++d;
+            far = next.front();
+            frontier.swap(next);
+        }
+        // The first layout of the walk order at that distance, so the choice does not depend on
+        // the order goals were found in.
+        for (Key k : all) {
+            if (dist[index(k)] == d) {
+                far = k;
+                break;
+            }
+        }
+        h.moves = d;
+        h.layout = build(far);
+        return h;
     }
 
 private:
@@ -437,6 +542,14 @@ private:
     Occ minus_[kMaxBlocks][kMaxPos];
     Occ plus_[kMaxBlocks][kMaxPos];
     int bitOwner_[128] = {};
+    static constexpr int kChunkBits = 8;
+    struct Chunk {
+        int shift = 0;
+        unsigned mask = 0;
+        std::vector<Occ> occ;
+    };
+    Chunk chunks_[kMaxBlocks];
+    int nChunks_ = 0;
     Key goalMask_ = 0, goalBits_ = 0;
 };
 
@@ -451,6 +564,12 @@ auto dispatch(const Geometry& g, F&& f) {
 }
 
 }  // namespace
+
+StateSearch::Hardest StateSearch::hardest(const Layout& start, size_t maxStates) {
+    Geometry g = measure(start);
+    if (!g.error.empty()) return Hardest{};
+    return dispatch(g, [&]<class K, class O>() { return Engine<K, O>(start, g).hardest(maxStates); });
+}
 
 std::string StateSearch::checkLayout(const Layout& lay) {
     if (lay.width < 1 || lay.height < 1 || lay.width > 8 || lay.height > 8)

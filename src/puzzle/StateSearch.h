@@ -44,6 +44,16 @@ public:
     // whole last level is returned. An invalid layout walks nothing (states 0). With maxStates > 0
     // the walk gives up (complete false, nothing picked) once it has seen more layouts than that.
     static Walk walk(const Layout& start, PuzzleRandom* pick, bool keepFarthest, size_t maxStates = 0);
+
+    struct Hardest {
+        std::optional<Layout> layout;  // nothing when no layout of the set reaches the goal
+        int moves = 0;                 // its shortest solution
+        size_t states = 0;             // size of the reachable set
+        bool complete = true;          // false when the set was larger than maxStates
+    };
+    // The layout of `start`'s reachable set that lies farthest from every goal layout, measured
+    // from all goals at once (the first such layout in walk order). For building levels.
+    static Hardest hardest(const Layout& start, size_t maxStates);
 };
 
 }  // namespace tarvo

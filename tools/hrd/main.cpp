@@ -2,6 +2,7 @@
 //   hrd solve [FILE]      hrd hash [FILE]      hrd check FILE      hrd show [FILE]
 //   hrd generate --width W --height H --h N --v N --t N [--seed S] [--count K]
 //   hrd bench [FILE] [--runs N]
+//   hrd levelset --hard FILE [--seed S] [--tries N]   (the game's level set, see README)
 // Every command reads level lines from FILE or standard input, skips empty lines and answers
 // one line per level line.
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelSet.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
 #include "puzzle/LayoutOpt.h"
@@ -30,7 +32,8 @@ namespace {
 int usage() {
     std::cerr << "usage: hrd solve [FILE] | hash [FILE] | check FILE | show [FILE]\n"
                  "       hrd generate --width W --height H --h N --v N --t N [--seed S] [--count K]\n"
-                 "       hrd bench [FILE] [--runs N]\n";
+                 "       hrd bench [FILE] [--runs N]\n"
+                 "       hrd levelset --hard FILE [--seed S] [--tries N]\n";
     return 2;
 }
 
@@ -268,6 +271,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     try {
         if (cmd == "generate") return cmdGenerate(args);
+        if (cmd == "levelset") return hrd::levelSet(args);
         std::string file;
         int runs = 9;
         for (size_t i = 0; i < args.size(); ++i) {
