@@ -1,0 +1,122 @@
+#include "play/HrdUtil.h"
+
+#include "progress/Config.h"
+#include "progress/PlayerData.h"
+#include "screens/UIMgr.h"
+
+#include <cassert>
+
+namespace tarvo {
+
+int HrdUtil::countryCount() {
+    assert(Config::ins && "HrdUtil needs the configuration");
+    return int(Config::ins->countries.size());
+}
+
+int HrdUtil::dishCount(int country) {
+    if (country < 0 || country >= countryCount()) return 0;
+    return int(Config::ins->countries[country].foods.size());
+}
+
+int HrdUtil::itemCount(int country, int menu) {
+    if (menu < 0 || menu >= dishCount(country)) return 0;
+    return int(Config::ins->countries[country].foods[menu].items.size());
+}
+
+int HrdUtil::starsOf(int country, int menu, int item) {
+    assert(PlayerData::data && "HrdUtil needs the save record");
+    const auto& countries = PlayerData::data->countries;
+    if (country < 0 || country >= int(countries.size())) return 0;
+    const auto& menus = countries[country].menus;
+    if (menu < 0 || menu >= int(menus.size())) return 0;
+    const auto& stars = menus[menu].stars;
+    if (item < 0 || item >= int(stars.size())) return 0;
+    return stars[item];
+}
+
+bool HrdUtil::isCountryMenuLocked(int icountry, int imenu) {
+    if (imenu == 0) return false;
+    assert(PlayerData::data && "HrdUtil needs the save record");
+    const auto& countries = PlayerData::data->countries;
+    if (icountry < 0 || icountry >= int(countries.size())) return true;
+    const auto& menus = countries[icountry].menus;
+    if (imenu - 1 < 0 || imenu - 1 >= int(menus.size())) return true;
+    for (int s : menus[imenu - 1].stars)
+        if (s == 0) return true;
+    return false;
+}
+
+void HrdUtil::startNextLevel(int icountry, int imenu, int imenuItem) {
+    assert(PlayerData::mission && UIMgr::ins && "HrdUtil needs the mission and the screen manager");
+    const auto& mission = *PlayerData::mission;
+    int c = icountry, m = imenu;
+    int next = imenuItem + 1;
+    if (next >= itemCount(mission.country, mission.menu)) {
+        next = imenuItem;
+        if (m + 1 >= dishCount(mission.country)) {
+            c = c + 1;
+            if (c >= countryCount()) return;
+            m = 0;
+            next = 0;
+        }
+    }
+    if (!isCountryMenuLocked(c, m)) UIMgr::ins->startGame(c, m, next);
+}
+
+void HrdUtil::startPrevLevel(int icountry, int imenu, int imenuItem) {
+    assert(UIMgr::ins && "HrdUtil needs the screen manager");
+    int c = icountry, m = imenu;
+    int prev = imenuItem - 1;
+    if (prev < 0) {
+        prev = imenuItem;
+        if (m - 1 < 0) {
+            c = c - 1;
+            if (c < 0) return;
+            m = 0;
+            prev = 0;
+        }
+    }
+    if (!isCountryMenuLocked(c, m)) UIMgr::ins->startGame(c, m, prev);
+}
+
+void HrdUtil::startNextUnlockLevel(int icountry, int imenu) {
+    assert(UIMgr::ins && "HrdUtil needs the screen manager");
+    int n = itemCount(icountry, imenu);
+    if (n == 0) return;
+    for (int i = 0; i < n; ++i) {
+        if (starsOf(icountry, imenu, i) == 0) {
+            UIMgr::ins->startGame(icountry, imenu, i);
+            return;
+        }
+    }
+    UIMgr::ins->startGame(icountry, imenu, n - 1);
+}
+
+void HrdUtil::startNextUnlockLevel(int icountry) {
+    assert(UIMgr::ins && "HrdUtil needs the screen manager");
+    int dishes = dishCount(icountry);
+    for (int m = 0; m < dishes; ++m) {
+        for (int i = 0, n = itemCount(icountry, m); i < n; ++i) {
+            if (starsOf(icountry, m, i) == 0) {
+                UIMgr::ins->startGame(icountry, m, i);
+                return;
+            }
+        }
+    }
+    if (dishes == 0) return;
+    int last = itemCount(icountry, dishes - 1);
+    if (last > 0) UIMgr::ins->startGame(icountry, dishes - 1, last - 1);
+}
+
+int HrdUtil::getMenuPassLevel(int country, int menu) {
+    int n = itemCount(country, menu);
+    int total = 0;
+    for (int i = 0; i < n; ++i) {
+        int s = starsOf(country, menu, i);
+        if (s <= 0) return 0;
+        total += s;
+    }
+    return total < 3 * n ? 1 : 2;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,35 @@
+#pragma once
+// Level progression: which level to start next, whether a dish is open, how far it is passed.
+// Levels are addressed by (country, menu, menu item); every start goes through
+// UIMgr::startGame, which fills the mission and shows the attempt notice (or, in the campaign,
+// the play screen at once).
+
+namespace tarvo {
+
+class HrdUtil {
+public:
+    // Starts the item after (c, m, i). At the last item of a dish that is not its country's last
+    // dish the same item starts again; at the last item of a country's last dish the next
+    // country's first item starts (when that dish is open); after the last country nothing.
+    static void startNextLevel(int icountry, int imenu, int imenuItem);
+    // The mirror image of startNextLevel.
+    static void startPrevLevel(int icountry, int imenu, int imenuItem);
+    // Whether dish m of country c is closed: the first dish never is; any other is closed while
+    // an item of the dish before it has no star.
+    static bool isCountryMenuLocked(int icountry, int imenu);
+    // Starts the first item of the dish without a star, or else its last item.
+    static void startNextUnlockLevel(int icountry, int imenu);
+    // Starts the first item of the country without a star, or else the last item of its last dish.
+    static void startNextUnlockLevel(int icountry);
+    // 0: some item has no star; 1: every item passed; 2: every item has three stars.
+    static int getMenuPassLevel(int country, int menu);
+
+    // Stars of an item in the save record (0 when the record has no entry for it).
+    static int starsOf(int country, int menu, int item);
+    // Item count of a dish in the configuration (0 when there is no such dish).
+    static int itemCount(int country, int menu);
+    static int dishCount(int country);
+    static int countryCount();
+};
+
+}  // namespace tarvo
