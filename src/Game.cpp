@@ -19,6 +19,9 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "screens/AniQueue.h"
+#include "screens/GetTipAni.h"
+#include "screens/GiftAni.h"
+#include "screens/RewardAnis.h"
 #include "screens/Art.h"
 #include "screens/SoundMgr.h"
 #include "screens/UIMgr.h"
@@ -156,6 +159,12 @@ bool Game::build(const GameOptions& o, std::string& error) {
     ui_ = &engine_->root().make<UIMgr>();
     UIMgr::ins = ui_;
     aniQueue_ = &engine_->root().make<AniQueue>();
+    getTipAni_ = &aniQueue_->make<GetTipAni>();
+    getTipAni_->hide();
+    giftAni_ = &aniQueue_->make<GiftAni>();
+    giftAni_->hide();
+    rewardAnis_ = std::make_unique<RewardAnis>(*aniQueue_, *getTipAni_, *giftAni_);
+    playerData_->pushAni = [r = rewardAnis_.get()](RewardAni a) { r->push(std::move(a)); };
     registerScreens(*ui_);
     engine_->root().make<AdsHelperDriver>();
     // The ad video overlay lies above every screen.
@@ -183,7 +192,9 @@ Game::~Game() {
         engine_->beforeScene = nullptr;
         engine_->onBack = nullptr;
     }
+    if (playerData_) playerData_->pushAni = nullptr;
     engine_.reset();
+    rewardAnis_.reset();
     ui_ = nullptr;
     aniQueue_ = nullptr;
     sound_.reset();

@@ -41,6 +41,9 @@ class Settings;
 class SoundMgr;
 class UIMgr;
 class AudioDevice;
+class GetTipAni;
+class GiftAni;
+class RewardAnis;
 class LocalAdService;
 
 struct GameOptions {
@@ -85,6 +88,10 @@ public:
     SoundMgr& sound() { return *sound_; }
     AudioDevice& audio() { return *audio_; }
     AniQueue& aniQueue() { return *aniQueue_; }
+    // The reward presentations (entries for the animation queue) and their pop-ups.
+    RewardAnis& rewardAnis() { return *rewardAnis_; }
+    GetTipAni& getTipAni() { return *getTipAni_; }
+    GiftAni& giftAni() { return *giftAni_; }
     AdsHelper& ads() { return *ads_; }
     MediationAdsIns& mediationAds() { return *mediationAds_; }
     LocalAdService& adService() { return *adService_; }
@@ -119,6 +126,9 @@ private:
     std::unique_ptr<MediationAdsIns> mediationAds_;
     UIMgr* ui_ = nullptr;          // in the scene, owned by the engine's root node
     AniQueue* aniQueue_ = nullptr;  // in the scene
+    GetTipAni* getTipAni_ = nullptr;
+    GiftAni* giftAni_ = nullptr;
+    std::unique_ptr<RewardAnis> rewardAnis_;
 };
 
 }  // namespace tarvo

@@ -51,8 +51,3 @@ void SimulatedAudio::step(double dt) {
 
 }  // namespace tarvo
 
-namespace tarvo {
-#ifndef TARVO_HAVE_SDL_AUDIO
-std::unique_ptr<AudioDevice> AudioDevice::create(bool) { return std::make_unique<SimulatedAudio>(); }
-#endif
-}  // namespace tarvo

@@ -34,7 +34,8 @@ public:
     static std::vector<uint8_t> toWav(const AudioClip& clip);
 
 private:
-    std::map<std::string, AudioClip, std::less<>> clips_;
+    // The clips are synthesized once per process and never change afterwards.
+    const std::map<std::string, AudioClip, std::less<>>* clips_;
 };
 
 class AudioPlayer {

@@ -150,21 +150,26 @@ AudioClip makeMusic() {
 }  // namespace
 
 SoundBank::SoundBank() {
-    for (AudioClip c : {makeBtn(), makeMove(), makePass(), makeFail(), makeCook(), makeUpgrade(), makeAchieve(),
-                        makeCoin(), makeMusic()}) {
-        std::string n = c.name;
-        clips_.emplace(std::move(n), std::move(c));
-    }
+    static const auto clips = [] {
+        std::map<std::string, AudioClip, std::less<>> m;
+        for (AudioClip c : {makeBtn(), makeMove(), makePass(), makeFail(), makeCook(), makeUpgrade(), makeAchieve(),
+                            makeCoin(), makeMusic()}) {
+            std::string n = c.name;
+            m.emplace(std::move(n), std::move(c));
+        }
+        return m;
+    }();
+    clips_ = &clips;
 }
 
 const AudioClip* SoundBank::find(std::string_view name) const {
-    auto it = clips_.find(name);
-    return it == clips_.end() ? nullptr : &it->second;
+    auto it = clips_->find(name);
+    return it == clips_->end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> SoundBank::names() const {
     std::vector<std::string> out;
-    for (auto& [k, v] : clips_) out.push_back(k);
+    for (auto& [k, v] : *clips_) out.push_back(k);
     return out;
 }
 

@@ -112,9 +112,15 @@ std::optional<std::string> ScriptRunner::tap(const std::string& path) {
     UIMgr& ui = game_.ui();
     size_t slash = path.find('/');
     std::string field = path.substr(0, slash);
-    Screen* screen = ui.field(field);
-    if (!screen) return "no screen field \"" + field + "\"";
-    Node* target = slash == std::string::npos ? screen : screen->find(path.substr(slash + 1));
+    Node* top = ui.field(field);
+    if (!top) {
+        // Overlays above the screens (the ad video) are reached by their own name.
+        Node& root = game_.engine().root();
+        top = root.find("overlays/" + field);
+        if (!top) top = root.find(field);
+    }
+    if (!top) return "no screen field or overlay \"" + field + "\"";
+    Node* target = slash == std::string::npos ? top : top->find(path.substr(slash + 1));
     if (!target) return "no object at " + path;
     if (!target->active()) return path + " is not visible";
     if (auto* b = dynamic_cast<Button*>(target); b && !b->enabled()) return path + " is disabled";

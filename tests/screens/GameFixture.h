@@ -2,6 +2,7 @@
 // A fresh headless game in a temporary user folder for each test.
 
 #include "Game.h"
+#include "platform/Engine.h"
 #include "screens/ScriptRunner.h"
 #include "screens/UIMgr.h"
 

@@ -1,0 +1,21 @@
+#pragma once
+// The prop-gift pop-up: the counts of the four play power-ups a prop gift adds.
+
+#include "platform/Widgets.h"
+
+#include <array>
+
+namespace tarvo {
+
+class GiftAni final : public Node {
+public:
+    static constexpr double kShowSeconds = 3.0;
+    GiftAni();
+    std::array<Label*, 4> propNum;
+    void setPropNum(int num);
+
+private:
+    static constexpr int oneGift[4] = {1, 1, 2, 2};
+};
+
+}  // namespace tarvo

@@ -1,0 +1,34 @@
+#pragma once
+// The reward presentations as animation-queue entries: the standard reward tip (2 s, or one
+// frame when nothing has a count above 0), the level-up tip (2 s) and the prop gift (3 s). Each
+// entry calls completedAni() exactly once, so two presentations never overlap.
+
+#include "progress/PlayerData.h"
+#include "screens/AniQueue.h"
+
+#include <vector>
+
+namespace tarvo {
+
+class GetTipAni;
+class GiftAni;
+
+class RewardAnis {
+public:
+    RewardAnis(AniQueue& queue, GetTipAni& tip, GiftAni& gift) : queue_(queue), tip_(tip), gift_(gift) {}
+
+    AniQueue::Ani getAni(std::vector<RewardItem> items);
+    AniQueue::Ani levelUpAni(std::vector<RewardItem> items);
+    AniQueue::Ani giftAni(int num);
+    // The entry for one of the save record's reward presentations.
+    AniQueue::Ani entryFor(RewardAni ani);
+    // Appends that entry to the queue.
+    void push(RewardAni ani) { queue_.pushQueue(entryFor(std::move(ani))); }
+
+private:
+    AniQueue& queue_;
+    GetTipAni& tip_;
+    GiftAni& gift_;
+};
+
+}  // namespace tarvo
