@@ -17,6 +17,7 @@ using u128 = unsigned __int128;
 
 constexpr int kMaxBlocks = 64;   // 8 x 8 holds at most 32 blocks; headroom for odd boards
 constexpr int kMaxPos = 8;       // free positions of a block on a line of at most 8 cells
+constexpr int kFieldBits = 3;    // bits of one block's field in a key
 
 // Memory bookkeeping of one search: the bytes of every buffer it holds, and the peak.
 struct Meter {
@@ -170,12 +171,6 @@ struct Geometry {
     int totalBits = 0;
 };
 
-int bitsFor(int values) {
-    int b = 0;
-    while ((1 << b) < values) ++b;
-    return b;
-}
-
 Geometry measure(const Layout& lay) {
     Geometry g;
     g.width = lay.width;
@@ -195,7 +190,7 @@ Geometry measure(const Layout& lay) {
         int m = g.nMov++;
         g.movOf[i] = m;
         g.blockOf[m] = int(i);
-        g.bits[m] = bitsFor(maxPos + 1);
+        g.bits[m] = kFieldBits;  // every field three bits wide: positions 0-6 on boards up to 8
         g.shift[m] = shift;
         g.maxPos[m] = maxPos;
         g.len[m] = L;
@@ -242,6 +237,10 @@ public:
                 if (p > 0) minus_[m][p] = v ? bit(b.x, p - 1) : bit(p - 1, b.y);
                 if (p < g.maxPos[m]) plus_[m][p] = v ? bit(b.x, p + L) : bit(p + L, b.y);
             }
+            for (int p = 0; p < kMaxPos; ++p) {
+                ahead_[m * kMaxPos + p].minus = minus_[m][p];
+                ahead_[m * kMaxPos + p].plus = plus_[m][p];
+            }
             for (int k = 0; k < g.bits[m]; ++k) bitOwner_[g.shift[m] + k] = m;
         }
         // Occupancy comes from a few table lookups: consecutive blocks' fields are grouped into
@@ -253,7 +252,7 @@ public:
             Chunk& c = chunks_[nChunks_++];
             c.shift = g.shift[m0];
             c.mask = (1u << bits) - 1;
-            c.occ.assign(size_t(1) << bits, 0);
+            c.occ.assign(size_t(1) << bits, guard_);
             for (unsigned v = 0; v <= c.mask; ++v) {
                 Occ o = 0;
                 for (int m = m0; m < m1; ++m) {
@@ -286,17 +285,21 @@ public:
     }
 
     // Successors of `key` in generation order; returns their number.
-    inline int expand(Key key, Key* out) const {
+    // (The output never aliases the tables: __restrict lets the compiler keep them in registers.)
+    inline int expand(Key key, Key* __restrict out) const {
         const int n = g_.nMov;
+        const Chunk* __restrict ch = chunks_;
         Occ occ = base_;
-        for (int q = 0; q < nChunks_; ++q) occ |= chunks_[q].occ[unsigned(key >> chunks_[q].shift) & chunks_[q].mask];
+        for (int q = 0, nc = nChunks_; q < nc; ++q) occ |= ch[q].occ[unsigned(key >> ch[q].shift) & ch[q].mask];
         int c = 0;
-        for (int m = 0; m < n; ++m) {
-            unsigned p = unsigned(key >> g_.shift[m]) & posMask_[m];
-            out[c] = key - step_[m];
-            c += (occ & minus_[m][p]) == 0;
-            out[c] = key + step_[m];
-            c += (occ & plus_[m][p]) == 0;
+        Key rest = key, step = 1;
+        const Ahead* __restrict a = ahead_;
+        for (int m = 0; m < n; ++m, a += kMaxPos, rest >>= kFieldBits, step <<= kFieldBits) {
+            const Ahead e = a[unsigned(rest) & 7u];
+            out[c] = key - step;
+            c += (occ & e.minus) == 0;
+            out[c] = key + step;
+            c += (occ & e.plus) == 0;
         }
         return c;
     }
@@ -339,7 +342,7 @@ public:
     // true to stop.
     template <bool kGoal, class List, class OnGoal>
     bool expandLevel(const List& list, size_t from, size_t to, KeySet<Key>& window, List& next, OnGoal&& onGoal) const {
-        constexpr size_t kBatch = 16;
+        constexpr size_t kBatch = 32;
         Key buf[kBatch * 2 * kMaxBlocks];
         uint32_t src[kBatch * 2 * kMaxBlocks];
         size_t slots[kBatch * 2 * kMaxBlocks];
@@ -539,10 +542,14 @@ private:
     Key field_[kMaxBlocks] = {};
     unsigned posMask_[kMaxBlocks] = {};
     Occ cell_[kMaxBlocks][kMaxPos];
+    struct Ahead {
+        Occ minus, plus;  // the cell a move toward -1 / +1 enters; the guard when there is none
+    };
+    Ahead ahead_[kMaxBlocks * kMaxPos];
     Occ minus_[kMaxBlocks][kMaxPos];
     Occ plus_[kMaxBlocks][kMaxPos];
     int bitOwner_[128] = {};
-    static constexpr int kChunkBits = 8;
+    static constexpr int kChunkBits = 9;
     struct Chunk {
         int shift = 0;
         unsigned mask = 0;
