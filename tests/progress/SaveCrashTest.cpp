@@ -105,8 +105,9 @@ pid_t spawnChild(const fs::path& dir, bool stress) {
 }
 
 // The record the store holds, read as the next start would read it.
-std::optional<PlayerData::Data> storedRecord(const fs::path& dir, std::string& error) {
-    auto store = SqlitePrefsStore::open(dir / "prefs.db", error);
+std::optional<PlayerData::Data> storedRecord(const fs::path& dir, std::string& error,
+                                             const char* file = "prefs.db") {
+    auto store = SqlitePrefsStore::open(dir / file, error);
     if (!store) return std::nullopt;
     auto text = store->get("gdata");
     if (!text) return PlayerData::Data{};
@@ -176,6 +177,80 @@ TEST(SaveCrash, KilledWhileSavingLosesAtMostTheLastSecond) {
         pd.init();
         EXPECT_EQ(PlayerData::data->saveNum, previous);
         EXPECT_EQ(PlayerData::data->countries.size(), 3u);
+    }
+    fs::remove_all(dir);
+}
+
+// The same against the real game: a headless run over a user folder saves its record every
+// second of game time (many times a real second); kills land among those saves.
+TEST(SaveCrash, HeadlessGameKilledWhileSavingKeepsItsRecord) {
+    const fs::path tarvo = fs::path(TARVO_TEST_BINARY_DIR) / "tarvo";
+    if (!fs::exists(tarvo)) GTEST_SKIP() << "no game binary at " << tarvo;
+    const fs::path dir = fs::temp_directory_path() / ("tarvo-crash-game-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path script = dir / "script";
+    std::ofstream(script) << "wait 1000000\n";
+    std::mt19937 rng(777);
+    for (int round = 0; round < 8; ++round) {
+        const int marker = 1000 * (round + 1);
+        std::string written;
+        {
+            std::string error;
+            auto store = SqlitePrefsStore::open(dir / "prefs.sqlite", error);
+            ASSERT_TRUE(store) << error;
+            PlayerData::Data d;
+            if (auto text = store->get("gdata")) {
+                auto rec = PlayerData::fromText(*text, error);
+                ASSERT_TRUE(rec) << error;
+                d = *rec;
+            }
+            d.saveNum = marker;
+            d.gold = marker;
+            // Indented, so the game's first save (compact) shows as a change.
+            written = PlayerData::toJson(d).dump(1);
+            ASSERT_TRUE(store->set("gdata", written));
+        }
+        const std::string self = tarvo.string();
+        const std::string userDir = dir.string();
+        const std::string scriptPath = script.string();
+        std::vector<std::string> args = {self, "--headless", "--user-dir", userDir, "--now", "2026-05-01T12:00:00",
+                                         "--seed", "1", "--script", scriptPath};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+
+        // Wait for the game's first save (the stored text changes), then kill it a moment later.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (;;) {
+            std::string error;
+            auto store = SqlitePrefsStore::open(dir / "prefs.sqlite", error);
+            ASSERT_TRUE(store) << error;
+            auto text = store->get("gdata");
+            if (text && *text != written) break;
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the game ended before it saved";
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the game never saved";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 700)(rng)));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+        std::string error;
+        auto rec = storedRecord(dir, error, "prefs.sqlite");
+        ASSERT_TRUE(rec) << "round " << round << ": " << error;
+        EXPECT_EQ(rec->saveNum, marker) << "round " << round;
+        EXPECT_GE(rec->gold, marker) << "round " << round;
+        EXPECT_EQ(rec->countries.size(), 3u) << "round " << round;
     }
     fs::remove_all(dir);
 }

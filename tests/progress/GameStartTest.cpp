@@ -1,0 +1,102 @@
+// The whole game starting headlessly over a user folder: a first start, and a start over the
+// stored record of an older build, reshaped and corrected before anything else runs.
+#include "Game.h"
+#include "platform/PrefsStore.h"
+#include "platform/SqlitePrefsStore.h"
+#include "progress/PlayerData.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace tarvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+struct UserDir {
+    UserDir() {
+        path = fs::temp_directory_path() / ("tarvo-start-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~UserDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+std::unique_ptr<Game> startGame(const fs::path& userDir) {
+    GameOptions o;
+    o.userDir = userDir;
+    o.now = makeLocalTime(2026, 5, 1, 12, 0, 0);
+    o.seed = 1;
+    std::string error;
+    auto game = Game::create(o, error);
+    EXPECT_TRUE(game) << error;
+    return game;
+}
+
+TEST(GameStart, FreshUserFolderGetsAShapedRecordOnTheDevice) {
+    UserDir dir;
+    {
+        auto game = startGame(dir.path);
+        ASSERT_TRUE(game);
+        const json data = json::parse(game->dump()["data"].dump());
+        EXPECT_EQ(data["countries"].size(), 3u);
+        EXPECT_TRUE(data["gameDay"].is_null());
+        EXPECT_EQ(data["props"].size(), 7u);
+        EXPECT_TRUE(data["props"][6]["unlock"]);
+        game->runSeconds(1.5);
+    }
+    std::string error;
+    auto store = SqlitePrefsStore::open(dir.path / "prefs.sqlite", error);
+    ASSERT_TRUE(store) << error;
+    auto text = store->get("gdata");
+    ASSERT_TRUE(text) << "the device save loop never ran";
+    auto rec = PlayerData::fromText(*text, error);
+    ASSERT_TRUE(rec) << error;
+    EXPECT_EQ(rec->countries.size(), 3u);
+}
+
+TEST(GameStart, OlderRecordIsReshapedAndCorrected) {
+    UserDir dir;
+    {
+        std::string error;
+        auto store = SqlitePrefsStore::open(dir.path / "prefs.sqlite", error);
+        ASSERT_TRUE(store) << error;
+        const json old = {
+            {"name", "Ilona"},
+            {"countries", {{{"menus", {{{"stars", {3, 3}}, {"score", 70}, {"locked", false}, {"gamePlayed", {3}}}}}}}},
+            {"gameDay", "2026-04-30T20:00:00"},
+            {"guide", {true}},
+            {"starNum", 6},
+            {"props", {{{"item", 6}, {"number", 2}}}},
+            {"propStoreTime", "2026-05-01T09:30:00"},
+            {"saveNum", 4}};
+        ASSERT_TRUE(store->set("gdata", old.dump()));
+    }
+    auto game = startGame(dir.path);
+    ASSERT_TRUE(game);
+    const json data = json::parse(game->dump()["data"].dump());
+    EXPECT_EQ(data["name"], "Ilona");
+    EXPECT_EQ(data["countries"].size(), 3u);
+    EXPECT_EQ(data["countries"][0]["menus"].size(), 6u);
+    EXPECT_EQ(data["countries"][0]["menus"][0]["stars"], json({3, 3, 0}));
+    EXPECT_EQ(data["countries"][0]["menus"][0]["gamePlayed"], json({0, 0, 0}));  // yesterday's attempts
+    EXPECT_EQ(data["countries"][0]["menus"][0]["score"], 70);
+    EXPECT_EQ(data["gameDay"], "2026-05-01T12:00:00");
+    EXPECT_EQ(data["guide"], json({true, false, false, false}));
+    EXPECT_EQ(data["props"][6]["number"], 4);  // two hours and a half closed: two cards
+    EXPECT_EQ(data["propStoreTime"], "2026-05-01T11:30:00");
+    EXPECT_EQ(data["playerLevel"], 2);        // 6 stars: the level check at start
+    EXPECT_EQ(data["saveNum"], 4);
+    EXPECT_EQ(data["dishAchieves"].size(), 18u);
+}
+
+}  // namespace
+}  // namespace tarvo::test
