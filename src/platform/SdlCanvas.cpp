@@ -144,8 +144,61 @@ void SdlCanvas::texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod)
     SDL_RenderGeometry(renderer_, t.tex, v, 4, idx, 6);
 }
 
+namespace {
+// Splits a line into runs of plain text and of emoji (with their joiners, variation selectors
+// and skin tones), so that labels such as "🍅 x 3" show the food in colour.
+struct Run {
+    std::string text;
+    bool emoji;
+};
+
+uint32_t decode(std::string_view s, size_t& i) {
+    unsigned char c = s[i];
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (uint8_t(s[i + k]) & 0x3F);
+    i += len;
+    return cp;
+}
+
+bool isEmoji(uint32_t cp) {
+    return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) || cp == 0x2B50 || cp == 0x2B55 ||
+           cp == 0x2705 || cp == 0x231B || cp == 0x23F0 || cp == 0x23F3;
+}
+bool isJoiner(uint32_t cp) { return cp == 0x200D || cp == 0xFE0F || (cp >= 0x1F3FB && cp <= 0x1F3FF); }
+
+std::vector<Run> splitRuns(std::string_view s) {
+    std::vector<Run> runs;
+    bool afterZwj = false;
+    for (size_t i = 0; i < s.size();) {
+        size_t at = i;
+        uint32_t cp = decode(s, i);
+        bool e = isEmoji(cp) || ((isJoiner(cp) || afterZwj) && !runs.empty() && runs.back().emoji);
+        afterZwj = cp == 0x200D;
+        if (runs.empty() || runs.back().emoji != e) runs.push_back({{}, e});
+        runs.back().text.append(s.substr(at, i - at));
+    }
+    return runs;
+}
+}  // namespace
+
 void SdlCanvas::text(std::string_view utf8, Vec2 pos, float size, Color color, Align align, bool bold) {
     if (utf8.empty()) return;
+    auto runs = splitRuns(utf8);
+    if (runs.size() > 1 || runs[0].emoji) {
+        float total = textWidth(utf8, size, bold);
+        float x = align == Align::Left ? pos.x : align == Align::Right ? pos.x - total : pos.x - total / 2;
+        for (const Run& r : runs) {
+            float w = textWidth(r.text, size, bold);
+            if (r.emoji) {
+                emoji(r.text, {x + w / 2, pos.y}, size * 1.15f);
+            } else {
+                text(r.text, {x, pos.y}, size, color, Align::Left, bold);
+            }
+            x += w;
+        }
+        return;
+    }
     float pxPerUnit = toPixels().scale();
     int px = std::clamp(int(std::lround(size * pxPerUnit)), 4, 220);
     Cached t = textTexture(std::string(utf8), px, bold);
@@ -158,6 +211,12 @@ void SdlCanvas::text(std::string_view utf8, Vec2 pos, float size, Color color, A
 
 float SdlCanvas::textWidth(std::string_view utf8, float size, bool bold) {
     if (utf8.empty()) return 0;
+    auto runs = splitRuns(utf8);
+    if (runs.size() > 1 || runs[0].emoji) {
+        float w = 0;
+        for (const Run& r : runs) w += r.emoji ? size * 1.25f : textWidth(r.text, size, bold);
+        return w;
+    }
     int px = 48;
     TTF_Font* f = font(px, bold);
     int w = 0, h = 0;

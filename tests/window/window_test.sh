@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Opens the game window, lets it run half a second, screenshots it and checks the picture.
+# Without a display it starts its own Xvfb on a free display (Xvfb picks one: -displayfd).
+set -euo pipefail
+tarvo=$1
+work=$2/window-run
+rm -rf "$work"
+mkdir -p "$work"
+
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  if ! command -v Xvfb >/dev/null; then
+    echo "Xvfb is missing (scripts/deps.sh installs it)" >&2
+    exit 1
+  fi
+  Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$work/display")"
+fi
+export SDL_AUDIODRIVER=dummy
+# The X and GL driver libraries keep small allocations to the end (dbus, dlopen'ed drivers);
+# the leak check of the game's own code runs in the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+cat >"$work/script.txt" <<SCRIPT
+frames 30
+screenshot $work/window.png
+dump
+SCRIPT
+
+"$tarvo" --user-dir "$work/user" --now 2026-05-01T12:00:00 --seed 1 --script "$work/script.txt" >"$work/out.txt"
+
+if [ ! -s "$work/window.png" ]; then
+  echo "no screenshot was written" >&2
+  exit 1
+fi
+if [ "$(head -c 8 "$work/window.png" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+  echo "the screenshot is not a PNG" >&2
+  exit 1
+fi
+size=$(stat -c %s "$work/window.png")
+if [ "$size" -lt 4000 ]; then
+  echo "the screenshot is suspiciously small ($size bytes): an empty frame?" >&2
+  exit 1
+fi
+grep -q '"base":' "$work/out.txt" || { echo "no dump line" >&2; exit 1; }
+echo "window screenshot: $work/window.png ($size bytes)"
