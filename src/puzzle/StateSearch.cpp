@@ -433,10 +433,12 @@ public:
             }
         }
         if (pick) {
+            // The draw is taken even when the start is all there is (a level of one).
+            size_t i = size_t(pick->drawMod(int32_t(cur.size())));
             if (d == 0) {
                 w.picked = start_;
             } else {
-                w.picked = build(cur[size_t(pick->drawMod(int32_t(cur.size())))]);
+                w.picked = build(cur[i]);
                 w.picked->complex = d;
             }
         }
