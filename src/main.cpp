@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "play/LevelStart.h"
 #include "screens/ScriptRunner.h"
 
 #include <SDL.h>
@@ -18,7 +19,8 @@ namespace {
 int usage(const std::string& why) {
     std::cerr << "tarvo: " << why << "\n"
               << "usage: tarvo [--headless] [--script FILE|-] [--user-dir DIR] [--data DIR]\n"
-              << "             [--now YYYY-MM-DDTHH:MM:SS] [--seed N] [--settings FILE]\n";
+              << "             [--now YYYY-MM-DDTHH:MM:SS] [--seed N] [--settings FILE]\n"
+              << "             [--level COUNTRY DISH ITEM]\n";
     return 2;
 }
 }  // namespace
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     GameOptions options;
     options.headless = false;
     std::string script;
+    int level[3] = {-1, -1, -1};
+    bool startLevel = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -59,6 +63,15 @@ int main(int argc, char** argv) {
         } else if (a == "--settings") {
             if (!value(v)) return usage("--settings needs a file");
             options.settingsFile = v;
+        } else if (a == "--level") {
+            for (int& n : level) {
+                if (!value(v)) return usage("--level needs COUNTRY DISH ITEM");
+                char* end = nullptr;
+                long x = std::strtol(v.c_str(), &end, 10);
+                if (!end || *end || x < 0) return usage("--level: not an index: " + v);
+                n = int(x);
+            }
+            startLevel = true;
         } else {
             return usage("unknown argument " + a);
         }
@@ -91,6 +104,13 @@ int main(int argc, char** argv) {
             std::cerr << "tarvo: " << error << "\n";
             SDL_Quit();
             return 1;
+        }
+        attachPlay(*game);
+        if (startLevel && !startLevelOption(*game, level[0], level[1], level[2], error)) {
+            std::cerr << "tarvo: " << error << "\n";
+            game.reset();
+            SDL_Quit();
+            return 2;
         }
         if (scriptIn) {
             ScriptRunner runner(*game, std::cout);

@@ -3,7 +3,12 @@
 //   ui.install(ui.uiMain, std::make_unique<UIMain>());
 // Fields left out here get a PendingScreen when UIMgr::start runs.
 
+#include "play/UIGame.h"
+#include "play/UIPause.h"
+#include "screens/ExitGame.h"
 #include "screens/UIError.h"
+#include "screens/UIQuitTip.h"
+#include "screens/UITip.h"
 #include "screens/UIMgr.h"
 
 #include <memory>
@@ -12,6 +17,11 @@ namespace tarvo {
 
 void registerScreens(UIMgr& ui) {
     ui.install(ui.uiError, std::make_unique<UIError>());
+    ui.install(ui.uiGame, std::make_unique<UIGame>());
+    ui.install(ui.uiPause, std::make_unique<UIPause>());
+    ui.install(ui.uiTip, std::make_unique<UITip>());
+    ui.install(ui.uiQuitTip, std::make_unique<UIQuitTip>());
+    ui.make<ExitGame>();
 }
 
 }  // namespace tarvo

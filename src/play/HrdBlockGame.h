@@ -1,0 +1,119 @@
+#pragma once
+// The game controller of puzzle play. It starts a level run (restart: intro, time bar, a fresh
+// stage from the level's line), turns the pointer into piece selection, drags and moves once per
+// frame, lets the player pick up buff props and lets moved blocks set off debuffs, runs the
+// countdown of the time bar that ends in the fail screen, shows the three hint markers, and when
+// the stage reports the end of the run writes stars, freshness, gold and the totals into the
+// save record and opens the pass screen. It lives in the game screen (UIGame) and is reached
+// through UIMgr::hrdBlockGame.
+
+#include "platform/Node.h"
+#include "platform/Random.h"
+#include "platform/Widgets.h"
+#include "puzzle/BlockLogic.h"
+#include "puzzle/HrdMission.h"
+#include "screens/GameController.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvo {
+
+class Block;
+class HrdBlockStage;
+class Prop;
+
+class HrdBlockGame : public Node, public GameController {
+public:
+    HrdBlockGame();
+    ~HrdBlockGame() override;
+
+    // Configured objects (built by the constructor).
+    Node* content = nullptr;        // the board view; its rotation is the board orientation
+    Slider* progress = nullptr;     // the time bar
+    Node* chiliMarker = nullptr;
+    Node* gameContent = nullptr;    // intro and power-up animations
+    Node* sugarContent = nullptr;
+    std::array<Node*, 2> waterContent{};
+    Node* fxLayer = nullptr;        // prop effects
+    std::array<Node*, 3> propTips{};
+
+    // State.
+    HrdBlockStage* stage = nullptr;
+    LevelFile parseLevelData;
+    Vec2 preMousePos;
+    Block* mouseSelectBlock = nullptr;
+    Prop* mouseClickProp = nullptr;
+    BlockLogic::Layout initLayout;
+    int double_step = 1;
+    bool has_debuff = false;
+    bool gaming = true;
+    std::vector<Node::Ref> childs;
+    Node::Ref iceAni;
+    bool aniing = false;
+    int old_minx = 0, old_maxx = 0, old_miny = 0, old_maxy = 0;
+
+    // The generator of prop placement; the game's own when wired, else one seeded from the clock.
+    void setRandom(Random* r) { random_ = r; }
+    Random& random() { return random_ ? *random_ : own_; }
+    // Reads the level file (data/levels.txt of the data folder); false when it cannot be read.
+    bool loadLevels(const std::string& path);
+
+    // GameController
+    void setActive(bool a) override { active_ = a; }
+    bool isActive() const override { return active_; }
+    void restart() override;
+
+    HrdBlockStage* getBlockState() const { return stage; }
+    void autoFinish();
+    void resetInitLayout();
+    void pauseTiming() { gaming = false; }
+    void continueTiming(double waitTime);
+    void startTiming();
+    void playFinishGame();
+    int isnotnagative() const;
+    // Star rating of a finished run (Algorithm of the finish flow, tolerance from the claimed
+    // achievements).
+    static int starsFor(int curStep, int bestStep, int claimedAchievements);
+    static double tickSeconds(int country);
+    void storeStarAndCrown();
+
+    // Props and debuffs.
+    void takeBuffProp(Prop* prop);
+    void propTigger(int minx, int maxx, int miny, int maxy);
+    void debuffTigger(int item, Vec2 worldPos);
+    void pepper(Vec2 worldPos);
+    void chili(Vec2 worldPos);
+    void sugar();
+    void salt();
+    void water();
+    void ice();
+    void clearDebuff();
+    void clearBuff();
+
+    // The message of the last level that could not be started, or "".
+    const std::string& levelError() const { return levelError_; }
+
+protected:
+    void update(double dt) override;
+    void draw(Canvas& canvas) const override;
+
+private:
+    void beginAni();
+    void updateHintMarkers();
+    void inputLoop();
+    bool outOfStock(int item);
+    Routine progressTiming();
+    Routine resumeAfter(double waitTime);
+    Routine afterSeconds(double seconds, std::function<void()> fn);
+    bool active_ = false;
+    Random* random_ = nullptr;
+    Random own_{Random::clockSeed()};
+    std::string levelError_;
+    std::string bgPicture_;
+};
+
+}  // namespace tarvo

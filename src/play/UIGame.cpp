@@ -1,0 +1,258 @@
+#include "play/UIGame.h"
+
+#include "platform/Canvas.h"
+#include "play/HrdBlockGame.h"
+#include "play/HrdBlockStage.h"
+#include "play/LevelStart.h"
+#include "progress/Config.h"
+#include "progress/PlayerData.h"
+#include "screens/UIMgr.h"
+#include "screens/UIQuitTip.h"
+
+#include <memory>
+
+namespace tarvo {
+
+namespace {
+
+// A label whose text may hold line breaks; each line is drawn below the one before.
+class LinesLabel final : public Label {
+public:
+    using Label::Label;
+
+protected:
+    void draw(Canvas& c) const override {
+        std::vector<std::string> lines;
+        size_t a = 0;
+        for (;;) {
+            size_t b = text.find('\n', a);
+            lines.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
+            if (b == std::string::npos) break;
+            a = b + 1;
+        }
+        float lh = fontSize * 1.1f;
+        float y = lh * float(lines.size() - 1) / 2;
+        for (const auto& l : lines) {
+            c.text(l, {0, y}, fontSize, color, align, bold);
+            y -= lh;
+        }
+    }
+    std::unique_ptr<Node> cloneNode() const override { return std::make_unique<LinesLabel>(*this); }
+};
+
+const std::array<Color, 3> kCountryInk{Theme::tomato, Color::rgb(0xC2456B), Color::rgb(0x4F6D9A)};
+const std::array<std::array<const char*, 2>, 3> kCountryDecor{
+    {{"emoji:🍝", "emoji:🧀"}, {"emoji:🍣", "emoji:🍙"}, {"emoji:🥐", "emoji:🍷"}}};
+
+const CfgFood* missionDish() {
+    auto* m = PlayerData::mission;
+    if (!Config::ins || !m || m->country < 0 || size_t(m->country) >= Config::ins->countries.size()) return nullptr;
+    const auto& foods = Config::ins->countries[size_t(m->country)].foods;
+    if (m->menu < 0 || size_t(m->menu) >= foods.size()) return nullptr;
+    return &foods[size_t(m->menu)];
+}
+
+int missionStars() {
+    auto* d = PlayerData::data;
+    auto* m = PlayerData::mission;
+    if (!d || !m || m->country < 0 || size_t(m->country) >= d->countries.size()) return 0;
+    const auto& menus = d->countries[size_t(m->country)].menus;
+    if (m->menu < 0 || size_t(m->menu) >= menus.size()) return 0;
+    const auto& stars = menus[size_t(m->menu)].stars;
+    if (m->menuItem < 0 || size_t(m->menuItem) >= stars.size()) return 0;
+    return stars[size_t(m->menuItem)];
+}
+
+}  // namespace
+
+UIGame::UIGame() : Screen("uiGame", Kind::Base) {
+    game = &make<HrdBlockGame>();
+    if (UIMgr::ins) UIMgr::ins->hrdBlockGame = game;
+
+    // Top bar: pause, level, dish item, stars, steps.
+    Panel& bar = addPanel(*this, "bar", {-0.55f, 5.62f}, {5.95f, 1.1f}, Theme::cream);
+    bar.border = Theme::wood;
+    bar.borderWidth = 0.05f;
+    addButton(*this, "pause", "II", {-3.0f, 5.62f}, {0.8f, 0.8f}, [this] { onBtnClickPause(); }, Theme::wood);
+    auto lvl = std::make_unique<LinesLabel>("level", "PART\n1", 0.26f, Theme::ink);
+    lvl->bold = true;
+    lvl->setPosition({-2.2f, 5.62f});
+    textLevel = &add(std::move(lvl));
+    headFoodItem = &addImage(*this, "foodItem", "emoji:🍅", {-1.4f, 5.62f}, {0.8f, 0.8f});
+    for (int i = 0; i < 3; ++i) {
+        addImage(*this, "starSlot" + std::to_string(i), "play.star.empty", {-0.62f + 0.52f * float(i), 5.62f},
+                 {0.48f, 0.48f});
+        objStars[size_t(i)] = &addImage(*this, "star" + std::to_string(i), "play.star", {-0.62f + 0.52f * float(i), 5.62f},
+                                        {0.48f, 0.48f});
+        objStars[size_t(i)]->hide();
+    }
+    for (int c = 0; c < 3; ++c) {
+        Panel& p = addPanel(*this, "steps" + std::to_string(c), {1.57f, 5.62f}, {1.45f, 0.82f}, kCountryInk[size_t(c)]);
+        p.radius = 0.3f;
+        addLabel(p, "caption", "STEPS", {0, 0.22f}, 0.17f, Theme::cream);
+        textSteps[size_t(c)] = &addLabel(p, "text", "0/0", {0, -0.1f}, 0.32f, Theme::cream);
+        textSteps[size_t(c)]->bold = true;
+        p.hide();
+        steps[size_t(c)] = &p;
+    }
+    addImage(*this, "clock", "emoji:⏰", {-2.75f, 4.25f}, {0.55f, 0.55f});
+    for (int i = 0; i < 2; ++i) {
+        countriesObj[size_t(i)] = &addImage(*this, "decor" + std::to_string(i), kCountryDecor[0][size_t(i)],
+                                            {i ? 3.05f : -3.05f, -5.95f}, {0.6f, 0.6f});
+    }
+
+    // Under the board: hint, undo, redo, previous and next level.
+    Button& tip = addButton(*this, "tip", "Hint", {-2.7f, -3.4f}, {1.25f, 0.75f}, [this] { onBtnClickTip(); },
+                            Theme::leaf);
+    tip.picture = "emoji:💡";
+    Panel& tipBadge = addPanel(*this, "tipBadge", {-2.15f, -3.05f}, {0.5f, 0.36f}, Theme::butter);
+    tipBadge.radius = 0.18f;
+    textTipNum = &addLabel(tipBadge, "num", "0", {0, 0}, 0.22f, Theme::ink);
+    addButton(*this, "stepBack", "Undo", {-1.35f, -3.4f}, {1.25f, 0.75f}, [this] { onBtnClickStepBack(); }, Theme::wood);
+    addButton(*this, "stepNext", "Redo", {0.0f, -3.4f}, {1.25f, 0.75f}, [this] { onBtnClickStepNext(); }, Theme::wood);
+    btnPrevLevel = &addButton(*this, "levelBack", "Prev", {1.35f, -3.4f}, {1.25f, 0.75f},
+                              [this] { onBtnClickLevelBack(); }, Theme::tomato);
+    btnNextLevel = &addButton(*this, "levelNext", "Next", {2.7f, -3.4f}, {1.25f, 0.75f},
+                              [this] { onBtnClickLevelNext(); }, Theme::tomato);
+
+    // The four power-ups: sugar, salt, water, ice.
+    const float px[4] = {-2.55f, -0.85f, 0.85f, 2.55f};
+    for (int i = 0; i < 4; ++i) {
+        std::string pic = Config::ins && size_t(i) < Config::ins->propItems.size() ? Config::ins->propItems[size_t(i)].sprite
+                                                                                    : std::string("emoji:🍬");
+        Button& b = addButton(*this, "prop" + std::to_string(i), "", {px[i], -4.75f}, {1.35f, 1.15f},
+                              [this, i] {
+                                  if (!game) return;
+                                  if (i == 0) game->sugar();
+                                  if (i == 1) game->salt();
+                                  if (i == 2) game->water();
+                                  if (i == 3) game->ice();
+                              },
+                              Theme::cream);
+        b.picture = pic;
+        b.hide();
+        propControls[size_t(i)] = &b;
+        propNumBgs[size_t(i)] = &addImage(b, "numBg", propNumBg[0], {0.5f, 0.42f}, {0.48f, 0.48f});
+        propNums[size_t(i)] = &addLabel(b, "num", "0", {0.5f, 0.42f}, 0.22f, Theme::cream);
+        propNums[size_t(i)]->bold = true;
+    }
+    activePart = &addImage(*this, "activePart", "emoji:🎄", {0, -5.95f}, {0.6f, 0.6f});
+    activePart->hide();
+}
+
+void UIGame::reset() {
+    auto* d = PlayerData::data;
+    auto* m = PlayerData::mission;
+    if (!d || !m) return;
+    if (!d->guide.empty() && !d->guide[0] && UIMgr::ins) UIMgr::ins->showGuide(5);
+    int stars = missionStars();
+    for (int i = 0; i < 3; ++i) objStars[size_t(i)]->setVisible(i < stars);
+    textLevel->text = "PART\n" + std::to_string(m->menuItem + 1);
+    if (!Config::ins) return;
+    if (d->active) {
+        const auto& f = Config::ins->campaignImages.foodItem;
+        if (d->activeLevel >= 0 && size_t(d->activeLevel) < f.size()) headFoodItem->picture = f[size_t(d->activeLevel)];
+    } else if (const CfgFood* dish = missionDish(); dish && m->menuItem >= 0 && size_t(m->menuItem) < dish->items.size()) {
+        int p = dish->items[size_t(m->menuItem)];
+        if (p >= 0 && size_t(p) < Config::ins->foodItemsWithoutTrays.size())
+            headFoodItem->picture = Config::ins->foodItemsWithoutTrays[size_t(p)];
+    }
+}
+
+void UIGame::update(double dt) {
+    (void)dt;
+    auto* d = PlayerData::data;
+    auto* m = PlayerData::mission;
+    if (!d || !m) return;
+    for (Panel* p : steps) p->hide();
+    for (int i = 0; i < 4; ++i)
+        if (size_t(i) < d->props.size() && d->props[size_t(i)].unlock) propControls[size_t(i)]->show();
+    for (size_t i = 0; i < propNums.size(); ++i) {
+        int n = i < d->props.size() ? d->props[i].number : 0;
+        propNumBgs[i]->picture = n <= 0 ? propNumBg[1] : propNumBg[0];
+        propNums[i]->text = std::to_string(n);
+    }
+    if (m->country >= 0 && size_t(m->country) < steps.size()) {
+        steps[size_t(m->country)]->show();
+        textSteps[size_t(m->country)]->text = std::to_string(m->curStep) + "/" + std::to_string(m->bestStep);
+    }
+    textTipNum->text = std::to_string(d->tips);
+    const CfgFood* dish = missionDish();
+    btnNextLevel->setEnabled(dish && m->menuItem + 1 < int(dish->items.size()));
+    btnPrevLevel->setEnabled(m->menuItem - 1 >= 0);
+    int stars = missionStars();
+    for (int i = 0; i < 3; ++i) objStars[size_t(i)]->setVisible(i < stars);
+}
+
+void UIGame::onShow() {
+    if (Config::ins && !Config::ins->campaignEnd) activePart->show();
+    if (UIMgr::ins) {
+        if (isBuilt(UIMgr::ins->uiLevel)) UIMgr::ins->uiLevel->show();
+        if (isBuilt(UIMgr::ins->uiBackpackIcon)) UIMgr::ins->uiBackpackIcon->show();
+    }
+    auto* d = PlayerData::data;
+    auto* m = PlayerData::mission;
+    bool campaign = d && d->active && Config::ins;
+    for (size_t i = 0; i < countriesObj.size(); ++i) {
+        if (campaign && i < Config::ins->campaignImages.uiBg.size())
+            countriesObj[i]->picture = Config::ins->campaignImages.uiBg[i];
+        else if (m && m->country >= 0 && size_t(m->country) < kCountryDecor.size())
+            countriesObj[i]->picture = kCountryDecor[size_t(m->country)][i];
+    }
+}
+
+void UIGame::onHide() {
+    if (!UIMgr::ins) return;
+    if (isBuilt(UIMgr::ins->uiLevel)) UIMgr::ins->uiLevel->hide();
+    if (isBuilt(UIMgr::ins->uiBackpackIcon)) UIMgr::ins->uiBackpackIcon->hide();
+}
+
+void UIGame::onBtnClickPause() {
+    if (game) game->pauseTiming();
+    if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiPause, true);
+}
+
+void UIGame::onBtnClickTip() {
+    auto* d = PlayerData::data;
+    if (!d || !game) return;
+    if (d->tips <= 0) {
+        game->pauseTiming();
+        if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiTip, true);
+        return;
+    }
+    d->tips -= 1;
+    game->autoFinish();
+}
+
+void UIGame::onBtnClickStepBack() {
+    if (game && game->getBlockState()) game->getBlockState()->moveBack();
+}
+
+void UIGame::onBtnClickStepNext() {
+    if (game && game->getBlockState()) game->getBlockState()->moveNext();
+}
+
+namespace {
+void confirmLevelChange(int delta) {
+    if (!UIMgr::ins) return;
+    auto* quit = dynamic_cast<UIQuitTip*>(UIMgr::ins->uiQuitTip);
+    auto go = [delta](bool yes) {
+        auto* m = PlayerData::mission;
+        if (!yes || !m) return;
+        // The buttons never cross a dish boundary, so the neighbour is an item of the same
+        // (open) dish.
+        startGameFromPlay(m->country, m->menu, m->menuItem + delta);
+    };
+    if (!quit) {
+        go(true);
+        return;
+    }
+    quit->init(go);
+    UIMgr::ins->pushUi(quit, true);
+}
+}  // namespace
+
+void UIGame::onBtnClickLevelBack() { confirmLevelChange(-1); }
+void UIGame::onBtnClickLevelNext() { confirmLevelChange(+1); }
+
+}  // namespace tarvo

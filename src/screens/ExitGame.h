@@ -1,0 +1,34 @@
+#pragma once
+// The exit watcher: lives for the whole run (a child of the screen manager). The first press of
+// the back key shows "Press again to quit the game", which fades over about a second; a second
+// press while it is still visible quits the app. The back key keeps its other duties (closing
+// the top pop-up): the watcher only listens.
+
+#include "platform/Widgets.h"
+
+namespace tarvo {
+
+class ExitGame final : public Node {
+public:
+    ExitGame();
+    Label* Show = nullptr;
+    float fadingSpeed = 1;
+    bool fading = false;
+    double startFadingTimep = 0;
+    Color originalColor;
+    Color transparentColor;
+
+    // The back key went down (the watcher hooks itself to the key on its first frame).
+    void backPressed() { backDown_ = true; }
+
+protected:
+    void update(double dt) override;
+    void draw(Canvas& c) const override;
+
+private:
+    void hook();
+    bool hooked_ = false;
+    bool backDown_ = false;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,30 @@
+#pragma once
+// The level-change confirmation (UIMgr::uiQuitTip), asked before the player leaves the current
+// level for the previous or next one. Yes and no close the dialog first, then report the answer.
+// Paths: uiQuitTip/card/yes, uiQuitTip/card/no, uiQuitTip/card/shop.
+
+#include "screens/Screen.h"
+
+#include <functional>
+
+namespace tarvo {
+
+class UIQuitTip final : public Screen {
+public:
+    using Callback = std::function<void(bool success)>;
+    UIQuitTip();
+    Label* txtTipNum = nullptr;
+    Callback cb;
+    Node* activePart = nullptr;
+
+    void init(Callback callback) { cb = std::move(callback); }
+    void onBtnClickYes();
+    void onBtnClickNo();
+    void onBtnClickShop();
+
+protected:
+    void onShow() override;
+    void update(double dt) override;
+};
+
+}  // namespace tarvo

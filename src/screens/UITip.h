@@ -1,0 +1,26 @@
+#pragma once
+// The tip dialog (UIMgr::uiTip): shown during a level run when the player asks for a hint with
+// none left. It offers a rewarded video (the shop's video gift) or the shop.
+// Paths: uiTip/card/video, uiTip/card/shop, uiTip/card/close; label uiTip/card/tipNum.
+
+#include "screens/Screen.h"
+
+namespace tarvo {
+
+class UITip final : public Screen {
+public:
+    UITip();
+    Label* txtTipNum = nullptr;
+    Node* activePart = nullptr;
+
+    void onBtnClickVideo();
+    void onBtnClickShop();
+    void onBtnClickClose();
+    void onBack() override { onBtnClickClose(); }
+
+protected:
+    void onShow() override;
+    void update(double dt) override;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,124 @@
+// The game controller: star rating, gold, totals, the countdown with its fail, the hint markers
+// and the input rules around the intro.
+#include "PlayFixture.h"
+
+namespace tarvo::test {
+namespace {
+
+class ControllerTest : public PlayTest {};
+
+TEST(StarRating, ThresholdsAndTolerance) {
+    struct Case {
+        int cur, best, claimed, stars;
+    };
+    for (Case c : {Case{10, 10, 0, 3}, {11, 10, 0, 2}, {13, 10, 0, 2}, {14, 10, 0, 1}, {2, 2, 0, 3}, {3, 2, 0, 1},
+                   {11, 10, 5, 3}, {12, 10, 9, 2}, {12, 10, 10, 3}, {0, 0, 0, 3}}) {
+        EXPECT_EQ(HrdBlockGame::starsFor(c.cur, c.best, c.claimed), c.stars)
+            << c.cur << " steps, best " << c.best << ", " << c.claimed << " claimed";
+    }
+}
+
+TEST_F(ControllerTest, FinishWritesStarsFreshnessGoldAndTotals) {
+    startLevel(0, 0, 1);
+    auto& menu = data().countries[0].menus[0];
+    menu.stars[1] = 3;
+    data().playerLevel = 4;
+    mission().curStep = mission().bestStep + 100;  // a 1-star run over a 3-star item
+    ctl().progress->setValue(0.456f);
+    int gold = data().gold, saves = data().saveNum;
+    ctl().playFinishGame();
+    EXPECT_EQ(data().gold, gold + 22);
+    EXPECT_EQ(menu.stars[1], 3);
+    EXPECT_EQ(menu.fresh[1], 46);
+    EXPECT_EQ(data().starNum, 3);
+    EXPECT_GE(data().saveNum, saves + 1);
+    EXPECT_TRUE(onStack(ui().uiPass));
+}
+
+TEST_F(ControllerTest, CrownsCountFullMenusAndTotalsNeverDecrease) {
+    start();
+    auto& menus = data().countries[0].menus;
+    for (auto& s : menus[0].stars) s = 3;
+    ctl().storeStarAndCrown();
+    EXPECT_EQ(data().starNum, 9);
+    EXPECT_EQ(data().crownNum, 1);
+    menus[0].stars[0] = 1;
+    ctl().storeStarAndCrown();
+    EXPECT_EQ(data().starNum, 9);
+    EXPECT_EQ(data().crownNum, 1);
+}
+
+TEST_F(ControllerTest, TheFailScreenComesOnThe101stTick) {
+    startLevel(2, 0, 0);  // France: one tick per second
+    // restart waits 10 s (1.6 s of it already run by the start), then ticks once a second.
+    game->runSeconds(8.4 + 100.5);
+    EXPECT_GT(ctl().progress->value(), 0.f);
+    EXPECT_FALSE(onStack(ui().uiFail));
+    game->runSeconds(1.0);
+    EXPECT_EQ(ctl().progress->value(), 0.f);
+    EXPECT_TRUE(onStack(ui().uiFail));
+}
+
+TEST_F(ControllerTest, PauseStopsTheBarAndContinueResumesIt) {
+    startLevel(2, 0, 0);
+    game->runSeconds(8.4 + 5.5);
+    float p = ctl().progress->value();
+    EXPECT_NEAR(p, 0.95f, 1e-4);
+    ctl().pauseTiming();
+    game->runSeconds(10);
+    EXPECT_EQ(ctl().progress->value(), p);
+    ctl().continueTiming(0);
+    game->runSeconds(3.05);
+    EXPECT_NEAR(ctl().progress->value(), p - 0.03f, 1e-4);
+}
+
+TEST_F(ControllerTest, HintMarkersFollowTheBarAndTheSteps) {
+    startLevel(0, 0, 0);
+    auto shown = [&](int i) { return ctl().propTips[size_t(i)]->visibleSelf(); };
+    game->runFrames(1);
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(shown(1));
+    EXPECT_FALSE(shown(2));
+    ctl().progress->setValue(0.5f);
+    mission().curStep = mission().bestStep + 5;
+    game->runSeconds(9);  // the countdown runs again
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(shown(2));
+    ctl().progress->setValue(0.4f);
+    ctl().pauseTiming();
+    game->runFrames(1);
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(shown(2));
+}
+
+TEST_F(ControllerTest, PressesDuringTheIntroAreIgnored) {
+    start();
+    std::string err;
+    ASSERT_TRUE(startLevelOption(*game, 0, 0, 0, err));
+    if (!ui().uiStack.empty() && isBuilt(ui().uiNotice)) ASSERT_EQ("", script("tap uiNotice/card/play"));
+    clearProps();
+    ASSERT_TRUE(ctl().aniing);
+    ASSERT_EQ("", script("drag 0 3 0"));
+    EXPECT_EQ(mission().curStep, 0);
+    game->runSeconds(1.6);
+    EXPECT_FALSE(ctl().aniing);
+    ASSERT_EQ("", script("drag 0 1 0"));
+    EXPECT_EQ(mission().curStep, 1);
+    EXPECT_TRUE(data().guide[0]);
+}
+
+TEST_F(ControllerTest, ABrokenLevelLineIsReportedAndNothingPlays) {
+    start();
+    attachPlay(*game);
+    ctl().parseLevelData.parseLevelData("{\"width\":6}\n");
+    mission().level = 0;
+    ui().switchMainUi(ui().uiGame);
+    ctl().restart();
+    EXPECT_FALSE(ctl().levelError().empty());
+    EXPECT_TRUE(stage().isGameFinished());
+    game->runSeconds(2);
+}
+
+}  // namespace
+}  // namespace tarvo::test

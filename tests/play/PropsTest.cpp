@@ -1,0 +1,182 @@
+// Props and debuffs: placement rules, taking buffs, firing debuffs, and the four power-ups.
+#include "PlayFixture.h"
+
+#include <set>
+
+namespace tarvo::test {
+namespace {
+
+class PropsTest : public PlayTest {
+protected:
+    int& stock(int item) { return data().props[size_t(item)].number; }
+};
+
+TEST_F(PropsTest, PlacementNeverRepeatsAKindOrACellAndStopsWhenCellsRunOut) {
+    startLevel(0, 0, 0, true);
+    for (auto& p : data().props) p.unlock = true;
+    std::set<std::pair<int, int>> cells(stage().propPosition);
+    size_t placed = stage().liveProps().size();
+    for (int reset = 0; reset < 60; ++reset) {
+        ctl().resetInitLayout();
+        auto live = stage().liveProps();
+        std::set<std::string> kinds;
+        for (Prop* p : live) {
+            auto cell = std::make_pair(int(p->position().x), int(p->position().y));
+            EXPECT_TRUE(cells.insert(cell).second) << "cell used twice";
+            EXPECT_TRUE(kinds.insert(std::string(p->type ? "True" : "False") + std::to_string(p->item)).second);
+        }
+        EXPECT_EQ(stage().propItems, kinds);
+        placed += live.size();
+        game->runFrames(1);
+    }
+    EXPECT_EQ(placed, 36u);  // every cell once, then no more
+    EXPECT_EQ(stage().propPosition.size(), 36u);
+}
+
+TEST_F(PropsTest, LockedBuffsAreNeverPlaced) {
+    startLevel(0, 0, 0, true);
+    for (int i = 0; i < 4; ++i) data().props[size_t(i)].unlock = false;
+    for (int reset = 0; reset < 15; ++reset) {
+        ctl().resetInitLayout();
+        for (Prop* p : stage().liveProps()) EXPECT_FALSE(p->type);
+        game->runFrames(1);
+    }
+}
+
+TEST_F(PropsTest, TappingABuffPropAddsToTheStock) {
+    startLevel(0, 0, 0);
+    stage().placeProp(true, 2, 5, 5);
+    int saves = data().saveNum;
+    Vec2 at = stage().boardToWorld({5.5f, 5.5f});
+    game->engine().input().pointerDown(at);
+    game->engine().input().pointerUp(at);
+    game->runFrames(3);
+    EXPECT_EQ(stock(2), 1);
+    EXPECT_EQ(data().saveNum, saves + 1);
+    EXPECT_TRUE(stage().liveProps().empty());
+}
+
+TEST_F(PropsTest, ADebuffFiresOnlyWhereTheMovedBlockNewlyStands) {
+    startLevel(0, 0, 0);
+    useBoard(BlockLogic::Layout({B(BT::H2, 0, 0, 4, 5)}, 6, 6));
+    stage().placeProp(false, 1, 1, 0);  // chili: covered before and after the first move
+    stage().placeProp(false, 0, 3, 0);  // pepper: only passed over
+    stage().placeProp(true, 3, 5, 0);   // a buff under a block never fires
+    ASSERT_EQ("", script("drag 0 1 0\nwait 0.3\ndrag 0 3 0\nwait 0.3"));
+    ASSERT_EQ(stage().blockCells()[0], std::make_pair(4, 0));
+    EXPECT_EQ(ctl().double_step, 1);
+    EXPECT_EQ(stage().isnotnagative(), 1);
+    EXPECT_EQ(stage().liveProps().size(), 3u);
+    // Back over the chili's cell, which the piece did not cover at this press.
+    ASSERT_EQ("", script("drag 0 -3 0\nwait 0.3"));
+    EXPECT_EQ(ctl().double_step, 2);
+    EXPECT_TRUE(ctl().has_debuff);
+    EXPECT_TRUE(ctl().chiliMarker->visibleSelf());
+    EXPECT_EQ(stage().liveProps().size(), 2u);
+}
+
+TEST_F(PropsTest, TwoChilisMakeEveryCellCostThree) {
+    startLevel(0, 0, 0);
+    ctl().chili({0, 0});
+    ctl().chili({0, 0});
+    EXPECT_EQ(ctl().double_step, 3);
+    ASSERT_EQ("", script("drag 0 1 0\nwait 0.3"));
+    EXPECT_EQ(mission().curStep, 3);
+    // Hints and undo are not affected.
+    ctl().autoFinish();
+    EXPECT_EQ(mission().curStep, 4);
+    stage().moveBack();
+    EXPECT_EQ(mission().curStep, 3);
+}
+
+TEST_F(PropsTest, SugarTakesBackTwoStepsOrClearsTheDebuffs) {
+    startLevel(0, 0, 0);
+    stock(0) = 3;
+    for (auto [before, after] : {std::pair{2, 0}, {7, 5}}) {
+        mission().curStep = before;
+        ctl().sugar();
+        game->runSeconds(3.3);
+        EXPECT_EQ(mission().curStep, after);
+    }
+    ctl().pepper({0, 0});
+    ctl().chili({0, 0});
+    mission().curStep = 7;
+    ctl().sugar();
+    game->runSeconds(3.1);
+    EXPECT_EQ(ctl().isnotnagative(), -1);
+    game->runSeconds(0.2);
+    EXPECT_EQ(mission().curStep, 7);
+    EXPECT_EQ(ctl().isnotnagative(), 1);
+    EXPECT_EQ(ctl().double_step, 1);
+    EXPECT_FALSE(ctl().has_debuff);
+    EXPECT_EQ(stock(0), 0);
+}
+
+TEST_F(PropsTest, WaterRefillsATenthOfTheBar) {
+    startLevel(0, 0, 0);
+    stock(2) = 2;
+    for (auto [before, after] : {std::pair{0.85f, 0.95f}, {0.9f, 1.0f}}) {
+        ctl().pauseTiming();
+        ctl().progress->setValue(before);
+        ctl().water();
+        game->runSeconds(1.3);
+        EXPECT_FLOAT_EQ(ctl().progress->value(), before);
+        game->runSeconds(0.2);
+        EXPECT_NEAR(ctl().progress->value(), after, 1e-5);
+    }
+    EXPECT_EQ(stock(2), 0);
+}
+
+TEST_F(PropsTest, IceStopsTheBarForTwentySeconds) {
+    startLevel(2, 0, 0);
+    game->runSeconds(9);  // the countdown runs
+    stock(3) = 1;
+    ctl().ice();
+    EXPECT_FALSE(ctl().gaming);
+    float p = ctl().progress->value();
+    game->runSeconds(19.5);
+    EXPECT_EQ(ctl().progress->value(), p);
+    EXPECT_NE(ctl().iceAni.get(), nullptr);
+    game->runSeconds(2.0);
+    EXPECT_TRUE(ctl().gaming);
+    EXPECT_LT(ctl().progress->value(), p);
+    game->runSeconds(1.0);
+    EXPECT_EQ(ctl().iceAni.get(), nullptr);  // the picture stays 22 s
+    EXPECT_EQ(stock(3), 0);
+}
+
+TEST_F(PropsTest, SaltPlaysOneHintStepAndBlocksInputBriefly) {
+    startLevel(0, 1, 0);
+    stock(1) = 1;
+    ctl().salt();
+    EXPECT_TRUE(ctl().aniing);
+    game->runFrames(2);
+    EXPECT_EQ(mission().curStep, 1);
+    game->runSeconds(0.7);
+    EXPECT_FALSE(ctl().aniing);
+    EXPECT_EQ(stock(1), 0);
+}
+
+TEST_F(PropsTest, AnEmptyStockOpensTheShopAndPausesWithoutSpending) {
+    startLevel(0, 0, 0);
+    game->runSeconds(9);
+    for (int item = 0; item < 4; ++item) {
+        ui().clearUi();
+        ui().switchMainUi(ui().uiGame);
+        ctl().gaming = true;
+        int steps = mission().curStep;
+        if (item == 0) ctl().sugar();
+        if (item == 1) ctl().salt();
+        if (item == 2) ctl().water();
+        if (item == 3) ctl().ice();
+        EXPECT_TRUE(onStack(ui().uiShop)) << item;
+        EXPECT_FALSE(ctl().gaming) << item;
+        EXPECT_FALSE(ctl().aniing) << item;
+        EXPECT_EQ(stock(item), 0) << item;
+        game->runSeconds(4);
+        EXPECT_EQ(mission().curStep, steps) << item;
+    }
+}
+
+}  // namespace
+}  // namespace tarvo::test

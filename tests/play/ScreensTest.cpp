@@ -1,0 +1,192 @@
+// The HUD, the pause pop-up and the dialogs around a level run.
+#include "PlayFixture.h"
+
+#include "play/PlayScreens.h"
+#include "play/UIGame.h"
+#include "play/UIPause.h"
+#include "screens/ExitGame.h"
+#include "screens/UIQuitTip.h"
+#include "screens/UITip.h"
+#include "screens/togglebtn.h"
+
+namespace tarvo::test {
+namespace {
+
+class ScreensTest : public PlayTest {
+protected:
+    UIGame& hud() { return *static_cast<UIGame*>(ui().uiGame); }
+    std::string label(const std::string& path) {
+        auto j = dumpJson();
+        return j["labels"].contains(path) ? j["labels"][path].get<std::string>() : std::string("<none>");
+    }
+};
+
+TEST_F(ScreensTest, HudShowsStepsLevelAndLevelButtonsStayInsideTheDish) {
+    startLevel(0, 1, 0);
+    ASSERT_EQ("", script("drag 3 0 2\nwait 0.3"));
+    EXPECT_EQ(label("uiGame/steps0/text"), "2/8");
+    EXPECT_EQ(label("uiGame/level"), "PART\n1");
+    EXPECT_FALSE(hud().btnPrevLevel->enabled());
+    EXPECT_TRUE(hud().btnNextLevel->enabled());
+    // Next level, confirmed: item 1 of the same dish.
+    ASSERT_EQ("", script("tap uiGame/levelNext"));
+    ASSERT_TRUE(onStack(ui().uiQuitTip));
+    ASSERT_EQ("", script("tap uiQuitTip/card/yes"));
+    if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice) ASSERT_EQ("", script("tap uiNotice/card/play"));
+    EXPECT_EQ(mission().menuItem, 1);
+    EXPECT_EQ(mission().curStep, 0);
+    game->runSeconds(1.6);
+    EXPECT_TRUE(hud().btnPrevLevel->enabled());
+    // The last item of the dish: no next level.
+    mission().menuItem = 3;
+    game->runFrames(1);
+    EXPECT_FALSE(hud().btnNextLevel->enabled());
+}
+
+TEST_F(ScreensTest, LevelChangeAnswersNoAndClosesFirst) {
+    startLevel(0, 1, 1);
+    auto* quit = static_cast<UIQuitTip*>(ui().uiQuitTip);
+    std::vector<std::pair<bool, bool>> answers;  // (answer, dialog still stacked)
+    quit->init([&](bool yes) { answers.emplace_back(yes, onStack(quit)); });
+    ui().pushUi(quit, true);
+    ASSERT_EQ("", script("tap uiQuitTip/card/no"));
+    ui().pushUi(quit, true);
+    ASSERT_EQ("", script("tap uiQuitTip/card/yes"));
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], std::make_pair(false, false));
+    EXPECT_EQ(answers[1], std::make_pair(true, false));
+    EXPECT_EQ(mission().menuItem, 1);
+}
+
+TEST_F(ScreensTest, HintWithoutTipsOpensTheTipDialogAndClosingResumesOnce) {
+    startLevel(2, 0, 0);
+    game->runSeconds(9);
+    ASSERT_TRUE(ctl().gaming);
+    data().tips = 0;
+    ASSERT_EQ("", script("tap uiGame/tip"));
+    EXPECT_TRUE(onStack(ui().uiTip));
+    EXPECT_FALSE(ctl().gaming);
+    EXPECT_EQ(label("uiTip/card/tipNum"), "x0");
+    float p = ctl().progress->value();
+    game->runSeconds(3);
+    EXPECT_EQ(ctl().progress->value(), p);
+    ASSERT_EQ("", script("tap uiTip/card/close"));
+    EXPECT_FALSE(onStack(ui().uiTip));
+    game->runSeconds(3.05);
+    EXPECT_NEAR(ctl().progress->value(), p - 0.03f, 1e-4);  // one chain, not two
+    // With tips, a hint spends one and moves; after the goal it spends one and moves nothing.
+    data().tips = 2;
+    ASSERT_EQ("", script("tap uiGame/tip"));
+    EXPECT_EQ(data().tips, 1);
+    EXPECT_EQ(mission().curStep, 1);
+    stage().gameFinished = true;
+    ASSERT_EQ("", script("tap uiGame/tip"));
+    EXPECT_EQ(data().tips, 0);
+    EXPECT_EQ(mission().curStep, 1);
+}
+
+class CountingShop final : public Screen, public PlayShop {
+public:
+    CountingShop() : Screen("uiShop", Kind::Popup) {}
+    void setGaming() override { ++gamingCalls; }
+    void payVideoGift() override { ++gifts; }
+    int gamingCalls = 0;
+    int gifts = 0;
+};
+
+TEST_F(ScreensTest, TipVideoPaysOneGiftWhenAVideoIsLoaded) {
+    startLevel(0, 0, 0);
+    auto* shop = ui().install(ui().uiShop, std::make_unique<CountingShop>());
+    data().tips = 0;
+    ASSERT_EQ("", script("tap uiGame/tip\ntap uiTip/card/video\nwait 5"));
+    EXPECT_EQ(shop->gifts, 1);
+}
+
+TEST_F(ScreensTest, TipVideoDoesNothingWithoutAVideo) {
+    std::ofstream(userDir / "no-video.json") << R"({"ads": {"videoAvailable": false}})";
+    options.settingsFile = userDir / "no-video.json";
+    startLevel(0, 0, 0);
+    auto* shop = ui().install(ui().uiShop, std::make_unique<CountingShop>());
+    data().tips = 0;
+    ASSERT_EQ("", script("tap uiGame/tip\ntap uiTip/card/video\nwait 5"));
+    EXPECT_EQ(shop->gifts, 0);
+    EXPECT_EQ(ui().uiStack.back(), ui().uiTip);  // no message either
+}
+
+TEST_F(ScreensTest, PauseContinueRetryAndSettings) {
+    startLevel(2, 0, 0);
+    game->runSeconds(9);
+    ASSERT_EQ("", script("tap uiGame/pause"));
+    EXPECT_TRUE(onStack(ui().uiPause));
+    EXPECT_FALSE(ctl().gaming);
+    ASSERT_EQ("", script("tap uiPause/card/music\ntap uiPause/card/shake"));
+    EXPECT_FALSE(data().musicOn);
+    EXPECT_TRUE(data().effectOn);
+    EXPECT_FALSE(data().shakeOn);
+    ASSERT_EQ("", script("tap uiPause/card/continue"));
+    EXPECT_FALSE(onStack(ui().uiPause));
+    game->runFrames(2);
+    EXPECT_TRUE(ctl().gaming);
+    // Retry: the step counter is 0 before the attempt notice shows.
+    ASSERT_EQ("", script("drag 0 1 0\nwait 0.3\ntap uiGame/pause\ntap uiPause/card/retry"));
+    EXPECT_EQ(mission().curStep, 0);
+    if (isBuilt(ui().uiNotice)) {
+        EXPECT_TRUE(onStack(ui().uiNotice));
+        ASSERT_EQ("", script("tap uiNotice/card/play"));
+    }
+    game->runSeconds(1.6);
+    EXPECT_EQ(stage().blockCells()[0].first, 0);
+}
+
+TEST_F(ScreensTest, PowerUpControlsAppearOnceUnlockedAndShowTheirStock) {
+    startLevel(0, 0, 0);
+    EXPECT_FALSE(hud().propControls[2]->visibleSelf());
+    data().props[2].unlock = true;
+    data().props[2].number = 3;
+    game->runFrames(1);
+    EXPECT_TRUE(hud().propControls[2]->visibleSelf());
+    EXPECT_EQ(label("uiGame/prop2/num"), "3");
+    EXPECT_EQ(hud().propNumBgs[2]->picture, hud().propNumBg[0]);
+    data().props[2].unlock = false;
+    data().props[2].number = 0;
+    game->runFrames(1);
+    EXPECT_TRUE(hud().propControls[2]->visibleSelf());
+    EXPECT_EQ(hud().propNumBgs[2]->picture, hud().propNumBg[1]);
+}
+
+TEST_F(ScreensTest, BackTwiceQuitsOnlyWhileTheNoticeShows) {
+    start();
+    ExitGame* exit = nullptr;
+    for (auto& c : ui().children())
+        if (auto* e = dynamic_cast<ExitGame*>(c.get())) exit = e;
+    ASSERT_NE(exit, nullptr);
+    game->runFrames(2);
+    EXPECT_EQ(exit->Show->text, "Press again to quit the game");
+    EXPECT_EQ(exit->Show->color.a, 0);
+    ASSERT_EQ("", script("key back"));
+    EXPECT_TRUE(exit->fading);
+    EXPECT_GT(exit->Show->color.a, 200);
+    game->runSeconds(1.1);  // faded: idle again
+    EXPECT_FALSE(exit->fading);
+    EXPECT_EQ(exit->startFadingTimep, 0);
+    EXPECT_FALSE(game->engine().quitting());
+    ASSERT_EQ("", script("key back\nwait 0.5\nkey back"));
+    EXPECT_TRUE(game->engine().quitting());
+}
+
+TEST_F(ScreensTest, MusicSwitchFollowsTheSavedSettingAndFlipsOnEveryTap) {
+    start();
+    data().musicOn = false;
+    auto& sw = ui().baseScreen()->make<togglebtn>("musicSwitch");
+    game->runFrames(1);
+    EXPECT_FALSE(sw.curActive);
+    EXPECT_EQ(sw.image->picture, sw.inactive);
+    sw.onTap();
+    EXPECT_TRUE(data().musicOn);
+    EXPECT_EQ(sw.image->picture, sw.active);
+    sw.onTap();
+    EXPECT_FALSE(data().musicOn);
+}
+
+}  // namespace
+}  // namespace tarvo::test

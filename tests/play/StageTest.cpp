@@ -1,0 +1,110 @@
+// The stage: hint steps with the cached path, undo and redo, the reset, and the end of a run.
+#include "PlayFixture.h"
+
+namespace tarvo::test {
+namespace {
+
+class StageTest : public PlayTest {};
+
+TEST_F(StageTest, BuildRecordsTheStartAndPlacesPiecesOnTheirCells) {
+    startLevel(0, 1, 0);
+    EXPECT_EQ(stage().recordHistory.records.size(), 1u);
+    EXPECT_EQ(stage().recordHistory.records[0].step, 0);
+    ASSERT_EQ(stage().blocks.size(), stage().logic->currentLayout->blocks.size());
+    for (size_t i = 0; i < stage().blocks.size(); ++i) {
+        const auto& b = stage().logic->currentLayout->blocks[i];
+        EXPECT_EQ(stage().blocks[i]->position(), Vec2(float(b.x), float(b.y))) << i;
+    }
+    EXPECT_EQ(stage().gate->position(), Vec2(4, 1));
+    EXPECT_EQ(mission().bestStep, 8);
+}
+
+TEST_F(StageTest, HintsShareOneSolverRunUntilADragOrUndo) {
+    startLevel(0, 1, 0);
+    ctl().autoFinish();
+    ASSERT_TRUE(stage().autoLayout);
+    const auto* path = &*stage().autoLayout;
+    ctl().autoFinish();
+    EXPECT_EQ(&*stage().autoLayout, path);
+    EXPECT_EQ(stage().autoFinishStep, 3);
+    EXPECT_EQ(mission().curStep, 2);
+    EXPECT_EQ(stage().recordHistory.records.size(), 3u);
+    // Undo drops the path but keeps the index; the next hint solves again from where it stands.
+    stage().moveBack();
+    EXPECT_FALSE(stage().autoLayout);
+    EXPECT_EQ(stage().autoFinishStep, 3);
+    EXPECT_EQ(mission().curStep, 1);
+    ctl().autoFinish();
+    EXPECT_EQ(stage().autoFinishStep, 2);
+    // A drag frame drops the cached path.
+    stage().blocks[0]->handMove({0.1f, 0}, 1);
+    EXPECT_FALSE(stage().autoLayout);
+    EXPECT_EQ(stage().autoFinishStep, -1);
+}
+
+TEST_F(StageTest, UndoAndRedoRestorePositionsAndTheStepCounter) {
+    startLevel(0, 1, 0);
+    auto cells = [&] { return stage().blockCells(); };
+    auto start = cells();
+    ASSERT_EQ("", script("drag 3 0 2\nwait 0.3"));
+    EXPECT_EQ(mission().curStep, 2);
+    auto afterMove = cells();
+    EXPECT_NE(afterMove, start);
+    stage().moveBack();
+    EXPECT_EQ(cells(), start);
+    EXPECT_EQ(mission().curStep, 0);
+    stage().moveBack();  // nothing older: no change
+    EXPECT_EQ(mission().curStep, 0);
+    stage().moveNext();
+    EXPECT_EQ(cells(), afterMove);
+    EXPECT_EQ(mission().curStep, 2);
+    game->runSeconds(0.4);
+    EXPECT_EQ(stage().blocks[3]->position(), Vec2(5, 2));
+}
+
+TEST_F(StageTest, ResetReturnsToTheStartKeepingHistoryAndTurningTheBoardBack) {
+    startLevel(0, 1, 0);
+    ASSERT_EQ("", script("drag 3 0 2\nwait 0.3"));
+    stage().stageRotate();
+    EXPECT_EQ(stage().isnotnagative(), -1);
+    ctl().resetInitLayout();
+    EXPECT_EQ(stage().isnotnagative(), 1);
+    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(stage().blockCells()[3], std::make_pair(5, 0));
+    EXPECT_EQ(stage().recordHistory.records.size(), 2u);
+}
+
+TEST_F(StageTest, TheTargetSlidesOutAndTheFinishRunsOnce) {
+    startLevel(0, 0, 0);
+    int finished = 0;
+    int goldBefore = data().gold;
+    stage().blocks[0]->move(4, 2, 0.1f);  // onto the goal
+    game->runFrames(7);                  // the settle animation ends
+    EXPECT_TRUE(stage().isGameFinished());
+    EXPECT_TRUE(stage().playLastMoveAni);
+    Vec2 from = stage().lastAniStartPos;
+    EXPECT_EQ(stage().lastAniTargetPos, from + Vec2(6, 0));
+    game->runSeconds(1.4);
+    EXPECT_EQ(data().gold, goldBefore);  // not yet
+    game->runSeconds(0.2);
+    if (data().gold != goldBefore) ++finished;
+    int goldAfter = data().gold;
+    game->runSeconds(2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(data().gold, goldAfter);
+    EXPECT_TRUE(onStack(ui().uiPass));
+}
+
+TEST_F(StageTest, TheTurnedBoardSlidesTheTargetTowardScreenPlusX) {
+    startLevel(0, 0, 0);
+    stage().stageRotate();
+    stage().blocks[0]->move(4, 2, 0.1f);
+    game->runFrames(7);
+    ASSERT_TRUE(stage().playLastMoveAni);
+    Vec2 w0 = stage().toWorld(stage().lastAniStartPos);
+    Vec2 w1 = stage().toWorld(stage().lastAniTargetPos);
+    EXPECT_NEAR(w1.x - w0.x, 6.f, 1e-4);
+}
+
+}  // namespace
+}  // namespace tarvo::test
