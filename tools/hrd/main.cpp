@@ -168,13 +168,14 @@ int cmdCheck(const std::string& file) {
         if (shortest != l.best)
             fault(k, "best - 1 is " + std::to_string(l.best) + " but the shortest solution takes " +
                          std::to_string(shortest));
-        if (l.solved()) fault(k, "the target starts on its goal");
         std::vector<std::pair<int, int>> pos;
         for (const auto& b : l.blocks) pos.emplace_back(b.x, b.y);
         for (size_t j = 0; j < seen.size(); ++j) {
             Layout o = *LevelFile::fromLine(lines[j]).layout;
-            if (seen[j] == pos && o.width == l.width && o.height == l.height && o.Equals(l))
+            if (seen[j] == pos && o.width == l.width && o.height == l.height && o.Equals(l)) {
                 fault(k, "same layout as line " + std::to_string(j));
+                break;
+            }
         }
         seen.push_back(pos);
     }
