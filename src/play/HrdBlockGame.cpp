@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "play/Block.h"
 #include "play/HrdBlockStage.h"
+#include "play/LevelStart.h"
 #include "play/PlayArt.h"
 #include "play/PlayScreens.h"
 #include "play/Prop.h"
@@ -110,7 +111,7 @@ void HrdBlockGame::beginAni() {
     for (auto& r : childs)
         if (Node* n = r.get()) n->remove();
     childs.clear();
-    if (UIMgr::ins && UIMgr::ins->uiNone) UIMgr::ins->uiNone->show();
+    if (UIMgr::ins && isBuilt(UIMgr::ins->uiNone)) UIMgr::ins->uiNone->show();
     aniing = true;
     std::string pic;
     if (Config::ins && PlayerData::data && PlayerData::data->active) {
@@ -127,7 +128,7 @@ void HrdBlockGame::beginAni() {
     intro->setCb([this, self] {
         if (!self.get()) return;
         aniing = false;
-        if (UIMgr::ins && UIMgr::ins->uiNone) UIMgr::ins->uiNone->hide();
+        if (UIMgr::ins && isBuilt(UIMgr::ins->uiNone)) UIMgr::ins->uiNone->hide();
         if (AniQueue* q = findAniQueue()) q->completedAni();
     });
     auto& node = gameContent->add(std::move(intro));
@@ -262,6 +263,7 @@ void HrdBlockGame::inputLoop() {
                 old_maxy = b.y + int(e.y) - 1;
             }
             if (mouseClickProp && mouseClickProp->type) takeBuffProp(mouseClickProp);
+            mouseClickProp = nullptr;  // taken or not, it is not kept across frames
         }
     }
     if (ptr.up && mouseSelectBlock) {
@@ -453,12 +455,12 @@ void HrdBlockGame::sugar() {
 void HrdBlockGame::salt() {
     if (outOfStock(PlayerData::kSalt)) return;
     aniing = true;
-    if (UIMgr::ins && UIMgr::ins->uiNone) UIMgr::ins->uiNone->show();
+    if (UIMgr::ins && isBuilt(UIMgr::ins->uiNone)) UIMgr::ins->uiNone->show();
     auto step = [this] { autoFinish(); };
     startRoutine(afterSeconds(0, step));
     auto canOp = [this] {
         aniing = false;
-        if (UIMgr::ins && UIMgr::ins->uiNone) UIMgr::ins->uiNone->hide();
+        if (UIMgr::ins && isBuilt(UIMgr::ins->uiNone)) UIMgr::ins->uiNone->hide();
     };
     startRoutine(afterSeconds(0.7, canOp));
     auto& fx = gameContent->make<PlayAni>(PlayAni::Kind::Salt, "salt");

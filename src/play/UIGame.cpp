@@ -1,6 +1,7 @@
 #include "play/UIGame.h"
 
 #include "platform/Canvas.h"
+#include "platform/Tracker.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
 #include "play/LevelStart.h"
@@ -164,7 +165,7 @@ void UIGame::update(double dt) {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
     if (!d || !m) return;
-    for (Panel* p : steps) p->hide();
+    for (size_t c = 0; c < steps.size(); ++c) steps[c]->setVisible(int(c) == m->country);
     for (int i = 0; i < 4; ++i)
         if (size_t(i) < d->props.size() && d->props[size_t(i)].unlock) propControls[size_t(i)]->show();
     for (size_t i = 0; i < propNums.size(); ++i) {
@@ -173,7 +174,6 @@ void UIGame::update(double dt) {
         propNums[i]->text = std::to_string(n);
     }
     if (m->country >= 0 && size_t(m->country) < steps.size()) {
-        steps[size_t(m->country)]->show();
         textSteps[size_t(m->country)]->text = std::to_string(m->curStep) + "/" + std::to_string(m->bestStep);
     }
     textTipNum->text = std::to_string(d->tips);
@@ -199,6 +199,7 @@ void UIGame::onShow() {
         else if (m && m->country >= 0 && size_t(m->country) < kCountryDecor.size())
             countriesObj[i]->picture = kCountryDecor[size_t(m->country)][i];
     }
+    if (Tracker::ins) Tracker::ins->trackEvent("gameScreen");
 }
 
 void UIGame::onHide() {
