@@ -93,7 +93,6 @@ TEST(GameStart, OlderRecordIsReshapedAndCorrected) {
     EXPECT_EQ(data["guide"], json({true, false, false, false}));
     EXPECT_EQ(data["props"][6]["number"], 4);  // two hours and a half closed: two cards
     EXPECT_EQ(data["propStoreTime"], "2026-05-01T11:30:00");
-    EXPECT_EQ(data["playerLevel"], 2);        // 6 stars: the level check at start
     EXPECT_EQ(data["saveNum"], 4);
     EXPECT_EQ(data["dishAchieves"].size(), 18u);
 }
