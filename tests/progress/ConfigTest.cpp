@@ -63,6 +63,15 @@ TEST(Config, ShippedTablesFollowTheDishPlan) {
     EXPECT_GT(lv.back().starNeed, 225);
 }
 
+TEST(Config, DishesFitTheShippedLevelFile) {
+    std::ifstream in(fs::path(TARVO_TEST_DATA_DIR) / "levels.txt");
+    if (!in) GTEST_SKIP() << "no level file yet";
+    int lines = 0;
+    for (std::string l; std::getline(in, l);) ++lines;
+    std::string error;
+    EXPECT_TRUE(Config::load(TARVO_TEST_DATA_DIR, lines, Settings{}, makeLocalTime(2026, 1, 1), error)) << error;
+}
+
 TEST(Config, GrowthAchievementsUseEveryTypeWithUniqueIds) {
     auto cfg = shippedConfig();
     ASSERT_TRUE(cfg);
