@@ -343,27 +343,31 @@ public:
     template <bool kGoal, class List, class OnGoal>
     bool expandLevel(const List& list, size_t from, size_t to, KeySet<Key>& window, List& next, OnGoal&& onGoal) const {
         constexpr size_t kBatch = 32;
-        Key buf[kBatch * 2 * kMaxBlocks];
-        uint32_t src[kBatch * 2 * kMaxBlocks];
-        size_t slots[kBatch * 2 * kMaxBlocks];
+        // A valid layout on a board of at most 8 x 8 has at most 32 blocks, so 64 moves.
+        constexpr size_t kMaxMoves = 64;
+        Key buf[kBatch * kMaxMoves];
+        uint32_t slots[kBatch * kMaxMoves];
+        uint32_t ends[kBatch];  // where each state's successors end in buf
         for (size_t j = from; j < to; j += kBatch) {
             size_t end = std::min(to, j + kBatch);
             size_t n = 0;
             for (size_t i = j; i < end; ++i) {
-                int c = expand(list[i], buf + n);
-                if constexpr (kGoal)
-                    for (int q = 0; q < c; ++q) src[n + size_t(q)] = uint32_t(i);
-                n += size_t(c);
+                n += size_t(expand(list[i], buf + n));
+                ends[i - j] = uint32_t(n);
             }
             unsigned gen = window.generation();
             for (size_t q = 0; q < n; ++q) {
-                slots[q] = window.slot(buf[q]);
+                slots[q] = uint32_t(window.slot(buf[q]));
                 window.prefetch(slots[q]);
             }
             for (size_t q = 0; q < n; ++q) {
                 Key k = buf[q];
                 if constexpr (kGoal) {
-                    if (isGoal(k) && onGoal(k, size_t(src[q]))) return true;
+                    if (isGoal(k)) {
+                        size_t i = 0;
+                        while (ends[i] <= q) ++i;
+                        if (onGoal(k, j + i)) return true;
+                    }
                 }
                 bool fresh = window.generation() == gen ? window.insertAt(k, slots[q]) : window.insert(k);
                 if (fresh) next.push(k);
