@@ -102,10 +102,9 @@ double HrdBlockGame::tickSeconds(int country) {
     return 1.0;
 }
 
-int HrdBlockGame::isnotnagative() const {
-    float r = std::fmod(std::fabs(content->rotation()), 360.f);
-    return std::fabs(r - 180.f) < 1.f ? -1 : 1;
-}
+int HrdBlockGame::isnotnagative() const { return turned_ ? -1 : 1; }
+
+void HrdBlockGame::setTurned(bool turned) { turned_ = turned; }
 
 void HrdBlockGame::beginAni() {
     for (auto& r : childs)
@@ -236,7 +235,12 @@ void HrdBlockGame::updateHintMarkers() {
 }
 
 void HrdBlockGame::update(double dt) {
-    (void)dt;
+    // Turn the board view toward its orientation (180 degrees in about half a second).
+    float want = turned_ ? 180.f : 0.f, now = content->rotation();
+    if (now != want) {
+        float step = float(dt) * 360.f;
+        content->setRotation(std::fabs(want - now) <= step ? want : now + (want > now ? step : -step));
+    }
     updateHintMarkers();
     inputLoop();
 }
@@ -503,7 +507,7 @@ void HrdBlockGame::clearDebuff() {
     chiliMarker->hide();
     double_step = 1;
     has_debuff = false;
-    content->setRotation(0.f);
+    setTurned(false);
 }
 
 void HrdBlockGame::clearBuff() {

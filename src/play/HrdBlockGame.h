@@ -75,6 +75,9 @@ public:
     void startTiming();
     void playFinishGame();
     int isnotnagative() const;
+    // The board orientation: turned by 180 degrees (pepper) or normal. The view turns to it
+    // smoothly over a short moment; drags follow the new orientation at once.
+    void setTurned(bool turned);
     // Star rating of a finished run (Algorithm of the finish flow, tolerance from the claimed
     // achievements).
     static int starsFor(int curStep, int bestStep, int claimedAchievements);
@@ -114,6 +117,7 @@ private:
     Random own_{Random::clockSeed()};
     std::string levelError_;
     std::string bgPicture_;
+    bool turned_ = false;
 };
 
 }  // namespace tarvo

@@ -93,9 +93,10 @@ void HrdBlockStage::notifyPlayGameFinished() {
     lastMoveAniTime = 0;
     assert(!blocks.empty() && "the finishing slide needs the target piece");
     lastAniStartPos = blocks[0]->position();
-    // 6 units toward the screen's +x side in either orientation: in the turned board that is the
-    // local -x direction of the stage, so the local displacement is 6 * a.
-    lastAniTargetPos = lastAniStartPos + Vec2{6.f * float(a), 0};
+    // 6 * a units along the screen's x axis: toward the board's +x side, out through the gate, in
+    // either orientation (the turned board's +x points to the screen's -x).
+    (void)a;
+    lastAniTargetPos = lastAniStartPos + Vec2{6.f, 0};
 }
 
 void HrdBlockStage::update(double dt) {
@@ -162,11 +163,11 @@ void HrdBlockStage::resetInitLayout(const BlockLogic::Layout& initLayout) {
 }
 
 void HrdBlockStage::stageRotate() {
-    if (game && game->content) game->content->setRotation(180.f);
+    if (game) game->setTurned(true);
 }
 
 void HrdBlockStage::stageReRotate() {
-    if (game && game->content) game->content->setRotation(0.f);
+    if (game) game->setTurned(false);
 }
 
 int HrdBlockStage::isnotnagative() const {

@@ -187,7 +187,6 @@ void drawBoard(Canvas& c, const std::string& picture, int w, int h, int gateRow)
     float fw = float(w), fh = float(h);
     Vec2 mid{fw / 2, fh / 2};
     float border = 0.28f;
-    c.fillRoundRect({mid + Vec2{0.06f, -0.14f}, {fw + 2 * border, fh + 2 * border}}, 0.35f, Theme::shadow);
     c.fillRoundRect({mid, {fw + 2 * border, fh + 2 * border}}, 0.35f, l.frameDark);
     c.fillRoundRect({mid + Vec2{0, 0.04f}, {fw + 2 * border - 0.08f, fh + 2 * border - 0.1f}}, 0.32f, l.frame);
     c.picture(picture, {mid, {fw, fh}});
@@ -364,9 +363,10 @@ void PlayAni::draw(Canvas& c) const {
             Vec2 bar{-0.05f, 4.25f};
             for (int i = 0; i < 6; ++i) {
                 float x = -2.f + 0.8f * float(i);
-                float y = 6.f - std::fmod(t_ * 5.f + float(i) * 0.4f, 2.f);
-                c.fillCircle(bar + Vec2{x, y - 1.6f}, 0.12f, Color::rgb(0x5AB0E8, 210));
-                c.fillPolygon({bar + Vec2{x - 0.1f, y - 1.58f}, bar + Vec2{x + 0.1f, y - 1.58f}, bar + Vec2{x, y - 1.35f}},
+                // From above the bar down onto it, over and over.
+                float y = 1.8f - std::fmod(t_ * 2.5f + float(i) * 0.3f, 1.6f);
+                c.fillCircle(bar + Vec2{x, y}, 0.12f, Color::rgb(0x5AB0E8, 210));
+                c.fillPolygon({bar + Vec2{x - 0.1f, y + 0.02f}, bar + Vec2{x + 0.1f, y + 0.02f}, bar + Vec2{x, y + 0.25f}},
                               Color::rgb(0x5AB0E8, 210));
             }
             break;
@@ -393,7 +393,7 @@ void PlayAni::draw(Canvas& c) const {
                 }
             }
             c.setOpacity(c.opacity() * float(a) / 255.f);
-            c.picture("emoji:🧊", {bar + Vec2{-2.7f, 0}, {0.7f + 0.1f * pulse, 0.7f + 0.1f * pulse}});
+            c.picture("emoji:🧊", {bar + Vec2{2.75f, 0}, {0.7f + 0.1f * pulse, 0.7f + 0.1f * pulse}});
             break;
         }
     }

@@ -95,15 +95,18 @@ TEST_F(StageTest, TheTargetSlidesOutAndTheFinishRunsOnce) {
     EXPECT_TRUE(onStack(ui().uiPass));
 }
 
-TEST_F(StageTest, TheTurnedBoardSlidesTheTargetTowardScreenPlusX) {
+TEST_F(StageTest, TheTurnedBoardSlidesTheTargetOutThroughTheGateTowardScreenMinusX) {
     startLevel(0, 0, 0);
     stage().stageRotate();
+    game->runSeconds(0.6);  // the view has turned
+    EXPECT_EQ(ctl().content->rotation(), 180.f);
     stage().blocks[0]->move(4, 2, 0.1f);
     game->runFrames(7);
     ASSERT_TRUE(stage().playLastMoveAni);
     Vec2 w0 = stage().toWorld(stage().lastAniStartPos);
     Vec2 w1 = stage().toWorld(stage().lastAniTargetPos);
-    EXPECT_NEAR(w1.x - w0.x, 6.f, 1e-4);
+    EXPECT_NEAR(w1.x - w0.x, -6.f, 1e-4);
+    EXPECT_EQ(stage().lastAniTargetPos, stage().lastAniStartPos + Vec2(6, 0));  // the board's +x, the gate's side
 }
 
 }  // namespace
