@@ -5,6 +5,9 @@
 #include "ads/MediationAdsIns.h"
 #include "platform/AdService.h"
 #include "platform/DeviceId.h"
+#include "platform/PlatformLeaderboard.h"
+#include "platform/PurchaseStore.h"
+#include "platform/Tracker.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Drawables.h"
@@ -22,11 +25,14 @@
 #include "screens/GetTipAni.h"
 #include "screens/GiftAni.h"
 #include "screens/RewardAnis.h"
+#include "screens/ScreenRegistry.h"
 #include "screens/Art.h"
 #include "screens/SoundMgr.h"
 #include "screens/UIMgr.h"
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <iostream>
 
 namespace tarvo {
@@ -153,6 +159,23 @@ bool Game::build(const GameOptions& o, std::string& error) {
         if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btn, 1.f);
     };
 
+    std::set<std::string> failing;
+    if (const auto& f = settings_->get("purchases.failProducts"); f.is_array())
+        for (const auto& id : f)
+            if (id.is_string()) failing.insert(id.get<std::string>());
+    purchases_ = std::make_unique<LocalPurchaseStore>(settings_->getBool("purchases.initFails", false), failing,
+                                                      settings_->getDouble("purchases.delaySeconds", 0.5));
+    PurchaseStore::ins = purchases_.get();
+    std::map<std::string, std::string> tokens;
+    if (const auto& t = settings_->get("tracker.events"); t.is_object())
+        for (auto it = t.begin(); it != t.end(); ++it)
+            if (it.value().is_string()) tokens[it.key()] = it.value().get<std::string>();
+    tracker_ = std::make_unique<FileTracker>(options_.userDir / "tracker.log", std::move(tokens));
+    Tracker::ins = tracker_.get();
+    leaderboard_ = std::make_unique<LocalLeaderboard>(settings_->getBool("leaderboard.signedIn", true),
+                                                      settings_->getBool("leaderboard.reportsSucceed", true));
+    PlatformLeaderboard::ins = leaderboard_.get();
+
     ads_ = std::make_unique<AdsHelper>();
     AdsHelper::ins = ads_.get();
 
@@ -165,7 +188,7 @@ bool Game::build(const GameOptions& o, std::string& error) {
     giftAni_->hide();
     rewardAnis_ = std::make_unique<RewardAnis>(*aniQueue_, *getTipAni_, *giftAni_);
     playerData_->pushAni = [r = rewardAnis_.get()](RewardAni a) { r->push(std::move(a)); };
-    registerScreens(*ui_);
+    registerScreens(*ui_, *this);
     engine_->root().make<AdsHelperDriver>();
     // The ad video overlay lies above every screen.
     Node& overlays = engine_->root().make<Node>("overlays");
@@ -201,6 +224,9 @@ Game::~Game() {
     audio_.reset();
     mediationAds_.reset();
     adService_.reset();
+    leaderboard_.reset();
+    tracker_.reset();
+    purchases_.reset();
     ads_.reset();
     playerData_.reset();
     if (config_ && Config::ins == config_.get()) Config::ins = nullptr;
@@ -221,6 +247,8 @@ void Game::beforeScene(double dt) {
     playerData_->update(dt);
     sound_->update();
     mediationAds_->update(dt);
+    purchases_->update(dt);
+    leaderboard_->update(dt);
 }
 
 bool Game::frame() { return engine_->frame(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The root object: owns every service of one run of the game and sets the single-instance
 // handles (Engine::ins, Config::ins, PlayerData's record, UIMgr::ins, SoundMgr::ins,
-// AdsHelper::ins, Drawables::ins) while it lives; destroying it clears them, so a test builds a
+// AdsHelper::ins, Drawables::ins, PurchaseStore::ins, Tracker::ins, PlatformLeaderboard::ins)
+// while it lives; destroying it clears them, so a test builds a
 // fresh game, scripts it and destroys it with nothing left behind.
 //
 //   GameOptions o;            // headless by default
@@ -45,6 +46,9 @@ class GetTipAni;
 class GiftAni;
 class RewardAnis;
 class LocalAdService;
+class LocalLeaderboard;
+class LocalPurchaseStore;
+class FileTracker;
 
 struct GameOptions {
     bool headless = true;
@@ -95,6 +99,9 @@ public:
     AdsHelper& ads() { return *ads_; }
     MediationAdsIns& mediationAds() { return *mediationAds_; }
     LocalAdService& adService() { return *adService_; }
+    LocalPurchaseStore& purchaseStore() { return *purchases_; }
+    FileTracker& tracker() { return *tracker_; }
+    LocalLeaderboard& platformLeaderboard() { return *leaderboard_; }
     const std::string& deviceId() const { return deviceId_; }
     // The HTTP client, when one was wired (the frame loop polls it every frame).
     HttpClient* http() { return http_.get(); }
@@ -123,6 +130,9 @@ private:
     std::unique_ptr<SoundMgr> sound_;
     std::unique_ptr<AdsHelper> ads_;
     std::unique_ptr<LocalAdService> adService_;
+    std::unique_ptr<LocalPurchaseStore> purchases_;
+    std::unique_ptr<FileTracker> tracker_;
+    std::unique_ptr<LocalLeaderboard> leaderboard_;
     std::unique_ptr<MediationAdsIns> mediationAds_;
     UIMgr* ui_ = nullptr;          // in the scene, owned by the engine's root node
     AniQueue* aniQueue_ = nullptr;  // in the scene

@@ -1,7 +1,14 @@
 // The one place where the game's screens are built into the screen manager's fields. To add a
 // screen: include its header and add one line, for example
 //   ui.install(ui.uiMain, std::make_unique<UIMain>());
+// A module that needs the game's services takes them from `game` here, for example
+//   registerKitchenScreens(ui, game.random());
+// so that the binary and the tests (which build a Game directly) get the same screens.
 // Fields left out here get a PendingScreen when UIMgr::start runs.
+
+#include "screens/ScreenRegistry.h"
+
+#include "Game.h"
 
 #include "play/UIGame.h"
 #include "play/UIPause.h"
@@ -15,7 +22,8 @@
 
 namespace tarvo {
 
-void registerScreens(UIMgr& ui) {
+void registerScreens(UIMgr& ui, Game& game) {
+    (void)game;
     ui.install(ui.uiError, std::make_unique<UIError>());
     ui.install(ui.uiGame, std::make_unique<UIGame>());
     ui.install(ui.uiPause, std::make_unique<UIPause>());

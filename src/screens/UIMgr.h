@@ -3,7 +3,7 @@
 // time (switchMainUi) and a stack of pop-ups over it (pushUi / popUi). All operations are safe
 // to call from inside a screen's own handler or routine (a pop-up may pop itself).
 //
-// Screens are registered in one place, ScreenRegistry.cpp: a field that no one has built yet
+// Screens are registered in one place, ScreenRegistry.cpp (registerScreens): a field that no one has built yet
 // holds a PendingScreen, so the manager always has a screen for each field.
 
 #include "screens/GameController.h"
@@ -111,8 +111,5 @@ private:
     Node* popupLayer_;
     Node* guideLayer_;
 };
-
-// Builds the game's screens into their fields. The one place to register a screen.
-void registerScreens(UIMgr& ui);
 
 }  // namespace tarvo
