@@ -10,6 +10,7 @@
 
 #include "Game.h"
 
+#include "play/LevelStart.h"
 #include "play/UIGame.h"
 #include "play/UIPause.h"
 #include "screens/ExitGame.h"
@@ -23,9 +24,9 @@
 namespace tarvo {
 
 void registerScreens(UIMgr& ui, Game& game) {
-    (void)game;
     ui.install(ui.uiError, std::make_unique<UIError>());
     ui.install(ui.uiGame, std::make_unique<UIGame>());
+    attachPlay(game);  // the level file of the data folder and the game's generator
     ui.install(ui.uiPause, std::make_unique<UIPause>());
     ui.install(ui.uiTip, std::make_unique<UITip>());
     ui.install(ui.uiQuitTip, std::make_unique<UIQuitTip>());
