@@ -200,6 +200,7 @@ bool Game::build(const GameOptions& o, std::string& error) {
 
     engine_->beforeScene = [this](double dt) { beforeScene(dt); };
     engine_->onBack = [this] { ui_->back(); };
+    engine_->onPause = [this](bool paused) { mediationAds_->onApplicationPause(paused); };
 
     ui_->start();
     playerData_->start();
@@ -214,6 +215,7 @@ Game::~Game() {
     if (engine_) {
         engine_->beforeScene = nullptr;
         engine_->onBack = nullptr;
+        engine_->onPause = nullptr;
     }
     if (playerData_) playerData_->pushAni = nullptr;
     engine_.reset();

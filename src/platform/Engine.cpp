@@ -83,6 +83,10 @@ void Engine::dispatch(const InputEvent& e) {
         case T::Back:
             if (onBack) onBack();
             break;
+        case T::Pause:
+        case T::Resume:
+            if (onPause) onPause(e.type == T::Pause);
+            break;
         case T::Text:
         case T::Submit:
             if (Node* f = focused_.get(); f && f->active()) f->textInput(e);

@@ -4,7 +4,8 @@
 //   1. time advances by the backend's frame time (1/60 s headless)
 //   2. the window's events join the input queue; one pointer transition is handed out:
 //      presses go to the topmost interactive node under the pointer, drags and the release to
-//      the node that took the press; text to the focused text input; the back key to onBack
+//      the node that took the press; text to the focused text input; the back key to onBack;
+//      the window going to the background and back to onPause
 //   3. beforeScene(dt): the game's services (clock, HTTP, save loops, sound)
 //   4. the scene steps: update() and routines of every active node, parents first
 //   5. afterScene(dt), then removed nodes are freed
@@ -59,6 +60,8 @@ public:
     std::function<void(double)> beforeScene;
     std::function<void(double)> afterScene;
     std::function<void()> onBack;
+    // The app went to the background (true) or came back (false): the window lost or regained focus.
+    std::function<void(bool paused)> onPause;
     // Drawn behind everything.
     std::function<void(Canvas&, const View&)> background;
 

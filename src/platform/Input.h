@@ -11,7 +11,7 @@
 namespace tarvo {
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, Back, Text, Submit };
+    enum class Type { PointerDown, PointerMove, PointerUp, Back, Text, Submit, Pause, Resume };
     Type type = Type::PointerMove;
     Vec2 pos;          // world units, for pointer events
     std::string text;  // UTF-8, for Text

@@ -60,7 +60,11 @@ public:
                 case SDL_QUIT: open = false; break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) q.push({InputEvent::Type::Pause, {}, {}});
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) q.push({InputEvent::Type::Resume, {}, {}});
                     break;
+                case SDL_APP_WILLENTERBACKGROUND: q.push({InputEvent::Type::Pause, {}, {}}); break;
+                case SDL_APP_DIDENTERFOREGROUND: q.push({InputEvent::Type::Resume, {}, {}}); break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT) q.pointerDown(toWorld(e.button.x, e.button.y));
                     break;

@@ -170,3 +170,18 @@ TEST_F(AdsTest, SecondMessageWhileShownReplacesTheTextAndStaysTwoSecondsMore) {
 }
 
 }  // namespace tarvo::test
+
+namespace tarvo::test {
+
+TEST_F(AdsTest, TheWindowGoingToTheBackgroundIsReportedToTheAdService) {
+    start();
+    LogCapture log;
+    game->engine().input().push({InputEvent::Type::Pause, {}, {}});
+    game->runFrames(1);
+    game->engine().input().push({InputEvent::Type::Resume, {}, {}});
+    game->runFrames(1);
+    EXPECT_TRUE(log.contains("application paused: True"));
+    EXPECT_TRUE(log.contains("application paused: False"));
+}
+
+}  // namespace tarvo::test
