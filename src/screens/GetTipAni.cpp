@@ -2,6 +2,8 @@
 
 #include "progress/Config.h"
 
+#include <algorithm>
+
 namespace tarvo {
 
 GetTipAni::GetTipAni() : Node("getTipAni") {
@@ -44,6 +46,7 @@ void GetTipAni::onShow() {
             before->picture = cfg->playerLevels[size_t(lv - 2)].icon;
             after->picture = cfg->playerLevels[size_t(lv - 1)].icon;
         }
+        card_->setSize({5.4f, 4.2f});
         leveUpObj->show();
         return;
     }
@@ -54,13 +57,17 @@ void GetTipAni::onShow() {
     for (const getItem& it : getItems) {
         if (it.num > 0) ++shown;
     }
-    float top = 0.45f * float(shown - 1);
+    // The card grows with the rows; the title stays at its top.
+    float h = std::max(3.2f, 2.0f + 0.95f * float(shown));
+    card_->setSize({5.4f, h});
+    getreward->findAs<Label>("title")->setPosition({0, h / 2 - 0.6f});
+    float top = h / 2 - 1.55f;
     int i = 0;
     for (const getItem& it : getItems) {
         if (it.num <= 0) continue;
         auto row = rowTemplate->cloneAs<GetItem>();
         row->setScale(1.f);
-        row->setPosition({0, top - 0.95f * float(i++) + 0.2f});
+        row->setPosition({0, top - 0.95f * float(i++)});
         GetItem& r = content->add(std::move(row));
         r.show();
         r.init(it.img, it.num);
