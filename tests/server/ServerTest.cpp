@@ -184,8 +184,9 @@ TEST_F(ServerTest, RefusesUnauthenticatedOversizedAndMalformedRequests) {
         {"broken percent escape", "POST", "tarvo-save-playerdata", "uid=n1&data=%7", 400},
         {"record over 1 MiB", "POST", "tarvo-save-playerdata",
          "uid=n1&data=%7B%22a%22%3A%22" + std::string(1024 * 1024, 'a') + "%22%7D", 413},
-        {"body over 4 MiB", "POST", "tarvo-save-playerdata", "uid=n1&data=" + std::string(4 * 1024 * 1024 + 1, 'a'),
-         413},
+        // Refused on its declared length, before any of it is read.
+        {"body declared over 4 MiB", "POST", "tarvo-save-playerdata", "uid=n1&data=%7B%7D", 413, kTestApiKey,
+         {{"Content-Length", std::to_string(4 * 1024 * 1024 + 1)}}},
         {"chunked body", "POST", "tarvo-save-playerdata", "uid=n1&data=%7B%7D", 411, kTestApiKey,
          {{"Transfer-Encoding", "chunked"}}},
         {"compressed body", "POST", "tarvo-save-playerdata", "uid=n1&data=%7B%7D", 415, kTestApiKey,
