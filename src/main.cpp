@@ -2,6 +2,7 @@
 
 #include "Game.h"
 #include "platform/Clock.h"
+#include "cooking/KitchenScreens.h"
 #include "platform/Log.h"
 #include "play/LevelStart.h"
 #include "screens/ScriptRunner.h"
@@ -20,7 +21,7 @@ int usage(const std::string& why) {
     std::cerr << "tarvo: " << why << "\n"
               << "usage: tarvo [--headless] [--script FILE|-] [--user-dir DIR] [--data DIR]\n"
               << "             [--now YYYY-MM-DDTHH:MM:SS] [--seed N] [--settings FILE]\n"
-              << "             [--level COUNTRY DISH ITEM]\n";
+              << "             [--level COUNTRY DISH ITEM] [--start-screen NAME]\n";
     return 2;
 }
 }  // namespace
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     std::string script;
     int level[3] = {-1, -1, -1};
     bool startLevel = false;
+    std::string startScreen;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
         } else if (a == "--settings") {
             if (!value(v)) return usage("--settings needs a file");
             options.settingsFile = v;
+        } else if (a == "--start-screen") {
+            if (!value(startScreen)) return usage("--start-screen needs a screen field name (uiCountryGroup)");
         } else if (a == "--level") {
             for (int& n : level) {
                 if (!value(v)) return usage("--level needs COUNTRY DISH ITEM");
@@ -107,6 +111,12 @@ int main(int argc, char** argv) {
         }
         attachPlay(*game);
         if (startLevel && !startLevelOption(*game, level[0], level[1], level[2], error)) {
+            std::cerr << "tarvo: " << error << "\n";
+            game.reset();
+            SDL_Quit();
+            return 2;
+        }
+        if (!startScreen.empty() && !openStartScreen(*game, startScreen, error)) {
             std::cerr << "tarvo: " << error << "\n";
             game.reset();
             SDL_Quit();

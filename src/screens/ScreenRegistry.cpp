@@ -10,6 +10,7 @@
 
 #include "Game.h"
 
+#include "cooking/KitchenScreens.h"
 #include "play/LevelStart.h"
 #include "play/UIGame.h"
 #include "play/UIPause.h"
@@ -31,6 +32,7 @@ void registerScreens(UIMgr& ui, Game& game) {
     ui.install(ui.uiTip, std::make_unique<UITip>());
     ui.install(ui.uiQuitTip, std::make_unique<UIQuitTip>());
     ui.make<ExitGame>();
+    registerKitchenScreens(ui, game.random());
 }
 
 }  // namespace tarvo

@@ -1,0 +1,91 @@
+#include "cooking/ScrollScale.h"
+
+#include "cooking/UICountryGroup.h"
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvo {
+
+ScrollScale::ScrollScale(Vec2 size, int startTarget) : Node("carousel"), targetDis(startTarget) {
+    setSize(size);
+    posScales = {{{-500, 0}, 0}, {{-400, 0}, 0.5f}, {{-250, 0}, 0.8f}, {{0, 0}, 1},
+                 {{250, 0}, 0.8f}, {{400, 0}, 0.5f}, {{500, 0}, 0}};
+    wrapnum = int(posScales.size()) - 1;
+}
+
+int ScrollScale::nearestInt(float v) { return int(std::nearbyint(v)); }
+
+void ScrollScale::setDeltaMove(int dis) {
+    targetDis = nearestInt(distance) + dis;
+    needAdjest = true;
+}
+
+void ScrollScale::update(double dt) {
+    if (!Engine::ins) return;
+    const auto& p = Engine::ins->pointer();
+    step(dt, p.down, p.held, p.pos, Engine::ins->view().pixelsPerUnit());
+}
+
+void ScrollScale::step(double dt, bool down, bool held, Vec2 pointerWorld, float pixelsPerUnit) {
+    Vec2 local = toLocal(pointerWorld);
+    if (down && bounds().contains(local)) {
+        preMousePosition = pointerWorld;
+        needAdjest = true;
+    }
+    if (!needAdjest) return;
+    if (held) {
+        float dx = (pointerWorld.x - preMousePosition.x) * pixelsPerUnit;
+        preMousePosition = pointerWorld;
+        distance += dx / 100.f;
+        targetDis = nearestInt(distance);
+    } else {
+        if (std::fabs(distance - float(targetDis)) < 0.1f) {
+            distance = float(targetDis);
+            needAdjest = false;
+            int idx = ((-targetDis) % 3 + 3) % 3;
+            if (group) group->onBtnClickSwitchCountry(idx);
+        } else {
+            float stepLen = 4.f * float(dt);
+            if (distance < float(targetDis))
+                distance = std::min(float(targetDis), distance + stepLen);
+            else
+                distance = std::max(float(targetDis), distance - stepLen);
+        }
+    }
+    updateShow();
+}
+
+void ScrollScale::updateShow() {
+    int slots = int(posScales.size());
+    for (size_t i = 0; i < objs.size(); ++i) {
+        float d = distance;
+        while (d < 0) d += float(wrapnum);
+        d += float(i);
+        float whole = std::floor(d);
+        float frac = d - whole;
+        d = float(int(whole) % wrapnum) + frac;
+        PosScale ps;
+        if (d < 0) {
+            ps = posScales.front();
+        } else if (d >= float(slots - 1)) {
+            ps = posScales.back();
+        } else {
+            int k = int(std::floor(d));
+            float w = d - float(k);
+            const auto& a = posScales[k];
+            const auto& b = posScales[k + 1];
+            ps.pos = a.pos + (b.pos - a.pos) * w;
+            ps.scale = a.scale + (b.scale - a.scale) * w;
+        }
+        objs[i]->setPosition(ps.pos * kUnit);
+        objs[i]->setScale(ps.scale);
+    }
+    // The larger a card, the nearer the front.
+    std::vector<Node*> order = objs;
+    std::stable_sort(order.begin(), order.end(), [](Node* a, Node* b) { return a->scale().x < b->scale().x; });
+    for (Node* n : order) n->bringToFront();
+}
+
+}  // namespace tarvo

@@ -1,0 +1,231 @@
+#include "cooking/UICountryMenu.h"
+
+#include "cooking/UIEffectPlayer.h"
+#include "play/HrdUtil.h"
+#include "platform/Log.h"
+#include "progress/Config.h"
+#include "progress/PlayerData.h"
+#include "rewards/UIPropUnlock.h"
+#include "screens/UIMgr.h"
+
+#include <cmath>
+
+namespace tarvo {
+
+namespace {
+constexpr Vec2 kRowSize{6.7f, 1.45f};
+
+const PlayerData::Menu* shownDish() {
+    if (!PlayerData::data || !PlayerData::mission) return nullptr;
+    const auto& m = *PlayerData::mission;
+    const auto& cs = PlayerData::data->countries;
+    if (m.country < 0 || m.country >= int(cs.size())) return nullptr;
+    const auto& menus = cs[m.country].menus;
+    if (m.menu < 0 || m.menu >= int(menus.size())) return nullptr;
+    return &menus[m.menu];
+}
+}  // namespace
+
+MenuPrevItem::MenuPrevItem(std::string name) : Cloneable(std::move(name)) {
+    setSize(kRowSize);
+    Panel& card = make<Panel>("card", kRowSize, Theme::cream, 0.3f);
+    card.border = Theme::wood;
+    Panel& plate = card.make<Panel>("plate", Vec2{1.15f, 1.15f}, Color::rgb(0xFFFFFF), 0.575f);
+    plate.setPosition({-2.7f, 0});
+    plate.border = Theme::wood.withAlpha(120);
+    Image& img = plate.make<Image>("imgPrev", "", Vec2{0.9f, 0.9f});
+    (void)img;
+    card.make<Label>("title", "", 0.26f, Theme::ink).setPosition({-0.95f, 0.36f});
+    for (int i = 0; i < 3; ++i) {
+        Image& s = card.make<Image>("star" + std::to_string(i), "ui.star.on", Vec2{0.42f, 0.42f});
+        s.setPosition({-1.6f + 0.5f * float(i), -0.2f});
+        card.make<Image>("starBase" + std::to_string(i), "ui.star.off", Vec2{0.42f, 0.42f})
+            .setPosition({-1.6f + 0.5f * float(i), -0.2f});
+        s.bringToFront();
+    }
+    card.make<Label>("freshness", "", 0.22f, Theme::inkSoft).setPosition({1.65f, 0.3f});
+    Slider& bar = card.make<Slider>("progress", Vec2{2.6f, 0.26f}, 0.f, false);
+    bar.setPosition({1.65f, -0.22f});
+    bindChildren();
+}
+
+MenuPrevItem::MenuPrevItem(const MenuPrevItem& o) : Cloneable(o) {
+    bindChildren();
+    onTap = nullptr;
+}
+
+void MenuPrevItem::bindChildren() {
+    stars.clear();
+    for (int i = 0; i < 3; ++i) stars.push_back(findAs<Image>("card/star" + std::to_string(i)));
+    imgPrev = findAs<Image>("card/plate/imgPrev");
+    freshness = findAs<Label>("card/freshness");
+    progress = findAs<Slider>("card/progress");
+    title = findAs<Label>("card/title");
+}
+
+void MenuPrevItem::init(const std::string& bg, int star, int fresh) {
+    imgPrev->picture = bg;
+    for (int i = 0; i < int(stars.size()); ++i) stars[i]->setVisible(i < star);
+    updateFresh(fresh);
+}
+
+void MenuPrevItem::updateFresh(int fresh) {
+    freshness->text = "Freshness " + std::to_string(fresh);
+    progress->setValue(float(fresh) / 100.f);
+    // Fresh food is green, tired food turns to butter and then to tomato.
+    progress->fill = fresh >= 50 ? Theme::leaf : fresh >= 25 ? Theme::butter : Theme::tomato;
+}
+
+UICountryMenu::UICountryMenu() : Screen("uiCountryMenus", Kind::Base) {
+    Vec2 view = viewSize();
+    float top = view.y / 2, bottom = -view.y / 2;
+    imgbg = &addImage(*this, "bg", "", {0, 0}, view);
+    Panel& head = addPanel(*this, "head", {0, top - 1.05f}, {4.6f, 1.35f}, Theme::cream);
+    head.border = Theme::wood;
+    textName = &addLabel(*this, "textName", "", {0, top - 0.8f}, 0.4f);
+    textName->bold = true;
+    addImage(*this, "starIcon", "ui.star.on", {-0.55f, top - 1.35f}, {0.42f, 0.42f});
+    textStars = &addLabel(*this, "textStars", "0/0", {0.2f, top - 1.35f}, 0.3f);
+    addButton(*this, "close", "Back", {-view.x / 2 + 0.85f, top - 0.45f}, {1.4f, 0.6f}, [this] { onBtnClickClose(); },
+              Theme::inkSoft);
+
+    content = &make<Node>("content");
+    content->setPosition({0, top - 2.75f});
+    template_ = std::make_unique<MenuPrevItem>("row");
+
+    Panel& best = addPanel(*this, "best", {0, bottom + 2.35f}, {3.4f, 0.6f}, Theme::cream);
+    best.radius = 0.3f;
+    addLabel(best, "caption", "Best score", {-0.55f, 0}, 0.24f, Theme::inkSoft);
+    score = &addLabel(*this, "score", "0", {0.9f, bottom + 2.35f}, 0.3f);
+    score->bold = true;
+    addButton(*this, "start", "Play", {-2.25f, bottom + 1.45f}, {2.2f, 0.8f}, [this] { onBtnClickStart(); },
+              Theme::leaf);
+    btnCooking = &addButton(*this, "cook", "Cook", {0.3f, bottom + 1.45f}, {2.2f, 0.8f}, [this] { onBtnClickCooking(); },
+                            Theme::tomato);
+    cookSparkle_ = &btnCooking->make<UIEffectPlayer>("sparkle", Vec2{2.4f, 1.0f});
+    btnCloud = &addButton(*this, "cloud", "", {2.6f, bottom + 1.45f}, {1.2f, 0.8f}, [this] { onBtnClickCloud(); },
+                          Color::rgb(0x6CA6CD));
+    btnCloud->picture = "emoji:🌧️";
+    rain = &make<Node>("rain");
+    rain->hide();
+}
+
+void UICountryMenu::onShow() {
+    if (UIMgr::ins->uiLevel) UIMgr::ins->uiLevel->show();
+    if (UIMgr::ins->uiBackpackIcon) UIMgr::ins->uiBackpackIcon->show();
+    startRoutine(cookPulse());
+}
+
+void UICountryMenu::onHide() {
+    if (!UIMgr::ins) return;
+    if (UIMgr::ins->uiLevel) UIMgr::ins->uiLevel->hide();
+    if (UIMgr::ins->uiBackpackIcon) UIMgr::ins->uiBackpackIcon->hide();
+}
+
+bool UICountryMenu::getFreshnessEnough() {
+    const auto* dish = shownDish();
+    if (!dish) return false;
+    for (int f : dish->fresh)
+        if (!(f > 49)) return false;
+    return true;
+}
+
+void UICountryMenu::propUnlock() {
+    auto& d = *PlayerData::data;
+    const auto& m = *PlayerData::mission;
+    if (d.active || m.menu < 4) return;
+    int prop = m.country == 0 ? PlayerData::kIce : m.country == 1 ? PlayerData::kWater : PlayerData::kSugar;
+    if (prop >= int(d.props.size()) || d.props[prop].unlock) return;
+    d.props[prop].unlock = true;
+    auto* pop = dynamic_cast<UIPropUnlock*>(UIMgr::ins->uiPropUnlock);
+    const auto& props = Config::ins->propItems;
+    if (pop && prop < int(props.size())) pop->set(props[prop].sprite, props[prop].desc);
+    UIMgr::ins->pushUi(UIMgr::ins->uiPropUnlock, true);
+}
+
+void UICountryMenu::reset() {
+    propUnlock();
+    auto& d = *PlayerData::data;
+    const auto& m = *PlayerData::mission;
+    const auto& guide = d.guide;
+    auto g = [&](size_t i) { return i < guide.size() && guide[i]; };
+    if (!g(0)) UIMgr::ins->showGuide(UIMgr::MENU2);
+    if (g(0) && !g(1)) UIMgr::ins->showGuide(UIMgr::MENU4);
+    passLevel_ = HrdUtil::getMenuPassLevel(m.country, m.menu);
+
+    for (MenuPrevItem* r : childs) {
+        r->setName("gone");
+        r->remove();
+    }
+    childs.clear();
+    const auto& countries = Config::ins->countries;
+    const PlayerData::Menu* dish = shownDish();
+    if (m.country < 0 || m.country >= int(countries.size()) || m.menu < 0 ||
+        m.menu >= int(countries[m.country].foods.size()) || !dish) {
+        Log::error("UICountryMenu: no dish " + std::to_string(m.country) + "/" + std::to_string(m.menu));
+        return;
+    }
+    if (g(1) && passLevel_ >= 1 && !g(2) && !dish->giftFetched) UIMgr::ins->showGuide(UIMgr::MENU3);
+    btnCooking->setEnabled(passLevel_ > 0);
+
+    const auto& country = countries[m.country];
+    const auto& food = country.foods[m.menu];
+    imgbg->picture = country.bg;
+    const auto& pics = Config::ins->foodItemsWithoutTrays;
+    const auto& names = Config::ins->foodItemNames;
+    int sum = 0;
+    int n = int(food.items.size());
+    float gap = n > 4 ? 1.58f : 1.75f;
+    for (int j = 0; j < n; ++j) {
+        auto row = template_->cloneAs<MenuPrevItem>();
+        row->setName("row" + std::to_string(j));
+        row->show();
+        row->setScale(1.f);
+        row->setPosition({0, -gap * float(j)});
+        MenuPrevItem& r = content->add(std::move(row));
+        int pic = food.items[j];
+        int star = j < int(dish->stars.size()) ? dish->stars[j] : 0;
+        int fresh = j < int(dish->fresh.size()) ? dish->fresh[j] : 0;
+        r.init(pic >= 0 && pic < int(pics.size()) ? pics[pic] : std::string(), star, fresh);
+        r.title->text = pic >= 0 && pic < int(names.size()) ? names[pic] : std::string();
+        int c = m.country, menu = m.menu;
+        r.onTap = [c, menu, j] {
+            const auto& gd = PlayerData::data->guide;
+            if (gd.empty() || !gd[0]) UIMgr::ins->showGuide(-1);
+            UIMgr::ins->startGame(c, menu, j);
+        };
+        sum += star;
+        childs.push_back(&r);
+    }
+    textStars->text = std::to_string(sum) + "/" + std::to_string(3 * n);
+    textName->text = food.name;
+}
+
+void UICountryMenu::update(double) {
+    const auto* dish = shownDish();
+    score->text = std::to_string(dish ? dish->score : 0);
+    bool ready = getFreshnessEnough() && passLevel_ > 0;
+    btnCooking->setEnabled(ready);
+    cookSparkle_->setVisible(ready);
+    if (!ready) btnCooking->setScale(1.f);
+}
+
+Routine UICountryMenu::cookPulse() {
+    for (double t = 0;; t += 1.0 / 60) {
+        if (btnCooking->enabled()) btnCooking->setScale(1.f + 0.05f * float(std::sin(t * 5.0)));
+        co_await nextFrame();
+    }
+}
+
+void UICountryMenu::onBtnClickStart() {
+    const auto& m = *PlayerData::mission;
+    HrdUtil::startNextUnlockLevel(m.country, m.menu);
+}
+
+void UICountryMenu::onBtnClickCooking() { UIMgr::ins->pushUi(UIMgr::ins->uiCook, true); }
+
+void UICountryMenu::onBtnClickCloud() { UIMgr::ins->pushUi(UIMgr::ins->uiRain, true); }
+
+void UICountryMenu::onBtnClickClose() { UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup); }
+
+}  // namespace tarvo

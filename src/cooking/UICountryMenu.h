@@ -1,0 +1,79 @@
+#pragma once
+// The dish screen: the menu items of one dish with their stars and freshness; a tap on a row
+// starts its level, "Play" starts the first item without a star, "Cook" opens the cooking
+// screen once every item is passed and fresh enough, the cloud calls the rain.
+//
+// Script names: uiCountryMenus/content/row<j> (a menu item), uiCountryMenus/start, /cook,
+// /cloud, /close, /textStars, /textName, /score.
+
+#include "screens/Screen.h"
+
+#include <functional>
+#include <vector>
+
+namespace tarvo {
+
+class UIEffectPlayer;
+
+// One menu-item row.
+class MenuPrevItem : public Cloneable<MenuPrevItem, Node> {
+public:
+    explicit MenuPrevItem(std::string name);
+    MenuPrevItem(const MenuPrevItem& o);
+    std::vector<Image*> stars;
+    Image* imgPrev;
+    Label* freshness;
+    Slider* progress;
+    Label* title;
+    std::function<void()> onTap;
+
+    void init(const std::string& bg, int star, int fresh);
+    void updateFresh(int fresh);
+    bool interactive() const override { return bool(onTap); }
+    void pointerUp(Vec2, bool inside) override {
+        if (inside && onTap) onTap();
+    }
+
+private:
+    void bindChildren();
+};
+
+class UICountryMenu final : public Screen, public Reset {
+public:
+    UICountryMenu();
+
+    Image* imgbg;
+    Node* content;
+    Button* btnCooking;
+    Button* btnCloud;
+    Label* textStars;
+    Label* textName;
+    Label* score;
+    Node* rain;
+    bool full = true;
+    float rainingTime = 0;
+    std::vector<MenuPrevItem*> childs;
+
+    void reset() override;
+    static bool getFreshnessEnough();
+    void propUnlock();
+    void onBtnClickStart();
+    void onBtnClickCooking();
+    void onBtnClickCloud();
+    void onBtnClickClose();
+    // The pass level of the shown dish as of the last reset.
+    int passLevel() const { return passLevel_; }
+
+protected:
+    void onShow() override;
+    void onHide() override;
+    void update(double dt) override;
+
+private:
+    Routine cookPulse();
+    std::unique_ptr<MenuPrevItem> template_;
+    UIEffectPlayer* cookSparkle_;
+    int passLevel_ = 0;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,49 @@
+#include "cooking/UIEffectPlayer.h"
+
+#include "cooking/ScrollScale.h"
+#include "platform/Canvas.h"
+#include "platform/Widgets.h"
+
+#include <cmath>
+
+namespace tarvo {
+
+UIEffectPlayer::UIEffectPlayer(std::string name, Vec2 size, int sparkles) : Cloneable(std::move(name)) {
+    if (size.x <= 0 || size.y <= 0) {
+        size = {1.0f, 1.0f};
+        setPosition(Vec2{130, 160} * ScrollScale::kUnit);
+    }
+    setSize(size);
+    // A fixed, even spread: the effect is decoration and must not draw from the game's randomness.
+    for (int i = 0; i < sparkles; ++i) {
+        float a = float(i) * 2.39996f;  // golden angle
+        float r = 0.5f * std::sqrt((float(i) + 0.5f) / float(sparkles));
+        sparks_.push_back({{std::cos(a) * r * size.x, std::sin(a) * r * size.y}, float(i) * 0.9f,
+                           0.08f + 0.05f * float(i % 3)});
+    }
+    SetLayerAndSortOrder(*this, kUiLayer, 1);
+}
+
+void UIEffectPlayer::SetLayerAndSortOrder(Node& parent, int layer, int sortOrder) {
+    if (auto* fx = dynamic_cast<UIEffectPlayer*>(&parent)) {
+        fx->layer = layer;
+        fx->sortOrder = sortOrder;
+    }
+    for (const auto& c : parent.children()) SetLayerAndSortOrder(*c, layer, sortOrder);
+}
+
+void UIEffectPlayer::update(double dt) { time_ += dt; }
+
+void UIEffectPlayer::draw(Canvas& c) const {
+    for (const Spark& s : sparks_) {
+        float k = 0.5f + 0.5f * float(std::sin(time_ * 4.0 + s.phase));
+        float r = s.size * (0.4f + 0.8f * k);
+        Color col = Theme::butter.withAlpha(uint8_t(80 + 170 * k));
+        c.fillPolygon({s.pos + Vec2{0, r}, s.pos + Vec2{r * 0.25f, r * 0.25f}, s.pos + Vec2{r, 0},
+                       s.pos + Vec2{r * 0.25f, -r * 0.25f}, s.pos + Vec2{0, -r}, s.pos + Vec2{-r * 0.25f, -r * 0.25f},
+                       s.pos + Vec2{-r, 0}, s.pos + Vec2{-r * 0.25f, r * 0.25f}},
+                      col);
+    }
+}
+
+}  // namespace tarvo

@@ -1,0 +1,25 @@
+#pragma once
+// The fail screen, shown when the time bar runs out: music and sound switches, a retry through
+// the attempt notice and the way back to the dish.
+// Script names: uiFail/card/music, /sound, /retry, /menu.
+
+#include "screens/Screen.h"
+
+namespace tarvo {
+
+class UIFail final : public Screen {
+public:
+    UIFail();
+    Toggle* toggleMusic;
+    Toggle* toggleSound;
+
+    void onBtnClickMusic();
+    void onBtnClickEffect();
+    void onBtnClickRetry();
+    void onBtnClickMenu();
+
+protected:
+    void update(double dt) override;
+};
+
+}  // namespace tarvo

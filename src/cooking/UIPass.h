@@ -1,0 +1,38 @@
+#pragma once
+// The level pass screen: the stars of the run, the moves against the level's best, and the ways
+// on: back to the dish, replay (through the attempt notice), the next level, the shop.
+// Script names: uiPass/card/menu, /reset, /continue, /shop, /textMove, /txtTipNum, /star<i>.
+
+#include "play/PlayScreens.h"
+#include "screens/Screen.h"
+
+#include <vector>
+
+namespace tarvo {
+
+class UIPass final : public Screen, public LevelPassScreen {
+public:
+    UIPass();
+    Label* txtTipNum;
+    Label* textMove;
+    std::vector<Image*> objStars;
+    Node* activePart;
+
+    void init(int star) override;
+    // The step allowance text: "(-n)" for n = received growth achievements / 5 when n > 0.
+    static std::string allowanceText();
+    void onBtnClickMenu();
+    void onBtnClickReset();
+    void onBtnClickContinue();
+    void onBtnClickShop();
+
+protected:
+    void onShow() override;
+    void update(double dt) override;
+
+private:
+    Routine popStars(int star);
+    int shownStars_ = 0;
+};
+
+}  // namespace tarvo

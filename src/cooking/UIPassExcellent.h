@@ -1,0 +1,32 @@
+#pragma once
+// The second pass screen: like the pass screen, with a one-time tip gift per dish (3 to 9 tips).
+// Script names: uiPassExcellent/card/gift, /menu, /reset, /continue, /tipReward/num.
+
+#include "screens/Screen.h"
+
+namespace tarvo {
+
+class Random;
+
+class UIPassExcellent final : public Screen {
+public:
+    explicit UIPassExcellent(Random& random);
+    Button* giftButton;
+    Node* tipReward;
+    Node* activePart;
+
+    void onBtnClickMenu();
+    void onBtnClickReset();
+    void onBtnClickContinue();
+    void onBtnClickGift();
+
+protected:
+    void onShow() override;
+    void update(double dt) override;
+
+private:
+    Routine showReward();
+    Random& random_;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,31 @@
+#pragma once
+// The player panel: the current and the next player level with the stars needed, the name and
+// the total score. At the highest level the next level shows the current one and the star need
+// is the player's own total.
+// Script names: uiPlayer/card/NowText, /NextText, /StartText, /playName, /score, /close, /update.
+
+#include "screens/Screen.h"
+
+namespace tarvo {
+
+class UIPlayer final : public Screen {
+public:
+    UIPlayer();
+    Image* NowIcon;
+    Image* NextIcon;
+    Label* NowText;
+    Label* NextText;
+    Label* StartText;
+    Label* playName;
+    Label* score;
+    Node* activePart;
+
+    void onBtnClickColse();
+    void onBtnClickUpdate();
+
+protected:
+    void onShow() override;
+    void update(double dt) override;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,51 @@
+#pragma once
+// The backpack: the player's props with counts and descriptions (locked props show how to
+// unlock them), and the cooker-upgrade tab whose panel the cooker upgrades fill. The icon that
+// opens it sits over the dish screen (UIBackpackIcon).
+// Script names: uiBackpack/card/propTab, /upgradeTab, /close, /propbag/propContent/prop<k>,
+// /upgradebag/panel (the cooker-upgrade panel's slot); uiBackpackIcon/icon.
+
+#include "screens/Screen.h"
+
+#include <memory>
+#include <vector>
+
+namespace tarvo {
+
+class PropItem;
+
+class UIBackpack final : public Screen {
+public:
+    UIBackpack();
+    ~UIBackpack() override;
+    Node* propContent;
+    Node* propbag;
+    Node* upgradebag;
+    Node* upgradePanel;  // the slot of the cooker-upgrade panel
+    Button* propImg;
+    Button* cookerImg;
+    Node* activePart;
+    std::vector<PropItem*> childs;
+    bool guide = false;
+
+    void onBtnClickProp();
+    void onBtnClickupgrade();
+    static void onBtnClickBpIcon();
+    void onBtnClickColse();
+    void clearActiveBg();
+    void clearChild();
+
+protected:
+    void onShow() override;
+
+private:
+    std::unique_ptr<PropItem> template_;
+};
+
+// The backpack icon over the dish screen.
+class UIBackpackIcon final : public Screen {
+public:
+    UIBackpackIcon();
+};
+
+}  // namespace tarvo

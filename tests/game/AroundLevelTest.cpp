@@ -1,0 +1,194 @@
+// The attempt notice, the pass and fail screens, the player badge and panel, the backpack.
+
+#include "KitchenFixture.h"
+#include "cooking/UIFail.h"
+#include "cooking/UIPass.h"
+#include "cooking/UIPassExcellent.h"
+#include "rewards/PropItem.h"
+#include "rewards/UIBackpack.h"
+#include "rewards/UINotice.h"
+#include "screens/UIError.h"
+
+namespace tarvo::test {
+namespace {
+
+class AroundLevelTest : public KitchenTest {
+protected:
+    void toDish(int c, int m) {
+        mission().country = c;
+        mission().menu = m;
+        ui().switchMainUi(ui().uiCountryMenus);
+        game->runFrames(1);
+    }
+    std::string message() { return screen<UIError>(ui().uiError).errorText; }
+};
+
+TEST_F(AroundLevelTest, ThreeAttemptsADayThenRefreshCards) {
+    toDish(0, 0);
+    ui().startGame(0, 0, 1);
+    EXPECT_EQ(top(), "uiNotice");
+    EXPECT_EQ(label("uiNotice/card/text"), "Remaining attempts today: 3");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(script("tap uiNotice/card/play"), "") << i;
+        EXPECT_EQ(base(), "uiGame");
+        ui().switchMainUi(ui().uiCountryMenus);
+        ui().startGame(0, 0, 1);
+    }
+    EXPECT_EQ(label("uiNotice/card/text"), "Remaining attempts today: 0");
+    EXPECT_NE(script("tap uiNotice/card/play"), "");  // disabled
+    EXPECT_EQ(dish(0, 0).gamePlayed[1], 3);
+    EXPECT_EQ(dish(0, 0).gamePlayed[0], 0);  // other items count on their own
+
+    // No card: a message, the notice stays.
+    data().props[PlayerData::kRefreshCard].number = 0;
+    ASSERT_EQ(script("tap uiNotice/card/refresh"), "");
+    EXPECT_EQ(message(), "Lack of Refresh Card");
+    EXPECT_EQ(base(), "uiCountryMenus");
+    game->runSeconds(2.5);
+    EXPECT_EQ(top(), "uiNotice");
+
+    data().props[PlayerData::kRefreshCard].number = 1;
+    ASSERT_EQ(script("tap uiNotice/card/refresh"), "");
+    EXPECT_EQ(base(), "uiGame");
+    EXPECT_EQ(data().props[PlayerData::kRefreshCard].number, 0);
+    EXPECT_EQ(dish(0, 0).gamePlayed[1], 3);
+    ui().switchMainUi(ui().uiCountryMenus);
+    ui().startGame(0, 0, 1);
+    EXPECT_EQ(label("uiNotice/card/text"), "Remaining attempts today: 0");
+
+    // Opened from a paused run, closing clears the flag; closing otherwise just closes.
+    auto& notice = screen<UINotice>(ui().uiNotice);
+    notice.setGaming(true);
+    ASSERT_EQ(script("tap uiNotice/card/close"), "");
+    EXPECT_FALSE(UINotice::gaming);
+    EXPECT_EQ(top(), "");
+}
+
+TEST_F(AroundLevelTest, PassScreenMovesAllowanceAndContinue) {
+    auto& pass = screen<UIPass>(ui().uiPass);
+    mission().curStep = 25;
+    mission().bestStep = 20;
+    struct Case {
+        int received;
+        const char* text;
+    };
+    for (const Case& k : {Case{4, "Move 25/20"}, Case{5, "Move 25(-1)/20"}, Case{14, "Move 25(-2)/20"}}) {
+        for (size_t i = 0; i < data().achieves.size(); ++i) data().achieves[i].status = int(i) < k.received ? 2 : 1;
+        pass.init(2);
+        EXPECT_EQ(pass.textMove->text, k.text);
+    }
+    EXPECT_TRUE(pass.objStars[1]->visibleSelf());
+    EXPECT_FALSE(pass.objStars[2]->visibleSelf());
+
+    // Continue: the next item while the dish has an item without a star ...
+    toDish(0, 0);
+    mission().menuItem = 0;
+    dish(0, 0).stars = {2, 0, 0};
+    ui().pushUi(ui().uiPass, true);
+    data().tips = 4;
+    game->runFrames(1);
+    EXPECT_EQ(label("uiPass/card/txtTipNum"), "x4");
+    ASSERT_EQ(script("tap uiPass/card/continue"), "");
+    EXPECT_EQ(top(), "uiNotice");
+    EXPECT_EQ(mission().menuItem, 1);
+    // ... and back to the dish once every item is passed.
+    dish(0, 0).stars = {2, 1, 3};
+    ui().pushUi(ui().uiPass, true);
+    ASSERT_EQ(script("tap uiPass/card/continue"), "");
+    EXPECT_EQ(base(), "uiCountryMenus");
+    EXPECT_EQ(top(), "");
+
+    ui().pushUi(ui().uiPass, true);
+    ASSERT_EQ(script("tap uiPass/card/shop"), "");
+    EXPECT_EQ(top(), "uiShop");
+}
+
+TEST_F(AroundLevelTest, TipGiftOncePerDish) {
+    toDish(0, 2);
+    ui().pushUi(ui().uiPassExcellent, true);
+    game->runFrames(1);
+    auto& ex = screen<UIPassExcellent>(ui().uiPassExcellent);
+    int before = data().tips;
+    ASSERT_EQ(script("tap uiPassExcellent/card/gift"), "");
+    int paid = data().tips - before;
+    EXPECT_GE(paid, 3);
+    EXPECT_LE(paid, 9);
+    EXPECT_TRUE(dish(0, 2).giftFetched);
+    EXPECT_EQ(label("uiPassExcellent/card/tipReward/num"), "+" + std::to_string(paid));
+    game->runSeconds(1.2);
+    EXPECT_FALSE(ex.tipReward->visibleSelf());
+    EXPECT_FALSE(ex.giftButton->visibleSelf());
+    ex.onBtnClickGift();
+    EXPECT_EQ(data().tips - before, paid);
+}
+
+TEST_F(AroundLevelTest, FailSwitchesFollowTheRecord) {
+    auto& fail = screen<UIFail>(ui().uiFail);
+    ui().pushUi(ui().uiFail, true);
+    data().musicOn = false;
+    game->runFrames(1);
+    EXPECT_FALSE(fail.toggleMusic->isOn());
+    EXPECT_TRUE(fail.toggleSound->isOn());
+    ASSERT_EQ(script("tap uiFail/card/sound"), "");
+    EXPECT_FALSE(data().effectOn);
+}
+
+TEST_F(AroundLevelTest, PlayerBadgeAndPanel) {
+    data().starNum = 7;
+    data().name = "Mira";
+    data().score = 321;
+    toDish(0, 0);
+    ASSERT_EQ(script("tap uiLevel/levelIcon"), "");
+    EXPECT_EQ(top(), "uiPlayer");
+    const auto& lv = Config::ins->playerLevels;
+    EXPECT_EQ(label("uiPlayer/card/NowText"), lv[0].name);
+    EXPECT_EQ(label("uiPlayer/card/NextText"), lv[1].name);
+    EXPECT_EQ(label("uiPlayer/card/StartText"), "7/" + std::to_string(lv[1].starNeed));
+    EXPECT_EQ(label("uiPlayer/card/playName"), "Mira");
+    EXPECT_EQ(label("uiPlayer/card/score"), "321");
+    data().playerLevel = int(lv.size());  // the top level: no next level to reach
+    game->runFrames(1);
+    EXPECT_EQ(label("uiPlayer/card/NextText"), lv.back().name);
+}
+
+TEST_F(AroundLevelTest, BackpackRowsAndFirstClose) {
+    toDish(0, 0);
+    data().guide[1] = false;
+    data().props[PlayerData::kSugar].number = 0;
+    ASSERT_EQ(script("tap uiBackpackIcon/icon"), "");
+    EXPECT_EQ(top(), "uiBackpack");
+    auto& bp = screen<UIBackpack>(ui().uiBackpack);
+    ASSERT_EQ(bp.childs.size(), data().props.size());
+    const auto& cfg = Config::ins->propItems;
+    auto joined = [](const std::vector<std::string>& lines) {
+        std::string s;
+        for (const auto& l : lines) s += l + "\n";
+        return s;
+    };
+    // Sugar is locked: its unlock condition and the lock mark; salt is always open.
+    EXPECT_EQ(label("uiBackpack/card/propbag/propContent/prop0/card/desc"), joined(cfg[0].unlockCondition));
+    EXPECT_EQ(label("uiBackpack/card/propbag/propContent/prop0/card/num"), "×0");
+    EXPECT_TRUE(bp.childs[0]->unLock->visibleSelf());
+    EXPECT_EQ(label("uiBackpack/card/propbag/propContent/prop1/card/desc"), joined(cfg[1].desc));
+    EXPECT_FALSE(bp.childs[1]->unLock->visibleSelf());
+    data().props[PlayerData::kSugar].unlock = true;
+    ASSERT_EQ(script("tap uiBackpack/card/upgradeTab"), "");
+    EXPECT_TRUE(bp.upgradebag->visibleSelf());
+    EXPECT_TRUE(bp.childs.empty());
+    ASSERT_EQ(script("tap uiBackpack/card/propTab"), "");
+    EXPECT_EQ(label("uiBackpack/card/propbag/propContent/prop0/card/desc"), joined(cfg[0].desc));
+    EXPECT_FALSE(bp.childs[0]->unLock->visibleSelf());
+
+    // The first close leads to the dish screen and sets the guide flag; later ones only close.
+    ASSERT_EQ(script("tap uiBackpack/card/close"), "");
+    EXPECT_TRUE(data().guide[1]);
+    EXPECT_EQ(base(), "uiCountryMenus");
+    EXPECT_EQ(top(), "");
+    ui().switchMainUi(ui().uiCountryGroup);
+    ui().pushUi(ui().uiBackpack, true);
+    ASSERT_EQ(script("tap uiBackpack/card/close"), "");
+    EXPECT_EQ(base(), "uiCountryGroup");
+}
+
+}  // namespace
+}  // namespace tarvo::test

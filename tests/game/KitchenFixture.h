@@ -1,0 +1,50 @@
+#pragma once
+// A fresh game whose screens around a level are built, with shortcuts into the save record.
+
+#include "progress/Config.h"
+#include "progress/PlayerData.h"
+#include "screens/GameFixture.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace tarvo::test {
+
+class KitchenTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        start();
+        game->runFrames(2);
+    }
+    PlayerData::Data& data() { return *PlayerData::data; }
+    PlayerData::MissionData& mission() { return *PlayerData::mission; }
+    PlayerData::Menu& dish(int c, int m) { return data().countries[c].menus[m]; }
+    void passDish(int c, int m, int stars = 1, int score = 0, int fresh = 0) {
+        for (auto& s : dish(c, m).stars) s = stars;
+        for (auto& f : dish(c, m).fresh) f = fresh;
+        dish(c, m).score = score;
+    }
+    template <class T>
+    T& screen(Screen* field) {
+        auto* s = dynamic_cast<T*>(field);
+        EXPECT_TRUE(s) << "the field holds another screen";
+        return *s;
+    }
+    // The text of a visible label by its script path, or "<none>".
+    std::string label(const std::string& path) {
+        auto labels = game->dump()["labels"];
+        return labels.contains(path) ? labels[path].get<std::string>() : "<none>";
+    }
+    std::string top() { return ui().uiStack.empty() ? "" : ui().fieldName(ui().uiStack.back()); }
+    std::string base() { return ui().fieldName(ui().baseScreen()); }
+    std::string logText() {
+        std::ifstream in(userDir / "tarvo.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+}  // namespace tarvo::test
