@@ -13,6 +13,8 @@
 #include "platform/Drawables.h"
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
+#include "platform/CurlHttpClient.h"
+#include "online/GameSvr.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
@@ -150,6 +152,8 @@ bool Game::build(const GameOptions& o, std::string& error) {
     playerData_ = std::make_unique<PlayerData>(*config_, *prefs_, *clock_);
     config_->playerdata = playerData_.get();
     playerData_->init();
+    // The cloud: the libcurl client (trusting the local server's authority) and the server calls.
+    setHttpClient(std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(*settings_, options_.userDir)));
 
     const Audios& tracks = config_->campaignEnd ? config_->audios : config_->campaignAudios;
     sound_ = std::make_unique<SoundMgr>(*audio_, std::max(1, settings_->getInt("sound.effectPlayers", 4)), tracks.bgs,
@@ -240,7 +244,21 @@ Game::~Game() {
     if (logSinkSet_) Log::setSink({});
 }
 
-void Game::setHttpClient(std::unique_ptr<HttpClient> client) { http_ = std::move(client); }
+void Game::setHttpClient(std::unique_ptr<HttpClient> client) {
+    // The server calls go through the current client: the server-save loop and grade updates.
+    if (playerData_) {
+        playerData_->gameSvr = nullptr;
+        playerData_->gradeReporter = nullptr;
+    }
+    gameSvr_.reset();
+    http_ = std::move(client);
+    if (!http_ || !settings_) return;
+    gameSvr_ = GameSvr::fromSettings(*http_, *settings_, options_.userDir);
+    if (playerData_) {
+        playerData_->gameSvr = gameSvr_.get();
+        playerData_->gradeReporter = gameSvr_.get();
+    }
+}
 
 void Game::beforeScene(double dt) {
     if (manualClock_) manualClock_->advance(dt);

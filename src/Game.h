@@ -33,6 +33,7 @@ class Config;
 class Drawables;
 class Engine;
 class HttpClient;
+class GameSvr;
 class MediationAdsIns;
 class PlayerData;
 class PrefsStore;
@@ -106,6 +107,8 @@ public:
     // The HTTP client, when one was wired (the frame loop polls it every frame).
     HttpClient* http() { return http_.get(); }
     void setHttpClient(std::unique_ptr<HttpClient> client);
+    // The cloud server calls, over the HTTP client.
+    GameSvr* gameSvr() { return gameSvr_.get(); }
 
 private:
     Game() = default;
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<Drawables> drawables_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<GameSvr> gameSvr_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<Config> config_;
