@@ -304,6 +304,50 @@ public:
         return c;
     }
 
+    // The same with the number of movable blocks known at compile time, so the loops unroll and
+    // every field offset is a constant (kN == 0: the count read at run time).
+    template <int kN>
+    inline int expandFixed(Key key, Key* __restrict out) const {
+        if constexpr (kN == 0) {
+            return expand(key, out);
+        } else {
+            constexpr int kChunks = (kN * kFieldBits + kChunkBits - 1) / kChunkBits;
+            const Chunk* __restrict ch = chunks_;
+            Occ occ = base_;
+#pragma GCC unroll 8
+            for (int q = 0; q < kChunks; ++q) occ |= ch[q].occ[unsigned(key >> (q * kChunkBits)) & ch[q].mask];
+            int c = 0;
+            const Ahead* __restrict a = ahead_;
+#pragma GCC unroll 32
+            for (int m = 0; m < kN; ++m) {
+                const Ahead e = a[m * kMaxPos + (unsigned(key >> (m * kFieldBits)) & 7u)];
+                out[c] = key - (Key(1) << (m * kFieldBits));
+                c += (occ & e.minus) == 0;
+                out[c] = key + (Key(1) << (m * kFieldBits));
+                c += (occ & e.plus) == 0;
+            }
+            return c;
+        }
+    }
+
+    // Calls f.template operator()<N>() with the movable block count when it has a fixed-size
+    // expansion, with 0 otherwise.
+    template <class F>
+    auto withCount(F&& f) const {
+        if constexpr (sizeof(Key) == 8) {
+            switch (g_.nMov) {
+#define TARVO_COUNT(n) \
+    case n: return f.template operator()<n>();
+                TARVO_COUNT(1) TARVO_COUNT(2) TARVO_COUNT(3) TARVO_COUNT(4) TARVO_COUNT(5) TARVO_COUNT(6)
+                TARVO_COUNT(7) TARVO_COUNT(8) TARVO_COUNT(9) TARVO_COUNT(10) TARVO_COUNT(11) TARVO_COUNT(12)
+                TARVO_COUNT(13) TARVO_COUNT(14) TARVO_COUNT(15) TARVO_COUNT(16)
+#undef TARVO_COUNT
+                default: break;
+            }
+        }
+        return f.template operator()<0>();
+    }
+
     bool isGoal(Key k) const { return (k & goalMask_) == goalBits_; }
 
     // Two keys one single-cell move apart.
@@ -340,7 +384,7 @@ public:
     // probe tells whether it was seen. Successors of a batch of states are hashed and their slots
     // prefetched before they are probed, in generation order. `onGoal(key, source index)` returns
     // true to stop.
-    template <bool kGoal, class List, class OnGoal>
+    template <bool kGoal, int kN, class List, class OnGoal>
     bool expandLevel(const List& list, size_t from, size_t to, KeySet<Key>& window, List& next, OnGoal&& onGoal) const {
         constexpr size_t kBatch = 32;
         // A valid layout on a board of at most 8 x 8 has at most 32 blocks, so 64 moves.
@@ -352,7 +396,7 @@ public:
             size_t end = std::min(to, j + kBatch);
             size_t n = 0;
             for (size_t i = j; i < end; ++i) {
-                n += size_t(expand(list[i], buf + n));
+                n += size_t(expandFixed<kN>(list[i], buf + n));
                 ends[i - j] = uint32_t(n);
             }
             unsigned gen = window.generation();
@@ -390,10 +434,11 @@ public:
             size_t prevFrom = d > 0 ? levelStart[size_t(d) - 1] : 0;
             window.reset((from - prevFrom) + (to - from) + (to - from) / 4 + 16);
             for (size_t i = prevFrom; i < from; ++i) window.insert(all[i]);
-            bool done = expandLevel<true>(all, from, to, window, all, [&](Key goal, size_t j) {
+            auto onGoal = [&](Key goal, size_t j) {
                 result = path(all, levelStart, d, j, goal);
                 return true;
-            });
+            };
+            bool done = expandLevel<true, 0>(all, from, to, window, all, onGoal);
             if (done) return result;
             levelStart.push_back(all.size());
         }
@@ -412,7 +457,7 @@ public:
             window.reset(prev.size() + cur.size() + cur.size() / 4 + 16);
             for (size_t i = 0; i < prev.size(); ++i) window.insert(prev[i]);
             next.clear();
-            expandLevel<false>(cur, 0, cur.size(), window, next, noGoal);
+            withCount([&]<int kN>() { return expandLevel<false, kN>(cur, 0, cur.size(), window, next, noGoal); });
             if (next.size() == 0) break;
             states += next.size();
             if (maxStates && states > maxStates) {
