@@ -44,6 +44,8 @@ class KeySet {
 public:
     static constexpr Key kEmpty = ~Key(0);
 
+    static constexpr size_t kRoomy = size_t(256) << 10;  // bytes
+
     explicit KeySet(Meter& m) : meter_(m) {}
     ~KeySet() { meter_.sub(slots_.capacity() * sizeof(Key)); }
     KeySet(const KeySet&) = delete;
@@ -51,8 +53,11 @@ public:
 
     // Empties the set, making room for about `expected` keys at a load of at most one half.
     void reset(size_t expected) {
+        // A quarter full while the table fits the core's own cache (fewer collisions, fewer
+        // mispredicted probes), half full beyond that, where its size costs more than its load.
         size_t want = 16;
-        while (want < expected * 2) want <<= 1;
+        size_t spread = expected * 4 * sizeof(Key) <= kRoomy ? 4 : 2;
+        while (want < expected * spread) want <<= 1;
         if (want > slots_.size() || want * 4 < slots_.size()) {
             resize(want);
         } else {
