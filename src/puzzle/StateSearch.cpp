@@ -78,6 +78,7 @@ public:
     size_t slot(Key k) const { return size_t(mix(k) >> shift_); }
     void prefetch(size_t i) const { __builtin_prefetch(&slots_[i]); }
     unsigned generation() const { return generation_; }
+    size_t bytes() const { return slots_.size() * sizeof(Key); }
     // True when the key was not there yet.
     bool insert(Key k) { return insertAt(k, slot(k)); }
     __attribute__((always_inline)) bool insertAt(Key k, size_t i) {
@@ -403,6 +404,21 @@ public:
             for (size_t i = j; i < end; ++i) {
                 n += size_t(expandFixed<kN>(list[i], buf + n));
                 ends[i - j] = uint32_t(n);
+            }
+            // A table that fits the core's cache needs no prefetching: probe as the keys come.
+            if (window.bytes() <= KeySet<Key>::kRoomy) {
+                for (size_t q = 0; q < n; ++q) {
+                    Key k = buf[q];
+                    if constexpr (kGoal) {
+                        if (isGoal(k)) {
+                            size_t i = 0;
+                            while (ends[i] <= q) ++i;
+                            if (onGoal(k, j + i)) return true;
+                        }
+                    }
+                    if (window.insert(k)) next.push(k);
+                }
+                continue;
             }
             unsigned gen = window.generation();
             for (size_t q = 0; q < n; ++q) {
