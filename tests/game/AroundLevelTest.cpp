@@ -4,9 +4,11 @@
 #include "cooking/UIFail.h"
 #include "cooking/UIPass.h"
 #include "cooking/UIPassExcellent.h"
+#include "play/HrdBlockGame.h"
 #include "rewards/PropItem.h"
 #include "rewards/UIBackpack.h"
 #include "rewards/UINotice.h"
+#include "rewards/UIShop.h"
 #include "screens/UIError.h"
 
 namespace tarvo::test {
@@ -188,6 +190,38 @@ TEST_F(AroundLevelTest, BackpackRowsAndFirstClose) {
     ui().pushUi(ui().uiBackpack, true);
     ASSERT_EQ(script("tap uiBackpack/card/close"), "");
     EXPECT_EQ(base(), "uiCountryGroup");
+}
+
+TEST_F(AroundLevelTest, ClosingTheNoticeOrShopOfARunResumesItsTiming) {
+    toDish(0, 0);
+    ui().startGame(0, 0, 0);
+    ASSERT_EQ(script("tap uiNotice/card/play\nwait 4"), "");
+    auto* run = dynamic_cast<HrdBlockGame*>(ui().getGame());
+    ASSERT_TRUE(run);
+    ASSERT_EQ(base(), "uiGame");
+
+    // Retry from the pause screen opens the notice; closing it without playing resumes the run.
+    run->pauseTiming();
+    ui().pushUi(ui().uiPause, true);
+    ASSERT_EQ(script("tap uiPause/card/retry"), "");
+    EXPECT_EQ(top(), "uiNotice");
+    EXPECT_TRUE(UINotice::gaming);
+    ASSERT_EQ(script("tap uiNotice/card/close\nframes 2"), "");
+    EXPECT_FALSE(UINotice::gaming);
+    EXPECT_TRUE(run->gaming);
+    EXPECT_EQ(base(), "uiGame");
+
+    // The shop opened by the run for a missing power-up does the same.
+    run->pauseTiming();
+    screen<UIShop>(ui().uiShop).setGaming();
+    ui().pushUi(ui().uiShop, true);
+    ASSERT_EQ(script("tap uiShop/card/close\nframes 2"), "");
+    EXPECT_TRUE(run->gaming);
+    // Closing a shop opened elsewhere leaves the run alone.
+    run->pauseTiming();
+    ui().pushUi(ui().uiShop, true);
+    ASSERT_EQ(script("tap uiShop/card/close\nframes 2"), "");
+    EXPECT_FALSE(run->gaming);
 }
 
 }  // namespace
