@@ -4,6 +4,7 @@
 #include "platform/Tracker.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
+#include "play/HrdUtil.h"
 #include "play/LevelStart.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -239,10 +240,17 @@ void confirmLevelChange(int delta) {
     auto* quit = dynamic_cast<UIQuitTip*>(UIMgr::ins->uiQuitTip);
     auto go = [delta](bool yes) {
         auto* m = PlayerData::mission;
-        if (!yes || !m) return;
-        // The buttons never cross a dish boundary, so the neighbour is an item of the same
-        // (open) dish.
-        startGameFromPlay(m->country, m->menu, m->menuItem + delta);
+        if (!yes || !m || !UIMgr::ins) return;
+        if (delta < 0)
+            HrdUtil::startPrevLevel(m->country, m->menu, m->menuItem);
+        else
+            HrdUtil::startNextLevel(m->country, m->menu, m->menuItem);
+        // Until the attempt notice is built, its placeholder would end the road here.
+        UIMgr* ui = UIMgr::ins;
+        if (!ui->uiStack.empty() && ui->uiStack.back() == ui->uiNotice && !isBuilt(ui->uiNotice)) {
+            ui->popUi();
+            playMissionNow();
+        }
     };
     if (!quit) {
         go(true);

@@ -22,9 +22,9 @@ protected:
 };
 
 TEST_F(ScreensTest, HudShowsStepsLevelAndLevelButtonsStayInsideTheDish) {
-    startLevel(0, 1, 0);
-    ASSERT_EQ("", script("drag 3 0 2\nwait 0.3"));
-    EXPECT_EQ(label("uiGame/steps0/text"), "2/8");
+    startLevel(0, 0, 0);
+    ASSERT_EQ("", script("drag 0 1 0\nwait 0.3"));
+    EXPECT_EQ(label("uiGame/steps0/text"), "1/3");
     EXPECT_EQ(label("uiGame/level"), "PART\n1");
     EXPECT_FALSE(hud().btnPrevLevel->enabled());
     EXPECT_TRUE(hud().btnNextLevel->enabled());
@@ -32,13 +32,14 @@ TEST_F(ScreensTest, HudShowsStepsLevelAndLevelButtonsStayInsideTheDish) {
     ASSERT_EQ("", script("tap uiGame/levelNext"));
     ASSERT_TRUE(onStack(ui().uiQuitTip));
     ASSERT_EQ("", script("tap uiQuitTip/card/yes"));
-    if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice) ASSERT_EQ("", script("tap uiNotice/card/play"));
+    if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice && isBuilt(ui().uiNotice))
+        ASSERT_EQ("", script("tap uiNotice/card/play"));
     EXPECT_EQ(mission().menuItem, 1);
     EXPECT_EQ(mission().curStep, 0);
     game->runSeconds(1.6);
     EXPECT_TRUE(hud().btnPrevLevel->enabled());
     // The last item of the dish: no next level.
-    mission().menuItem = 3;
+    mission().menuItem = 2;
     game->runFrames(1);
     EXPECT_FALSE(hud().btnNextLevel->enabled());
 }
