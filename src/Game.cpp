@@ -192,6 +192,12 @@ bool Game::build(const GameOptions& o, std::string& error) {
     giftAni_->hide();
     rewardAnis_ = std::make_unique<RewardAnis>(*aniQueue_, *getTipAni_, *giftAni_);
     playerData_->pushAni = [r = rewardAnis_.get()](RewardAni a) { r->push(std::move(a)); };
+    // The frame hooks come before the screens, so a screen may chain its own to them.
+    engine_->beforeScene = [this](double dt) { beforeScene(dt); };
+    engine_->onBack = [this] { ui_->back(); };
+    engine_->onPause = [this](bool paused) {
+        if (mediationAds_) mediationAds_->onApplicationPause(paused);
+    };
     registerScreens(*ui_, *this);
     engine_->root().make<AdsHelperDriver>();
     // The ad video overlay lies above every screen.
@@ -201,10 +207,6 @@ bool Game::build(const GameOptions& o, std::string& error) {
     mediationAds_ = std::make_unique<MediationAdsIns>(
         *adService_, settings_->getString("ads.appKey", MediationAdsIns::kDefaultAppKey), deviceId_,
         settings_->getInt("ads.order", 1));
-
-    engine_->beforeScene = [this](double dt) { beforeScene(dt); };
-    engine_->onBack = [this] { ui_->back(); };
-    engine_->onPause = [this](bool paused) { mediationAds_->onApplicationPause(paused); };
 
     ui_->start();
     playerData_->start();
