@@ -19,10 +19,12 @@
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
+#include "platform/TextFile.h"
 #include "platform/SqlitePrefsStore.h"
 #include "platform/Widgets.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "puzzle/HrdMission.h"
 #include "screens/AniQueue.h"
 #include "screens/GetTipAni.h"
 #include "screens/GiftAni.h"
@@ -40,17 +42,15 @@
 namespace tarvo {
 
 namespace {
-// Lines of the level file, so the configuration can check that every dish fits into it.
-int levelLineCount(const std::filesystem::path& dataDir) {
-    std::ifstream in(dataDir / "levels.txt");
-    if (!in) {
-        Log::warn("no level file " + (dataDir / "levels.txt").string() + "; levels cannot start");
-        return 1 << 20;
-    }
-    int n = 0;
-    std::string line;
-    while (std::getline(in, line)) ++n;
-    return n;
+// Lines of the level file, so the configuration can check that every dish fits into it; -1 when
+// the file cannot be read (start-up then stops: no level could start).
+int levelLineCount(const std::filesystem::path& dataDir, std::string& error) {
+    const auto text = readTextFile(dataDir / "levels.txt", error);
+    if (!text) return -1;
+    const LevelFile file(*text);
+    size_t n = file.lineCount();
+    if (n > 0 && file.line(n - 1).empty()) --n;  // the empty line after a final line feed is no level
+    return static_cast<int>(n);
 }
 
 nlohmann::ordered_json missionJson(const PlayerData::MissionData& m) {
@@ -145,7 +145,9 @@ bool Game::build(const GameOptions& o, std::string& error) {
 
     audio_ = AudioDevice::create(options_.headless);
 
-    config_ = Config::load(options_.dataDir, levelLineCount(options_.dataDir), *settings_, clock_->now(), error);
+    const int levelLines = levelLineCount(options_.dataDir, error);
+    if (levelLines < 0) return false;
+    config_ = Config::load(options_.dataDir, levelLines, *settings_, clock_->now(), error);
     if (!config_) return false;
     config_->publish();
 

@@ -1,7 +1,7 @@
 #include "platform/Settings.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/TextFile.h"
+
 
 namespace tarvo {
 namespace {
@@ -27,14 +27,9 @@ void mergeInto(nlohmann::json& into, const nlohmann::json& over) {
 }
 
 bool readJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = nlohmann::json::parse(ss.str(), nullptr, false);
+    const auto text = readTextFile(file, error);
+    if (!text) return false;
+    out = nlohmann::json::parse(*text, nullptr, false);
     if (out.is_discarded() || !out.is_object()) {
         error = file.string() + ": not a JSON object";
         return false;

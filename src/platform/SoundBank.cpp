@@ -175,6 +175,7 @@ std::vector<std::string> SoundBank::names() const {
 
 std::vector<uint8_t> SoundBank::toWav(const AudioClip& c) {
     std::vector<uint8_t> out;
+    out.reserve(44 + c.samples.size() * 2);
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
     };
@@ -182,7 +183,9 @@ std::vector<uint8_t> SoundBank::toWav(const AudioClip& c) {
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i]));
+    };
     uint32_t data = uint32_t(c.samples.size() * 2);
     tag("RIFF");
     u32(36 + data);

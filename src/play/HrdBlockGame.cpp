@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/TextFile.h"
 #include "play/Block.h"
 #include "play/HrdBlockStage.h"
 #include "play/LevelStart.h"
@@ -18,8 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace tarvo {
 
@@ -85,14 +84,13 @@ HrdBlockGame::~HrdBlockGame() {
 }
 
 bool HrdBlockGame::loadLevels(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string error;
+    const auto text = readTextFile(path, error);
+    if (!text) {
         Log::error("HrdBlockGame: cannot read the level file " + path);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    parseLevelData.parseLevelData(ss.str());
+    parseLevelData.parseLevelData(*text);
     return true;
 }
 

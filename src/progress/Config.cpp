@@ -2,13 +2,12 @@
 
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/TextFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace tarvo {
 
@@ -23,14 +22,9 @@ Config::~Config() {
 namespace {
 
 bool readFile(const std::filesystem::path& file, std::string& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    auto text = readTextFile(file, error);
+    if (!text) return false;
+    out = std::move(*text);
     return true;
 }
 

@@ -96,7 +96,9 @@ TEST_F(ControllerTest, PressesDuringTheIntroAreIgnored) {
     start();
     std::string err;
     ASSERT_TRUE(startLevelOption(*game, 0, 0, 0, err));
-    if (!ui().uiStack.empty() && isBuilt(ui().uiNotice)) ASSERT_EQ("", script("tap uiNotice/card/play"));
+    if (!ui().uiStack.empty() && isBuilt(ui().uiNotice)) {
+        ASSERT_EQ("", script("tap uiNotice/card/play"));
+    }
     clearProps();
     ASSERT_TRUE(ctl().aniing);
     ASSERT_EQ("", script("drag 0 3 0"));

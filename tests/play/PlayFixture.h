@@ -33,8 +33,9 @@ protected:
         start();
         std::string err;
         ASSERT_TRUE(startLevelOption(*game, c, m, k, err)) << err;
-        if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice && isBuilt(ui().uiNotice))
+        if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice && isBuilt(ui().uiNotice)) {
             ASSERT_EQ("", script("tap uiNotice/card/play"));
+        }
         ASSERT_EQ(ui().baseScreen(), ui().uiGame);
         ASSERT_NE(ctl().stage, nullptr);
         if (!keepProps) clearProps();

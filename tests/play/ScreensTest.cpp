@@ -32,8 +32,9 @@ TEST_F(ScreensTest, HudShowsStepsLevelAndLevelButtonsStayInsideTheDish) {
     ASSERT_EQ("", script("tap uiGame/levelNext"));
     ASSERT_TRUE(onStack(ui().uiQuitTip));
     ASSERT_EQ("", script("tap uiQuitTip/card/yes"));
-    if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice && isBuilt(ui().uiNotice))
+    if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice && isBuilt(ui().uiNotice)) {
         ASSERT_EQ("", script("tap uiNotice/card/play"));
+    }
     EXPECT_EQ(mission().menuItem, 1);
     EXPECT_EQ(mission().curStep, 0);
     game->runSeconds(1.6);

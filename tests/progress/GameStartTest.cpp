@@ -98,4 +98,20 @@ TEST(GameStart, OlderRecordIsReshapedAndCorrected) {
 }
 
 }  // namespace
+
+TEST(GameStart, MissingLevelFileStopsStartUpWithTheFileNamed) {
+    UserDir user;
+    const fs::path data = user.path / "data";
+    fs::copy(TARVO_TEST_DATA_DIR, data, fs::copy_options::recursive);
+    fs::remove(data / "levels.txt");
+    GameOptions o;
+    o.userDir = user.path / "user";
+    o.dataDir = data;
+    o.now = makeLocalTime(2026, 5, 1, 12, 0, 0);
+    o.seed = 1;
+    std::string error;
+    EXPECT_EQ(Game::create(o, error), nullptr);
+    EXPECT_NE(error.find("levels.txt: cannot be read"), std::string::npos) << error;
+}
+
 }  // namespace tarvo::test
