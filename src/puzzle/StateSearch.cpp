@@ -1,9 +1,12 @@
 #include "puzzle/StateSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 
 namespace tarvo {
@@ -18,6 +21,13 @@ using u128 = unsigned __int128;
 constexpr int kMaxBlocks = 64;   // 8 x 8 holds at most 32 blocks; headroom for odd boards
 constexpr int kMaxPos = 8;       // free positions of a block on a line of at most 8 cells
 constexpr int kFieldBits = 3;    // bits of one block's field in a key
+constexpr size_t kCacheBytes = size_t(256) << 10;  // what stays in one core's own cache
+
+// The moves of one state: bit 2m is movable block m's move toward -1, bit 2m + 1 its move toward
+// +1, so taking the bits from the lowest up is generation order. A board of at most 8 x 8 has at
+// most 32 blocks, so 64 bits always do.
+using MoveSet = uint64_t;
+constexpr MoveSet reverseOf(int move) { return MoveSet(1) << (move ^ 1); }
 
 // Memory bookkeeping of one search: the bytes of every buffer it holds, and the peak.
 struct Meter {
@@ -25,6 +35,55 @@ struct Meter {
     size_t peak = 0;
     void add(size_t b) { now += b; peak = std::max(peak, now); }
     void sub(size_t b) { now -= b; }
+};
+
+// A buffer of trivially copyable values whose bytes the meter sees. It never shrinks.
+template <class T>
+class Buffer {
+public:
+    explicit Buffer(Meter& m) : meter_(m) {}
+    ~Buffer() { meter_.sub(cap_ * sizeof(T)); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+
+    // Room for n values; what was there before is kept when `keep` is set.
+    void reserve(size_t n, bool keep = true) {
+        if (n <= cap_) return;
+        size_t cap = std::max<size_t>({16, n, cap_ * 2});
+        // While the values move, old and new buffers are both held: count both for the moment.
+        meter_.add(cap * sizeof(T));
+        std::unique_ptr<T[]> d(new T[cap]);
+        if (keep && size_) std::memcpy(d.get(), data_.get(), size_ * sizeof(T));
+        data_ = std::move(d);
+        meter_.sub(cap_ * sizeof(T));
+        cap_ = cap;
+    }
+    void push(T v) {
+        if (size_ == cap_) [[unlikely]] reserve(size_ + 1);
+        data_[size_++] = v;
+    }
+    void resize(size_t n) {
+        reserve(n);
+        size_ = n;
+    }
+    void clear() { size_ = 0; }
+    size_t size() const { return size_; }
+    T* data() { return data_.get(); }
+    const T* data() const { return data_.get(); }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    void swap(Buffer& o) {
+        assert(&meter_ == &o.meter_ && "buffers of two searches swapped");
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(cap_, o.cap_);
+    }
+
+private:
+    Meter& meter_;
+    std::unique_ptr<T[]> data_;
+    size_t size_ = 0;
+    size_t cap_ = 0;
 };
 
 template <class Key>
@@ -37,127 +96,157 @@ inline uint64_t mix(Key k) {
     }
 }
 
-// An open-addressing set of keys with linear probing. All-ones is the empty marker, which no
-// key can be (keys never use the top bit).
+// The level being found: an open-addressing table (linear probing) of the keys found so far, each
+// with the moves that lead from it back into the level that found it, and the list of their slots
+// in the order they were found. All-ones is the empty marker, which no key can be (keys never use
+// the top bit).
+//
+// While a level is expanded the table's working state is a Cursor held by the caller, a plain
+// value the compiler keeps in registers: stores into the slots cannot alias it.
+template <class Key>
+class LevelTable {
+public:
+    static constexpr Key kEmpty = ~Key(0);
+    struct Entry {
+        Key key;
+        MoveSet back;
+    };
+    struct Cursor {
+        Entry* slots;
+        size_t mask;
+        int shift;
+        uint32_t* order;  // the slot of each key found, in order; room for limit + 1
+        size_t count;
+        size_t limit;
+
+        size_t slot(Key k) const { return size_t(mix(k) >> shift); }
+        void prefetch(size_t i) const { __builtin_prefetch(&slots[i], 1); }
+        // Records that a move whose reverse is `back` leads to `k`, starting the probe at slot i.
+        // True when k is new: then it is the count-th key found (counting from 0).
+        __attribute__((always_inline)) bool add(Key k, MoveSet back, size_t i) {
+            while (true) {
+                Entry& s = slots[i];
+                if (s.key == k) [[likely]] {
+                    s.back |= back;
+                    return false;
+                }
+                if (s.key == kEmpty) {
+                    s = Entry{k, back};
+                    order[count] = uint32_t(i);
+                    return true;
+                }
+                i = (i + 1) & mask;
+            }
+        }
+    };
+
+    explicit LevelTable(Meter& m) : meter_(m), order_(m) {}
+    ~LevelTable() { meter_.sub(allocated_ * sizeof(Entry)); }
+    LevelTable(const LevelTable&) = delete;
+    LevelTable& operator=(const LevelTable&) = delete;
+
+    // Starts a level of about `expected` keys. The table must be empty (see take).
+    Cursor begin(size_t expected) {
+        // A quarter full while the table fits the core's own cache (fewer collisions), half full
+        // beyond that, where its size costs more than its load.
+        size_t want = 64;
+        while (want < expected * 4 && want * sizeof(Entry) < kCacheBytes) want <<= 1;
+        while (want < expected * 2) want <<= 1;
+        if (want > allocated_) allocate(want);
+        return cursor(want, 0);
+    }
+
+    // Twice the slots; the level found so far moves along, keeping its order.
+    [[gnu::noinline]] Cursor grow(Cursor c) {
+        size_t n = (c.mask + 1) * 2;
+        std::unique_ptr<Entry[]> old = std::move(slots_);
+        size_t oldAllocated = allocated_;
+        allocated_ = 0;
+        allocate(n);  // counts the old slots until they go below
+        Cursor g = cursor(n, c.count);
+        for (size_t j = 0; j < c.count; ++j) {
+            Entry s = old[g.order[j]];
+            size_t i = g.slot(s.key);
+            while (g.slots[i].key != kEmpty) i = (i + 1) & g.mask;
+            g.slots[i] = s;
+            g.order[j] = uint32_t(i);
+        }
+        meter_.sub(oldAllocated * sizeof(Entry));
+        return g;
+    }
+
+    // Empties the slot of the j-th key found with cursor c, giving the moves back it held.
+    static MoveSet take(const Cursor& c, size_t j) {
+        Entry& s = c.slots[c.order[j]];
+        MoveSet back = s.back;
+        s = Entry{kEmpty, 0};
+        return back;
+    }
+
+private:
+    void allocate(size_t n) {
+        meter_.add(n * sizeof(Entry));
+        std::unique_ptr<Entry[]> s(new Entry[n]);
+        for (size_t i = 0; i < n; ++i) s[i] = Entry{kEmpty, 0};
+        meter_.sub(allocated_ * sizeof(Entry));
+        slots_ = std::move(s);
+        allocated_ = n;
+    }
+    // A cursor over the first n slots (a power of two) holding `count` keys.
+    Cursor cursor(size_t n, size_t count) {
+        assert(n <= (size_t(1) << 32) && "a level too large to record");
+        size_t limit = n / 2;  // at most half full
+        order_.resize(std::max(order_.size(), limit + 1));
+        return Cursor{slots_.get(), n - 1, 64 - std::countr_zero(n), order_.data(), count, limit};
+    }
+
+    Meter& meter_;
+    std::unique_ptr<Entry[]> slots_;
+    size_t allocated_ = 0;
+    Buffer<uint32_t> order_;
+};
+
+// A plain open-addressing set of keys, for the searches that are not level by level.
 template <class Key>
 class KeySet {
 public:
     static constexpr Key kEmpty = ~Key(0);
-
-    static constexpr size_t kRoomy = size_t(256) << 10;  // bytes
-
-    explicit KeySet(Meter& m) : meter_(m) {}
-    ~KeySet() { meter_.sub(slots_.capacity() * sizeof(Key)); }
-    KeySet(const KeySet&) = delete;
-    KeySet& operator=(const KeySet&) = delete;
-
-    // Empties the set, making room for about `expected` keys at a load of at most one half.
-    void reset(size_t expected) {
-        // A quarter full while the table fits the core's own cache (fewer collisions, fewer
-        // mispredicted probes), half full beyond that, where its size costs more than its load.
-        size_t want = 16;
-        size_t spread = expected * 4 * sizeof(Key) <= kRoomy ? 4 : 2;
-        while (want < expected * spread) want <<= 1;
-        if (want > slots_.size() || want * 4 < slots_.size()) {
-            resize(want);
-        } else {
-            std::fill(slots_.begin(), slots_.end(), kEmpty);
-        }
-        count_ = 0;
+    explicit KeySet(size_t expected) {
+        size_t n = 64;
+        while (n < expected * 2) n <<= 1;
+        resize(n);
     }
-    bool contains(Key k) const {
-        size_t i = slot(k);
-        while (true) {
-            Key s = slots_[i];
-            if (s == k) return true;
-            if (s == kEmpty) return false;
-            i = (i + 1) & mask_;
-        }
-    }
-    // The slot a key's probe starts at, valid until the set grows (see generation()).
-    size_t slot(Key k) const { return size_t(mix(k) >> shift_); }
-    void prefetch(size_t i) const { __builtin_prefetch(&slots_[i]); }
-    unsigned generation() const { return generation_; }
-    size_t bytes() const { return slots_.size() * sizeof(Key); }
     // True when the key was not there yet.
-    bool insert(Key k) { return insertAt(k, slot(k)); }
-    __attribute__((always_inline)) bool insertAt(Key k, size_t i) {
-        Key* slots = slots_.data();
-        Key s = slots[i];
-        while (s != kEmpty) {
-            if (s == k) return false;
-            i = (i + 1) & mask_;
-            s = slots[i];
+    bool insert(Key k) {
+        size_t i = find(k);
+        if (slots_[i] == k) return false;
+        slots_[i] = k;
+        if (++count_ * 2 > slots_.size()) {
+            std::vector<Key> old;
+            old.swap(slots_);
+            resize(old.size() * 2);
+            for (Key o : old)
+                if (o != kEmpty) slots_[find(o)] = o;
         }
-        slots[i] = k;
-        if (++count_ * 2 > slots_.size()) [[unlikely]] grow();
         return true;
     }
 
 private:
+    // The slot holding k, or the empty slot where it would go.
+    size_t find(Key k) const {
+        size_t i = size_t(mix(k) >> shift_);
+        while (slots_[i] != kEmpty && slots_[i] != k) i = (i + 1) & mask_;
+        return i;
+    }
     void resize(size_t n) {
-        ++generation_;
-        meter_.sub(slots_.capacity() * sizeof(Key));
-        std::vector<Key>().swap(slots_);
         slots_.assign(n, kEmpty);
-        meter_.add(slots_.capacity() * sizeof(Key));
         mask_ = n - 1;
         shift_ = 64 - std::countr_zero(n);
     }
-    void grow() {
-        ++generation_;
-        std::vector<Key> old;
-        old.swap(slots_);
-        size_t oldBytes = old.capacity() * sizeof(Key);
-        size_t n = old.size() * 2;
-        slots_.assign(n, kEmpty);
-        meter_.add(slots_.capacity() * sizeof(Key));
-        mask_ = n - 1;
-        shift_ = 64 - std::countr_zero(n);
-        for (Key k : old) {
-            if (k == kEmpty) continue;
-            size_t i = slot(k);
-            while (slots_[i] != kEmpty) i = (i + 1) & mask_;
-            slots_[i] = k;
-        }
-        meter_.sub(oldBytes);
-    }
-
-    Meter& meter_;
     std::vector<Key> slots_;
     size_t mask_ = 0;
     int shift_ = 64;
     size_t count_ = 0;
-    unsigned generation_ = 0;
-};
-
-// A growing array of keys whose bytes the meter sees.
-template <class Key>
-class KeyList {
-public:
-    explicit KeyList(Meter& m) : meter_(m) {}
-    ~KeyList() { meter_.sub(v_.capacity() * sizeof(Key)); }
-    KeyList(const KeyList&) = delete;
-    KeyList& operator=(const KeyList&) = delete;
-    void push(Key k) {
-        if (v_.size() == v_.capacity()) {
-            size_t before = v_.capacity();
-            // Reallocation holds old and new buffers at once; count both for the moment.
-            meter_.add(std::max<size_t>(16, before * 2) * sizeof(Key));
-            v_.reserve(std::max<size_t>(16, before * 2));
-            meter_.sub(before * sizeof(Key));
-        }
-        v_.push_back(k);
-    }
-    void clear() { v_.clear(); }
-    size_t size() const { return v_.size(); }
-    Key operator[](size_t i) const { return v_[i]; }
-    void swap(KeyList& o) { v_.swap(o.v_); }
-    const std::vector<Key>& raw() const { return v_; }
-
-private:
-    Meter& meter_;
-    std::vector<Key> v_;
 };
 
 struct Geometry {
@@ -169,11 +258,11 @@ struct Geometry {
     // Movable blocks, in block order.
     int nMov = 0;
     int blockOf[kMaxBlocks];
-    int shift[kMaxBlocks];
-    int bits[kMaxBlocks];
+    int shift[kMaxBlocks];  // of the block's field in a key
     int maxPos[kMaxBlocks];
     int len[kMaxBlocks];
     bool vertical[kMaxBlocks];
+    int line[kMaxBlocks];  // rows 0 .. height - 1, then columns
     int totalBits = 0;
 };
 
@@ -184,7 +273,6 @@ Geometry measure(const Layout& lay) {
     g.error = StateSearch::checkLayout(lay);
     if (!g.error.empty()) return g;
     g.cells = lay.width * lay.height;
-    int shift = 0;
     for (size_t i = 0; i < lay.blocks.size(); ++i) {
         const Block& b = lay.blocks[i];
         g.movOf[i] = -1;
@@ -196,78 +284,228 @@ Geometry measure(const Layout& lay) {
         int m = g.nMov++;
         g.movOf[i] = m;
         g.blockOf[m] = int(i);
-        g.bits[m] = kFieldBits;  // every field three bits wide: positions 0-6 on boards up to 8
-        g.shift[m] = shift;
         g.maxPos[m] = maxPos;
         g.len[m] = L;
         g.vertical[m] = v;
-        shift += g.bits[m];
+        g.line[m] = v ? lay.height + b.x : b.y;
+    }
+    // Every field three bits wide (positions 0-6 on boards up to 8), the blocks of one line side by
+    // side in the order they stand on it, which never changes: blocks on a line cannot pass.
+    std::vector<int> order(size_t(g.nMov));
+    for (int m = 0; m < g.nMov; ++m) order[size_t(m)] = m;
+    auto pos = [&](int m) {
+        const Block& b = lay.blocks[size_t(g.blockOf[m])];
+        return g.vertical[m] ? b.y : b.x;
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return g.line[a] != g.line[b] ? g.line[a] < g.line[b] : pos(a) < pos(b);
+    });
+    int shift = 0;
+    for (int m : order) {
+        g.shift[m] = shift;
+        shift += kFieldBits;
     }
     g.totalBits = shift;
     return g;
 }
 
-template <class Key, class Occ>
-class Engine {
+// Move sets kept line by line. The moves of a line's blocks depend on that line alone: on the
+// positions of its blocks and on which of its cells are taken. So a state keeps the cells of every
+// line (rows first, then columns, a byte each, bit k for the line's k-th cell), and one table
+// lookup per line gives the line's moves. A single-cell move changes two cells of one line, so a
+// state's move set follows from its parent's by looking at three lines again: the moved block's
+// own and the two lines across it through the cells that changed.
+template <class Key>
+class LineMoves {
 public:
-    Engine(const Layout& start, const Geometry& g) : start_(start), g_(g) {
-        const int W = g.width;
-        auto bit = [&](int x, int y) { return Occ(1) << (y * W + x); };
-        guard_ = Occ(1) << g.cells;  // a cell that is never free: the board's outside
-        base_ = guard_;
-        startKey_ = 0;
+    static constexpr int kMaxLines = 16;
+    struct State {
+        uint8_t cells[kMaxLines];
+        MoveSet moves;
+    };
+
+    LineMoves(const Layout& start, const Geometry& g) : g_(g) {
+        const int H = g.height;
+        nLines_ = g.height + g.width;
+        // Where each block stands: its own line's cells, and a cell of each line it crosses.
+        auto mark = [&](Cells& c, bool v, int x, int y) {
+            c.line[v ? H + x : y] |= uint8_t(1u << (v ? y : x));
+            c.line[v ? y : H + x] |= uint8_t(1u << (v ? x : y));
+        };
+        for (int l = 0; l < kMaxLines; ++l) base_.line[l] = 0;
         for (size_t i = 0; i < start.blocks.size(); ++i) {
             const Block& b = start.blocks[i];
             int L = BlockLogic::lengthOf(b.blockType);
             if (L == 0) continue;
             bool v = BlockLogic::isVertical(b.blockType);
             int m = g.movOf[i];
+            auto cellsAt = [&](int p) {  // the block's cells at position p along its line
+                Cells c{};
+                for (int k = 0; k < L; ++k) mark(c, v, v ? b.x : p + k, v ? p + k : b.y);
+                return c;
+            };
             if (m < 0) {
-                for (int k = 0; k < L; ++k) base_ |= v ? bit(b.x, b.y + k) : bit(b.x + k, b.y);
+                Cells c = cellsAt(v ? b.y : b.x);
+                for (int l = 0; l < kMaxLines; ++l) base_.line[l] |= c.line[l];
                 continue;
             }
-            int pos = v ? b.y : b.x;
-            startKey_ |= Key(pos) << g.shift[m];
-            step_[m] = Key(1) << g.shift[m];
-            field_[m] = ((Key(1) << g.bits[m]) - 1) << g.shift[m];
-            posMask_[m] = (1u << g.bits[m]) - 1;
-            for (int p = 0; p < kMaxPos; ++p) {
-                cell_[m][p] = 0;
-                minus_[m][p] = guard_;
-                plus_[m][p] = guard_;
-            }
-            for (int p = 0; p <= g.maxPos[m]; ++p) {
-                Occ c = 0;
-                for (int k = 0; k < L; ++k) c |= v ? bit(b.x, p + k) : bit(p + k, b.y);
-                cell_[m][p] = c;
-                if (p > 0) minus_[m][p] = v ? bit(b.x, p - 1) : bit(p - 1, b.y);
-                if (p < g.maxPos[m]) plus_[m][p] = v ? bit(b.x, p + L) : bit(p + L, b.y);
-            }
-            for (int p = 0; p < kMaxPos; ++p) {
-                ahead_[m * kMaxPos + p].minus = minus_[m][p];
-                ahead_[m * kMaxPos + p].plus = plus_[m][p];
-            }
-            for (int k = 0; k < g.bits[m]; ++k) bitOwner_[g.shift[m] + k] = m;
+            for (int p = 0; p < kMaxPos; ++p) cells_[m][p] = p <= g.maxPos[m] ? cellsAt(p) : Cells{};
         }
-        // Occupancy comes from a few table lookups: consecutive blocks' fields are grouped into
-        // chunks of at most kChunkBits bits, each with the cells of every value it can hold.
-        int m0 = 0;
-        while (m0 < g.nMov) {
-            int m1 = m0, bits = 0;
-            while (m1 < g.nMov && bits + g.bits[m1] <= kChunkBits) bits += g.bits[m1++];
-            Chunk& c = chunks_[nChunks_++];
-            c.shift = g.shift[m0];
-            c.mask = (1u << bits) - 1;
-            c.occ.assign(size_t(1) << bits, guard_);
-            for (unsigned v = 0; v <= c.mask; ++v) {
-                Occ o = 0;
-                for (int m = m0; m < m1; ++m) {
-                    unsigned p = (v >> (g.shift[m] - c.shift)) & posMask_[m];
-                    o |= int(p) <= g.maxPos[m] ? cell_[m][p] : guard_;
+        for (int l = 0; l < nLines_; ++l) buildLine(l);
+        for (int l = 0; l < nLines_; ++l) lines_[size_t(l)].config = config_.data() + lines_[size_t(l)].configAt;
+        // Each move from each position: the three lines to look at again and their changed cells.
+        steps_.assign(size_t(2 * g.nMov * kMaxPos), Step{});
+        for (int m = 0; m < g.nMov; ++m) moveShift_[2 * m] = moveShift_[2 * m + 1] = g.shift[m];
+        for (int m = 0; m < g.nMov; ++m) {
+            const Block& b = start.blocks[size_t(g.blockOf[m])];
+            const bool v = g.vertical[m];
+            const int L = g.len[m], across = v ? b.x : b.y;  // where the block crosses other lines
+            for (int dir = 0; dir < 2; ++dir) {
+                for (int p = 0; p < kMaxPos; ++p) {
+                    if (dir == 0 ? p < 1 || p > g.maxPos[m] : p >= g.maxPos[m]) continue;
+                    int entered = dir == 0 ? p - 1 : p + L, left = dir == 0 ? p + L - 1 : p;
+                    Step& s = steps_[size_t((2 * m + dir) * kMaxPos + p)];
+                    s.line[0] = uint8_t(g.line[m]);
+                    s.flip[0] = uint8_t((1u << entered) | (1u << left));
+                    s.line[1] = uint8_t(v ? entered : H + entered);
+                    s.line[2] = uint8_t(v ? left : H + left);
+                    s.flip[1] = s.flip[2] = uint8_t(1u << across);
                 }
-                c.occ[v] = o;
             }
-            m0 = m1;
+        }
+    }
+
+    // The state of a key, worked out from nothing.
+    State of(Key key) const {
+        State s{};
+        for (int l = 0; l < kMaxLines; ++l) s.cells[l] = base_.line[l];
+        for (int m = 0; m < g_.nMov; ++m) {
+            const Cells& c = cells_[m][unsigned(key >> g_.shift[m]) & 7u];
+            for (int l = 0; l < nLines_; ++l) s.cells[l] |= c.line[l];
+        }
+        for (int l = 0; l < nLines_; ++l) s.moves |= lineMoves(l, key, s);
+        return s;
+    }
+
+    // The state of `child`, reached from `parent` (whose key is parentKey) by `move`.
+    __attribute__((always_inline)) State after(const State& parent, Key parentKey, Key child, int move) const {
+        const Step st = steps_[size_t(move * kMaxPos) + (unsigned(parentKey >> moveShift_[move]) & 7u)];
+        State s = parent;
+        s.cells[st.line[0]] ^= st.flip[0];
+        s.cells[st.line[1]] ^= st.flip[1];
+        s.cells[st.line[2]] ^= st.flip[2];
+#pragma GCC unroll 3
+        for (int t = 0; t < 3; ++t) s.moves = (s.moves & ~lines_[st.line[t]].own) | lineMoves(st.line[t], child, s);
+        return s;
+    }
+
+private:
+    struct Cells {
+        uint8_t line[kMaxLines];
+    };
+    struct Line {
+        const uint32_t* config = nullptr;  // the line's part of config_
+        MoveSet own = 0;                   // the moves of the line's blocks
+        uint32_t fields = 0;               // mask of the line's fields, shifted down
+        uint32_t shift = 0;                // key bit of the line's first field
+        uint32_t configAt = 0;             // where `config` points, while the lines are built
+    };
+    struct Step {
+        uint8_t line[3] = {0, 0, 0};
+        uint8_t flip[3] = {0, 0, 0};  // the line's cells the move changes
+    };
+
+    // l.config[the line's fields] is where in moves_ the moves of that placement of the line's
+    // blocks start, one entry for every set of the line's cells taken (2^length of them).
+    MoveSet lineMoves(int id, Key key, const State& s) const {
+        const Line& l = lines_[size_t(id)];
+        return moves_[l.config[unsigned(key >> l.shift) & l.fields] + s.cells[id]];
+    }
+
+    void buildLine(int id) {
+        const int W = g_.width, H = g_.height;
+        Line& l = lines_[size_t(id)];
+        const bool byCols = id >= H;
+        l.configAt = uint32_t(config_.size());
+        std::vector<int> blocks;  // the line's movable blocks, in field order
+        for (int m = 0; m < g_.nMov; ++m)
+            if (g_.line[m] == id) blocks.push_back(m);
+        std::sort(blocks.begin(), blocks.end(), [&](int a, int b) { return g_.shift[a] < g_.shift[b]; });
+        if (blocks.empty()) {  // nothing moves along it: never any moves
+            config_.push_back(uint32_t(moves_.size()));
+            moves_.resize(moves_.size() + (size_t(1) << (byCols ? H : W)), 0);
+            return;
+        }
+        const int N = byCols ? H : W;
+        const unsigned all = 1u << N;
+        l.shift = uint32_t(g_.shift[blocks[0]]);
+        l.fields = (1u << (kFieldBits * blocks.size())) - 1;
+        for (int m : blocks) l.own |= MoveSet(3) << (2 * m);
+        config_.resize(config_.size() + size_t(l.fields) + 1, 0);
+        // Every placement of the blocks in their order, and for each the moves under every set of
+        // the line's cells taken. A move off the line tests the cell just past it, never free.
+        std::vector<int> pos(blocks.size());
+        auto place = [&](auto&& self, size_t i, int from, unsigned fields) -> void {
+            if (i == blocks.size()) {
+                config_[l.configAt + fields] = uint32_t(moves_.size());
+                unsigned toMinus[kMaxPos], toPlus[kMaxPos];
+                for (size_t k = 0; k < blocks.size(); ++k) {
+                    toMinus[k] = pos[k] > 0 ? 1u << (pos[k] - 1) : all;
+                    toPlus[k] = 1u << (pos[k] + g_.len[blocks[k]]);  // all when it ends the line
+                }
+                for (unsigned cells = 0; cells < all; ++cells) {
+                    const unsigned taken = cells | all;
+                    MoveSet set = 0;
+                    for (size_t k = 0; k < blocks.size(); ++k) {
+                        set |= MoveSet((taken & toMinus[k]) == 0) << (2 * blocks[k]);
+                        set |= MoveSet((taken & toPlus[k]) == 0) << (2 * blocks[k] + 1);
+                    }
+                    moves_.push_back(set);
+                }
+                return;
+            }
+            int rest = 0;
+            for (size_t k = i + 1; k < blocks.size(); ++k) rest += g_.len[blocks[k]];
+            for (int p = from; p + g_.len[blocks[i]] + rest <= N; ++p) {
+                pos[i] = p;
+                self(self, i + 1, p + g_.len[blocks[i]], fields | unsigned(p) << (kFieldBits * i));
+            }
+        };
+        place(place, 0, 0, 0);
+    }
+
+    const Geometry& g_;
+    int nLines_ = 0;
+    Cells base_;  // the blocks that never move
+    Cells cells_[kMaxBlocks][kMaxPos];
+    std::array<Line, kMaxLines> lines_;
+    std::vector<uint32_t> config_;
+    std::vector<MoveSet> moves_;
+    std::vector<Step> steps_;  // [move * kMaxPos + position before the move]
+    int moveShift_[2 * kMaxBlocks] = {};  // of the field of the block a move moves
+};
+
+// Breadth-first search over keys, level by level. Each state carries the set of its moves that
+// lead back into the level before it, which are all its moves that do, since every state of that
+// level was expanded; the rest lead into the next level (a single-cell move changes the parity of
+// the coordinate sum, so a neighbour of level d is in d - 1 or d + 1). So a level is found with
+// one table of the level itself, each move is looked at from one end only, and the order of
+// discovery is the plain search's: earlier states first, then lower block index, then -1 before +1.
+template <class Key>
+class Search {
+public:
+    using State = typename LineMoves<Key>::State;
+
+    Search(const Layout& start, const Geometry& g) : start_(start), g_(g), moves_(start, g) {
+        startKey_ = 0;
+        for (int m = 0; m < g.nMov; ++m) {
+            const Block& b = start.blocks[size_t(g.blockOf[m])];
+            Key step = Key(1) << g.shift[m];
+            startKey_ |= Key(g.vertical[m] ? b.y : b.x) << g.shift[m];
+            delta_[2 * m] = Key(0) - step;  // wraps: adding it subtracts one step
+            delta_[2 * m + 1] = step;
+            field_[m] = Key(7) << g.shift[m];
+            for (int k = 0; k < kFieldBits; ++k) bitOwner_[g.shift[m] + k] = m;
         }
         // The goal: the first block with targetX >= 0 on its goal cell.
         goalMask_ = 0;
@@ -283,6 +521,10 @@ public:
                 if (fixed == fixedGoal && goal >= 0 && goal <= g.maxPos[m]) {
                     goalMask_ = field_[m];
                     goalBits_ = Key(goal) << g.shift[m];
+                    targetMinus_ = MoveSet(1) << (2 * m);
+                    targetPlus_ = MoveSet(2) << (2 * m);
+                    targetMinusDelta_ = delta_[2 * m];
+                    targetPlusDelta_ = delta_[2 * m + 1];
                 }
             } else if (b.x == b.targetX && b.y == b.targetY) {
                 goalBits_ = 0;  // a target that never moves and stands on its goal
@@ -290,177 +532,33 @@ public:
         }
     }
 
-    // Successors of `key` in generation order; returns their number.
-    // (The output never aliases the tables: __restrict lets the compiler keep them in registers.)
-    inline int expand(Key key, Key* __restrict out) const {
-        const int n = g_.nMov;
-        const Chunk* __restrict ch = chunks_;
-        Occ occ = base_;
-        for (int q = 0, nc = nChunks_; q < nc; ++q) occ |= ch[q].occ[unsigned(key >> ch[q].shift) & ch[q].mask];
-        int c = 0;
-        Key rest = key, step = 1;
-        const Ahead* __restrict a = ahead_;
-        for (int m = 0; m < n; ++m, a += kMaxPos, rest >>= kFieldBits, step <<= kFieldBits) {
-            const Ahead e = a[unsigned(rest) & 7u];
-            out[c] = key - step;
-            c += (occ & e.minus) == 0;
-            out[c] = key + step;
-            c += (occ & e.plus) == 0;
-        }
-        return c;
-    }
-
-    // The same with the number of movable blocks known at compile time, so the loops unroll and
-    // every field offset is a constant (kN == 0: the count read at run time).
-    template <int kN>
-    inline int expandFixed(Key key, Key* __restrict out) const {
-        if constexpr (kN == 0) {
-            return expand(key, out);
-        } else {
-            constexpr int kChunks = (kN * kFieldBits + kChunkBits - 1) / kChunkBits;
-            const Chunk* __restrict ch = chunks_;
-            Occ occ = base_;
-#pragma GCC unroll 8
-            for (int q = 0; q < kChunks; ++q) occ |= ch[q].occ[unsigned(key >> (q * kChunkBits)) & ch[q].mask];
-            int c = 0;
-            const Ahead* __restrict a = ahead_;
-#pragma GCC unroll 32
-            for (int m = 0; m < kN; ++m) {
-                const Ahead e = a[m * kMaxPos + (unsigned(key >> (m * kFieldBits)) & 7u)];
-                out[c] = key - (Key(1) << (m * kFieldBits));
-                c += (occ & e.minus) == 0;
-                out[c] = key + (Key(1) << (m * kFieldBits));
-                c += (occ & e.plus) == 0;
-            }
-            return c;
-        }
-    }
-
-    // Calls f.template operator()<N>() with the movable block count when it has a fixed-size
-    // expansion, with 0 otherwise.
-    template <class F>
-    auto withCount(F&& f) const {
-        if constexpr (sizeof(Key) == 8) {
-            switch (g_.nMov) {
-#define TARVO_COUNT(n) \
-    case n: return f.template operator()<n>();
-                TARVO_COUNT(1) TARVO_COUNT(2) TARVO_COUNT(3) TARVO_COUNT(4) TARVO_COUNT(5) TARVO_COUNT(6)
-                TARVO_COUNT(7) TARVO_COUNT(8) TARVO_COUNT(9) TARVO_COUNT(10) TARVO_COUNT(11) TARVO_COUNT(12)
-                TARVO_COUNT(13) TARVO_COUNT(14) TARVO_COUNT(15) TARVO_COUNT(16)
-#undef TARVO_COUNT
-                default: break;
-            }
-        }
-        return f.template operator()<0>();
-    }
-
-    bool isGoal(Key k) const { return (k & goalMask_) == goalBits_; }
-
-    // Two keys one single-cell move apart.
-    bool adjacent(Key a, Key b) const {
-        Key x = a ^ b;
-        if (x == 0) return false;
-        int top;
-        if constexpr (std::is_same_v<Key, uint64_t>) {
-            top = 63 - std::countl_zero(x);
-        } else {
-            uint64_t hi = uint64_t(x >> 64);
-            top = hi ? 127 - std::countl_zero(hi) : 63 - std::countl_zero(uint64_t(x));
-        }
-        if (top < 0 || top >= 128) return false;
-        int m = bitOwner_[top];
-        if ((x & ~field_[m]) != 0) return false;
-        int pa = int(unsigned(a >> g_.shift[m]) & posMask_[m]);
-        int pb = int(unsigned(b >> g_.shift[m]) & posMask_[m]);
-        return pa - pb == 1 || pb - pa == 1;
-    }
-
-    Layout build(Key k) const {
-        std::vector<Block> blocks = start_.blocks;
-        for (int m = 0; m < g_.nMov; ++m) {
-            Block& b = blocks[size_t(g_.blockOf[m])];
-            int p = int(unsigned(k >> g_.shift[m]) & posMask_[m]);
-            (g_.vertical[m] ? b.y : b.x) = p;
-        }
-        return Layout(blocks, start_.width, start_.height);
-    }
-
-    // Expands states [from, to) of `list` into the next level. The window set holds the level
-    // before and the next level as it grows: a successor of level d lies in d - 1 or d + 1, so one
-    // probe tells whether it was seen. Successors of a batch of states are hashed and their slots
-    // prefetched before they are probed, in generation order. `onGoal(key, source index)` returns
-    // true to stop.
-    template <bool kGoal, int kN, class List, class OnGoal>
-    bool expandLevel(const List& list, size_t from, size_t to, KeySet<Key>& window, List& next, OnGoal&& onGoal) const {
-        constexpr size_t kBatch = 32;
-        // A valid layout on a board of at most 8 x 8 has at most 32 blocks, so 64 moves.
-        constexpr size_t kMaxMoves = 64;
-        Key buf[kBatch * kMaxMoves];
-        uint32_t slots[kBatch * kMaxMoves];
-        uint32_t ends[kBatch];  // where each state's successors end in buf
-        for (size_t j = from; j < to; j += kBatch) {
-            size_t end = std::min(to, j + kBatch);
-            size_t n = 0;
-            for (size_t i = j; i < end; ++i) {
-                n += size_t(expandFixed<kN>(list[i], buf + n));
-                ends[i - j] = uint32_t(n);
-            }
-            // A table that fits the core's cache needs no prefetching: probe as the keys come.
-            if (window.bytes() <= KeySet<Key>::kRoomy) {
-                for (size_t q = 0; q < n; ++q) {
-                    Key k = buf[q];
-                    if constexpr (kGoal) {
-                        if (isGoal(k)) {
-                            size_t i = 0;
-                            while (ends[i] <= q) ++i;
-                            if (onGoal(k, j + i)) return true;
-                        }
-                    }
-                    if (window.insert(k)) next.push(k);
-                }
-                continue;
-            }
-            unsigned gen = window.generation();
-            for (size_t q = 0; q < n; ++q) {
-                slots[q] = uint32_t(window.slot(buf[q]));
-                window.prefetch(slots[q]);
-            }
-            for (size_t q = 0; q < n; ++q) {
-                Key k = buf[q];
-                if constexpr (kGoal) {
-                    if (isGoal(k)) {
-                        size_t i = 0;
-                        while (ends[i] <= q) ++i;
-                        if (onGoal(k, j + i)) return true;
-                    }
-                }
-                bool fresh = window.generation() == gen ? window.insertAt(k, slots[q]) : window.insert(k);
-                if (fresh) next.push(k);
-            }
-        }
-        return false;
-    }
-
-    std::optional<std::vector<Layout>> solve() const {
+    // The path, empty when there is none.
+    std::vector<Layout> solve() const {
+        if (isGoal(startKey_)) return solveFromGoal();
+        if (goalMask_ == 0) return {};  // the goal can never be reached
         Meter meter;
-        KeyList<Key> all(meter);  // every state in generation order, levels one after another
+        Buffer<Key> all(meter);  // every state in generation order, levels one after another
+        Level cur(meter), next(meter);
+        LevelTable<Key> table(meter);
         std::vector<size_t> levelStart{0, 1};
-        KeySet<Key> window(meter);
         all.push(startKey_);
-        std::optional<std::vector<Layout>> result;
+        cur.start(startKey_, moves_.of(startKey_));
         for (int d = 0;; ++d) {
             size_t from = levelStart[size_t(d)], to = levelStart[size_t(d) + 1];
-            if (from == to) return std::nullopt;
-            // The window: level d - 1, then level d + 1 as it is found.
-            size_t prevFrom = d > 0 ? levelStart[size_t(d) - 1] : 0;
-            window.reset((from - prevFrom) + (to - from) + (to - from) / 4 + 16);
-            for (size_t i = prevFrom; i < from; ++i) window.insert(all[i]);
-            auto onGoal = [&](Key goal, size_t j) {
-                result = path(all, levelStart, d, j, goal);
-                return true;
+            if (from == to) return {};
+            auto cursor = table.begin(expectNext(to - from, d > 0 ? from - levelStart[size_t(d) - 1] : 1));
+            // Only the target's moves can reach the goal from a state that is not on it, and only
+            // one of them can.
+            auto onGoal = [&](Key key, MoveSet mv, size_t i) {
+                Key goal = (mv & targetMinus_) && isGoal(key + targetMinusDelta_) ? key + targetMinusDelta_
+                                                                                   : key + targetPlusDelta_;
+                return path(all, levelStart, d, from + i, goal);
             };
-            bool done = expandLevel<true, 0>(all, from, to, window, all, onGoal);
-            if (done) return result;
+            std::vector<Layout> found = expandLevel<true>(cur, table, cursor, next, onGoal);
+            if (!found.empty()) return found;
+            all.reserve(all.size() + next.keys.size());
+            for (size_t i = 0; i < next.keys.size(); ++i) all.push(next.keys[i]);
+            cur.swap(next);
             levelStart.push_back(all.size());
         }
     }
@@ -468,19 +566,19 @@ public:
     StateSearch::Walk walk(PuzzleRandom* pick, bool keepFarthest, size_t maxStates) const {
         StateSearch::Walk w;
         Meter meter;
-        KeyList<Key> prev(meter), cur(meter), next(meter);
-        KeySet<Key> window(meter);
-        cur.push(startKey_);
-        size_t states = 1;
+        Level cur(meter), next(meter);
+        LevelTable<Key> table(meter);
+        cur.start(startKey_, moves_.of(startKey_));
+        size_t states = 1, before = 1;
         int d = 0;
-        auto noGoal = [](Key, size_t) { return false; };
+        auto noGoal = [](Key, MoveSet, size_t) { return std::vector<Layout>(); };  // never called
         while (true) {
-            window.reset(prev.size() + cur.size() + cur.size() / 4 + 16);
-            for (size_t i = 0; i < prev.size(); ++i) window.insert(prev[i]);
-            next.clear();
-            withCount([&]<int kN>() { return expandLevel<false, kN>(cur, 0, cur.size(), window, next, noGoal); });
-            if (next.size() == 0) break;
-            states += next.size();
+            size_t n = cur.keys.size();
+            auto cursor = table.begin(expectNext(n, before));
+            expandLevel<false>(cur, table, cursor, next, noGoal);
+            if (cursor.count == 0) break;
+            states += cursor.count;
+            before = n;
             if (maxStates && states > maxStates) {
                 w.complete = false;
                 w.states = states;
@@ -488,27 +586,26 @@ public:
                 w.peakBytes = meter.peak;
                 return w;
             }
-            prev.swap(cur);
             cur.swap(next);
             ++d;
         }
         w.depth = d;
         w.states = states;
         w.peakBytes = meter.peak;
-        w.farthestCount = cur.size();
+        w.farthestCount = cur.keys.size();
         if (keepFarthest) {
-            for (size_t j = 0; j < cur.size(); ++j) {
-                w.farthest.push_back(build(cur[j]));
+            for (size_t j = 0; j < cur.keys.size(); ++j) {
+                w.farthest.push_back(build(cur.keys[j]));
                 w.farthest.back().complex = d;
             }
         }
         if (pick) {
             // The draw is taken even when the start is all there is (a level of one).
-            size_t i = size_t(pick->drawMod(int32_t(cur.size())));
+            size_t i = size_t(pick->drawMod(int32_t(cur.keys.size())));
             if (d == 0) {
                 w.picked = start_;
             } else {
-                w.picked = build(cur[i]);
+                w.picked = build(cur.keys[i]);
                 w.picked->complex = d;
             }
         }
@@ -517,16 +614,13 @@ public:
 
     StateSearch::Hardest hardest(size_t maxStates) const {
         StateSearch::Hardest h;
-        Meter meter;
-        KeySet<Key> seen(meter);
-        seen.reset(1024);
+        KeySet<Key> seen(1024);
         std::vector<Key> all{startKey_};
         seen.insert(startKey_);
-        Key buf[2 * kMaxBlocks];
         for (size_t j = 0; j < all.size(); ++j) {
-            int n = expand(all[j], buf);
-            for (int s = 0; s < n; ++s)
-                if (seen.insert(buf[s])) all.push_back(buf[s]);
+            forEachMove(all[j], [&](Key k) {
+                if (seen.insert(k)) all.push_back(k);
+            });
             if (maxStates && all.size() > maxStates) {
                 h.complete = false;
                 h.states = all.size();
@@ -547,26 +641,24 @@ public:
         }
         if (frontier.empty()) return h;
         int d = 0;
-        Key far = frontier.front();
         while (!frontier.empty()) {
             next.clear();
             for (Key c : frontier) {
-                int n = expand(c, buf);
-                for (int s = 0; s < n; ++s) {
-                    int& dd = dist[index(buf[s])];
+                forEachMove(c, [&](Key k) {
+                    int& dd = dist[index(k)];
                     if (dd < 0) {
                         dd = d + 1;
-                        next.push_back(buf[s]);
+                        next.push_back(k);
                     }
-                }
+                });
             }
             if (next.empty()) break;
             ++d;
-            far = next.front();
             frontier.swap(next);
         }
         // The first layout of the walk order at that distance, so the choice does not depend on
         // the order goals were found in.
+        Key far = startKey_;
         for (Key k : all) {
             if (dist[index(k)] == d) {
                 far = k;
@@ -579,9 +671,193 @@ public:
     }
 
 private:
+    using Cursor = typename LevelTable<Key>::Cursor;
+
+    // The states of one level in generation order: keys, their moves back into the level before,
+    // and their occupancy and move sets.
+    struct Level {
+        Buffer<Key> keys;
+        Buffer<MoveSet> backs;
+        Buffer<State> states;
+        explicit Level(Meter& m) : keys(m), backs(m), states(m) {}
+        void start(Key k, const State& s) {
+            keys.push(k);
+            backs.push(0);
+            states.push(s);
+        }
+        void swap(Level& o) {
+            keys.swap(o.keys);
+            backs.swap(o.backs);
+            states.swap(o.states);
+        }
+    };
+
+    // Expands level `cur` into `next` through the table behind cursor c: a new key's occupancy
+    // and moves are worked out from the state that found it, as it is found; the moves back are
+    // taken from the table once the level is complete. While the table is larger than the core's
+    // own cache, a batch of states' successors is listed first, with their slots prefetched, then
+    // probed. With kGoal, the first state one target move from the goal stops the expansion:
+    // `onGoal(key, moves, i)` gives the path.
+    template <bool kGoal, class OnGoal>
+    std::vector<Layout> expandLevel(const Level& cur, LevelTable<Key>& table, Cursor& cursor, Level& next,
+                                    OnGoal&& onGoal) const {
+        using Entry = typename LevelTable<Key>::Entry;
+        const Key* keys = cur.keys.data();
+        const MoveSet* backs = cur.backs.data();
+        const State* states = cur.states.data();
+        const size_t n = cur.keys.size();
+        Key delta[2 * kMaxBlocks];
+        MoveSet reverse[2 * kMaxBlocks];
+        std::copy(delta_, delta_ + 2 * g_.nMov, delta);
+        for (int b = 0; b < 2 * g_.nMov; ++b) reverse[b] = reverseOf(b);
+        Cursor c = cursor;  // a local copy stays in registers
+        Key* nextKeys = nullptr;
+        State* nextStates = nullptr;
+        auto room = [&] {  // next has room for every key the table can take before it grows
+            next.keys.resize(c.limit + 1);
+            next.states.resize(c.limit + 1);
+            nextKeys = next.keys.data();
+            nextStates = next.states.data();
+        };
+        room();
+        auto add = [&](Key k, int b, size_t slot, size_t i) __attribute__((always_inline)) {
+            if (c.add(k, reverse[b], slot)) [[unlikely]] {
+                nextKeys[c.count] = k;
+                nextStates[c.count] = moves_.after(states[i], keys[i], k, b);
+                if (++c.count > c.limit) [[unlikely]] {
+                    c = table.grow(c);
+                    room();
+                    return true;
+                }
+            }
+            return false;
+        };
+        if ((c.mask + 1) * sizeof(Entry) <= kCacheBytes) {
+            for (size_t i = 0; i < n; ++i) {
+                const Key key = keys[i];
+                MoveSet mv = states[i].moves & ~backs[i];
+                if constexpr (kGoal) {
+                    if (reachesGoal(key, mv)) [[unlikely]] return onGoal(key, mv, i);
+                }
+                for (; mv; mv &= mv - 1) {
+                    int b = std::countr_zero(mv);
+                    Key k = key + delta[b];
+                    add(k, b, c.slot(k), i);
+                }
+            }
+        } else {
+            // Room for a batch: states are added while at least a state's worth of moves is left.
+            constexpr size_t kRoom = 256;
+            static_assert(kRoom > 2 * kMaxBlocks);
+            Key succ[kRoom];
+            uint32_t slot[kRoom], src[kRoom];
+            uint8_t move[kRoom];
+            size_t i = 0;
+            while (i < n) {
+                size_t q = 0;
+                for (; i < n && q + 2 * kMaxBlocks <= kRoom; ++i) {
+                    const Key key = keys[i];
+                    MoveSet mv = states[i].moves & ~backs[i];
+                    if constexpr (kGoal) {
+                        if (reachesGoal(key, mv)) [[unlikely]] return onGoal(key, mv, i);
+                    }
+                    for (; mv; mv &= mv - 1) {
+                        int b = std::countr_zero(mv);
+                        succ[q] = key + delta[b];
+                        slot[q] = uint32_t(c.slot(succ[q]));
+                        c.prefetch(slot[q]);
+                        src[q] = uint32_t(i);
+                        move[q++] = uint8_t(b);
+                    }
+                }
+                for (size_t s = 0; s < q; ++s) {
+                    if (add(succ[s], move[s], slot[s], src[s])) {
+                        // The slots listed after this one point into the old table.
+                        for (size_t t = s + 1; t < q; ++t) slot[t] = uint32_t(c.slot(succ[t]));
+                    }
+                }
+            }
+        }
+        next.keys.resize(c.count);
+        next.states.resize(c.count);
+        next.backs.resize(c.count);
+        for (size_t j = 0; j < c.count; ++j) next.backs[j] = LevelTable<Key>::take(c, j);
+        cursor = c;
+        return {};
+    }
+
+    // True when one of the moves in `set` takes the target from `key` onto its goal.
+    bool reachesGoal(Key key, MoveSet set) const {
+        return (bool(set & targetMinus_) & isGoal(key + targetMinusDelta_)) |
+               (bool(set & targetPlus_) & isGoal(key + targetPlusDelta_));
+    }
+
+    // The size of level d + 1 if it grows as level d did (levels rarely grow more than fourfold).
+    static size_t expectNext(size_t n, size_t before) {
+        return std::min(n * n / std::max<size_t>(before, 1), n * 4) + n / 4 + 16;
+    }
+
+    template <class F>
+    void forEachMove(Key key, F&& f) const {
+        for (MoveSet mv = moves_.of(key).moves; mv; mv &= mv - 1) f(Key(key + delta_[std::countr_zero(mv)]));
+    }
+
+    bool isGoal(Key k) const { return (k & goalMask_) == goalBits_; }
+
+    // The start stands on its goal, so the first goal is among the first two levels: a move of
+    // the start that keeps the target where it is, or else a move of the first state of level one,
+    // whose moves lead back to the start.
+    std::vector<Layout> solveFromGoal() const {
+        Key first = startKey_;
+        bool any = false;
+        std::vector<Key> keys{startKey_};
+        forEachMove(startKey_, [&](Key k) {
+            if (!any) first = k;
+            any = true;
+            if (keys.size() == 1 && isGoal(k)) keys.push_back(k);
+        });
+        if (!any) return {};
+        if (keys.size() == 1) {
+            keys.push_back(first);
+            forEachMove(first, [&](Key k) {
+                if (keys.size() == 2 && isGoal(k)) keys.push_back(k);
+            });
+        }
+        return layouts(keys);
+    }
+
+    // Two keys one single-cell move apart.
+    bool adjacent(Key a, Key b) const {
+        Key x = a ^ b;
+        if (x == 0) return false;
+        int top;
+        if constexpr (std::is_same_v<Key, uint64_t>) {
+            top = 63 - std::countl_zero(x);
+        } else {
+            uint64_t hi = uint64_t(x >> 64);
+            top = hi ? 127 - std::countl_zero(hi) : 63 - std::countl_zero(uint64_t(x));
+        }
+        if (top >= g_.totalBits) return false;
+        int m = bitOwner_[top];
+        if ((x & ~field_[m]) != 0) return false;
+        int pa = int(unsigned(a >> g_.shift[m]) & 7u);
+        int pb = int(unsigned(b >> g_.shift[m]) & 7u);
+        return pa - pb == 1 || pb - pa == 1;
+    }
+
+    Layout build(Key k) const {
+        std::vector<Block> blocks = start_.blocks;
+        for (int m = 0; m < g_.nMov; ++m) {
+            Block& b = blocks[size_t(g_.blockOf[m])];
+            int p = int(unsigned(k >> g_.shift[m]) & 7u);
+            (g_.vertical[m] ? b.y : b.x) = p;
+        }
+        return Layout(blocks, start_.width, start_.height);
+    }
+
     // The path ending in `goal`, generated from all[j] of level d. Each state's parent is the
     // first state of the level before that reaches it, as in the plain search.
-    std::vector<Layout> path(const KeyList<Key>& all, const std::vector<size_t>& levelStart, int d, size_t j,
+    std::vector<Layout> path(const Buffer<Key>& all, const std::vector<size_t>& levelStart, int d, size_t j,
                              Key goal) const {
         std::vector<Key> keys{goal, all[j]};
         for (int lv = d - 1; lv >= 0; --lv) {
@@ -598,6 +874,11 @@ private:
             keys.push_back(all[found]);
         }
         std::reverse(keys.begin(), keys.end());
+        return layouts(keys);
+    }
+
+    // Layouts for a path of keys starting at the start, each linked to the one before.
+    std::vector<Layout> layouts(const std::vector<Key>& keys) const {
         std::vector<Layout> out;
         out.reserve(keys.size());
         out.push_back(start_.clone());
@@ -608,47 +889,24 @@ private:
 
     const Layout& start_;
     const Geometry& g_;
-    Occ guard_ = 0, base_ = 0;
+    LineMoves<Key> moves_;
     Key startKey_ = 0;
-    Key step_[kMaxBlocks] = {};
+    Key delta_[2 * kMaxBlocks] = {};
     Key field_[kMaxBlocks] = {};
-    unsigned posMask_[kMaxBlocks] = {};
-    Occ cell_[kMaxBlocks][kMaxPos];
-    struct Ahead {
-        Occ minus, plus;  // the cell a move toward -1 / +1 enters; the guard when there is none
-    };
-    Ahead ahead_[kMaxBlocks * kMaxPos];
-    Occ minus_[kMaxBlocks][kMaxPos];
-    Occ plus_[kMaxBlocks][kMaxPos];
     int bitOwner_[128] = {};
-    static constexpr int kChunkBits = 9;
-    struct Chunk {
-        int shift = 0;
-        unsigned mask = 0;
-        std::vector<Occ> occ;
-    };
-    Chunk chunks_[kMaxBlocks];
-    int nChunks_ = 0;
     Key goalMask_ = 0, goalBits_ = 0;
+    MoveSet targetMinus_ = 0, targetPlus_ = 0;  // the target's two moves
+    Key targetMinusDelta_ = 0, targetPlusDelta_ = 0;
 };
 
+// Runs f.template operator()<Key>() with the narrowest key that holds every field.
 template <class F>
 auto dispatch(const Geometry& g, F&& f) {
-    bool smallKey = g.totalBits <= 63;
-    bool smallBoard = g.cells <= 63;
-    if (smallKey && smallBoard) return f.template operator()<uint64_t, uint64_t>();
-    if (smallKey) return f.template operator()<uint64_t, u128>();
-    if (smallBoard) return f.template operator()<u128, uint64_t>();
-    return f.template operator()<u128, u128>();
+    if (g.totalBits <= 63) return f.template operator()<uint64_t>();
+    return f.template operator()<u128>();
 }
 
 }  // namespace
-
-StateSearch::Hardest StateSearch::hardest(const Layout& start, size_t maxStates) {
-    Geometry g = measure(start);
-    if (!g.error.empty()) return Hardest{};
-    return dispatch(g, [&]<class K, class O>() { return Engine<K, O>(start, g).hardest(maxStates); });
-}
 
 std::string StateSearch::checkLayout(const Layout& lay) {
     if (lay.width < 1 || lay.height < 1 || lay.width > 8 || lay.height > 8)
@@ -681,13 +939,21 @@ std::string StateSearch::checkLayout(const Layout& lay) {
 std::optional<std::vector<BlockLogic::Layout>> StateSearch::solve(const Layout& start) {
     Geometry g = measure(start);
     if (!g.error.empty()) return std::nullopt;
-    return dispatch(g, [&]<class K, class O>() { return Engine<K, O>(start, g).solve(); });
+    std::vector<Layout> p = dispatch(g, [&]<class K>() { return Search<K>(start, g).solve(); });
+    if (p.empty()) return std::nullopt;
+    return p;
 }
 
 StateSearch::Walk StateSearch::walk(const Layout& start, PuzzleRandom* pick, bool keepFarthest, size_t maxStates) {
     Geometry g = measure(start);
     if (!g.error.empty()) return Walk{};
-    return dispatch(g, [&]<class K, class O>() { return Engine<K, O>(start, g).walk(pick, keepFarthest, maxStates); });
+    return dispatch(g, [&]<class K>() { return Search<K>(start, g).walk(pick, keepFarthest, maxStates); });
+}
+
+StateSearch::Hardest StateSearch::hardest(const Layout& start, size_t maxStates) {
+    Geometry g = measure(start);
+    if (!g.error.empty()) return Hardest{};
+    return dispatch(g, [&]<class K>() { return Search<K>(start, g).hardest(maxStates); });
 }
 
 }  // namespace tarvo
