@@ -20,7 +20,6 @@ using u128 = unsigned __int128;
 
 constexpr int kMaxBlocks = 64;   // 8 x 8 holds at most 32 blocks; headroom for odd boards
 constexpr int kMaxPos = 8;       // free positions of a block on a line of at most 8 cells
-constexpr int kFieldBits = 3;    // bits of one block's field in a key
 constexpr size_t kCacheBytes = size_t(256) << 10;  // what stays in one core's own cache
 
 // The moves of one state: bit 2m is movable block m's move toward -1, bit 2m + 1 its move toward
@@ -96,21 +95,60 @@ inline uint64_t mix(Key k) {
     }
 }
 
-// The level being found: an open-addressing table (linear probing) of the keys found so far, each
-// with the moves that lead from it back into the level that found it, and the list of their slots
-// in the order they were found. All-ones is the empty marker, which no key can be (keys never use
-// the top bit).
-//
-// While a level is expanded the table's working state is a Cursor held by the caller, a plain
-// value the compiler keeps in registers: stores into the slots cannot alias it.
+// How a level table keeps a key and its moves back in a slot. Wide slots hold both whole, with an
+// all-ones key (which no key can be: keys never use the top bit) marking an empty slot. Packed
+// slots hold both in one 64-bit word, the moves above the key's bits, when they fit; an empty slot
+// is zero, which no word of a key found can be, since a key is found through a move.
 template <class Key>
-class LevelTable {
-public:
-    static constexpr Key kEmpty = ~Key(0);
+struct WideSlots {
     struct Entry {
         Key key;
         MoveSet back;
     };
+    int keyBits = 0;
+    static Entry empty() { return Entry{~Key(0), 0}; }
+    static bool isEmpty(const Entry& e) { return e.key == ~Key(0); }
+    Key keyOf(const Entry& e) const { return e.key; }
+    MoveSet backOf(const Entry& e) const { return e.back; }
+    // The moves `back` as they are ORed into an entry.
+    Entry backBits(MoveSet back) const { return Entry{0, back}; }
+    static Entry make(Key k, const Entry& back) { return Entry{k, back.back}; }
+    // True, with the moves ORed in, when e holds k.
+    static bool addTo(Entry& e, Key k, const Entry& back) {
+        if (e.key != k) return false;
+        e.back |= back.back;
+        return true;
+    }
+};
+
+struct PackedSlots {
+    using Entry = uint64_t;
+    int keyBits = 0;
+    uint64_t keyMask = (uint64_t(1) << keyBits) - 1;
+    static Entry empty() { return 0; }
+    static bool isEmpty(Entry e) { return e == 0; }
+    uint64_t keyOf(Entry e) const { return e & keyMask; }
+    MoveSet backOf(Entry e) const { return e >> keyBits; }
+    Entry backBits(MoveSet back) const { return back << keyBits; }
+    static Entry make(uint64_t k, Entry back) { return k | back; }
+    // The key's bits of e are those of k, the moves' bits are not all clear: e holds k.
+    __attribute__((always_inline)) bool addTo(Entry& e, uint64_t k, Entry back) const {
+        if (((e ^ k) << (64 - keyBits)) != 0 || e == 0) return false;
+        e |= back;
+        return true;
+    }
+};
+
+// The level being found: an open-addressing table (linear probing) of the keys found so far, each
+// with the moves that lead from it back into the level that found it, and the list of their slots
+// in the order they were found.
+//
+// While a level is expanded the table's working state is a Cursor held by the caller, a plain
+// value the compiler keeps in registers: stores into the slots cannot alias it.
+template <class Key, class Slots>
+class LevelTable {
+public:
+    using Entry = typename Slots::Entry;
     struct Cursor {
         Entry* slots;
         size_t mask;
@@ -118,20 +156,19 @@ public:
         uint32_t* order;  // the slot of each key found, in order; room for limit + 1
         size_t count;
         size_t limit;
+        Slots layout;
 
         size_t slot(Key k) const { return size_t(mix(k) >> shift); }
         void prefetch(size_t i) const { __builtin_prefetch(&slots[i], 1); }
-        // Records that a move whose reverse is `back` leads to `k`, starting the probe at slot i.
-        // True when k is new: then it is the count-th key found (counting from 0).
-        __attribute__((always_inline)) bool add(Key k, MoveSet back, size_t i) {
+        // Records that a move whose reverse is `back` (as Slots::backBits gives it) leads to `k`,
+        // starting the probe at slot i. True when k is new: then it is the count-th key found.
+        __attribute__((always_inline)) bool add(Key k, const Entry& back, size_t i) {
             while (true) {
                 Entry& s = slots[i];
-                if (s.key == k) [[likely]] {
-                    s.back |= back;
+                if (layout.addTo(s, k, back)) [[likely]]
                     return false;
-                }
-                if (s.key == kEmpty) {
-                    s = Entry{k, back};
+                if (Slots::isEmpty(s)) {
+                    s = Slots::make(k, back);
                     order[count] = uint32_t(i);
                     return true;
                 }
@@ -140,10 +177,12 @@ public:
         }
     };
 
-    explicit LevelTable(Meter& m) : meter_(m), order_(m) {}
+    LevelTable(Meter& m, Slots layout) : meter_(m), layout_(layout), order_(m) {}
     ~LevelTable() { meter_.sub(allocated_ * sizeof(Entry)); }
     LevelTable(const LevelTable&) = delete;
     LevelTable& operator=(const LevelTable&) = delete;
+
+    const Slots& layout() const { return layout_; }
 
     // Starts a level of about `expected` keys. The table must be empty (see take).
     Cursor begin(size_t expected) {
@@ -166,8 +205,8 @@ public:
         Cursor g = cursor(n, c.count);
         for (size_t j = 0; j < c.count; ++j) {
             Entry s = old[g.order[j]];
-            size_t i = g.slot(s.key);
-            while (g.slots[i].key != kEmpty) i = (i + 1) & g.mask;
+            size_t i = g.slot(layout_.keyOf(s));
+            while (!Slots::isEmpty(g.slots[i])) i = (i + 1) & g.mask;
             g.slots[i] = s;
             g.order[j] = uint32_t(i);
         }
@@ -176,10 +215,10 @@ public:
     }
 
     // Empties the slot of the j-th key found with cursor c, giving the moves back it held.
-    static MoveSet take(const Cursor& c, size_t j) {
+    MoveSet take(const Cursor& c, size_t j) const {
         Entry& s = c.slots[c.order[j]];
-        MoveSet back = s.back;
-        s = Entry{kEmpty, 0};
+        MoveSet back = layout_.backOf(s);
+        s = Slots::empty();
         return back;
     }
 
@@ -187,7 +226,7 @@ private:
     void allocate(size_t n) {
         meter_.add(n * sizeof(Entry));
         std::unique_ptr<Entry[]> s(new Entry[n]);
-        for (size_t i = 0; i < n; ++i) s[i] = Entry{kEmpty, 0};
+        std::fill(s.get(), s.get() + n, Slots::empty());
         meter_.sub(allocated_ * sizeof(Entry));
         slots_ = std::move(s);
         allocated_ = n;
@@ -197,10 +236,11 @@ private:
         assert(n <= (size_t(1) << 32) && "a level too large to record");
         size_t limit = n / 2;  // at most half full
         order_.resize(std::max(order_.size(), limit + 1));
-        return Cursor{slots_.get(), n - 1, 64 - std::countr_zero(n), order_.data(), count, limit};
+        return Cursor{slots_.get(), n - 1, 64 - std::countr_zero(n), order_.data(), count, limit, layout_};
     }
 
     Meter& meter_;
+    Slots layout_;
     std::unique_ptr<Entry[]> slots_;
     size_t allocated_ = 0;
     Buffer<uint32_t> order_;
@@ -259,6 +299,8 @@ struct Geometry {
     int nMov = 0;
     int blockOf[kMaxBlocks];
     int shift[kMaxBlocks];  // of the block's field in a key
+    int bits[kMaxBlocks];   // of that field: enough for positions 0 .. maxPos
+    unsigned field[kMaxBlocks];  // (1 << bits) - 1
     int maxPos[kMaxBlocks];
     int len[kMaxBlocks];
     bool vertical[kMaxBlocks];
@@ -289,8 +331,8 @@ Geometry measure(const Layout& lay) {
         g.vertical[m] = v;
         g.line[m] = v ? lay.height + b.x : b.y;
     }
-    // Every field three bits wide (positions 0-6 on boards up to 8), the blocks of one line side by
-    // side in the order they stand on it, which never changes: blocks on a line cannot pass.
+    // Each field just wide enough for its block's positions, the blocks of one line side by side in
+    // the order they stand on it, which never changes: blocks on a line cannot pass.
     std::vector<int> order(size_t(g.nMov));
     for (int m = 0; m < g.nMov; ++m) order[size_t(m)] = m;
     auto pos = [&](int m) {
@@ -302,8 +344,10 @@ Geometry measure(const Layout& lay) {
     });
     int shift = 0;
     for (int m : order) {
+        g.bits[m] = std::bit_width(unsigned(g.maxPos[m]));
+        g.field[m] = (1u << g.bits[m]) - 1;
         g.shift[m] = shift;
-        shift += kFieldBits;
+        shift += g.bits[m];
     }
     g.totalBits = shift;
     return g;
@@ -311,28 +355,26 @@ Geometry measure(const Layout& lay) {
 
 // Move sets kept line by line. The moves of a line's blocks depend on that line alone: on the
 // positions of its blocks and on which of its cells are taken. So a state keeps the cells of every
-// line (rows first, then columns, a byte each, bit k for the line's k-th cell), and one table
-// lookup per line gives the line's moves. A single-cell move changes two cells of one line, so a
-// state's move set follows from its parent's by looking at three lines again: the moved block's
-// own and the two lines across it through the cells that changed.
+// line, a byte each (bit k for the line's k-th cell): the rows in one word, the columns in another.
+// One table lookup per line gives the line's moves. A single-cell move changes two cells of one
+// line, so a state's move set follows from its parent's by looking at three lines again: the moved
+// block's own and the two lines across it through the cells that changed.
 template <class Key>
 class LineMoves {
 public:
-    static constexpr int kMaxLines = 16;
     struct State {
-        uint8_t cells[kMaxLines];
+        uint64_t rows, cols;  // byte y: row y's cells taken; byte x: column x's
         MoveSet moves;
     };
 
     LineMoves(const Layout& start, const Geometry& g) : g_(g) {
-        const int H = g.height;
         nLines_ = g.height + g.width;
-        // Where each block stands: its own line's cells, and a cell of each line it crosses.
-        auto mark = [&](Cells& c, bool v, int x, int y) {
-            c.line[v ? H + x : y] |= uint8_t(1u << (v ? y : x));
-            c.line[v ? y : H + x] |= uint8_t(1u << (v ? x : y));
+        // The cells of a block at a position: its own line's, and one of each line it crosses.
+        auto mark = [](Cells& c, bool v, int x, int y) {
+            c.rows |= uint64_t(1) << (8 * y + x);
+            c.cols |= uint64_t(1) << (8 * x + y);
+            (void)v;
         };
-        for (int l = 0; l < kMaxLines; ++l) base_.line[l] = 0;
         for (size_t i = 0; i < start.blocks.size(); ++i) {
             const Block& b = start.blocks[i];
             int L = BlockLogic::lengthOf(b.blockType);
@@ -340,36 +382,45 @@ public:
             bool v = BlockLogic::isVertical(b.blockType);
             int m = g.movOf[i];
             auto cellsAt = [&](int p) {  // the block's cells at position p along its line
-                Cells c{};
+                Cells c{0, 0};
                 for (int k = 0; k < L; ++k) mark(c, v, v ? b.x : p + k, v ? p + k : b.y);
                 return c;
             };
             if (m < 0) {
                 Cells c = cellsAt(v ? b.y : b.x);
-                for (int l = 0; l < kMaxLines; ++l) base_.line[l] |= c.line[l];
+                base_.rows |= c.rows;
+                base_.cols |= c.cols;
                 continue;
             }
-            for (int p = 0; p < kMaxPos; ++p) cells_[m][p] = p <= g.maxPos[m] ? cellsAt(p) : Cells{};
+            for (int p = 0; p < kMaxPos; ++p) cells_[m][p] = p <= g.maxPos[m] ? cellsAt(p) : Cells{0, 0};
         }
         for (int l = 0; l < nLines_; ++l) buildLine(l);
         for (int l = 0; l < nLines_; ++l) lines_[size_t(l)].config = config_.data() + lines_[size_t(l)].configAt;
-        // Each move from each position: the three lines to look at again and their changed cells.
+        // Each move from each position: the two cells it changes and the three lines to look at.
         steps_.assign(size_t(2 * g.nMov * kMaxPos), Step{});
-        for (int m = 0; m < g.nMov; ++m) moveShift_[2 * m] = moveShift_[2 * m + 1] = g.shift[m];
+        for (int m = 0; m < g.nMov; ++m) {
+            moveShift_[2 * m] = moveShift_[2 * m + 1] = g.shift[m];
+            moveField_[2 * m] = moveField_[2 * m + 1] = g.field[m];
+        }
         for (int m = 0; m < g.nMov; ++m) {
             const Block& b = start.blocks[size_t(g.blockOf[m])];
             const bool v = g.vertical[m];
-            const int L = g.len[m], across = v ? b.x : b.y;  // where the block crosses other lines
+            const int L = g.len[m];
             for (int dir = 0; dir < 2; ++dir) {
                 for (int p = 0; p < kMaxPos; ++p) {
                     if (dir == 0 ? p < 1 || p > g.maxPos[m] : p >= g.maxPos[m]) continue;
                     int entered = dir == 0 ? p - 1 : p + L, left = dir == 0 ? p + L - 1 : p;
+                    int ex = v ? b.x : entered, ey = v ? entered : b.y;
+                    int lx = v ? b.x : left, ly = v ? left : b.y;
                     Step& s = steps_[size_t((2 * m + dir) * kMaxPos + p)];
+                    Cells flip{0, 0};
+                    mark(flip, v, ex, ey);
+                    mark(flip, v, lx, ly);
+                    s.rows = flip.rows;
+                    s.cols = flip.cols;
                     s.line[0] = uint8_t(g.line[m]);
-                    s.flip[0] = uint8_t((1u << entered) | (1u << left));
-                    s.line[1] = uint8_t(v ? entered : H + entered);
-                    s.line[2] = uint8_t(v ? left : H + left);
-                    s.flip[1] = s.flip[2] = uint8_t(1u << across);
+                    s.line[1] = uint8_t(v ? ey : g.height + ex);
+                    s.line[2] = uint8_t(v ? ly : g.height + lx);
                 }
             }
         }
@@ -377,55 +428,59 @@ public:
 
     // The state of a key, worked out from nothing.
     State of(Key key) const {
-        State s{};
-        for (int l = 0; l < kMaxLines; ++l) s.cells[l] = base_.line[l];
+        State s{base_.rows, base_.cols, 0};
         for (int m = 0; m < g_.nMov; ++m) {
-            const Cells& c = cells_[m][unsigned(key >> g_.shift[m]) & 7u];
-            for (int l = 0; l < nLines_; ++l) s.cells[l] |= c.line[l];
+            const Cells& c = cells_[m][unsigned(key >> g_.shift[m]) & g_.field[m]];
+            s.rows |= c.rows;
+            s.cols |= c.cols;
         }
-        for (int l = 0; l < nLines_; ++l) s.moves |= lineMoves(l, key, s);
+        for (int l = 0; l < nLines_; ++l) s.moves |= lineMoves(lines_[size_t(l)], key, s.rows, s.cols);
         return s;
     }
 
     // The state of `child`, reached from `parent` (whose key is parentKey) by `move`.
     __attribute__((always_inline)) State after(const State& parent, Key parentKey, Key child, int move) const {
-        const Step st = steps_[size_t(move * kMaxPos) + (unsigned(parentKey >> moveShift_[move]) & 7u)];
-        State s = parent;
-        s.cells[st.line[0]] ^= st.flip[0];
-        s.cells[st.line[1]] ^= st.flip[1];
-        s.cells[st.line[2]] ^= st.flip[2];
-#pragma GCC unroll 3
-        for (int t = 0; t < 3; ++t) s.moves = (s.moves & ~lines_[st.line[t]].own) | lineMoves(st.line[t], child, s);
-        return s;
+        const Step& st = steps_[size_t(move * kMaxPos) + (unsigned(parentKey >> moveShift_[move]) & moveField_[move])];
+        const uint64_t rows = parent.rows ^ st.rows, cols = parent.cols ^ st.cols;
+        const Line& a = lines_[st.line[0]];
+        const Line& b = lines_[st.line[1]];
+        const Line& c = lines_[st.line[2]];
+        MoveSet moves = parent.moves & ~(a.own | b.own | c.own);
+        moves |= lineMoves(a, child, rows, cols) | lineMoves(b, child, rows, cols) | lineMoves(c, child, rows, cols);
+        return State{rows, cols, moves};
     }
 
 private:
     struct Cells {
-        uint8_t line[kMaxLines];
+        uint64_t rows, cols;
     };
     struct Line {
         const uint32_t* config = nullptr;  // the line's part of config_
         MoveSet own = 0;                   // the moves of the line's blocks
         uint32_t fields = 0;               // mask of the line's fields, shifted down
-        uint32_t shift = 0;                // key bit of the line's first field
+        uint8_t shift = 0;                 // key bit of the line's first field
+        uint8_t cellShift = 0;             // of the line's byte in rows or cols
+        bool byCols = false;               // a column
         uint32_t configAt = 0;             // where `config` points, while the lines are built
     };
     struct Step {
+        uint64_t rows = 0, cols = 0;  // the cells the move changes
         uint8_t line[3] = {0, 0, 0};
-        uint8_t flip[3] = {0, 0, 0};  // the line's cells the move changes
     };
 
     // l.config[the line's fields] is where in moves_ the moves of that placement of the line's
     // blocks start, one entry for every set of the line's cells taken (2^length of them).
-    MoveSet lineMoves(int id, Key key, const State& s) const {
-        const Line& l = lines_[size_t(id)];
-        return moves_[l.config[unsigned(key >> l.shift) & l.fields] + s.cells[id]];
+    __attribute__((always_inline)) MoveSet lineMoves(const Line& l, Key key, uint64_t rows, uint64_t cols) const {
+        uint32_t cells = uint32_t(((l.byCols ? cols : rows) >> l.cellShift) & 0xFF);
+        return moves_[l.config[unsigned(key >> l.shift) & l.fields] + cells];
     }
 
     void buildLine(int id) {
         const int W = g_.width, H = g_.height;
         Line& l = lines_[size_t(id)];
         const bool byCols = id >= H;
+        l.byCols = byCols;
+        l.cellShift = uint8_t(8 * (byCols ? id - H : id));
         l.configAt = uint32_t(config_.size());
         std::vector<int> blocks;  // the line's movable blocks, in field order
         for (int m = 0; m < g_.nMov; ++m)
@@ -439,28 +494,37 @@ private:
         const int N = byCols ? H : W;
         const unsigned all = 1u << N;
         l.shift = uint32_t(g_.shift[blocks[0]]);
-        l.fields = (1u << (kFieldBits * blocks.size())) - 1;
+        int width = 0;
+        for (int m : blocks) width += g_.bits[m];
+        l.fields = (1u << width) - 1;
         for (int m : blocks) l.own |= MoveSet(3) << (2 * m);
         config_.resize(config_.size() + size_t(l.fields) + 1, 0);
         // Every placement of the blocks in their order, and for each the moves under every set of
         // the line's cells taken. A move off the line tests the cell just past it, never free.
         std::vector<int> pos(blocks.size());
-        auto place = [&](auto&& self, size_t i, int from, unsigned fields) -> void {
+        auto place = [&](auto&& self, size_t i, int from, int at, unsigned fields) -> void {
             if (i == blocks.size()) {
-                config_[l.configAt + fields] = uint32_t(moves_.size());
-                unsigned toMinus[kMaxPos], toPlus[kMaxPos];
+                const size_t at = moves_.size();
+                config_[l.configAt + fields] = uint32_t(at);
+                moves_.resize(at + all, 0);
+                unsigned own = 0, toMinus[kMaxPos], toPlus[kMaxPos];
                 for (size_t k = 0; k < blocks.size(); ++k) {
+                    own |= ((1u << g_.len[blocks[k]]) - 1) << pos[k];
                     toMinus[k] = pos[k] > 0 ? 1u << (pos[k] - 1) : all;
                     toPlus[k] = 1u << (pos[k] + g_.len[blocks[k]]);  // all when it ends the line
                 }
-                for (unsigned cells = 0; cells < all; ++cells) {
-                    const unsigned taken = cells | all;
+                // Only the sets with the blocks' own cells taken ever occur: go through the
+                // subsets of the other cells.
+                const unsigned others = (all - 1) & ~own;
+                for (unsigned sub = others;; sub = (sub - 1) & others) {
+                    const unsigned taken = own | sub | all;
                     MoveSet set = 0;
                     for (size_t k = 0; k < blocks.size(); ++k) {
                         set |= MoveSet((taken & toMinus[k]) == 0) << (2 * blocks[k]);
                         set |= MoveSet((taken & toPlus[k]) == 0) << (2 * blocks[k] + 1);
                     }
-                    moves_.push_back(set);
+                    moves_[at + (own | sub)] = set;
+                    if (sub == 0) break;
                 }
                 return;
             }
@@ -468,21 +532,22 @@ private:
             for (size_t k = i + 1; k < blocks.size(); ++k) rest += g_.len[blocks[k]];
             for (int p = from; p + g_.len[blocks[i]] + rest <= N; ++p) {
                 pos[i] = p;
-                self(self, i + 1, p + g_.len[blocks[i]], fields | unsigned(p) << (kFieldBits * i));
+                self(self, i + 1, p + g_.len[blocks[i]], at + g_.bits[blocks[i]], fields | unsigned(p) << at);
             }
         };
-        place(place, 0, 0, 0);
+        place(place, 0, 0, 0, 0);
     }
 
     const Geometry& g_;
     int nLines_ = 0;
-    Cells base_;  // the blocks that never move
+    Cells base_{0, 0};  // the blocks that never move
     Cells cells_[kMaxBlocks][kMaxPos];
-    std::array<Line, kMaxLines> lines_;
+    std::array<Line, 16> lines_;
     std::vector<uint32_t> config_;
     std::vector<MoveSet> moves_;
     std::vector<Step> steps_;  // [move * kMaxPos + position before the move]
-    int moveShift_[2 * kMaxBlocks] = {};  // of the field of the block a move moves
+    int moveShift_[2 * kMaxBlocks] = {};  // the field of the block a move moves
+    unsigned moveField_[2 * kMaxBlocks] = {};
 };
 
 // Breadth-first search over keys, level by level. Each state carries the set of its moves that
@@ -491,10 +556,11 @@ private:
 // the coordinate sum, so a neighbour of level d is in d - 1 or d + 1). So a level is found with
 // one table of the level itself, each move is looked at from one end only, and the order of
 // discovery is the plain search's: earlier states first, then lower block index, then -1 before +1.
-template <class Key>
+template <class Key, class Slots>
 class Search {
 public:
     using State = typename LineMoves<Key>::State;
+    using Table = LevelTable<Key, Slots>;
 
     Search(const Layout& start, const Geometry& g) : start_(start), g_(g), moves_(start, g) {
         startKey_ = 0;
@@ -504,8 +570,8 @@ public:
             startKey_ |= Key(g.vertical[m] ? b.y : b.x) << g.shift[m];
             delta_[2 * m] = Key(0) - step;  // wraps: adding it subtracts one step
             delta_[2 * m + 1] = step;
-            field_[m] = Key(7) << g.shift[m];
-            for (int k = 0; k < kFieldBits; ++k) bitOwner_[g.shift[m] + k] = m;
+            field_[m] = Key(g.field[m]) << g.shift[m];
+            for (int k = 0; k < g.bits[m]; ++k) bitOwner_[g.shift[m] + k] = m;
         }
         // The goal: the first block with targetX >= 0 on its goal cell.
         goalMask_ = 0;
@@ -539,7 +605,7 @@ public:
         Meter meter;
         Buffer<Key> all(meter);  // every state in generation order, levels one after another
         Level cur(meter), next(meter);
-        LevelTable<Key> table(meter);
+        Table table(meter, Slots{g_.totalBits});
         std::vector<size_t> levelStart{0, 1};
         all.push(startKey_);
         cur.start(startKey_, moves_.of(startKey_));
@@ -567,7 +633,7 @@ public:
         StateSearch::Walk w;
         Meter meter;
         Level cur(meter), next(meter);
-        LevelTable<Key> table(meter);
+        Table table(meter, Slots{g_.totalBits});
         cur.start(startKey_, moves_.of(startKey_));
         size_t states = 1, before = 1;
         int d = 0;
@@ -671,7 +737,7 @@ public:
     }
 
 private:
-    using Cursor = typename LevelTable<Key>::Cursor;
+    using Cursor = typename Table::Cursor;
 
     // The states of one level in generation order: keys, their moves back into the level before,
     // and their occupancy and move sets.
@@ -699,17 +765,17 @@ private:
     // probed. With kGoal, the first state one target move from the goal stops the expansion:
     // `onGoal(key, moves, i)` gives the path.
     template <bool kGoal, class OnGoal>
-    std::vector<Layout> expandLevel(const Level& cur, LevelTable<Key>& table, Cursor& cursor, Level& next,
+    std::vector<Layout> expandLevel(const Level& cur, Table& table, Cursor& cursor, Level& next,
                                     OnGoal&& onGoal) const {
-        using Entry = typename LevelTable<Key>::Entry;
+        using Entry = typename Table::Entry;
         const Key* keys = cur.keys.data();
         const MoveSet* backs = cur.backs.data();
         const State* states = cur.states.data();
         const size_t n = cur.keys.size();
         Key delta[2 * kMaxBlocks];
-        MoveSet reverse[2 * kMaxBlocks];
+        Entry reverse[2 * kMaxBlocks];
         std::copy(delta_, delta_ + 2 * g_.nMov, delta);
-        for (int b = 0; b < 2 * g_.nMov; ++b) reverse[b] = reverseOf(b);
+        for (int b = 0; b < 2 * g_.nMov; ++b) reverse[b] = table.layout().backBits(reverseOf(b));
         Cursor c = cursor;  // a local copy stays in registers
         Key* nextKeys = nullptr;
         State* nextStates = nullptr;
@@ -781,7 +847,7 @@ private:
         next.keys.resize(c.count);
         next.states.resize(c.count);
         next.backs.resize(c.count);
-        for (size_t j = 0; j < c.count; ++j) next.backs[j] = LevelTable<Key>::take(c, j);
+        for (size_t j = 0; j < c.count; ++j) next.backs[j] = table.take(c, j);
         cursor = c;
         return {};
     }
@@ -840,8 +906,8 @@ private:
         if (top >= g_.totalBits) return false;
         int m = bitOwner_[top];
         if ((x & ~field_[m]) != 0) return false;
-        int pa = int(unsigned(a >> g_.shift[m]) & 7u);
-        int pb = int(unsigned(b >> g_.shift[m]) & 7u);
+        int pa = int(unsigned(a >> g_.shift[m]) & g_.field[m]);
+        int pb = int(unsigned(b >> g_.shift[m]) & g_.field[m]);
         return pa - pb == 1 || pb - pa == 1;
     }
 
@@ -849,7 +915,7 @@ private:
         std::vector<Block> blocks = start_.blocks;
         for (int m = 0; m < g_.nMov; ++m) {
             Block& b = blocks[size_t(g_.blockOf[m])];
-            int p = int(unsigned(k >> g_.shift[m]) & 7u);
+            int p = int(unsigned(k >> g_.shift[m]) & g_.field[m]);
             (g_.vertical[m] ? b.y : b.x) = p;
         }
         return Layout(blocks, start_.width, start_.height);
@@ -899,11 +965,13 @@ private:
     Key targetMinusDelta_ = 0, targetPlusDelta_ = 0;
 };
 
-// Runs f.template operator()<Key>() with the narrowest key that holds every field.
+// Runs f.template operator()<Key, Slots>() with the narrowest key that holds every field and the
+// narrowest level table slots that hold a key with its moves.
 template <class F>
 auto dispatch(const Geometry& g, F&& f) {
-    if (g.totalBits <= 63) return f.template operator()<uint64_t>();
-    return f.template operator()<u128>();
+    if (g.totalBits + 2 * g.nMov <= 64) return f.template operator()<uint64_t, PackedSlots>();
+    if (g.totalBits <= 63) return f.template operator()<uint64_t, WideSlots<uint64_t>>();
+    return f.template operator()<u128, WideSlots<u128>>();
 }
 
 }  // namespace
@@ -939,7 +1007,7 @@ std::string StateSearch::checkLayout(const Layout& lay) {
 std::optional<std::vector<BlockLogic::Layout>> StateSearch::solve(const Layout& start) {
     Geometry g = measure(start);
     if (!g.error.empty()) return std::nullopt;
-    std::vector<Layout> p = dispatch(g, [&]<class K>() { return Search<K>(start, g).solve(); });
+    std::vector<Layout> p = dispatch(g, [&]<class K, class S>() { return Search<K, S>(start, g).solve(); });
     if (p.empty()) return std::nullopt;
     return p;
 }
@@ -947,13 +1015,13 @@ std::optional<std::vector<BlockLogic::Layout>> StateSearch::solve(const Layout& 
 StateSearch::Walk StateSearch::walk(const Layout& start, PuzzleRandom* pick, bool keepFarthest, size_t maxStates) {
     Geometry g = measure(start);
     if (!g.error.empty()) return Walk{};
-    return dispatch(g, [&]<class K>() { return Search<K>(start, g).walk(pick, keepFarthest, maxStates); });
+    return dispatch(g, [&]<class K, class S>() { return Search<K, S>(start, g).walk(pick, keepFarthest, maxStates); });
 }
 
 StateSearch::Hardest StateSearch::hardest(const Layout& start, size_t maxStates) {
     Geometry g = measure(start);
     if (!g.error.empty()) return Hardest{};
-    return dispatch(g, [&]<class K>() { return Search<K>(start, g).hardest(maxStates); });
+    return dispatch(g, [&]<class K, class S>() { return Search<K, S>(start, g).hardest(maxStates); });
 }
 
 }  // namespace tarvo
