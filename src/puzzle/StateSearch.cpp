@@ -133,7 +133,7 @@ struct PackedSlots {
     static Entry make(uint64_t k, Entry back) { return k | back; }
     // The key's bits of e are those of k, the moves' bits are not all clear: e holds k.
     __attribute__((always_inline)) bool addTo(Entry& e, uint64_t k, Entry back) const {
-        if (((e ^ k) << (64 - keyBits)) != 0 || e == 0) return false;
+        if ((e & keyMask) != k || e == 0) return false;
         e |= back;
         return true;
     }
