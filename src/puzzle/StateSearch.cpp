@@ -369,11 +369,10 @@ public:
 
     LineMoves(const Layout& start, const Geometry& g) : g_(g) {
         nLines_ = g.height + g.width;
-        // The cells of a block at a position: its own line's, and one of each line it crosses.
-        auto mark = [](Cells& c, bool v, int x, int y) {
+        // A cell in both words: bit x of row y's byte, bit y of column x's.
+        auto mark = [](Cells& c, int x, int y) {
             c.rows |= uint64_t(1) << (8 * y + x);
             c.cols |= uint64_t(1) << (8 * x + y);
-            (void)v;
         };
         for (size_t i = 0; i < start.blocks.size(); ++i) {
             const Block& b = start.blocks[i];
@@ -383,7 +382,7 @@ public:
             int m = g.movOf[i];
             auto cellsAt = [&](int p) {  // the block's cells at position p along its line
                 Cells c{0, 0};
-                for (int k = 0; k < L; ++k) mark(c, v, v ? b.x : p + k, v ? p + k : b.y);
+                for (int k = 0; k < L; ++k) mark(c, v ? b.x : p + k, v ? p + k : b.y);
                 return c;
             };
             if (m < 0) {
@@ -414,8 +413,8 @@ public:
                     int lx = v ? b.x : left, ly = v ? left : b.y;
                     Step& s = steps_[size_t((2 * m + dir) * kMaxPos + p)];
                     Cells flip{0, 0};
-                    mark(flip, v, ex, ey);
-                    mark(flip, v, lx, ly);
+                    mark(flip, ex, ey);
+                    mark(flip, lx, ly);
                     s.rows = flip.rows;
                     s.cols = flip.cols;
                     s.line[0] = uint8_t(g.line[m]);
@@ -493,7 +492,7 @@ private:
         }
         const int N = byCols ? H : W;
         const unsigned all = 1u << N;
-        l.shift = uint32_t(g_.shift[blocks[0]]);
+        l.shift = uint8_t(g_.shift[blocks[0]]);
         int width = 0;
         for (int m : blocks) width += g_.bits[m];
         l.fields = (1u << width) - 1;
@@ -502,7 +501,8 @@ private:
         // Every placement of the blocks in their order, and for each the moves under every set of
         // the line's cells taken. A move off the line tests the cell just past it, never free.
         std::vector<int> pos(blocks.size());
-        auto place = [&](auto&& self, size_t i, int from, int at, unsigned fields) -> void {
+        // Block i goes at `from` or later; its field starts at bit `bit` of the line's fields.
+        auto place = [&](auto&& self, size_t i, int from, int bit, unsigned fields) -> void {
             if (i == blocks.size()) {
                 const size_t at = moves_.size();
                 config_[l.configAt + fields] = uint32_t(at);
@@ -532,7 +532,7 @@ private:
             for (size_t k = i + 1; k < blocks.size(); ++k) rest += g_.len[blocks[k]];
             for (int p = from; p + g_.len[blocks[i]] + rest <= N; ++p) {
                 pos[i] = p;
-                self(self, i + 1, p + g_.len[blocks[i]], at + g_.bits[blocks[i]], fields | unsigned(p) << at);
+                self(self, i + 1, p + g_.len[blocks[i]], bit + g_.bits[blocks[i]], fields | unsigned(p) << bit);
             }
         };
         place(place, 0, 0, 0, 0);
@@ -612,7 +612,8 @@ public:
         for (int d = 0;; ++d) {
             size_t from = levelStart[size_t(d)], to = levelStart[size_t(d) + 1];
             if (from == to) return {};
-            auto cursor = table.begin(expectNext(to - from, d > 0 ? from - levelStart[size_t(d) - 1] : 1));
+            const size_t expected = expectNext(to - from, d > 0 ? from - levelStart[size_t(d) - 1] : 1);
+            auto cursor = table.begin(expected);
             // Only the target's moves can reach the goal from a state that is not on it, and only
             // one of them can.
             auto onGoal = [&](Key key, MoveSet mv, size_t i) {
@@ -620,7 +621,7 @@ public:
                                                                                    : key + targetPlusDelta_;
                 return path(all, levelStart, d, from + i, goal);
             };
-            std::vector<Layout> found = expandLevel<true>(cur, table, cursor, next, onGoal);
+            std::vector<Layout> found = expandLevel<true>(cur, table, cursor, expected, next, onGoal);
             if (!found.empty()) return found;
             all.reserve(all.size() + next.keys.size());
             for (size_t i = 0; i < next.keys.size(); ++i) all.push(next.keys[i]);
@@ -640,8 +641,9 @@ public:
         auto noGoal = [](Key, MoveSet, size_t) { return std::vector<Layout>(); };  // never called
         while (true) {
             size_t n = cur.keys.size();
-            auto cursor = table.begin(expectNext(n, before));
-            expandLevel<false>(cur, table, cursor, next, noGoal);
+            const size_t expected = expectNext(n, before);
+            auto cursor = table.begin(expected);
+            expandLevel<false>(cur, table, cursor, expected, next, noGoal);
             if (cursor.count == 0) break;
             states += cursor.count;
             before = n;
@@ -765,7 +767,7 @@ private:
     // probed. With kGoal, the first state one target move from the goal stops the expansion:
     // `onGoal(key, moves, i)` gives the path.
     template <bool kGoal, class OnGoal>
-    std::vector<Layout> expandLevel(const Level& cur, Table& table, Cursor& cursor, Level& next,
+    std::vector<Layout> expandLevel(const Level& cur, Table& table, Cursor& cursor, size_t expected, Level& next,
                                     OnGoal&& onGoal) const {
         using Entry = typename Table::Entry;
         const Key* keys = cur.keys.data();
@@ -777,22 +779,27 @@ private:
         std::copy(delta_, delta_ + 2 * g_.nMov, delta);
         for (int b = 0; b < 2 * g_.nMov; ++b) reverse[b] = table.layout().backBits(reverseOf(b));
         Cursor c = cursor;  // a local copy stays in registers
+        // The next level is written through plain pointers, with room for `room` states.
         Key* nextKeys = nullptr;
         State* nextStates = nullptr;
-        auto room = [&] {  // next has room for every key the table can take before it grows
-            next.keys.resize(c.limit + 1);
-            next.states.resize(c.limit + 1);
+        size_t room = 0;
+        auto makeRoom = [&](size_t want) {
+            next.keys.resize(c.count);
+            next.states.resize(c.count);
+            next.keys.reserve(want);
+            next.states.reserve(want);
             nextKeys = next.keys.data();
             nextStates = next.states.data();
+            room = want;
         };
-        room();
+        makeRoom(expected);
         auto add = [&](Key k, int b, size_t slot, size_t i) __attribute__((always_inline)) {
             if (c.add(k, reverse[b], slot)) [[unlikely]] {
+                if (c.count == room) [[unlikely]] makeRoom(2 * room);
                 nextKeys[c.count] = k;
                 nextStates[c.count] = moves_.after(states[i], keys[i], k, b);
                 if (++c.count > c.limit) [[unlikely]] {
                     c = table.grow(c);
-                    room();
                     return true;
                 }
             }

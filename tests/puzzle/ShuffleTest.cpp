@@ -107,9 +107,15 @@ TEST(Shuffle, WalkMatchesThePlainLevels) {
 
 TEST(Shuffle, LargestReachableSet) {
     // The largest reachable set of any 6 x 6 position, walked whole.
-    auto w = StateSearch::walk(hardLayout(6), nullptr, false);
+    auto w = StateSearch::walk(hardLayout(6), nullptr, true);
     EXPECT_EQ(w.states, 541934u);
     EXPECT_LE(double(w.peakBytes) / double(w.states), 24.0);
+    // Its levels are too large for the plain search, and large enough that the walk prefetches
+    // table slots: the last level, in the order found, as the earlier search found it.
+    EXPECT_EQ(w.depth, 70);
+    ASSERT_EQ(w.farthest.size(), 2u);
+    EXPECT_EQ(std::make_pair(w.farthest[0].blocks[1].x, w.farthest[0].blocks[8].x), std::make_pair(3, 3));
+    EXPECT_EQ(std::make_pair(w.farthest[1].blocks[1].x, w.farthest[1].blocks[8].x), std::make_pair(4, 2));
     auto w0 = StateSearch::walk(hardLayout(0), nullptr, false);
     EXPECT_EQ(w0.states, 24132u);
 }
