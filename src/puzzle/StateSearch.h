@@ -1,11 +1,12 @@
 #pragma once
 // Breadth-first search over compact board states. A state is each movable block's free
-// coordinate packed into one integer key; occupancy is a bit mask per state, the visited check
-// looks only at the neighbouring distance levels (a single-cell move changes the parity of the
-// coordinate sum, so a neighbour of distance d is at d - 1 or d + 1), and layouts are built
-// only for the results. Within the reachable set of a valid layout two states have equal keys
-// exactly when the layouts are equal, so the search visits the same layouts in the same order as
-// a search over whole layouts would.
+// coordinate packed into one integer key, with its cells and moves kept line by line; a level is
+// found with a table of that level alone, since every state carries its moves back into the level
+// before (a single-cell move changes the parity of the coordinate sum, so a neighbour of distance
+// d is at d - 1 or d + 1). Layouts are built only for the results. Within the reachable set of a
+// valid layout two states have equal keys exactly when the layouts are equal, so the search visits
+// the same layouts in the same order as a search over whole layouts would. docs/solver.md has the
+// details.
 
 #include <cstddef>
 #include <optional>
