@@ -11,6 +11,7 @@
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
 #include "puzzle/LayoutOpt.h"
+#include "puzzle/SearchWorkspace.h"
 #include "puzzle/StateSearch.h"
 
 namespace {
@@ -45,8 +46,9 @@ BENCHMARK(BM_FindSolution)->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond
 void BM_WalkReachable(benchmark::State& state) {
     Layout start = hard(size_t(state.range(0)));
     tarvo::StateSearch::Walk w;
+    tarvo::SearchWorkspace workspace;  // repeated walks reuse their memory
     for (auto _ : state) {
-        w = tarvo::StateSearch::walk(start, nullptr, false);
+        w = tarvo::StateSearch::walk(start, nullptr, false, 0, &workspace);
         benchmark::DoNotOptimize(w.states);
     }
     state.counters["states"] = double(w.states);

@@ -105,7 +105,7 @@ void BlockLogic::init(std::shared_ptr<Layout> il) {
 
 std::optional<std::vector<BlockLogic::Layout>> BlockLogic::findSolution() const {
     if (!currentLayout) return std::nullopt;
-    return StateSearch::solve(*currentLayout);
+    return StateSearch::solve(*currentLayout, &workspace_);
 }
 
 }  // namespace tarvo

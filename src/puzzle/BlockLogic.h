@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "puzzle/SearchWorkspace.h"
+
 namespace tarvo {
 
 class BlockLogic {
@@ -100,6 +102,10 @@ public:
     // goal: element 0 a copy of the current layout, each next one a single-cell move further,
     // each element's parent the one before it. Nothing when the goal cannot be reached.
     std::optional<std::vector<Layout>> findSolution() const;
+
+private:
+    // The solver's memory, kept from one hint to the next.
+    mutable SearchWorkspace workspace_;
 };
 
 }  // namespace tarvo

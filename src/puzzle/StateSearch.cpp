@@ -1,5 +1,7 @@
 #include "puzzle/StateSearch.h"
 
+#include "puzzle/SearchWorkspace.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -36,30 +38,77 @@ struct Meter {
     void sub(size_t b) { now -= b; }
 };
 
-// A buffer of trivially copyable values whose bytes the meter sees. It never shrinks.
+// Bytes a search holds, as the meter sees them: what it asked for, whether or not a block left in
+// a workspace by an earlier search already had room. The block goes back to the workspace at the
+// end, for the next search.
+class Memory {
+public:
+    Memory(Meter& m, SearchWorkspace::Block* home) : meter_(m), home_(home) {
+        if (home_ && home_->data) {
+            data_ = std::move(home_->data);
+            bytes_ = home_->bytes;
+            home_->bytes = 0;
+        }
+    }
+    ~Memory() {
+        meter_.sub(used_);
+        if (home_ && bytes_ > home_->bytes) {
+            home_->data = std::move(data_);
+            home_->bytes = bytes_;
+        }
+    }
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+
+    std::byte* get() const { return data_.get(); }
+    // Room for n bytes, the first `keep` of them kept. Growing holds the old and the new bytes at
+    // once; the meter counts both for the moment.
+    void reserve(size_t n, size_t keep) {
+        if (n <= used_) return;
+        meter_.add(n);
+        if (n > bytes_) {
+            std::unique_ptr<std::byte[]> d(new std::byte[n]);
+            if (keep) std::memcpy(d.get(), data_.get(), keep);
+            data_ = std::move(d);
+            bytes_ = n;
+        }
+        meter_.sub(used_);
+        used_ = n;
+    }
+    void swap(Memory& o) {
+        std::swap(data_, o.data_);
+        std::swap(bytes_, o.bytes_);
+        std::swap(used_, o.used_);
+    }
+
+private:
+    Meter& meter_;
+    SearchWorkspace::Block* home_;
+    std::unique_ptr<std::byte[]> data_;
+    size_t bytes_ = 0;  // of data_
+    size_t used_ = 0;   // asked for, and metered
+};
+
+// A buffer of trivially copyable values in a Memory. It never shrinks.
 template <class T>
 class Buffer {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
+
 public:
-    explicit Buffer(Meter& m) : meter_(m) {}
-    ~Buffer() { meter_.sub(cap_ * sizeof(T)); }
+    explicit Buffer(Meter& m, SearchWorkspace::Block* home = nullptr) : mem_(m, home) {}
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
 
-    // Room for n values; what was there before is kept when `keep` is set.
-    void reserve(size_t n, bool keep = true) {
+    // Room for n values; what was there before is kept.
+    void reserve(size_t n) {
         if (n <= cap_) return;
         size_t cap = std::max<size_t>({16, n, cap_ * 2});
-        // While the values move, old and new buffers are both held: count both for the moment.
-        meter_.add(cap * sizeof(T));
-        std::unique_ptr<T[]> d(new T[cap]);
-        if (keep && size_) std::memcpy(d.get(), data_.get(), size_ * sizeof(T));
-        data_ = std::move(d);
-        meter_.sub(cap_ * sizeof(T));
+        mem_.reserve(cap * sizeof(T), size_ * sizeof(T));
         cap_ = cap;
     }
     void push(T v) {
         if (size_ == cap_) [[unlikely]] reserve(size_ + 1);
-        data_[size_++] = v;
+        data()[size_++] = v;
     }
     void resize(size_t n) {
         reserve(n);
@@ -67,23 +116,28 @@ public:
     }
     void clear() { size_ = 0; }
     size_t size() const { return size_; }
-    T* data() { return data_.get(); }
-    const T* data() const { return data_.get(); }
-    T& operator[](size_t i) { return data_[i]; }
-    const T& operator[](size_t i) const { return data_[i]; }
+    T* data() { return reinterpret_cast<T*>(mem_.get()); }
+    const T* data() const { return reinterpret_cast<const T*>(mem_.get()); }
+    T& operator[](size_t i) { return data()[i]; }
+    const T& operator[](size_t i) const { return data()[i]; }
     void swap(Buffer& o) {
-        assert(&meter_ == &o.meter_ && "buffers of two searches swapped");
-        std::swap(data_, o.data_);
+        mem_.swap(o.mem_);
         std::swap(size_, o.size_);
         std::swap(cap_, o.cap_);
     }
 
 private:
-    Meter& meter_;
-    std::unique_ptr<T[]> data_;
+    Memory mem_;
     size_t size_ = 0;
     size_t cap_ = 0;
 };
+
+// Which workspace block each buffer of a search uses.
+enum class Scratch : int { kAll, kKeys, kBacks, kStates, kNextKeys, kNextBacks, kNextStates, kSlots, kOrder };
+inline SearchWorkspace::Block* scratch(SearchWorkspace* w, Scratch s) {
+    static_assert(int(Scratch::kOrder) < SearchWorkspace::kBlocks);
+    return w ? &w->block(int(s)) : nullptr;
+}
 
 template <class Key>
 inline uint64_t mix(Key k) {
@@ -177,8 +231,8 @@ public:
         }
     };
 
-    LevelTable(Meter& m, Slots layout) : meter_(m), layout_(layout), order_(m) {}
-    ~LevelTable() { meter_.sub(allocated_ * sizeof(Entry)); }
+    LevelTable(Meter& m, Slots layout, SearchWorkspace* w)
+        : meter_(m), layout_(layout), slots_(m, scratch(w, Scratch::kSlots)), order_(m, scratch(w, Scratch::kOrder)) {}
     LevelTable(const LevelTable&) = delete;
     LevelTable& operator=(const LevelTable&) = delete;
 
@@ -198,19 +252,18 @@ public:
     // Twice the slots; the level found so far moves along, keeping its order.
     [[gnu::noinline]] Cursor grow(Cursor c) {
         size_t n = (c.mask + 1) * 2;
-        std::unique_ptr<Entry[]> old = std::move(slots_);
-        size_t oldAllocated = allocated_;
-        allocated_ = 0;
-        allocate(n);  // counts the old slots until they go below
+        Memory old(meter_, nullptr);
+        old.swap(slots_);
+        allocate(n);  // the meter sees the old slots until they go below
+        const Entry* was = reinterpret_cast<const Entry*>(old.get());
         Cursor g = cursor(n, c.count);
         for (size_t j = 0; j < c.count; ++j) {
-            Entry s = old[g.order[j]];
+            Entry s = was[g.order[j]];
             size_t i = g.slot(layout_.keyOf(s));
             while (!Slots::isEmpty(g.slots[i])) i = (i + 1) & g.mask;
             g.slots[i] = s;
             g.order[j] = uint32_t(i);
         }
-        meter_.sub(oldAllocated * sizeof(Entry));
         return g;
     }
 
@@ -223,12 +276,11 @@ public:
     }
 
 private:
+    // n empty slots, none kept from before.
     void allocate(size_t n) {
-        meter_.add(n * sizeof(Entry));
-        std::unique_ptr<Entry[]> s(new Entry[n]);
-        std::fill(s.get(), s.get() + n, Slots::empty());
-        meter_.sub(allocated_ * sizeof(Entry));
-        slots_ = std::move(s);
+        slots_.reserve(n * sizeof(Entry), 0);
+        Entry* s = reinterpret_cast<Entry*>(slots_.get());
+        std::fill(s, s + n, Slots::empty());
         allocated_ = n;
     }
     // A cursor over the first n slots (a power of two) holding `count` keys.
@@ -236,13 +288,14 @@ private:
         assert(n <= (size_t(1) << 32) && "a level too large to record");
         size_t limit = n / 2;  // at most half full
         order_.resize(std::max(order_.size(), limit + 1));
-        return Cursor{slots_.get(), n - 1, 64 - std::countr_zero(n), order_.data(), count, limit, layout_};
+        return Cursor{reinterpret_cast<Entry*>(slots_.get()), n - 1, 64 - std::countr_zero(n), order_.data(), count,
+                      limit, layout_};
     }
 
     Meter& meter_;
     Slots layout_;
-    std::unique_ptr<Entry[]> slots_;
-    size_t allocated_ = 0;
+    Memory slots_;
+    size_t allocated_ = 0;  // slots in slots_
     Buffer<uint32_t> order_;
 };
 
@@ -562,7 +615,8 @@ public:
     using State = typename LineMoves<Key>::State;
     using Table = LevelTable<Key, Slots>;
 
-    Search(const Layout& start, const Geometry& g) : start_(start), g_(g), moves_(start, g) {
+    Search(const Layout& start, const Geometry& g, SearchWorkspace* workspace)
+        : start_(start), g_(g), moves_(start, g), workspace_(workspace) {
         startKey_ = 0;
         for (int m = 0; m < g.nMov; ++m) {
             const Block& b = start.blocks[size_t(g.blockOf[m])];
@@ -603,9 +657,10 @@ public:
         if (isGoal(startKey_)) return solveFromGoal();
         if (goalMask_ == 0) return {};  // the goal can never be reached
         Meter meter;
-        Buffer<Key> all(meter);  // every state in generation order, levels one after another
-        Level cur(meter), next(meter);
-        Table table(meter, Slots{g_.totalBits});
+        // every state in generation order, levels one after another
+        Buffer<Key> all(meter, scratch(workspace_, Scratch::kAll));
+        Level cur(meter, workspace_, false), next(meter, workspace_, true);
+        Table table(meter, Slots{g_.totalBits}, workspace_);
         std::vector<size_t> levelStart{0, 1};
         all.push(startKey_);
         cur.start(startKey_, moves_.of(startKey_));
@@ -633,8 +688,8 @@ public:
     StateSearch::Walk walk(PuzzleRandom* pick, bool keepFarthest, size_t maxStates) const {
         StateSearch::Walk w;
         Meter meter;
-        Level cur(meter), next(meter);
-        Table table(meter, Slots{g_.totalBits});
+        Level cur(meter, workspace_, false), next(meter, workspace_, true);
+        Table table(meter, Slots{g_.totalBits}, workspace_);
         cur.start(startKey_, moves_.of(startKey_));
         size_t states = 1, before = 1;
         int d = 0;
@@ -747,7 +802,10 @@ private:
         Buffer<Key> keys;
         Buffer<MoveSet> backs;
         Buffer<State> states;
-        explicit Level(Meter& m) : keys(m), backs(m), states(m) {}
+        Level(Meter& m, SearchWorkspace* w, bool second)
+            : keys(m, scratch(w, second ? Scratch::kNextKeys : Scratch::kKeys)),
+              backs(m, scratch(w, second ? Scratch::kNextBacks : Scratch::kBacks)),
+              states(m, scratch(w, second ? Scratch::kNextStates : Scratch::kStates)) {}
         void start(Key k, const State& s) {
             keys.push(k);
             backs.push(0);
@@ -963,6 +1021,7 @@ private:
     const Layout& start_;
     const Geometry& g_;
     LineMoves<Key> moves_;
+    SearchWorkspace* workspace_;
     Key startKey_ = 0;
     Key delta_[2 * kMaxBlocks] = {};
     Key field_[kMaxBlocks] = {};
@@ -1011,24 +1070,27 @@ std::string StateSearch::checkLayout(const Layout& lay) {
     return {};
 }
 
-std::optional<std::vector<BlockLogic::Layout>> StateSearch::solve(const Layout& start) {
+std::optional<std::vector<BlockLogic::Layout>> StateSearch::solve(const Layout& start, SearchWorkspace* workspace) {
     Geometry g = measure(start);
     if (!g.error.empty()) return std::nullopt;
-    std::vector<Layout> p = dispatch(g, [&]<class K, class S>() { return Search<K, S>(start, g).solve(); });
+    std::vector<Layout> p = dispatch(g, [&]<class K, class S>() { return Search<K, S>(start, g, workspace).solve(); });
     if (p.empty()) return std::nullopt;
     return p;
 }
 
-StateSearch::Walk StateSearch::walk(const Layout& start, PuzzleRandom* pick, bool keepFarthest, size_t maxStates) {
+StateSearch::Walk StateSearch::walk(const Layout& start, PuzzleRandom* pick, bool keepFarthest, size_t maxStates,
+                                    SearchWorkspace* workspace) {
     Geometry g = measure(start);
     if (!g.error.empty()) return Walk{};
-    return dispatch(g, [&]<class K, class S>() { return Search<K, S>(start, g).walk(pick, keepFarthest, maxStates); });
+    return dispatch(g, [&]<class K, class S>() {
+        return Search<K, S>(start, g, workspace).walk(pick, keepFarthest, maxStates);
+    });
 }
 
 StateSearch::Hardest StateSearch::hardest(const Layout& start, size_t maxStates) {
     Geometry g = measure(start);
     if (!g.error.empty()) return Hardest{};
-    return dispatch(g, [&]<class K, class S>() { return Search<K, S>(start, g).hardest(maxStates); });
+    return dispatch(g, [&]<class K, class S>() { return Search<K, S>(start, g, nullptr).hardest(maxStates); });
 }
 
 }  // namespace tarvo

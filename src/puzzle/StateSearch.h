@@ -18,6 +18,8 @@
 
 namespace tarvo {
 
+class SearchWorkspace;
+
 class StateSearch {
 public:
     using Layout = BlockLogic::Layout;
@@ -29,7 +31,9 @@ public:
     // The shortest path to the goal with its tie-breaks (earlier layouts first, lower block index,
     // -1 before +1; the goal is tested on generated layouts, never on the start). Nothing when
     // unreachable, when there is no target block, or when the layout breaks the invariants above.
-    static std::optional<std::vector<Layout>> solve(const Layout& start);
+    // A workspace, when given, lends the search memory left there by earlier searches and keeps
+    // what this one used (see SearchWorkspace); results are the same either way.
+    static std::optional<std::vector<Layout>> solve(const Layout& start, SearchWorkspace* workspace = nullptr);
 
     struct Walk {
         int depth = 0;             // largest distance from the start
@@ -44,7 +48,8 @@ public:
     // level is drawn (draw mod its size) and returned with complex = depth; with `keepFarthest` the
     // whole last level is returned. An invalid layout walks nothing (states 0). With maxStates > 0
     // the walk gives up (complete false, nothing picked) once it has seen more layouts than that.
-    static Walk walk(const Layout& start, PuzzleRandom* pick, bool keepFarthest, size_t maxStates = 0);
+    static Walk walk(const Layout& start, PuzzleRandom* pick, bool keepFarthest, size_t maxStates = 0,
+                     SearchWorkspace* workspace = nullptr);
 
     struct Hardest {
         std::optional<Layout> layout;  // nothing when no layout of the set reaches the goal

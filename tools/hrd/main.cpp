@@ -22,6 +22,7 @@
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
 #include "puzzle/LayoutOpt.h"
+#include "puzzle/SearchWorkspace.h"
 #include "puzzle/StateSearch.h"
 
 using namespace tarvo;
@@ -244,12 +245,13 @@ int cmdBench(const std::string& file, int runs) {
         logic.init(std::make_shared<Layout>(l));
         std::vector<double> solveMs, walkMs;
         StateSearch::Walk w;
+        SearchWorkspace workspace;  // the walks reuse their memory, as the solver's hints do
         size_t sink = 0;
         for (int r = 0; r < runs; ++r) {
             auto t0 = std::chrono::steady_clock::now();
             auto p = logic.findSolution();
             auto t1 = std::chrono::steady_clock::now();
-            w = StateSearch::walk(l, nullptr, false);
+            w = StateSearch::walk(l, nullptr, false, 0, &workspace);
             auto t2 = std::chrono::steady_clock::now();
             sink += p ? p->size() : 0;
             solveMs.push_back(ms(t1 - t0));
