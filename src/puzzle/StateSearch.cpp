@@ -668,16 +668,20 @@ public:
             size_t from = levelStart[size_t(d)], to = levelStart[size_t(d) + 1];
             if (from == to) return {};
             const size_t expected = expectNext(to - from, d > 0 ? from - levelStart[size_t(d) - 1] : 1);
+            // The plain search tests each layout as it generates it, so the first state of the
+            // level with a move onto the goal is where its path comes from. Only the target's moves
+            // can reach the goal from a state that is not on it, and only one of them can.
+            for (size_t i = 0; i < cur.keys.size(); ++i) {
+                const Key key = cur.keys[i];
+                const MoveSet mv = cur.states[i].moves & ~cur.backs[i];
+                if (reachesGoal(key, mv)) [[unlikely]] {
+                    Key goal = (mv & targetMinus_) && isGoal(key + targetMinusDelta_) ? key + targetMinusDelta_
+                                                                                       : key + targetPlusDelta_;
+                    return path(all, levelStart, d, from + i, goal);
+                }
+            }
             auto cursor = table.begin(expected);
-            // Only the target's moves can reach the goal from a state that is not on it, and only
-            // one of them can.
-            auto onGoal = [&](Key key, MoveSet mv, size_t i) {
-                Key goal = (mv & targetMinus_) && isGoal(key + targetMinusDelta_) ? key + targetMinusDelta_
-                                                                                   : key + targetPlusDelta_;
-                return path(all, levelStart, d, from + i, goal);
-            };
-            std::vector<Layout> found = expandLevel<true>(cur, table, cursor, expected, next, onGoal);
-            if (!found.empty()) return found;
+            expandLevel(cur, table, cursor, expected, next);
             all.reserve(all.size() + next.keys.size());
             for (size_t i = 0; i < next.keys.size(); ++i) all.push(next.keys[i]);
             cur.swap(next);
@@ -693,12 +697,11 @@ public:
         cur.start(startKey_, moves_.of(startKey_));
         size_t states = 1, before = 1;
         int d = 0;
-        auto noGoal = [](Key, MoveSet, size_t) { return std::vector<Layout>(); };  // never called
         while (true) {
             size_t n = cur.keys.size();
             const size_t expected = expectNext(n, before);
             auto cursor = table.begin(expected);
-            expandLevel<false>(cur, table, cursor, expected, next, noGoal);
+            expandLevel(cur, table, cursor, expected, next);
             if (cursor.count == 0) break;
             states += cursor.count;
             before = n;
@@ -822,11 +825,8 @@ private:
     // and moves are worked out from the state that found it, as it is found; the moves back are
     // taken from the table once the level is complete. While the table is larger than the core's
     // own cache, a batch of states' successors is listed first, with their slots prefetched, then
-    // probed. With kGoal, the first state one target move from the goal stops the expansion:
-    // `onGoal(key, moves, i)` gives the path.
-    template <bool kGoal, class OnGoal>
-    std::vector<Layout> expandLevel(const Level& cur, Table& table, Cursor& cursor, size_t expected, Level& next,
-                                    OnGoal&& onGoal) const {
+    // probed.
+    void expandLevel(const Level& cur, Table& table, Cursor& cursor, size_t expected, Level& next) const {
         using Entry = typename Table::Entry;
         const Key* keys = cur.keys.data();
         const MoveSet* backs = cur.backs.data();
@@ -867,9 +867,6 @@ private:
             for (size_t i = 0; i < n; ++i) {
                 const Key key = keys[i];
                 MoveSet mv = states[i].moves & ~backs[i];
-                if constexpr (kGoal) {
-                    if (reachesGoal(key, mv)) [[unlikely]] return onGoal(key, mv, i);
-                }
                 for (; mv; mv &= mv - 1) {
                     int b = std::countr_zero(mv);
                     Key k = key + delta[b];
@@ -889,9 +886,6 @@ private:
                 for (; i < n && q + 2 * kMaxBlocks <= kRoom; ++i) {
                     const Key key = keys[i];
                     MoveSet mv = states[i].moves & ~backs[i];
-                    if constexpr (kGoal) {
-                        if (reachesGoal(key, mv)) [[unlikely]] return onGoal(key, mv, i);
-                    }
                     for (; mv; mv &= mv - 1) {
                         int b = std::countr_zero(mv);
                         succ[q] = key + delta[b];
@@ -914,7 +908,6 @@ private:
         next.backs.resize(c.count);
         for (size_t j = 0; j < c.count; ++j) next.backs[j] = table.take(c, j);
         cursor = c;
-        return {};
     }
 
     // True when one of the moves in `set` takes the target from `key` onto its goal.
