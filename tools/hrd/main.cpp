@@ -147,7 +147,11 @@ int cmdCheck(const std::string& file) {
         std::cout << "line " << k << ": " << what << "\n";
         ++faults;
     };
-    std::vector<std::vector<std::pair<int, int>>> seen;
+    struct Seen {
+        size_t line;
+        Layout layout;
+    };
+    std::vector<Seen> seen;  // every line read so far, for the duplicates
     for (size_t k = 0; k < n; ++k) {
         if (blank(lines[k])) {
             fault(k, "empty line inside the file (level numbers are line numbers)");
@@ -160,25 +164,19 @@ int cmdCheck(const std::string& file) {
         }
         const Layout& l = *r.layout;
         if (l.best < 0) fault(k, "best is below 1");
-        auto p = solve(l);
-        if (!p) {
+        if (auto p = solve(l); !p) {
             fault(k, "no solution");
-            continue;
-        }
-        int shortest = int(p->size()) - 1;
-        if (shortest != l.best)
+        } else if (int shortest = int(p->size()) - 1; shortest != l.best) {
             fault(k, "best - 1 is " + std::to_string(l.best) + " but the shortest solution takes " +
                          std::to_string(shortest));
-        std::vector<std::pair<int, int>> pos;
-        for (const auto& b : l.blocks) pos.emplace_back(b.x, b.y);
-        for (size_t j = 0; j < seen.size(); ++j) {
-            Layout o = *LevelFile::fromLine(lines[j]).layout;
-            if (seen[j] == pos && o.width == l.width && o.height == l.height && o.Equals(l)) {
-                fault(k, "same layout as line " + std::to_string(j));
+        }
+        for (const Seen& o : seen) {
+            if (o.layout.width == l.width && o.layout.height == l.height && o.layout.Equals(l)) {
+                fault(k, "same layout as line " + std::to_string(o.line));
                 break;
             }
         }
-        seen.push_back(pos);
+        seen.push_back(Seen{k, l.clone()});
     }
     std::cout << n << " levels, " << faults << (faults == 1 ? " fault" : " faults") << "\n";
     return faults ? 1 : 0;
