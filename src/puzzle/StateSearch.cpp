@@ -213,7 +213,6 @@ public:
         Slots layout;
 
         size_t slot(Key k) const { return size_t(mix(k) >> shift); }
-        void prefetch(size_t i) const { __builtin_prefetch(&slots[i], 1); }
         // Records that a move whose reverse is `back` (as Slots::backBits gives it) leads to `k`,
         // starting the probe at slot i. True when k is new: then it is the count-th key found.
         __attribute__((always_inline)) bool add(Key k, const Entry& back, size_t i) {
@@ -824,9 +823,7 @@ private:
 
     // Expands level `cur` into `next` through the table behind cursor c: a new key's occupancy
     // and moves are worked out from the state that found it, as it is found; the moves back are
-    // taken from the table once the level is complete. While the table is larger than the core's
-    // own cache, a batch of states' successors is listed first, with their slots prefetched, then
-    // probed.
+    // taken from the table once the level is complete.
     void expandLevel(const Level& cur, Table& table, Cursor& cursor, size_t expected, Level& next) const {
         using Entry = typename Table::Entry;
         const Key* keys = cur.keys.data();
@@ -852,55 +849,16 @@ private:
             room = want;
         };
         makeRoom(expected);
-        auto add = [&](Key k, int b, size_t slot, size_t i) __attribute__((always_inline)) {
-            if (c.add(k, reverse[b], slot)) [[unlikely]] {
-                if (c.count == room) [[unlikely]] makeRoom(2 * room);
-                nextKeys[c.count] = k;
-                nextStates[c.count] = moves_.after(states[i], keys[i], k, b);
-                if (++c.count > c.limit) [[unlikely]] {
-                    c = table.grow(c);
-                    return true;
-                }
-            }
-            return false;
-        };
-        if ((c.mask + 1) * sizeof(Entry) <= kCacheBytes) {
-            for (size_t i = 0; i < n; ++i) {
-                const Key key = keys[i];
-                MoveSet mv = states[i].moves & ~backs[i];
-                for (; mv; mv &= mv - 1) {
-                    int b = std::countr_zero(mv);
-                    Key k = key + delta[b];
-                    add(k, b, c.slot(k), i);
-                }
-            }
-        } else {
-            // Room for a batch: states are added while at least a state's worth of moves is left.
-            constexpr size_t kRoom = 256;
-            static_assert(kRoom > 2 * kMaxBlocks);
-            Key succ[kRoom];
-            uint32_t slot[kRoom], src[kRoom];
-            uint8_t move[kRoom];
-            size_t i = 0;
-            while (i < n) {
-                size_t q = 0;
-                for (; i < n && q + 2 * kMaxBlocks <= kRoom; ++i) {
-                    const Key key = keys[i];
-                    MoveSet mv = states[i].moves & ~backs[i];
-                    for (; mv; mv &= mv - 1) {
-                        int b = std::countr_zero(mv);
-                        succ[q] = key + delta[b];
-                        slot[q] = uint32_t(c.slot(succ[q]));
-                        c.prefetch(slot[q]);
-                        src[q] = uint32_t(i);
-                        move[q++] = uint8_t(b);
-                    }
-                }
-                for (size_t s = 0; s < q; ++s) {
-                    if (add(succ[s], move[s], slot[s], src[s])) {
-                        // The slots listed after this one point into the old table.
-                        for (size_t t = s + 1; t < q; ++t) slot[t] = uint32_t(c.slot(succ[t]));
-                    }
+        for (size_t i = 0; i < n; ++i) {
+            const Key key = keys[i];
+            for (MoveSet mv = states[i].moves & ~backs[i]; mv; mv &= mv - 1) {
+                const int b = std::countr_zero(mv);
+                const Key k = key + delta[b];
+                if (c.add(k, reverse[b], c.slot(k))) [[unlikely]] {
+                    if (c.count == room) [[unlikely]] makeRoom(2 * room);
+                    nextKeys[c.count] = k;
+                    nextStates[c.count] = moves_.after(states[i], key, k, b);
+                    if (++c.count > c.limit) [[unlikely]] c = table.grow(c);
                 }
             }
         }
