@@ -239,12 +239,12 @@ public:
 
     // Starts a level of about `expected` keys. The table must be empty (see take).
     Cursor begin(size_t expected) {
-        // An eighth full while the table fits the core's own cache (a probe past another key's
-        // slot costs more than the room), half full beyond that, where its size costs more than
-        // its load.
+        // A probe past another key's slot costs more than the room that avoids it: an eighth full
+        // while the table fits the core's own cache, a quarter full beyond that, where the room
+        // is what the working memory per layout is made of.
         size_t want = 64;
         while (want < expected * 8 && want * sizeof(Entry) < kCacheBytes) want <<= 1;
-        while (want < expected * 2) want <<= 1;
+        while (want < expected * 4) want <<= 1;
         if (want > allocated_) allocate(want);
         return cursor(want, 0);
     }
