@@ -25,14 +25,14 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "puzzle/HrdMission.h"
-#include "screens/AniQueue.h"
+#include "platform/AniQueue.h"
 #include "screens/GetTipAni.h"
 #include "screens/GiftAni.h"
 #include "screens/RewardAnis.h"
-#include "screens/ScreenRegistry.h"
+#include "ScreenRegistry.h"
 #include "screens/Art.h"
-#include "screens/SoundMgr.h"
-#include "screens/UIMgr.h"
+#include "platform/SoundMgr.h"
+#include "platform/UIMgr.h"
 
 #include <fstream>
 #include <map>
@@ -161,6 +161,8 @@ bool Game::build(const GameOptions& o, std::string& error) {
     sound_ = std::make_unique<SoundMgr>(*audio_, std::max(1, settings_->getInt("sound.effectPlayers", 4)), tracks.bgs,
                                         float(settings_->getDouble("sound.musicVolume", 0.45)));
     SoundMgr::ins = sound_.get();
+    sound_->musicSwitch = [] { return !PlayerData::data || PlayerData::data->musicOn; };
+    sound_->effectSwitch = [] { return !PlayerData::data || PlayerData::data->effectOn; };
     Button::clickHook = [](Node&) {
         if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btn, 1.f);
     };

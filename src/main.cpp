@@ -4,8 +4,8 @@
 #include "platform/Clock.h"
 #include "cooking/KitchenScreens.h"
 #include "platform/Log.h"
-#include "play/LevelStart.h"
-#include "screens/ScriptRunner.h"
+#include "StartOptions.h"
+#include "ScriptRunner.h"
 
 #include <SDL.h>
 

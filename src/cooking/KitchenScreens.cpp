@@ -1,6 +1,5 @@
 #include "cooking/KitchenScreens.h"
 
-#include "Game.h"
 #include "cooking/KitchenArt.h"
 #include "cooking/UICountryGroup.h"
 #include "cooking/UICountryMenu.h"
@@ -14,9 +13,8 @@
 #include "rewards/UINotice.h"
 #include "rewards/UIPropUnlock.h"
 #include "rewards/UIShop.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace tarvo {
@@ -35,17 +33,6 @@ void registerKitchenScreens(UIMgr& ui, Random& random) {
     ui.install(ui.uiBackpack, std::make_unique<UIBackpack>());
     ui.install(ui.uiBackpackIcon, std::make_unique<UIBackpackIcon>());
     ui.install(ui.uiPropUnlock, std::make_unique<UIPropUnlock>());
-}
-
-bool openStartScreen(Game& game, const std::string& name, std::string& error) {
-    UIMgr& ui = game.ui();
-    Screen* s = ui.field(name);
-    if (!s || std::find(ui.allMainUi.begin(), ui.allMainUi.end(), s) == ui.allMainUi.end()) {
-        error = "--start-screen: no base screen named " + name;
-        return false;
-    }
-    ui.switchMainUi(s);
-    return true;
 }
 
 }  // namespace tarvo

@@ -5,8 +5,8 @@
 #include "play/HrdUtil.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/SoundMgr.h"
-#include "screens/UIMgr.h"
+#include "platform/SoundMgr.h"
+#include "platform/UIMgr.h"
 
 #include <algorithm>
 #include <cstdio>

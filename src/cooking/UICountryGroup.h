@@ -6,7 +6,7 @@
 // Script names: uiCountryGroup/content/tile<d> (a dish tile), uiCountryGroup/prev, /next,
 // /close, /start, /queueStars, /carousel.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 #include <functional>
 #include <vector>

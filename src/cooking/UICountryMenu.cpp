@@ -1,12 +1,12 @@
 #include "cooking/UICountryMenu.h"
 
-#include "cooking/UIEffectPlayer.h"
+#include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "rewards/UIPropUnlock.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 // Script names: uiCountryMenus/content/row<j> (a menu item), uiCountryMenus/start, /cook,
 // /cloud, /close, /textStars, /textName, /score.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 #include <functional>
 #include <vector>

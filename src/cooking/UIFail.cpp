@@ -2,8 +2,8 @@
 
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/SoundMgr.h"
-#include "screens/UIMgr.h"
+#include "platform/SoundMgr.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

@@ -3,7 +3,7 @@
 // the attempt notice and the way back to the dish.
 // Script names: uiFail/card/music, /sound, /retry, /menu.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 namespace tarvo {
 

@@ -2,7 +2,7 @@
 
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

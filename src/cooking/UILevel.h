@@ -2,7 +2,7 @@
 // The player-level badge over the dish screen and the play screen; a tap opens the player panel.
 // Script names: uiLevel/levelIcon.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 namespace tarvo {
 

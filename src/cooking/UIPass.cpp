@@ -1,11 +1,11 @@
 #include "cooking/UIPass.h"
 
-#include "cooking/UIEffectPlayer.h"
+#include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "rewards/RunningLevel.h"
-#include "screens/UIMgr.h"
+#include "play/RunningLevel.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

@@ -4,7 +4,7 @@
 // Script names: uiPass/card/menu, /reset, /continue, /shop, /textMove, /txtTipNum, /star<i>.
 
 #include "play/PlayScreens.h"
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 #include "cooking/UIPassExcellent.h"
 
-#include "cooking/UIEffectPlayer.h"
+#include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

@@ -2,7 +2,7 @@
 // The second pass screen: like the pass screen, with a one-time tip gift per dish (3 to 9 tips).
 // Script names: uiPassExcellent/card/gift, /menu, /reset, /continue, /tipReward/num.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 namespace tarvo {
 

@@ -4,7 +4,7 @@
 // is the player's own total.
 // Script names: uiPlayer/card/NowText, /NextText, /StartText, /playName, /score, /close, /update.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 namespace tarvo {
 

@@ -12,12 +12,13 @@
 #include "play/Prop.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "rewards/AchieveProgress.h"
-#include "screens/AniQueue.h"
-#include "screens/SoundMgr.h"
-#include "screens/UIMgr.h"
+#include "progress/AchieveProgress.h"
+#include "platform/AniQueue.h"
+#include "platform/SoundMgr.h"
+#include "platform/UIMgr.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace tarvo {
@@ -81,6 +82,40 @@ HrdBlockGame::HrdBlockGame() : Node("play") {
 
 HrdBlockGame::~HrdBlockGame() {
     if (UIMgr::ins && UIMgr::ins->hrdBlockGame == this) UIMgr::ins->hrdBlockGame = nullptr;
+}
+
+void HrdBlockGame::attach(Random& r, const std::filesystem::path& levelFile) {
+    setRandom(&r);
+    if (parseLevelData.lineCount() == 0) loadLevels(levelFile.string());
+}
+
+void HrdBlockGame::startGame(int country, int menu, int item) {
+    assert(PlayerData::mission && PlayerData::data && Config::ins &&
+           "HrdBlockGame::startGame needs the save record and the configuration");
+    auto& m = *PlayerData::mission;
+    m.curStep = 0;
+    m.country = country;
+    m.menu = menu;
+    m.menuItem = item;
+    auto& d = *PlayerData::data;
+    d.preSelCountry = country;
+    d.preSelMenu = menu;
+    d.preSelMenuItem = item;
+    const auto& countries = Config::ins->countries;
+    if (country < 0 || country >= int(countries.size()) || menu < 0 ||
+        menu >= int(countries[country].foods.size())) {
+        Log::error("UIMgr::startGame: no dish " + std::to_string(country) + "/" + std::to_string(menu));
+        return;
+    }
+    m.level = item + countries[country].foods[menu].startLevel;
+    UIMgr* ui = UIMgr::ins;
+    if (!ui) return;
+    if (!d.active) {
+        ui->pushUi(ui->uiNotice, false);
+        return;
+    }
+    ui->switchMainUi(ui->uiGame);
+    restart();
 }
 
 bool HrdBlockGame::loadLevels(const std::string& path) {

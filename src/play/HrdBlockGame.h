@@ -12,7 +12,7 @@
 #include "platform/Widgets.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
-#include "screens/GameController.h"
+#include "platform/GameController.h"
 
 #include <array>
 #include <memory>
@@ -58,6 +58,7 @@ public:
 
     // The generator of prop placement; the game's own when wired, else one seeded from the clock.
     void setRandom(Random* r) { random_ = r; }
+    void attach(Random& random, const std::filesystem::path& levelFile) override;
     Random& random() { return random_ ? *random_ : own_; }
     // Reads the level file (data/levels.txt of the data folder); false when it cannot be read.
     bool loadLevels(const std::string& path);
@@ -66,12 +67,13 @@ public:
     void setActive(bool a) override { active_ = a; }
     bool isActive() const override { return active_; }
     void restart() override;
+    void startGame(int country, int menu, int item) override;
 
     HrdBlockStage* getBlockState() const { return stage; }
     void autoFinish();
-    void resetInitLayout();
+    void resetInitLayout() override;
     void pauseTiming() { gaming = false; }
-    void continueTiming(double waitTime);
+    void continueTiming(double waitTime) override;
     void startTiming();
     void playFinishGame();
     int isnotnagative() const;

@@ -11,7 +11,7 @@
 #include "platform/Node.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/RecordHistory.h"
-#include "screens/StageProbe.h"
+#include "platform/StageProbe.h"
 
 #include <memory>
 #include <optional>

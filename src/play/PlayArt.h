@@ -4,7 +4,7 @@
 // and the timed animations of the intro, pepper, sugar, salt, water and ice.
 
 #include "platform/Canvas.h"
-#include "screens/AniCallback.h"
+#include "platform/AniCallback.h"
 
 #include <string>
 

@@ -8,8 +8,8 @@
 #include "play/LevelStart.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/UIMgr.h"
-#include "screens/UIQuitTip.h"
+#include "platform/UIMgr.h"
+#include "play/UIQuitTip.h"
 
 #include <memory>
 

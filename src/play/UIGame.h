@@ -8,7 +8,7 @@
 // uiGame/levelNext, uiGame/prop0 .. uiGame/prop3 (sugar, salt, water, ice); labels
 // uiGame/steps<country>/text (steps "cur/best"), uiGame/level, uiGame/tipNum, uiGame/num0..3.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 #include <array>
 #include <vector>

@@ -5,15 +5,9 @@
 #include "play/PlayScreens.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
-
-namespace {
-HrdBlockGame* controller() {
-    return UIMgr::ins ? dynamic_cast<HrdBlockGame*>(UIMgr::ins->hrdBlockGame) : nullptr;
-}
-}  // namespace
 
 UIPause::UIPause() : Screen("uiPause", Kind::Popup) {
     addBackdrop();
@@ -69,7 +63,7 @@ void UIPause::update(double dt) {
 }
 
 void UIPause::onBtnClickContinue() {
-    if (auto* g = controller()) g->continueTiming(0);
+    if (auto* g = UIMgr::ins ? UIMgr::ins->getGame() : nullptr) g->continueTiming(0);
     if (UIMgr::ins) UIMgr::ins->popUi();
 }
 

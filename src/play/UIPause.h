@@ -3,7 +3,7 @@
 // settings switches. Paths: uiPause/card/continue, /retry, /menu, /shop, /music, /sound, /shake;
 // label uiPause/card/tipNum.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 namespace tarvo {
 

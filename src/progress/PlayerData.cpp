@@ -3,7 +3,7 @@
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
 #include "progress/Config.h"
-#include "rewards/AchieveProgress.h"
+#include "progress/AchieveProgress.h"
 
 #include <algorithm>
 #include <cassert>

@@ -3,7 +3,7 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "rewards/PropItem.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

@@ -5,7 +5,7 @@
 // Script names: uiBackpack/card/propTab, /upgradeTab, /close, /propbag/propContent/prop<k>,
 // /upgradebag/panel (the cooker-upgrade panel's slot); uiBackpackIcon/icon.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 #include <memory>
 #include <vector>

@@ -3,9 +3,9 @@
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "rewards/RunningLevel.h"
-#include "screens/UIError.h"
-#include "screens/UIMgr.h"
+#include "play/RunningLevel.h"
+#include "platform/UIError.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

@@ -6,7 +6,7 @@
 // Script names: uiNotice/card/play, uiNotice/card/refresh, uiNotice/card/close, uiNotice/card/text.
 
 #include "play/PlayScreens.h"
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 namespace tarvo {
 

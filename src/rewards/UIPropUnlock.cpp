@@ -1,7 +1,7 @@
 #include "rewards/UIPropUnlock.h"
 
-#include "cooking/UIEffectPlayer.h"
-#include "screens/UIMgr.h"
+#include "platform/UIEffectPlayer.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

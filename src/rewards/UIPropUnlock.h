@@ -2,7 +2,7 @@
 // The prop-unlock pop-up: the newly unlocked prop's picture and its description.
 // Script names: uiPropUnlock/card/desc, uiPropUnlock/card/close.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 #include <string>
 #include <vector>

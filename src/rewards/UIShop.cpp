@@ -1,14 +1,14 @@
 #include "rewards/UIShop.h"
 
 #include "ads/AdsHelper.h"
-#include "cooking/UIEffectPlayer.h"
+#include "platform/UIEffectPlayer.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Tracker.h"
 #include "progress/Config.h"
-#include "rewards/RunningLevel.h"
-#include "screens/UIError.h"
-#include "screens/UIMgr.h"
+#include "play/RunningLevel.h"
+#include "platform/UIError.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

@@ -10,7 +10,7 @@
 #include "platform/PurchaseStore.h"
 #include "play/PlayScreens.h"
 #include "progress/PlayerData.h"
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 #include <array>
 #include <string>

@@ -4,7 +4,7 @@
 // entry calls completedAni() exactly once, so two presentations never overlap.
 
 #include "progress/PlayerData.h"
-#include "screens/AniQueue.h"
+#include "platform/AniQueue.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "rewards/UIBackpack.h"
 #include "rewards/UINotice.h"
 #include "rewards/UIShop.h"
-#include "screens/UIError.h"
+#include "platform/UIError.h"
 
 namespace tarvo::test {
 namespace {

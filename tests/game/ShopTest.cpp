@@ -4,7 +4,7 @@
 #include "platform/AdService.h"
 #include "platform/PurchaseStore.h"
 #include "rewards/UIShop.h"
-#include "screens/UIError.h"
+#include "platform/UIError.h"
 
 #include <memory>
 #include <set>

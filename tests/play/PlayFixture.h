@@ -6,11 +6,12 @@
 #include "play/Block.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
+#include "StartOptions.h"
 #include "play/LevelStart.h"
 #include "play/Prop.h"
 #include "progress/PlayerData.h"
 #include "screens/GameFixture.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,8 +5,8 @@
 #include "play/UIGame.h"
 #include "play/UIPause.h"
 #include "screens/ExitGame.h"
-#include "screens/UIQuitTip.h"
-#include "screens/UITip.h"
+#include "play/UIQuitTip.h"
+#include "play/UITip.h"
 #include "screens/togglebtn.h"
 
 namespace tarvo::test {

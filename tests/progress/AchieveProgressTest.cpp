@@ -1,6 +1,6 @@
 #include "ProgressFixture.h"
 
-#include "rewards/AchieveProgress.h"
+#include "progress/AchieveProgress.h"
 
 namespace tarvo::test {
 namespace {

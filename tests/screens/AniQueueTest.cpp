@@ -1,8 +1,8 @@
 #include "GameFixture.h"
 
 #include "progress/Config.h"
-#include "screens/AniCallback.h"
-#include "screens/AniQueue.h"
+#include "platform/AniCallback.h"
+#include "platform/AniQueue.h"
 #include "screens/GetTipAni.h"
 #include "screens/GiftAni.h"
 #include "screens/RewardAnis.h"

@@ -3,8 +3,8 @@
 
 #include "Game.h"
 #include "platform/Engine.h"
-#include "screens/ScriptRunner.h"
-#include "screens/UIMgr.h"
+#include "ScriptRunner.h"
+#include "platform/UIMgr.h"
 
 #include <gtest/gtest.h>
 

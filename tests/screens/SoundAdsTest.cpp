@@ -5,8 +5,8 @@
 #include "platform/AdService.h"
 #include "platform/Log.h"
 #include "progress/PlayerData.h"
-#include "screens/SoundMgr.h"
-#include "screens/UIError.h"
+#include "platform/SoundMgr.h"
+#include "platform/UIError.h"
 
 #include <climits>
 #include <fstream>
@@ -23,10 +23,9 @@ TEST(SoundMgr, EffectsUseThePoolInTurnAndRespectTheSwitch) {
     EXPECT_EQ(s.sources[2]->plays(), 1);
     PlayerData::Data record;
     record.effectOn = false;
-    PlayerData::data = &record;
+    s.effectSwitch = [&] { return record.effectOn; };
     s.play("btn", 1.f);
     EXPECT_EQ(s.effectsPlayed(), 4);
-    PlayerData::data = nullptr;
 }
 
 TEST(SoundMgr, MusicFollowsTheSwitchAndMovesToTheNextTrack) {
@@ -34,7 +33,7 @@ TEST(SoundMgr, MusicFollowsTheSwitchAndMovesToTheNextTrack) {
     SoundMgr s(dev, 1, {"btn", "move", "coin"});  // short clips stand in for tracks
     PlayerData::Data record;
     record.musicOn = false;
-    PlayerData::data = &record;
+    s.musicSwitch = [&] { return record.musicOn; };
     s.start();
     EXPECT_EQ(s.bg->clip(), "btn");
     EXPECT_FALSE(s.bg->isPlaying());
@@ -52,7 +51,6 @@ TEST(SoundMgr, MusicFollowsTheSwitchAndMovesToTheNextTrack) {
     s.update();
     EXPECT_EQ(s.bg->clip(), "btn");
     EXPECT_TRUE(s.bg->isPlaying());
-    PlayerData::data = nullptr;
 
     SoundMgr single(dev, 1, {"btn"});
     single.start();

@@ -2,7 +2,7 @@
 
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/UIError.h"
+#include "platform/UIError.h"
 
 namespace tarvo::test {
 

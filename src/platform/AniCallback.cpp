@@ -1,4 +1,4 @@
-#include "screens/AniCallback.h"
+#include "platform/AniCallback.h"
 
 namespace tarvo {
 

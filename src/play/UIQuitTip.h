@@ -3,7 +3,7 @@
 // level for the previous or next one. Yes and no close the dialog first, then report the answer.
 // Paths: uiQuitTip/card/yes, uiQuitTip/card/no, uiQuitTip/card/shop.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
-#include "screens/UITip.h"
+#include "play/UITip.h"
 
 #include "ads/AdsHelper.h"
 #include "play/HrdBlockGame.h"
 #include "play/PlayScreens.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 
@@ -53,7 +53,7 @@ void UITip::onBtnClickShop() {
 
 void UITip::onBtnClickClose() {
     if (!UIMgr::ins) return;
-    if (auto* g = dynamic_cast<HrdBlockGame*>(UIMgr::ins->hrdBlockGame)) g->continueTiming(0);
+    if (auto* g = UIMgr::ins->getGame()) g->continueTiming(0);
     UIMgr::ins->popUi();
 }
 

@@ -3,7 +3,7 @@
 // none left. It offers a rewarded video (the shop's video gift) or the shop.
 // Paths: uiTip/card/video, uiTip/card/shop, uiTip/card/close; label uiTip/card/tipNum.
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 namespace tarvo {
 

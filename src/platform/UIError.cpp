@@ -1,6 +1,6 @@
-#include "screens/UIError.h"
+#include "platform/UIError.h"
 
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

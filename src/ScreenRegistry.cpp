@@ -6,19 +6,19 @@
 // so that the binary and the tests (which build a Game directly) get the same screens.
 // Fields left out here get a PendingScreen when UIMgr::start runs.
 
-#include "screens/ScreenRegistry.h"
+#include "ScreenRegistry.h"
 
 #include "Game.h"
 
 #include "cooking/KitchenScreens.h"
-#include "play/LevelStart.h"
+#include "StartOptions.h"
 #include "play/UIGame.h"
 #include "play/UIPause.h"
 #include "screens/ExitGame.h"
-#include "screens/UIError.h"
-#include "screens/UIQuitTip.h"
-#include "screens/UITip.h"
-#include "screens/UIMgr.h"
+#include "platform/UIError.h"
+#include "play/UIQuitTip.h"
+#include "play/UITip.h"
+#include "platform/UIMgr.h"
 
 #include <memory>
 

@@ -1,6 +1,4 @@
-#include "screens/SoundMgr.h"
-
-#include "progress/PlayerData.h"
+#include "platform/SoundMgr.h"
 
 #include <cassert>
 
@@ -20,8 +18,8 @@ SoundMgr::~SoundMgr() {
     if (ins == this) ins = nullptr;
 }
 
-bool SoundMgr::musicOn() { return !PlayerData::data || PlayerData::data->musicOn; }
-bool SoundMgr::effectOn() { return !PlayerData::data || PlayerData::data->effectOn; }
+bool SoundMgr::musicOn() const { return !musicSwitch || musicSwitch(); }
+bool SoundMgr::effectOn() const { return !effectSwitch || effectSwitch(); }
 
 void SoundMgr::play(const std::string& clip, float vol) {
     if (!effectOn()) return;

@@ -2,7 +2,7 @@
 // The message pop-up: one line of text over whatever is visible, closed after 2 s. Callers set
 // the text, then pushUi(uiError, false).
 
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 #include <string>
 

@@ -5,6 +5,7 @@
 
 #include "platform/Audio.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ public:
 
     std::vector<std::unique_ptr<AudioPlayer>> sources;
     std::unique_ptr<AudioPlayer> bg;
+    // The player's music and effect switches (the save record's musicOn and effectOn); unset
+    // switches count as on.
+    std::function<bool()> musicSwitch;
+    std::function<bool()> effectSwitch;
 
     void play(const std::string& clip, float vol);
     // Chooses the first track and starts it when music is on.
@@ -36,8 +41,8 @@ public:
 
 private:
     void chooseTrack();
-    static bool musicOn();
-    static bool effectOn();
+    bool musicOn() const;
+    bool effectOn() const;
     std::vector<std::string> tracks_;
     int idx = 0;
     int bgidx = 0;

@@ -1,6 +1,5 @@
-#include "cooking/UIEffectPlayer.h"
+#include "platform/UIEffectPlayer.h"
 
-#include "cooking/ScrollScale.h"
 #include "platform/Canvas.h"
 #include "platform/Widgets.h"
 
@@ -11,7 +10,7 @@ namespace tarvo {
 UIEffectPlayer::UIEffectPlayer(std::string name, Vec2 size, int sparkles) : Cloneable(std::move(name)) {
     if (size.x <= 0 || size.y <= 0) {
         size = {1.0f, 1.0f};
-        setPosition(Vec2{130, 160} * ScrollScale::kUnit);
+        setPosition(Vec2{130, 160} * kLayoutUnit);
     }
     setSize(size);
     // A fixed, even spread: the effect is decoration and must not draw from the game's randomness.

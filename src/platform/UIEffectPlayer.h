@@ -12,6 +12,8 @@ namespace tarvo {
 class UIEffectPlayer : public Cloneable<UIEffectPlayer, Node> {
 public:
     static constexpr int kUiLayer = 5;
+    // World units per layout unit of the default box (the same unit as the country carousel).
+    static constexpr float kLayoutUnit = 0.0064f;
 
     // An empty size gets a default box placed at (130, 160) layout units from the parent's origin.
     UIEffectPlayer(std::string name, Vec2 size, int sparkles = 7);

@@ -1,7 +1,7 @@
-#include "screens/Screen.h"
+#include "platform/Screen.h"
 
 #include "platform/Engine.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

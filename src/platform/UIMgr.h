@@ -6,9 +6,9 @@
 // Screens are registered in one place, ScreenRegistry.cpp (registerScreens): a field that no one has built yet
 // holds a PendingScreen, so the manager always has a screen for each field.
 
-#include "screens/GameController.h"
-#include "screens/Screen.h"
-#include "screens/StageProbe.h"
+#include "platform/GameController.h"
+#include "platform/Screen.h"
+#include "platform/StageProbe.h"
 
 #include <memory>
 #include <string>
@@ -89,6 +89,7 @@ public:
     void pushUi(Screen* screen, bool disableParent);
     void popUi();
     void clearUi();
+    // The game controller's startGame (the mission, then the attempt notice or the play screen).
     void startGame(int country, int menu, int item);
     void showGuide(int idx);
     void stopGame();

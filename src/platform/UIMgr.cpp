@@ -1,8 +1,6 @@
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 #include "platform/Log.h"
-#include "progress/Config.h"
-#include "progress/PlayerData.h"
 
 #include <algorithm>
 #include <cassert>
@@ -131,30 +129,10 @@ void UIMgr::popUi() {
 }
 
 void UIMgr::startGame(int country, int menu, int item) {
-    assert(PlayerData::mission && PlayerData::data && Config::ins &&
-           "UIMgr::startGame needs the save record and the configuration");
-    auto& m = *PlayerData::mission;
-    m.curStep = 0;
-    m.country = country;
-    m.menu = menu;
-    m.menuItem = item;
-    auto& d = *PlayerData::data;
-    d.preSelCountry = country;
-    d.preSelMenu = menu;
-    d.preSelMenuItem = item;
-    const auto& countries = Config::ins->countries;
-    if (country < 0 || country >= int(countries.size()) || menu < 0 ||
-        menu >= int(countries[country].foods.size())) {
-        Log::error("UIMgr::startGame: no dish " + std::to_string(country) + "/" + std::to_string(menu));
-        return;
-    }
-    m.level = item + countries[country].foods[menu].startLevel;
-    if (!d.active) {
-        pushUi(uiNotice, false);
-        return;
-    }
-    switchMainUi(uiGame);
-    if (hrdBlockGame) hrdBlockGame->restart();
+    if (hrdBlockGame)
+        hrdBlockGame->startGame(country, menu, item);
+    else
+        Log::error("UIMgr::startGame: no game controller");
 }
 
 void UIMgr::showGuide(int idx) {

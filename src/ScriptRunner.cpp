@@ -1,9 +1,9 @@
-#include "screens/ScriptRunner.h"
+#include "ScriptRunner.h"
 
 #include "Game.h"
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 #include <cmath>
 #include <istream>

@@ -1,15 +1,12 @@
-#include "rewards/RunningLevel.h"
+#include "play/RunningLevel.h"
 
 #include "platform/Log.h"
-#include "play/HrdBlockGame.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 
 namespace {
-HrdBlockGame* runningGame() {
-    return UIMgr::ins ? dynamic_cast<HrdBlockGame*>(UIMgr::ins->getGame()) : nullptr;
-}
+GameController* runningGame() { return UIMgr::ins ? UIMgr::ins->getGame() : nullptr; }
 }  // namespace
 
 void continueLevelTiming(double wait) {

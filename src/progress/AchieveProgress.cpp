@@ -1,4 +1,4 @@
-#include "rewards/AchieveProgress.h"
+#include "progress/AchieveProgress.h"
 
 #include "platform/Log.h"
 #include "progress/Config.h"

@@ -1,8 +1,8 @@
-#include "screens/UIQuitTip.h"
+#include "play/UIQuitTip.h"
 
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/UIMgr.h"
+#include "platform/UIMgr.h"
 
 namespace tarvo {
 

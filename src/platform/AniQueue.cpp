@@ -1,4 +1,4 @@
-#include "screens/AniQueue.h"
+#include "platform/AniQueue.h"
 
 namespace tarvo {
 

@@ -1,0 +1,48 @@
+#include "StartOptions.h"
+
+#include "Game.h"
+#include "platform/UIMgr.h"
+#include "play/LevelStart.h"
+#include "progress/Config.h"
+
+#include <algorithm>
+
+namespace tarvo {
+
+void attachPlay(Game& game) {
+    if (GameController* g = game.ui().hrdBlockGame) g->attach(game.random(), game.options().dataDir / "levels.txt");
+}
+
+bool startLevelOption(Game& game, int country, int menu, int item, std::string& error) {
+    attachPlay(game);
+    const Config* cfg = game.config();
+    if (!cfg || country < 0 || size_t(country) >= cfg->countries.size()) {
+        error = "--level: no country " + std::to_string(country);
+        return false;
+    }
+    const auto& foods = cfg->countries[size_t(country)].foods;
+    if (menu < 0 || size_t(menu) >= foods.size()) {
+        error = "--level: country " + std::to_string(country) + " has no dish " + std::to_string(menu);
+        return false;
+    }
+    if (item < 0 || size_t(item) >= foods[size_t(menu)].items.size()) {
+        error = "--level: dish " + std::to_string(country) + "/" + std::to_string(menu) + " has no item " +
+                std::to_string(item);
+        return false;
+    }
+    startGameFromPlay(country, menu, item);
+    return true;
+}
+
+bool openStartScreen(Game& game, const std::string& name, std::string& error) {
+    UIMgr& ui = game.ui();
+    Screen* s = ui.field(name);
+    if (!s || std::find(ui.allMainUi.begin(), ui.allMainUi.end(), s) == ui.allMainUi.end()) {
+        error = "--start-screen: no base screen named " + name;
+        return false;
+    }
+    ui.switchMainUi(s);
+    return true;
+}
+
+}  // namespace tarvo

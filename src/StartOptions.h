@@ -1,0 +1,22 @@
+#pragma once
+// The development entries of the binary and the tests: `--level C M K` and `--start-screen NAME`,
+// and the wiring of puzzle play into the game root.
+
+#include <string>
+
+namespace tarvo {
+
+class Game;
+
+// Gives the game controller the level file of the game's data folder and the game's random
+// generator (so --seed replays the props). Safe to call more than once.
+void attachPlay(Game& game);
+// `--level C M K`: starts menu item K of dish M of country C through UIMgr::startGame in normal
+// mode. While the daily-attempt notice is still a placeholder the level starts at once. False
+// with a reason for indices outside the tables.
+bool startLevelOption(Game& game, int country, int menu, int item, std::string& error);
+// The --start-screen option: makes the base screen in field `name` (uiCountryGroup,
+// uiCountryMenus, ...) the shown screen; false with a reason when there is no such base screen.
+bool openStartScreen(Game& game, const std::string& name, std::string& error);
+
+}  // namespace tarvo
