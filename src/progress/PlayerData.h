@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "progress/NullableList.h"
+#include "progress/RecordFields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,38 +70,88 @@ public:
         int score = 0;
         bool locked = true;
         NullableList<int> gamePlayed;
+
+        template <class V>
+        static constexpr void fields(V& v) {
+            v("giftFetched", &Menu::giftFetched);
+            v("stars", &Menu::stars);
+            v("fresh", &Menu::fresh);
+            v("upgrade", &Menu::upgrade);
+            v("cooklevel", &Menu::cooklevel);
+            v("score", &Menu::score);
+            v("locked", &Menu::locked);
+            v("gamePlayed", &Menu::gamePlayed);
+        }
     };
 
     struct Country {
         NullableList<Menu> menus;
+
+        template <class V>
+        static constexpr void fields(V& v) {
+            v("menus", &Country::menus);
+        }
     };
 
     struct PlayerAchieve {
         int id = 0;
         int status = 0;  // 0 in progress, 1 reached, 2 received
+
+        template <class V>
+        static constexpr void fields(V& v) {
+            v("id", &PlayerAchieve::id);
+            v("status", &PlayerAchieve::status);
+        }
     };
 
     struct DishAchieve {
         int status = 0;  // 0 nothing, 1 silver claimable, 2 silver received, 3 gold claimable, 4 gold received
         int level = 0;   // 0 none, 1 silver, 2 gold
         int startlevel = 0;
+
+        template <class V>
+        static constexpr void fields(V& v) {
+            v("status", &DishAchieve::status);
+            v("level", &DishAchieve::level);
+            v("startlevel", &DishAchieve::startlevel);
+        }
     };
 
     struct Prop {
         int item = 0;
         int number = 0;
         bool unlock = false;
+
+        template <class V>
+        static constexpr void fields(V& v) {
+            v("item", &Prop::item);
+            v("number", &Prop::number);
+            v("unlock", &Prop::unlock);
+        }
     };
 
     struct Upgrade {
         int item = 0;
         int level = 0;
+
+        template <class V>
+        static constexpr void fields(V& v) {
+            v("item", &Upgrade::item);
+            v("level", &Upgrade::level);
+        }
     };
 
     struct gift {
         std::optional<std::string> type;  // "prop" or "gold"
         int number = 0;
         int item = 0;
+
+        template <class V>
+        static constexpr void fields(V& v) {
+            v("type", &gift::type);
+            v("number", &gift::number);
+            v("item", &gift::item);
+        }
     };
 
     // The save record, members in the order of its JSON text.
@@ -141,6 +192,58 @@ public:
         LocalTime lastActiveDay = minLocalTime();
         NullableList<bool> plot = NullableList<bool>(3, false);
         std::optional<std::string> propStoreTime;
+        // Add new members above this line.
+
+        // The field list: the JSON writer and reader both walk it, so it is the one place that
+        // names a member's key. To add a member to the record:
+        //   1. declare it above with the default a fresh record (or an older record that lacks
+        //      it) should have;
+        //   2. add one line here, `v("key", &Data::member);`, at the same position as the
+        //      declaration (the text is written in this order);
+        //   3. if it is a struct, give that struct its own `fields` list like the ones above;
+        //      supported member types are int, bool, std::optional<std::string>, LocalTime,
+        //      NullableList<int|bool> and NullableList<struct with fields>.
+        // A member missing from this list fails the build (see the check after PlayerData).
+        // Reading is tolerant: an absent member keeps its default, an unknown key is ignored.
+        template <class V>
+        static constexpr void fields(V& v) {
+            v("name", &Data::name);
+            v("gender", &Data::gender);
+            v("tips", &Data::tips);
+            v("preSelCountry", &Data::preSelCountry);
+            v("preSelMenu", &Data::preSelMenu);
+            v("preSelMenuItem", &Data::preSelMenuItem);
+            v("preSelCountryCopy", &Data::preSelCountryCopy);
+            v("preSelMenuCopy", &Data::preSelMenuCopy);
+            v("preSelMenuItemCopy", &Data::preSelMenuItemCopy);
+            v("musicOn", &Data::musicOn);
+            v("effectOn", &Data::effectOn);
+            v("shakeOn", &Data::shakeOn);
+            v("countries", &Data::countries);
+            v("gameDay", &Data::gameDay);
+            v("starNum", &Data::starNum);
+            v("crownNum", &Data::crownNum);
+            v("guide", &Data::guide);
+            v("playerLevel", &Data::playerLevel);
+            v("achieves", &Data::achieves);
+            v("dishAchieves", &Data::dishAchieves, record::SkipNulls{});
+            v("props", &Data::props);
+            v("upgrades", &Data::upgrades);
+            v("gold", &Data::gold);
+            v("signDay", &Data::signDay);
+            v("signNum", &Data::signNum);
+            v("gifts", &Data::gifts);
+            v("goldPurchase", &Data::goldPurchase);
+            v("score", &Data::score);
+            v("saveNum", &Data::saveNum);
+            v("svrSaveNum", &Data::svrSaveNum);
+            v("active", &Data::active);
+            v("activeLevel", &Data::activeLevel);
+            v("activeReceive", &Data::activeReceive);
+            v("lastActiveDay", &Data::lastActiveDay);
+            v("plot", &Data::plot);
+            v("propStoreTime", &Data::propStoreTime);
+        }
     };
 
     // The level being played (not saved).
@@ -238,5 +341,18 @@ private:
 
     static constexpr int oneGift[5] = {1, 1, 2, 2, 1};
 };
+
+// Every member of each record struct is in its field list.
+#define TARVO_RECORD_LISTED(T) \
+    static_assert(record::memberCount<T>() == record::listedCount<T>(), #T ": a member is missing from its field list")
+TARVO_RECORD_LISTED(PlayerData::Menu);
+TARVO_RECORD_LISTED(PlayerData::Country);
+TARVO_RECORD_LISTED(PlayerData::PlayerAchieve);
+TARVO_RECORD_LISTED(PlayerData::DishAchieve);
+TARVO_RECORD_LISTED(PlayerData::Prop);
+TARVO_RECORD_LISTED(PlayerData::Upgrade);
+TARVO_RECORD_LISTED(PlayerData::gift);
+TARVO_RECORD_LISTED(PlayerData::Data);
+#undef TARVO_RECORD_LISTED
 
 }  // namespace tarvo

@@ -1,11 +1,13 @@
-// The JSON form of the save record: members in declared order, null for unset strings and lists,
-// date-times as ISO 8601 local time. Reading starts from a fresh record and sets the members
-// present, in any order; a member of the wrong type rejects the whole text.
+// The JSON form of the save record: members in the order of the structs' field lists (see
+// PlayerData::Data::fields), null for unset strings and lists, date-times as ISO 8601 local
+// time. Reading starts from a fresh record and sets the members present, in any order; a member
+// of the wrong type rejects the whole text.
 #include "progress/PlayerData.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace tarvo {
 
@@ -14,33 +16,39 @@ using json = nlohmann::json;
 
 namespace {
 
-ojson str(const std::optional<std::string>& s) { return s ? ojson(*s) : ojson(nullptr); }
+template <class T>
+concept HasFields = requires(record::detail::Counter& c) { T::fields(c); };
 
-template <class T, class F>
-ojson list(const NullableList<T>& l, F each) {
+ojson write(int v) { return v; }
+ojson write(bool v) { return v; }
+ojson write(const std::optional<std::string>& s) { return s ? ojson(*s) : ojson(nullptr); }
+ojson write(LocalTime t) { return formatDateTime(t); }
+template <HasFields T>
+ojson write(const T& rec);
+template <class T>
+ojson write(const NullableList<T>& l) {
     if (l.isNull()) return nullptr;
     ojson a = ojson::array();
-    for (const T& v : l) a.push_back(each(v));
+    for (const T& v : l) a.push_back(write(v));
     return a;
 }
 
-ojson intList(const NullableList<int>& l) {
-    return list(l, [](int v) { return ojson(v); });
-}
-ojson boolList(const NullableList<bool>& l) {
-    return list(l, [](bool v) { return ojson(v); });
-}
+// Writes each listed member of one struct under its key, in list order.
+template <class S>
+struct FieldWriter {
+    const S& rec;
+    ojson& out;
+    template <class M, class... Tag>
+    void operator()(const char* key, M S::*member, Tag...) {
+        out[key] = write(rec.*member);
+    }
+};
 
-ojson menuJson(const PlayerData::Menu& m) {
+template <HasFields T>
+ojson write(const T& rec) {
     ojson o = ojson::object();
-    o["giftFetched"] = m.giftFetched;
-    o["stars"] = intList(m.stars);
-    o["fresh"] = intList(m.fresh);
-    o["upgrade"] = m.upgrade;
-    o["cooklevel"] = m.cooklevel;
-    o["score"] = m.score;
-    o["locked"] = m.locked;
-    o["gamePlayed"] = intList(m.gamePlayed);
+    FieldWriter<T> w{rec, o};
+    T::fields(w);
     return o;
 }
 
@@ -163,6 +171,24 @@ public:
         });
     }
 
+    // One member of any type the field lists use.
+    void read(const char* key, int& out) { i(key, out); }
+    void read(const char* key, bool& out) { b(key, out); }
+    void read(const char* key, std::optional<std::string>& out) { s(key, out); }
+    void read(const char* key, LocalTime& out) { time(key, out); }
+    void read(const char* key, NullableList<int>& out) { ints(key, out); }
+    void read(const char* key, NullableList<bool>& out) { bools(key, out); }
+    template <HasFields T, class... Tag>
+    void read(const char* key, NullableList<T>& out, Tag...) {
+        records(key, out, [](Reader& r, T& rec) { r.fields(rec); }, (std::is_same_v<Tag, record::SkipNulls> || ...));
+    }
+    // Every listed member of one struct.
+    template <HasFields S>
+    void fields(S& rec) {
+        auto each = [this, &rec](const char* key, auto member, auto... tag) { read(key, rec.*member, tag...); };
+        S::fields(each);
+    }
+
     void failAt(const std::string& where, const char* expected) {
         if (ok()) error_ = "save record member " + where + " is not " + expected;
     }
@@ -180,91 +206,9 @@ private:
     std::string& error_;
 };
 
-void readMenu(Reader& r, PlayerData::Menu& m) {
-    r.b("giftFetched", m.giftFetched);
-    r.ints("stars", m.stars);
-    r.ints("fresh", m.fresh);
-    r.i("upgrade", m.upgrade);
-    r.i("cooklevel", m.cooklevel);
-    r.i("score", m.score);
-    r.b("locked", m.locked);
-    r.ints("gamePlayed", m.gamePlayed);
-}
-
 }  // namespace
 
-ojson PlayerData::toJson(const Data& d) {
-    ojson o = ojson::object();
-    o["name"] = str(d.name);
-    o["gender"] = d.gender;
-    o["tips"] = d.tips;
-    o["preSelCountry"] = d.preSelCountry;
-    o["preSelMenu"] = d.preSelMenu;
-    o["preSelMenuItem"] = d.preSelMenuItem;
-    o["preSelCountryCopy"] = d.preSelCountryCopy;
-    o["preSelMenuCopy"] = d.preSelMenuCopy;
-    o["preSelMenuItemCopy"] = d.preSelMenuItemCopy;
-    o["musicOn"] = d.musicOn;
-    o["effectOn"] = d.effectOn;
-    o["shakeOn"] = d.shakeOn;
-    o["countries"] = list(d.countries, [](const Country& c) {
-        ojson co = ojson::object();
-        co["menus"] = list(c.menus, menuJson);
-        return co;
-    });
-    o["gameDay"] = str(d.gameDay);
-    o["starNum"] = d.starNum;
-    o["crownNum"] = d.crownNum;
-    o["guide"] = boolList(d.guide);
-    o["playerLevel"] = d.playerLevel;
-    o["achieves"] = list(d.achieves, [](const PlayerAchieve& a) {
-        ojson x = ojson::object();
-        x["id"] = a.id;
-        x["status"] = a.status;
-        return x;
-    });
-    o["dishAchieves"] = list(d.dishAchieves, [](const DishAchieve& a) {
-        ojson x = ojson::object();
-        x["status"] = a.status;
-        x["level"] = a.level;
-        x["startlevel"] = a.startlevel;
-        return x;
-    });
-    o["props"] = list(d.props, [](const Prop& p) {
-        ojson x = ojson::object();
-        x["item"] = p.item;
-        x["number"] = p.number;
-        x["unlock"] = p.unlock;
-        return x;
-    });
-    o["upgrades"] = list(d.upgrades, [](const Upgrade& u) {
-        ojson x = ojson::object();
-        x["item"] = u.item;
-        x["level"] = u.level;
-        return x;
-    });
-    o["gold"] = d.gold;
-    o["signDay"] = str(d.signDay);
-    o["signNum"] = d.signNum;
-    o["gifts"] = list(d.gifts, [](const gift& g) {
-        ojson x = ojson::object();
-        x["type"] = str(g.type);
-        x["number"] = g.number;
-        x["item"] = g.item;
-        return x;
-    });
-    o["goldPurchase"] = d.goldPurchase;
-    o["score"] = d.score;
-    o["saveNum"] = d.saveNum;
-    o["svrSaveNum"] = d.svrSaveNum;
-    o["active"] = d.active;
-    o["activeLevel"] = d.activeLevel;
-    o["activeReceive"] = d.activeReceive;
-    o["lastActiveDay"] = formatDateTime(d.lastActiveDay);
-    o["plot"] = boolList(d.plot);
-    o["propStoreTime"] = str(d.propStoreTime);
-    return o;
-}
+ojson PlayerData::toJson(const Data& d) { return write(d); }
 
 std::string PlayerData::toText(const Data& d) { return toJson(d).dump(); }
 
@@ -276,62 +220,7 @@ std::optional<PlayerData::Data> PlayerData::fromJson(const json& j, std::string&
     }
     Data d;
     Reader r(j, "record", error);
-    r.s("name", d.name);
-    r.i("gender", d.gender);
-    r.i("tips", d.tips);
-    r.i("preSelCountry", d.preSelCountry);
-    r.i("preSelMenu", d.preSelMenu);
-    r.i("preSelMenuItem", d.preSelMenuItem);
-    r.i("preSelCountryCopy", d.preSelCountryCopy);
-    r.i("preSelMenuCopy", d.preSelMenuCopy);
-    r.i("preSelMenuItemCopy", d.preSelMenuItemCopy);
-    r.b("musicOn", d.musicOn);
-    r.b("effectOn", d.effectOn);
-    r.b("shakeOn", d.shakeOn);
-    r.records("countries", d.countries, [](Reader& c, Country& country) {
-        c.records("menus", country.menus, readMenu);
-    });
-    r.s("gameDay", d.gameDay);
-    r.i("starNum", d.starNum);
-    r.i("crownNum", d.crownNum);
-    r.bools("guide", d.guide);
-    r.i("playerLevel", d.playerLevel);
-    r.records("achieves", d.achieves, [](Reader& a, PlayerAchieve& x) {
-        a.i("id", x.id);
-        a.i("status", x.status);
-    });
-    r.records("dishAchieves", d.dishAchieves, [](Reader& a, DishAchieve& x) {
-        a.i("status", x.status);
-        a.i("level", x.level);
-        a.i("startlevel", x.startlevel);
-    }, true);
-    r.records("props", d.props, [](Reader& a, Prop& x) {
-        a.i("item", x.item);
-        a.i("number", x.number);
-        a.b("unlock", x.unlock);
-    });
-    r.records("upgrades", d.upgrades, [](Reader& a, Upgrade& x) {
-        a.i("item", x.item);
-        a.i("level", x.level);
-    });
-    r.i("gold", d.gold);
-    r.s("signDay", d.signDay);
-    r.i("signNum", d.signNum);
-    r.records("gifts", d.gifts, [](Reader& a, gift& x) {
-        a.s("type", x.type);
-        a.i("number", x.number);
-        a.i("item", x.item);
-    });
-    r.i("goldPurchase", d.goldPurchase);
-    r.i("score", d.score);
-    r.i("saveNum", d.saveNum);
-    r.i("svrSaveNum", d.svrSaveNum);
-    r.b("active", d.active);
-    r.i("activeLevel", d.activeLevel);
-    r.b("activeReceive", d.activeReceive);
-    r.time("lastActiveDay", d.lastActiveDay);
-    r.bools("plot", d.plot);
-    r.s("propStoreTime", d.propStoreTime);
+    r.fields(d);
     if (!r.ok()) return std::nullopt;
     return d;
 }

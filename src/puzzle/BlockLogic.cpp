@@ -2,6 +2,8 @@
 
 #include "puzzle/StateSearch.h"
 
+#include <cstdint>
+
 namespace tarvo {
 
 int BlockLogic::lengthOf(BlockType t) {
@@ -54,10 +56,12 @@ void BlockLogic::Layout::compute() {
         int len = lengthOf(b.blockType);
         bool vertical = isVertical(b.blockType);
         for (int k = 0; k < len; ++k) {
-            int32_t x = vertical ? b.x : b.x + k;
-            int32_t y = vertical ? b.y + k : b.y;
+            // Wide arithmetic: a coordinate may be anything a level line held.
+            const int64_t x = vertical ? b.x : int64_t(b.x) + k;
+            const int64_t y = vertical ? int64_t(b.y) + k : b.y;
             // Cells off the board are never written: the grid only knows the board.
-            if (signs.inside(x, y)) signs.at(x, y) = int32_t(b.blockType);
+            if (x <= INT32_MAX && y <= INT32_MAX && signs.inside(int32_t(x), int32_t(y)))
+                signs.at(int32_t(x), int32_t(y)) = int32_t(b.blockType);
         }
         // Shift counts are taken modulo the word size, so any row gives a defined result.
         uint32_t t32 = uint32_t(int32_t(b.blockType));
@@ -75,7 +79,7 @@ bool BlockLogic::Layout::Equals(const Layout& other) const {
     if (uhash != other.uhash) return false;
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < height; ++y) {
-            int32_t mine = signs.at(x, y);
+            int32_t mine = signs.inside(x, y) ? signs.at(x, y) : 0;
             int32_t theirs = other.signs.inside(x, y) ? other.signs.at(x, y) : 0;
             if (mine != theirs) return false;
         }

@@ -41,7 +41,16 @@ public:
     class Grid {
     public:
         Grid() = default;
-        Grid(int32_t width, int32_t height) : width_(width), height_(height), cells_(size_t(width) * size_t(height), 0) {}
+        // A size that is not positive, or beyond kMaxCells, makes an empty grid (every cell
+        // outside): a layout read from outside may carry any numbers.
+        static constexpr int64_t kMaxCells = int64_t(1) << 16;
+        Grid(int32_t width, int32_t height) {
+            if (width > 0 && height > 0 && int64_t(width) * height <= kMaxCells) {
+                width_ = width;
+                height_ = height;
+                cells_.assign(size_t(width) * size_t(height), 0);
+            }
+        }
         int32_t width() const { return width_; }
         int32_t height() const { return height_; }
         bool inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }

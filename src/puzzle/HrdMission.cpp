@@ -1,5 +1,6 @@
 #include "puzzle/HrdMission.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -101,14 +102,22 @@ BlockLogic::Layout LevelFile::toLayout(const HrdMission& m) {
             blocks.emplace_back(BlockLogic::BlockType(b.tp), b.x, b.y, b.tx, b.ty);
     }
     BlockLogic::Layout lay(blocks, m.width, m.height);
-    lay.best = m.best - 1;
+    lay.best = int32_t(std::max<int64_t>(int64_t(m.best) - 1, std::numeric_limits<int32_t>::min()));
     return lay;
 }
 
+namespace {
+
+std::string boardError(int32_t width, int32_t height) {
+    if (width < 2 || height < 1 || width > 8 || height > 8)
+        return "board " + std::to_string(width) + " x " + std::to_string(height) + " is outside 2 x 1 to 8 x 8";
+    return {};
+}
+
+}  // namespace
+
 std::string LevelFile::conventionError(const BlockLogic::Layout& lay) {
-    if (lay.width < 2 || lay.height < 1 || lay.width > 8 || lay.height > 8)
-        return "board " + std::to_string(lay.width) + " x " + std::to_string(lay.height) +
-               " is outside 2 x 1 to 8 x 8";
+    if (std::string e = boardError(lay.width, lay.height); !e.empty()) return e;
     if (lay.blocks.empty()) return "no blocks";
     for (size_t i = 0; i < lay.blocks.size(); ++i) {
         int tp = int(lay.blocks[i].blockType);
@@ -134,6 +143,11 @@ LevelResult LevelFile::fromLine(std::string_view line) {
     LevelResult r;
     std::optional<HrdMission> m = parseMission(line, r.error);
     if (!m) return r;
+    // The size and the best are checked before anything is built from them.
+    r.error = boardError(m->width, m->height);
+    if (r.error.empty() && m->best < 1)
+        r.error = "\"best\" is " + std::to_string(m->best) + "; a level's best is at least 1";
+    if (!r.error.empty()) return r;
     BlockLogic::Layout lay = toLayout(*m);
     r.error = conventionError(lay);
     if (!r.error.empty()) return r;

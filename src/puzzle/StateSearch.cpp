@@ -1011,7 +1011,7 @@ std::string StateSearch::checkLayout(const Layout& lay) {
         }
         bool v = BlockLogic::isVertical(b.blockType);
         for (int k = 0; k < L; ++k) {
-            int x = v ? b.x : b.x + k, y = v ? b.y + k : b.y;
+            const int64_t x = v ? b.x : int64_t(b.x) + k, y = v ? int64_t(b.y) + k : b.y;
             if (x < 0 || y < 0 || x >= lay.width || y >= lay.height)
                 return "block " + std::to_string(i) + " leaves the board";
             int& o = owner[size_t(y * lay.width + x)];

@@ -3,6 +3,8 @@
 #include "TestBoards.h"
 #include "puzzle/HrdMission.h"
 
+#include <limits>
+
 namespace tarvo {
 namespace {
 
@@ -87,6 +89,17 @@ TEST(LevelFile, BadLinesNameTheirFault) {
         {line(R"({"x":0,"y":2,"tx":4,"ty":3,"tp":3})"), "goal row"},
         {R"({"width":0,"height":6,"best":5,"blocks":[]})", "board 0 x 6"},
         {R"({"width":9,"height":6,"best":5,"blocks":[]})", "board 9 x 6"},
+        // Extreme numbers: refused before anything is built from them.
+        {R"({"width":-6,"height":6,"best":5,"blocks":[{"x":0,"y":2,"tx":4,"ty":2,"tp":3}]})", "board -6 x 6"},
+        {R"({"width":6,"height":-2147483648,"best":5,"blocks":[]})", "board 6 x -2147483648"},
+        {R"({"width":2000000,"height":2000000,"best":5,"blocks":[]})", "board 2000000 x 2000000"},
+        {R"({"width":6,"height":6,"best":-2147483648,"blocks":[{"x":0,"y":2,"tx":4,"ty":2,"tp":3}]})",
+         "\"best\" is -2147483648"},
+        {R"({"width":6,"height":6,"best":0,"blocks":[{"x":0,"y":2,"tx":4,"ty":2,"tp":3}]})", "at least 1"},
+        {R"({"width":6,"height":6,"blocks":[{"x":0,"y":2,"tx":4,"ty":2,"tp":3}]})", "at least 1"},
+        {line(t + R"(,{"x":2147483647,"y":0,"tx":-1,"ty":-1,"tp":4})"), "leaves the board"},
+        {line(t + R"(,{"x":0,"y":2147483646,"tx":-1,"ty":-1,"tp":2})"), "leaves the board"},
+        {line(t + R"(,{"x":-2147483648,"y":0,"tx":-1,"ty":-1,"tp":3})"), "leaves the board"},
     };
     for (const Case& c : cases) {
         LevelResult r = LevelFile::fromLine(c.line);
@@ -97,6 +110,23 @@ TEST(LevelFile, BadLinesNameTheirFault) {
             EXPECT_NE(r.error.find(c.fault), std::string::npos) << c.line << " gave: " << r.error;
         }
     }
+}
+
+TEST(LevelFile, LayoutsFromExtremeNumbersAreBuiltWithoutFault) {
+    // toLayout converts without checking; it must still neither throw nor overflow.
+    HrdMission m;
+    m.width = -3;
+    m.height = 2000000000;
+    m.best = std::numeric_limits<int32_t>::min();
+    m.blocks = std::vector<HrdBlock>{{2147483647, 2147483647, 0, 0, 4}, {0, 2147483646, -1, -1, 2}};
+    Layout l = LevelFile::toLayout(m);
+    EXPECT_EQ(l.best, std::numeric_limits<int32_t>::min());
+    EXPECT_TRUE(l.signs.cells().empty());
+    EXPECT_TRUE(l.Equals(l.clone()));
+    EXPECT_NE(LevelFile::conventionError(l), "");
+
+    LevelFile f(R"({"width":-1,"height":6,"best":5,"blocks":[]})");
+    EXPECT_EQ(f.level(0).error, "level 0: board -1 x 6 is outside 2 x 1 to 8 x 8");
 }
 
 TEST(LevelFile, LevelNumberOutsideTheFile) {
