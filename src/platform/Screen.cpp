@@ -1,5 +1,6 @@
 #include "platform/Screen.h"
 
+#include "platform/DialogCard.h"
 #include "platform/Engine.h"
 #include "platform/UIMgr.h"
 
@@ -41,18 +42,20 @@ Button& Screen::addButton(Node& parent, std::string name, std::string caption, V
     return b;
 }
 
+Button& Screen::addButton(Node& parent, std::string name, std::string caption, Vec2 pos, Vec2 size,
+                          ButtonStyle style, std::function<void()> onClick) {
+    Button& b = addButton(parent, std::move(name), std::move(caption), pos, size, std::move(onClick));
+    applyStyle(b, style);
+    return b;
+}
+
 Image& Screen::addImage(Node& parent, std::string name, std::string picture, Vec2 pos, Vec2 size) {
     Image& i = parent.make<Image>(std::move(name), std::move(picture), size);
     i.setPosition(pos);
     return i;
 }
 
-Panel& Screen::addBackdrop(uint8_t alpha) {
-    Panel& p = make<Panel>("backdrop", Vec2{viewSize().x * 1.2f, viewSize().y * 1.2f},
-                           Color::rgb(0x3A2110, alpha), 0.f);
-    p.dropShadow = false;
-    return p;
-}
+Panel& Screen::addBackdrop(uint8_t alpha) { return tarvo::addBackdrop(*this, alpha); }
 
 PendingScreen::PendingScreen(std::string fieldName, Kind kind) : Screen(fieldName, kind) {
     if (kind == Kind::Overlay) return;  // overlays without content draw nothing

@@ -7,6 +7,7 @@
 // Build the widgets in the constructor, wire buttons to onBtnClick... handlers, and keep
 // other screens' widgets alone: talk to other screens through UIMgr and their public operations.
 
+#include "platform/Layout.h"
 #include "platform/Node.h"
 #include "platform/Widgets.h"
 
@@ -45,8 +46,12 @@ protected:
                     Color color = Theme::ink);
     Button& addButton(Node& parent, std::string name, std::string caption, Vec2 pos, Vec2 size,
                       std::function<void()> onClick, Color fill = Theme::tomato);
+    // A button with the look of its role (platform/Layout.h).
+    Button& addButton(Node& parent, std::string name, std::string caption, Vec2 pos, Vec2 size, ButtonStyle style,
+                      std::function<void()> onClick);
     Image& addImage(Node& parent, std::string name, std::string picture, Vec2 pos, Vec2 size);
-    // A translucent full-screen backdrop that dims what lies beneath a pop-up.
+    // A translucent full-screen backdrop that dims what lies beneath a pop-up. Pop-ups build it
+    // with their card through DialogCard (platform/DialogCard.h).
     Panel& addBackdrop(uint8_t alpha = 120);
 
 private:

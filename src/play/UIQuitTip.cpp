@@ -1,26 +1,34 @@
 #include "play/UIQuitTip.h"
 
+#include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "platform/UIMgr.h"
 
 namespace tarvo {
 
+namespace {
+constexpr Vec2 kCardSize{5.6f, 4.4f};
+constexpr float kTextY = 0.9f;
+constexpr float kTipsY = 0.3f;
+constexpr float kAnswerY = -0.6f;
+constexpr float kAnswerPitch = 2.4f;
+constexpr float kShopY = -1.55f;
+constexpr Vec2 kShopSize{2.0f, 0.65f};
+}  // namespace
+
 UIQuitTip::UIQuitTip() : Screen("uiQuitTip", Kind::Popup) {
-    addBackdrop();
-    Panel& card = addPanel(*this, "card", {0, 0}, {5.6f, 4.4f});
-    card.border = Theme::wood;
-    card.borderWidth = 0.08f;
-    Label& title = addLabel(card, "title", "Leave this level?", {0, 1.55f}, 0.42f);
-    title.bold = true;
-    addLabel(card, "text", "Your steps on this board will be lost.", {0, 0.9f}, 0.22f, Theme::inkSoft);
-    addImage(card, "icon", "emoji:💡", {-0.45f, 0.3f}, {0.5f, 0.5f});
-    txtTipNum = &addLabel(card, "tipNum", "x0", {0.25f, 0.3f}, 0.32f);
-    addButton(card, "yes", "Yes", {-1.2f, -0.6f}, {2.0f, 0.8f}, [this] { onBtnClickYes(); }, Theme::leaf);
-    addButton(card, "no", "No", {1.2f, -0.6f}, {2.0f, 0.8f}, [this] { onBtnClickNo(); }, Theme::tomato);
-    addButton(card, "shop", "Shop", {0, -1.55f}, {2.0f, 0.65f}, [this] { onBtnClickShop(); }, Theme::wood);
-    activePart = &addImage(card, "activePart", "emoji:🎄", {2.3f, 1.8f}, {0.6f, 0.6f});
-    activePart->hide();
+    DialogCard dialog(*this, kCardSize, {.border = DialogCard::kBorderThick});
+    Panel& card = dialog.card();
+    dialog.title("Leave this level?");
+    addLabel(card, "text", "Your steps on this board will be lost.", {0, kTextY}, TextSize::small, Theme::inkSoft);
+    txtTipNum = &dialog.tipCount(kTipsY);
+    addButton(card, "yes", "Yes", rowAt(0, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair, ButtonStyle::Primary,
+              [this] { onBtnClickYes(); });
+    addButton(card, "no", "No", rowAt(1, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair, ButtonStyle::Accent,
+              [this] { onBtnClickNo(); });
+    addButton(card, "shop", "Shop", {0, kShopY}, kShopSize, ButtonStyle::Secondary, [this] { onBtnClickShop(); });
+    activePart = &dialog.tree();
 }
 
 void UIQuitTip::onShow() {

@@ -1,6 +1,7 @@
 #include "play/UITip.h"
 
 #include "ads/AdsHelper.h"
+#include "platform/DialogCard.h"
 #include "play/HrdBlockGame.h"
 #include "play/PlayScreens.h"
 #include "progress/Config.h"
@@ -9,24 +10,33 @@
 
 namespace tarvo {
 
+namespace {
+constexpr Vec2 kCardSize{5.6f, 4.8f};
+constexpr float kTipsY = 1.0f;
+constexpr float kTextY = 0.35f;
+constexpr float kLineGap = 0.33f;
+constexpr float kOfferY = -0.85f;
+constexpr Vec2 kVideoSize{2.3f, 0.8f};
+constexpr float kVideoX = -1.25f;
+constexpr float kShopX = 1.3f;
+constexpr float kCloseY = -1.8f;
+constexpr Vec2 kCloseSize{2.2f, 0.65f};
+}  // namespace
+
 UITip::UITip() : Screen("uiTip", Kind::Popup) {
-    addBackdrop();
-    Panel& card = addPanel(*this, "card", {0, 0}, {5.6f, 4.8f});
-    card.border = Theme::wood;
-    card.borderWidth = 0.08f;
-    Label& title = addLabel(card, "title", "Out of hints", {0, 1.75f}, 0.44f);
-    title.bold = true;
-    addImage(card, "icon", "emoji:💡", {-0.45f, 1.0f}, {0.6f, 0.6f});
-    txtTipNum = &addLabel(card, "tipNum", "x0", {0.3f, 1.0f}, 0.36f);
-    addLabel(card, "text", "Watch a short video for a gift of props,", {0, 0.35f}, 0.22f, Theme::inkSoft);
-    addLabel(card, "text2", "or pick up hints in the shop.", {0, 0.02f}, 0.22f, Theme::inkSoft);
-    Button& video = addButton(card, "video", "Watch video", {-1.25f, -0.85f}, {2.3f, 0.8f}, [this] { onBtnClickVideo(); },
-                              Theme::leaf);
-    video.picture = "emoji:🎬";
-    addButton(card, "shop", "Shop", {1.3f, -0.85f}, {2.0f, 0.8f}, [this] { onBtnClickShop(); }, Theme::tomato);
-    addButton(card, "close", "Close", {0, -1.8f}, {2.2f, 0.65f}, [this] { onBtnClickClose(); }, Theme::inkSoft);
-    activePart = &addImage(card, "activePart", "emoji:🎄", {2.3f, 2.0f}, {0.6f, 0.6f});
-    activePart->hide();
+    DialogCard dialog(*this, kCardSize, {.border = DialogCard::kBorderThick});
+    Panel& card = dialog.card();
+    dialog.title("Out of hints");
+    txtTipNum = &dialog.tipCount(kTipsY);
+    addLabel(card, "text", "Watch a short video for a gift of props,", {0, kTextY}, TextSize::small, Theme::inkSoft);
+    addLabel(card, "text2", "or pick up hints in the shop.", {0, kTextY - kLineGap}, TextSize::small, Theme::inkSoft);
+    addButton(card, "video", "Watch video", {kVideoX, kOfferY}, kVideoSize, ButtonStyle::Primary,
+              [this] { onBtnClickVideo(); })
+        .picture = "emoji:🎬";
+    addButton(card, "shop", "Shop", {kShopX, kOfferY}, ButtonSize::pair, ButtonStyle::Accent,
+              [this] { onBtnClickShop(); });
+    addButton(card, "close", "Close", {0, kCloseY}, kCloseSize, ButtonStyle::Close, [this] { onBtnClickClose(); });
+    activePart = &dialog.tree();
 }
 
 void UITip::onShow() {

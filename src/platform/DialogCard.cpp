@@ -1,0 +1,85 @@
+#include "platform/DialogCard.h"
+
+namespace tarvo {
+
+namespace {
+constexpr float kBackdropOverscan = 1.2f;  // reaches past the view's edges when the card shakes
+constexpr float kRibbonHeight = 1.0f;
+constexpr float kRibbonSideInset = 0.6f;   // the ribbon stops this far in from each side
+constexpr float kRibbonTopInset = 0.4f;    // the ribbon's centre below the card's top
+constexpr float kRibbonRadius = 0.2f;
+constexpr float kGarlandGap = 0.45f;       // from the title's centre down to the garland's
+constexpr float kGarlandUnderRibbon = 0.75f;
+constexpr float kTipIconSize = 0.5f;
+constexpr float kTipIconX = -0.45f;
+constexpr float kTipCountX = 0.25f;
+constexpr float kTipCountFont = 0.34f;
+constexpr Vec2 kCornerInset{0.5f, 0.4f};   // the tree's centre in from the top-right corner
+constexpr float kCloseMargin = 0.175f;
+}  // namespace
+
+Panel& addBackdrop(Node& parent, uint8_t alpha) {
+    Panel& p = parent.make<Panel>("backdrop", parent.size() * kBackdropOverscan, Color::rgb(0x3A2110, alpha), 0.f);
+    p.dropShadow = false;
+    return p;
+}
+
+DialogCard::DialogCard(Node& screen, Vec2 size, Look look) {
+    backdrop_ = &addBackdrop(screen, look.dim);
+    card_ = &screen.make<Panel>("card", size, look.fill);
+    card_->setPosition(look.position);
+    card_->border = Theme::wood;
+    card_->borderWidth = look.border;
+    titleBottom_ = top() - Spacing::titleInset - kGarlandGap;
+}
+
+Label& DialogCard::title(std::string text, float fontSize, float inset) {
+    Label& l = card_->make<Label>("title", std::move(text), fontSize);
+    l.setPosition(anchor(box(), Anchor::Top, {0, -inset}));
+    l.bold = true;
+    titleBottom_ = l.position().y - kGarlandGap;
+    return l;
+}
+
+Label& DialogCard::ribbon(std::string text, Color fill, Color textColor) {
+    Panel& r = card_->make<Panel>("ribbon", Vec2{card_->size().x - 2 * kRibbonSideInset, kRibbonHeight}, fill,
+                                  kRibbonRadius);
+    r.setPosition(anchor(box(), Anchor::Top, {0, -kRibbonTopInset}));
+    Label& l = r.make<Label>("title", std::move(text), TextSize::title, textColor);
+    l.bold = true;
+    titleBottom_ = r.position().y - kGarlandUnderRibbon;
+    return l;
+}
+
+Label& DialogCard::tipCount(float y, std::string iconName, std::string countName) {
+    Image& icon = card_->make<Image>(std::move(iconName), "emoji:💡", Vec2{kTipIconSize, kTipIconSize});
+    icon.setPosition({kTipIconX, y});
+    Label& count = card_->make<Label>(std::move(countName), "x0", kTipCountFont);
+    count.setPosition({kTipCountX, y});
+    return count;
+}
+
+Image& DialogCard::tree(float size) {
+    Image& t = card_->make<Image>("activePart", "emoji:🎄", Vec2{size, size});
+    t.setPosition(anchor(box(), Anchor::TopRight, -kCornerInset));
+    t.hide();
+    return t;
+}
+
+Node& DialogCard::garland(std::string text) {
+    Node& holder = card_->make<Node>("activePart");
+    Label& l = holder.make<Label>("garland", std::move(text), TextSize::body, Theme::leafDark);
+    l.setPosition({0, titleBottom_});
+    holder.hide();
+    return holder;
+}
+
+Button& DialogCard::closeX(std::function<void()> onClick) {
+    Button& b = card_->make<Button>("close", "X", ButtonSize::closeX);
+    applyStyle(b, ButtonStyle::Close);
+    b.setPosition(inside(box(), Anchor::TopRight, ButtonSize::closeX, {kCloseMargin, kCloseMargin}));
+    b.onClick = std::move(onClick);
+    return b;
+}
+
+}  // namespace tarvo
