@@ -38,6 +38,12 @@ CloudAnswer refusal(int status, const std::string& error) {
     return {status, j.dump()};
 }
 
+// The answer to a store that failed: 503 when its back end cannot be reached.
+CloudAnswer storeFailure(CloudStore::Result r) {
+    return r == CloudStore::Result::Unavailable ? refusal(503, "storage unavailable, try again later")
+                                                : refusal(500, "storage failed");
+}
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -250,27 +256,27 @@ CloudAnswer CloudApi::call(const CloudCall& c) {
         long long page = 0;
         if (!single(c, "page", pageText, error)) return refusal(400, error);
         if (!parseInteger(pageText, 0, 1000000, page)) return refusal(400, "page must be a whole number from 0");
-        auto board = store_.leaderboard(page);
-        if (!board) return refusal(500, "storage failed");
+        std::vector<BoardEntry> board;
+        if (const auto r = board_.page(page, board); r != CloudStore::Result::Ok) return storeFailure(r);
         json info = json::array();
-        for (const auto& e : *board) info.push_back(entryJson(e));
+        for (const auto& e : board) info.push_back(entryJson(e));
         return envelope(std::move(info));
     }
     if (f == "tarvo-get-grade") {
         BoardEntry e;
-        const auto r = store_.grade(uid, e);
+        const auto r = board_.grade(uid, e);
         if (r == CloudStore::Result::NotFound) {
             json j = {{"info", json::object()}, {"subCode", 1}, {"error", "no grade yet"}};
             return {200, j.dump()};
         }
-        if (r != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        if (r != CloudStore::Result::Ok) return storeFailure(r);
         return envelope(entryJson(e));
     }
     if (f == "tarvo-get-playerdata") {
         std::string data;
         const auto r = store_.loadData(uid, data);
         if (r == CloudStore::Result::NotFound) return envelope({{"data", nullptr}});
-        if (r != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        if (r != CloudStore::Result::Ok) return storeFailure(r);
         return envelope({{"data", data}});
     }
     if (f == "tarvo-update-grade") {
@@ -283,8 +289,8 @@ CloudAnswer CloudApi::call(const CloudCall& c) {
         if (!validName(name, options_.maxNameChars, true, error)) return refusal(400, error);
         if (!parseInteger(levelText, 0, 100000, level)) return refusal(400, "level must be a whole number from 0");
         if (!parseNumber(scoreText, score)) return refusal(400, "score must be a number from 0");
-        if (store_.updateGrade(uid, name, level, score) != CloudStore::Result::Ok)
-            return refusal(500, "storage failed");
+        if (const auto r = board_.update(uid, name, level, score); r != CloudStore::Result::Ok)
+            return storeFailure(r);
         return envelope(nullptr);
     }
     if (f == "tarvo-new-player" || f == "tarvo-update-playername") {
@@ -295,7 +301,7 @@ CloudAnswer CloudApi::call(const CloudCall& c) {
         const auto r = fresh ? store_.newPlayer(uid, name) : store_.renamePlayer(uid, name);
         if (r == CloudStore::Result::Conflict) return refusal(409, "The device has been registered.");
         if (r == CloudStore::Result::NotFound) return refusal(404, "the device is not registered");
-        if (r != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        if (r != CloudStore::Result::Ok) return storeFailure(r);
         return envelope(nullptr);
     }
     if (f == "tarvo-save-playerdata") {
@@ -306,7 +312,7 @@ CloudAnswer CloudApi::call(const CloudCall& c) {
         if (utf8Chars(data, true) < 0) return refusal(400, "data must be UTF-8 text");
         const json parsed = json::parse(data, nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) return refusal(400, "data must be a JSON object");
-        if (store_.saveData(uid, data) != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        if (const auto r = store_.saveData(uid, data); r != CloudStore::Result::Ok) return storeFailure(r);
         return envelope(nullptr);
     }
     return refusal(404, "no such function");

@@ -3,6 +3,7 @@
 // (requests are routed by path; every endpoint host reaches the same server).
 
 #include "CloudStore.h"
+#include "Leaderboard.h"
 
 #include <map>
 #include <memory>
@@ -39,13 +40,15 @@ struct CloudAnswer {
 
 class CloudApi {
 public:
-    CloudApi(CloudStore& store, CloudOptions options) : store_(store), options_(std::move(options)) {}
+    CloudApi(CloudStore& store, Leaderboard& board, CloudOptions options)
+        : store_(store), board_(board), options_(std::move(options)) {}
     // The answer to a function call with its parameters (method already checked).
     CloudAnswer call(const CloudCall& c);
     const CloudOptions& options() const { return options_; }
 
 private:
     CloudStore& store_;
+    Leaderboard& board_;
     CloudOptions options_;
 };
 

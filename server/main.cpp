@@ -5,7 +5,8 @@
 // On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
 
 #include "CloudServer.h"
-#include "CloudStore.h"
+#include "MemoryRankIndex.h"
+#include "SqliteStore.h"
 #include "LocalCa.h"
 
 #include "platform/Paths.h"
@@ -112,8 +113,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
-    CloudStore store;
+    SqliteStore store;
     if (!store.open(dir / "cloud.db", error)) {
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
+        return 1;
+    }
+    MemoryRankIndex index;
+    Leaderboard board(store, index);
+    if (!board.start(error)) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
@@ -133,7 +140,7 @@ int main(int argc, char** argv) {
     }
     CloudOptions options;
     options.apiKey = apiKey;
-    CloudApi api(store, options);
+    CloudApi api(store, board, options);
     installRoutes(server, api);
 
     int bound = -1;
