@@ -12,8 +12,6 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
-#include <httplib.h>
-
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -133,24 +131,22 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    httplib::SSLServer server(files.serverCert.c_str(), files.serverKey.c_str());
-    if (!server.is_valid()) {
-        std::fprintf(stderr, "tarvo-server: the certificate in %s cannot be used\n", dir.c_str());
-        return 1;
-    }
     CloudOptions options;
     options.apiKey = apiKey;
     CloudApi api(store, board, options);
-    installRoutes(server, api);
-
-    int bound = -1;
-    if (port == 0) {
-        bound = server.bind_to_any_port(bind);
-    } else if (server.bind_to_port(bind, port)) {
-        bound = port;
+    HttpFrontOptions front;
+    front.limits.maxBodyBytes = options.maxBodyBytes;
+    front.limits.maxHeaders = options.maxHeaders;
+    front.workers = options.threads;
+    front.refusalBody = refusalBody;
+    HttpFront server(front, [&api](const HttpRequest& r) { return handleRequest(api, r); }, logRequest);
+    if (!server.useCertificate(files.serverCert.string(), files.serverKey.string(), error)) {
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
+        return 1;
     }
+    const int bound = server.bind(bind, port, error);
     if (bound <= 0) {
-        std::fprintf(stderr, "tarvo-server: cannot listen on %s:%d\n", bind.c_str(), port);
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
 
@@ -161,8 +157,8 @@ int main(int argc, char** argv) {
     });
     std::printf("tarvo-server listening on https://%s:%d (data in %s)\n", bind.c_str(), bound, dir.c_str());
     std::fflush(stdout);
-    server.listen_after_bind();
-    // listen_after_bind also returns when the socket fails; wake the waiter in every case.
+    server.run();
+    // Wake the waiter in every case.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
     std::printf("tarvo-server stopped\n");
