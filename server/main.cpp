@@ -1,5 +1,6 @@
 // tarvo-server: the local cloud API of the game, over HTTPS on one machine.
 //   tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]
+//                [--db sqlite:PATH] [--threads N] [--request-seconds S] [--idle-seconds S]
 // The defaults come from the game's "cloud" settings (data/settings.json with the user's
 // override); the data folder defaults to <user folder>/server. --port 0 picks a free port.
 // On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
@@ -27,7 +28,8 @@ using namespace tarvo::server;
 int usage(const char* why) {
     std::fprintf(stderr,
                  "tarvo-server: %s\n"
-                 "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n",
+                 "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n"
+                 "                    [--db sqlite:PATH] [--threads N] [--request-seconds S] [--idle-seconds S]\n",
                  why);
     return 2;
 }
@@ -42,7 +44,8 @@ bool validEndpointId(const std::string& id) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile;
+    std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, threadsText, requestText,
+        idleText;
     bool haveKey = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -57,6 +60,10 @@ int main(int argc, char** argv) {
         else if (a == "--data-dir") ok = value(dataDir);
         else if (a == "--api-key") ok = haveKey = value(apiKey);
         else if (a == "--settings") ok = value(settingsFile);
+        else if (a == "--db") ok = value(dbUrl);
+        else if (a == "--threads") ok = value(threadsText);
+        else if (a == "--request-seconds") ok = value(requestText);
+        else if (a == "--idle-seconds") ok = value(idleText);
         else if (a == "--help" || a == "-h") {
             usage("the local cloud API server");
             return 0;
@@ -88,6 +95,19 @@ int main(int argc, char** argv) {
             return usage("--port needs a number from 0 to 65535");
         }
     }
+    auto number = [](const std::string& text, double lo, double hi, double& out) {
+        if (text.empty()) return true;
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (*end != '\0' || !(v >= lo && v <= hi)) return false;
+        out = v;
+        return true;
+    };
+    double threads = 8, requestSeconds = 10, idleSeconds = 5;
+    if (!number(threadsText, 1, 1024, threads) || threads != static_cast<int>(threads))
+        return usage("--threads needs a whole number from 1 to 1024");
+    if (!number(requestText, 0.1, 3600, requestSeconds)) return usage("--request-seconds needs 0.1 to 3600");
+    if (!number(idleText, 0.1, 3600, idleSeconds)) return usage("--idle-seconds needs 0.1 to 3600");
     const std::filesystem::path dir = dataDir.empty() ? paths.userDir / "server" : std::filesystem::path(dataDir);
 
     // The certificate names every endpoint host exactly: clients do not match "*.localhost".
@@ -111,8 +131,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
+    std::filesystem::path dbFile = dir / "cloud.db";
+    if (!dbUrl.empty()) {
+        if (dbUrl.rfind("sqlite:", 0) != 0 || dbUrl.size() == 7)
+            return usage("--db needs sqlite:PATH");
+        dbFile = dbUrl.substr(7);
+    }
     SqliteStore store;
-    if (!store.open(dir / "cloud.db", error)) {
+    if (!store.open(dbFile, error)) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
@@ -137,7 +163,9 @@ int main(int argc, char** argv) {
     HttpFrontOptions front;
     front.limits.maxBodyBytes = options.maxBodyBytes;
     front.limits.maxHeaders = options.maxHeaders;
-    front.workers = options.threads;
+    front.workers = static_cast<int>(threads);
+    front.requestSeconds = requestSeconds;
+    front.idleSeconds = idleSeconds;
     front.refusalBody = refusalBody;
     HttpFront server(front, [&api](const HttpRequest& r) { return handleRequest(api, r); }, logRequest);
     if (!server.useCertificate(files.serverCert.string(), files.serverKey.string(), error)) {
