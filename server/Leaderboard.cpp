@@ -44,7 +44,7 @@ Leaderboard::Result Leaderboard::page(long long page, std::vector<BoardEntry>& o
     if (index_.keyAt(first, from) != RankIndex::Result::Ok) return Result::Unavailable;
     if (!from) {
         bool empty = false;
-        if (first == 0 && index_.empty(empty) == RankIndex::Result::Ok && empty) {
+        if (first == 0 && index_.shared() && index_.empty(empty) == RankIndex::Result::Ok && empty) {
             // A rank store that was emptied (restarted without its data) is filled again.
             if (!refill()) return Result::Unavailable;
             if (index_.keyAt(first, from) != RankIndex::Result::Ok) return Result::Unavailable;

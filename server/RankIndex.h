@@ -26,6 +26,8 @@ public:
     // Fills the index from the store, replacing what it held.
     virtual Result rebuild(CloudStore& store) = 0;
     virtual std::string describe() const = 0;
+    // True when the index lives outside the process and may come back empty (a restarted Redis).
+    virtual bool shared() const { return false; }
 };
 
 }  // namespace tarvo::server
