@@ -1,6 +1,5 @@
 #include "CloudServer.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 
@@ -36,6 +35,12 @@ CloudAnswer envelope(json info) {
 CloudAnswer refusal(int status, const std::string& error) {
     json j = {{"info", nullptr}, {"subCode", status}, {"error", error}};
     return {status, j.dump()};
+}
+
+// The answer to a store that failed: 503 when its back end cannot be reached.
+CloudAnswer storeFailure(CloudStore::Result r) {
+    return r == CloudStore::Result::Unavailable ? refusal(503, "storage unavailable, try again later")
+                                                : refusal(500, "storage failed");
 }
 
 int hexValue(char c) {
@@ -179,43 +184,12 @@ json entryJson(const BoardEntry& e) {
     return {{"num", static_cast<double>(e.num)}, {"name", e.name}, {"level", e.level}, {"score", e.score}};
 }
 
-thread_local std::chrono::steady_clock::time_point requestStart;
-
 std::string functionOf(const std::string& path) {
     const std::string prefix = "/default/";
     return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : std::string();
 }
 
-void answer(httplib::Response& res, const CloudAnswer& a) {
-    res.status = a.status;
-    res.set_content(a.body, "application/json");
-}
-
-// The checks every request passes before its function runs; false with the answer set.
-bool admitted(const httplib::Request& req, httplib::Response& res, const CloudApi& api, Method method,
-              std::string& function) {
-    const std::string key = req.get_header_value("x-api-key");
-    const std::string& expected = api.options().apiKey;
-    if (!req.has_header("x-api-key") || key.empty()) {
-        answer(res, refusal(401, "missing x-api-key"));
-        return false;
-    }
-    if (key.size() != expected.size() || CRYPTO_memcmp(key.data(), expected.data(), key.size()) != 0) {
-        answer(res, refusal(403, "wrong x-api-key"));
-        return false;
-    }
-    function = functionOf(req.path);
-    const auto it = functions().find(function);
-    if (it == functions().end()) {
-        answer(res, refusal(404, "no such function"));
-        return false;
-    }
-    if (it->second != method) {
-        answer(res, refusal(405, std::string("use ") + (it->second == Method::Get ? "GET" : "POST")));
-        return false;
-    }
-    return true;
-}
+HttpAnswer answer(const CloudAnswer& a) { return {a.status, a.body}; }
 
 }  // namespace
 
@@ -250,27 +224,27 @@ CloudAnswer CloudApi::call(const CloudCall& c) {
         long long page = 0;
         if (!single(c, "page", pageText, error)) return refusal(400, error);
         if (!parseInteger(pageText, 0, 1000000, page)) return refusal(400, "page must be a whole number from 0");
-        auto board = store_.leaderboard(page);
-        if (!board) return refusal(500, "storage failed");
+        std::vector<BoardEntry> board;
+        if (const auto r = board_.page(page, board); r != CloudStore::Result::Ok) return storeFailure(r);
         json info = json::array();
-        for (const auto& e : *board) info.push_back(entryJson(e));
+        for (const auto& e : board) info.push_back(entryJson(e));
         return envelope(std::move(info));
     }
     if (f == "tarvo-get-grade") {
         BoardEntry e;
-        const auto r = store_.grade(uid, e);
+        const auto r = board_.grade(uid, e);
         if (r == CloudStore::Result::NotFound) {
             json j = {{"info", json::object()}, {"subCode", 1}, {"error", "no grade yet"}};
             return {200, j.dump()};
         }
-        if (r != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        if (r != CloudStore::Result::Ok) return storeFailure(r);
         return envelope(entryJson(e));
     }
     if (f == "tarvo-get-playerdata") {
         std::string data;
         const auto r = store_.loadData(uid, data);
         if (r == CloudStore::Result::NotFound) return envelope({{"data", nullptr}});
-        if (r != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        if (r != CloudStore::Result::Ok) return storeFailure(r);
         return envelope({{"data", data}});
     }
     if (f == "tarvo-update-grade") {
@@ -283,8 +257,8 @@ CloudAnswer CloudApi::call(const CloudCall& c) {
         if (!validName(name, options_.maxNameChars, true, error)) return refusal(400, error);
         if (!parseInteger(levelText, 0, 100000, level)) return refusal(400, "level must be a whole number from 0");
         if (!parseNumber(scoreText, score)) return refusal(400, "score must be a number from 0");
-        if (store_.updateGrade(uid, name, level, score) != CloudStore::Result::Ok)
-            return refusal(500, "storage failed");
+        if (const auto r = board_.update(uid, name, level, score); r != CloudStore::Result::Ok)
+            return storeFailure(r);
         return envelope(nullptr);
     }
     if (f == "tarvo-new-player" || f == "tarvo-update-playername") {
@@ -295,7 +269,7 @@ CloudAnswer CloudApi::call(const CloudCall& c) {
         const auto r = fresh ? store_.newPlayer(uid, name) : store_.renamePlayer(uid, name);
         if (r == CloudStore::Result::Conflict) return refusal(409, "The device has been registered.");
         if (r == CloudStore::Result::NotFound) return refusal(404, "the device is not registered");
-        if (r != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        if (r != CloudStore::Result::Ok) return storeFailure(r);
         return envelope(nullptr);
     }
     if (f == "tarvo-save-playerdata") {
@@ -306,103 +280,49 @@ CloudAnswer CloudApi::call(const CloudCall& c) {
         if (utf8Chars(data, true) < 0) return refusal(400, "data must be UTF-8 text");
         const json parsed = json::parse(data, nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) return refusal(400, "data must be a JSON object");
-        if (store_.saveData(uid, data) != CloudStore::Result::Ok) return refusal(500, "storage failed");
+        if (const auto r = store_.saveData(uid, data); r != CloudStore::Result::Ok) return storeFailure(r);
         return envelope(nullptr);
     }
     return refusal(404, "no such function");
 }
 
-void installRoutes(httplib::Server& server, CloudApi& api) {
-    const CloudOptions& o = api.options();
-    server.set_payload_max_length(o.maxBodyBytes);
-    server.set_read_timeout(5, 0);
-    server.set_write_timeout(5, 0);
-    // One request per connection: a refused request may leave an unread body behind, which must
-    // never be read as the next request.
-    server.set_keep_alive_max_count(1);
-    server.set_keep_alive_timeout(5);
-    const int threads = o.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+std::string refusalBody(int status, const std::string& error) { return refusal(status, error).body; }
 
-    server.set_pre_routing_handler([&api](const httplib::Request& req, httplib::Response& res) {
-        requestStart = std::chrono::steady_clock::now();
-        const CloudOptions& opt = api.options();
-        if (req.headers.size() > opt.maxHeaders) {
-            answer(res, refusal(431, "too many headers"));
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.has_header("Transfer-Encoding")) {
-            answer(res, refusal(411, "Transfer-Encoding is not accepted; send Content-Length"));
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.has_header("Content-Encoding")) {
-            answer(res, refusal(415, "Content-Encoding is not accepted"));
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.has_header("Content-Length")) {
-            long long length = -1;
-            if (!parseInteger(req.get_header_value("Content-Length"), 0, 1LL << 40, length)) {
-                answer(res, refusal(400, "bad Content-Length"));
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            if (static_cast<size_t>(length) > opt.maxBodyBytes) {
-                answer(res, refusal(413, "body larger than " + std::to_string(opt.maxBodyBytes) + " bytes"));
-                return httplib::Server::HandlerResponse::Handled;
-            }
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+HttpAnswer handleRequest(CloudApi& api, const HttpRequest& req) {
+    const std::string* key = req.header("x-api-key");
+    const std::string& expected = api.options().apiKey;
+    if (!key || key->empty()) return answer(refusal(401, "missing x-api-key"));
+    if (key->size() != expected.size() || CRYPTO_memcmp(key->data(), expected.data(), key->size()) != 0)
+        return answer(refusal(403, "wrong x-api-key"));
+    CloudCall c{functionOf(req.path), {}};
+    const auto it = functions().find(c.function);
+    if (it == functions().end()) return answer(refusal(404, "no such function"));
+    const Method method = it->second;
+    if ((method == Method::Get && req.method != "GET") || (method == Method::Post && req.method != "POST"))
+        return answer(refusal(405, std::string("use ") + (method == Method::Get ? "GET" : "POST")));
+    if (method == Method::Get) {
+        if (!parseForm(req.query, c.params)) return answer(refusal(400, "malformed query"));
+        return answer(api.call(c));
+    }
+    // Only a form is read: every other kind of body (multipart, JSON, text) is refused whole.
+    const std::string* type = req.header("content-type");
+    std::string mediaType = type ? type->substr(0, type->find(';')) : std::string();
+    while (!mediaType.empty() && (mediaType.back() == ' ' || mediaType.back() == '\t')) mediaType.pop_back();
+    for (auto& ch : mediaType) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (mediaType != "application/x-www-form-urlencoded")
+        return answer(refusal(415, "send the fields as application/x-www-form-urlencoded"));
+    if (!parseForm(req.body, c.params)) return answer(refusal(400, "malformed form body"));
+    return answer(api.call(c));
+}
 
-    server.Get(".*", [&api](const httplib::Request& req, httplib::Response& res) {
-        std::string function;
-        if (!admitted(req, res, api, Method::Get, function)) return;
-        CloudCall c{function, {}};
-        for (const auto& [k, v] : req.params) c.params.emplace(k, v);
-        answer(res, api.call(c));
-    });
-
-    server.Post(".*", [&api](const httplib::Request& req, httplib::Response& res,
-                             const httplib::ContentReader& reader) {
-        std::string function;
-        if (!admitted(req, res, api, Method::Post, function)) return;
-        const size_t limit = api.options().maxBodyBytes;
-        std::string body;
-        bool tooLarge = false;
-        reader([&](const char* data, size_t n) {
-            if (body.size() + n > limit) {
-                tooLarge = true;
-                return false;
-            }
-            body.append(data, n);
-            return true;
-        });
-        if (tooLarge) {
-            answer(res, refusal(413, "body larger than " + std::to_string(limit) + " bytes"));
-            return;
-        }
-        const std::string type = req.get_header_value("Content-Type");
-        if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
-            answer(res, refusal(415, "send the fields as application/x-www-form-urlencoded"));
-            return;
-        }
-        CloudCall c{function, {}};
-        if (!parseForm(body, c.params)) {
-            answer(res, refusal(400, "malformed form body"));
-            return;
-        }
-        answer(res, api.call(c));
-    });
-
-    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
-        std::string function = functionOf(req.path);
-        if (function.size() > 40 || function.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos)
-            function = "?";
-        std::printf("%s %s %d %.1f ms\n", req.method.size() <= 8 ? req.method.c_str() : "?", function.c_str(),
-                    res.status, ms);
-        std::fflush(stdout);
-    });
+void logRequest(const HttpRequest* req, int status, double ms) {
+    std::string function = req ? functionOf(req->path) : std::string();
+    if (function.empty() || function.size() > 40 ||
+        function.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos)
+        function = "?";
+    const char* method = req && req->method.size() <= 8 ? req->method.c_str() : "?";
+    std::printf("%s %s %d %.1f ms\n", method, function.c_str(), status, ms);
+    std::fflush(stdout);
 }
 
 }  // namespace tarvo::server

@@ -3,16 +3,12 @@
 // (requests are routed by path; every endpoint host reaches the same server).
 
 #include "CloudStore.h"
+#include "HttpFront.h"
+#include "Leaderboard.h"
 
 #include <map>
 #include <memory>
 #include <string>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace tarvo::server {
 
@@ -39,18 +35,25 @@ struct CloudAnswer {
 
 class CloudApi {
 public:
-    CloudApi(CloudStore& store, CloudOptions options) : store_(store), options_(std::move(options)) {}
+    CloudApi(CloudStore& store, Leaderboard& board, CloudOptions options)
+        : store_(store), board_(board), options_(std::move(options)) {}
     // The answer to a function call with its parameters (method already checked).
     CloudAnswer call(const CloudCall& c);
     const CloudOptions& options() const { return options_; }
 
 private:
     CloudStore& store_;
+    Leaderboard& board_;
     CloudOptions options_;
 };
 
-// Installs the routes, the refusals and the request log on a server.
-void installRoutes(httplib::Server& server, CloudApi& api);
+// The answer to one request read whole: the key, the function and its method, the body's type,
+// then the function itself. Every answer is a JSON envelope; no exception's text is ever in one.
+HttpAnswer handleRequest(CloudApi& api, const HttpRequest& request);
+// The envelope of a refusal.
+std::string refusalBody(int status, const std::string& error);
+// One log line per request: method, function, status, time. Never a key, a header or a field.
+void logRequest(const HttpRequest* request, int status, double ms);
 
 // Decodes an application/x-www-form-urlencoded body; false when it is malformed.
 bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out);

@@ -1,16 +1,38 @@
 #pragma once
-// The cloud server's storage: one SQLite file (WAL mode), prepared statements only, one
-// connection shared by the request threads under a mutex.
+// The cloud server's storage, behind one interface: SqliteStore (the embedded default) and
+// PgStore (PostgreSQL, shared by several server processes). A store keeps the players' records
+// and grades; the ranks come from a RankIndex kept beside it (see Leaderboard).
 
-#include <filesystem>
-#include <mutex>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct sqlite3;
-
 namespace tarvo::server {
+
+// Where a grade stands on the board: higher score first, then higher level, then the earlier
+// update (smaller sequence number). Sequence numbers are unique, so the order is total.
+struct RankKey {
+    double score = 0;
+    long long level = 0;
+    long long seq = 0;
+
+    bool operator==(const RankKey&) const = default;
+};
+
+struct BoardOrder {
+    bool operator()(const RankKey& a, const RankKey& b) const {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.level != b.level) return a.level > b.level;
+        return a.seq < b.seq;
+    }
+};
+
+struct GradeRow {
+    std::string uid;
+    std::string name;
+    RankKey key;
+};
 
 struct BoardEntry {
     long long num = 0;  // rank, 1 = best
@@ -23,31 +45,32 @@ class CloudStore {
 public:
     static constexpr int kPageSize = 20;
 
-    enum class Result { Ok, Conflict, NotFound, Failed };
+    // Unavailable: the back end could not be reached (the request may be tried again).
+    enum class Result { Ok, Conflict, NotFound, Failed, Unavailable };
 
-    CloudStore() = default;
-    ~CloudStore();
-    CloudStore(const CloudStore&) = delete;
-    CloudStore& operator=(const CloudStore&) = delete;
+    virtual ~CloudStore() = default;
 
-    bool open(const std::filesystem::path& file, std::string& error);
-
-    Result newPlayer(const std::string& uid, const std::string& name);
-    Result renamePlayer(const std::string& uid, const std::string& name);
-    // An empty name keeps the name the player has.
-    Result updateGrade(const std::string& uid, const std::string& name, long long level, double score);
-    // The page of the leaderboard (ordered by score, then level, then the earliest update).
-    std::optional<std::vector<BoardEntry>> leaderboard(long long page);
-    // The player's own entry with its rank; NotFound when it has no grade.
-    Result grade(const std::string& uid, BoardEntry& out);
-    Result saveData(const std::string& uid, const std::string& data);
+    virtual Result newPlayer(const std::string& uid, const std::string& name) = 0;
+    virtual Result renamePlayer(const std::string& uid, const std::string& name) = 0;
+    // Writes the grade under the next sequence number; an empty name keeps the name the player
+    // has. `before` gets the key the player had (none when ungraded), `after` the row written.
+    virtual Result updateGrade(const std::string& uid, const std::string& name, long long level, double score,
+                               std::optional<RankKey>& before, GradeRow& after) = 0;
+    // The player's grade; NotFound when it has none.
+    virtual Result grade(const std::string& uid, GradeRow& out) = 0;
+    // Up to `count` graded rows in board order, starting at `from` (inclusive), read by key
+    // from the ordering index.
+    virtual Result pageFrom(const RankKey& from, int count, std::vector<GradeRow>& out) = 0;
+    virtual Result saveData(const std::string& uid, const std::string& data) = 0;
     // NotFound when nothing was stored for the uid.
-    Result loadData(const std::string& uid, std::string& out);
-
-private:
-    bool exec(const char* sql);
-    sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+    virtual Result loadData(const std::string& uid, std::string& out) = 0;
+    // Every graded row's uid and key, for building a rank index.
+    virtual Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) = 0;
+    // Writes many graded players at once (for filling a store for measurements); the rows'
+    // sequence numbers are assigned in the given order.
+    virtual Result bulkGrades(const std::vector<GradeRow>& rows) = 0;
+    // A description of the back end for the log (never with a password).
+    virtual std::string describe() const = 0;
 };
 
 }  // namespace tarvo::server

@@ -1,17 +1,17 @@
 // tarvo-server: the local cloud API of the game, over HTTPS on one machine.
 //   tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]
+//                [--db sqlite:PATH] [--threads N] [--request-seconds S] [--idle-seconds S]
 // The defaults come from the game's "cloud" settings (data/settings.json with the user's
 // override); the data folder defaults to <user folder>/server. --port 0 picks a free port.
 // On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
 
 #include "CloudServer.h"
-#include "CloudStore.h"
+#include "MemoryRankIndex.h"
+#include "SqliteStore.h"
 #include "LocalCa.h"
 
 #include "platform/Paths.h"
 #include "platform/Settings.h"
-
-#include <httplib.h>
 
 #include <csignal>
 #include <cstdio>
@@ -28,7 +28,8 @@ using namespace tarvo::server;
 int usage(const char* why) {
     std::fprintf(stderr,
                  "tarvo-server: %s\n"
-                 "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n",
+                 "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n"
+                 "                    [--db sqlite:PATH] [--threads N] [--request-seconds S] [--idle-seconds S]\n",
                  why);
     return 2;
 }
@@ -43,7 +44,8 @@ bool validEndpointId(const std::string& id) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile;
+    std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, threadsText, requestText,
+        idleText;
     bool haveKey = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
         else if (a == "--data-dir") ok = value(dataDir);
         else if (a == "--api-key") ok = haveKey = value(apiKey);
         else if (a == "--settings") ok = value(settingsFile);
+        else if (a == "--db") ok = value(dbUrl);
+        else if (a == "--threads") ok = value(threadsText);
+        else if (a == "--request-seconds") ok = value(requestText);
+        else if (a == "--idle-seconds") ok = value(idleText);
         else if (a == "--help" || a == "-h") {
             usage("the local cloud API server");
             return 0;
@@ -89,6 +95,19 @@ int main(int argc, char** argv) {
             return usage("--port needs a number from 0 to 65535");
         }
     }
+    auto number = [](const std::string& text, double lo, double hi, double& out) {
+        if (text.empty()) return true;
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (*end != '\0' || !(v >= lo && v <= hi)) return false;
+        out = v;
+        return true;
+    };
+    double threads = 8, requestSeconds = 10, idleSeconds = 5;
+    if (!number(threadsText, 1, 1024, threads) || threads != static_cast<int>(threads))
+        return usage("--threads needs a whole number from 1 to 1024");
+    if (!number(requestText, 0.1, 3600, requestSeconds)) return usage("--request-seconds needs 0.1 to 3600");
+    if (!number(idleText, 0.1, 3600, idleSeconds)) return usage("--idle-seconds needs 0.1 to 3600");
     const std::filesystem::path dir = dataDir.empty() ? paths.userDir / "server" : std::filesystem::path(dataDir);
 
     // The certificate names every endpoint host exactly: clients do not match "*.localhost".
@@ -112,8 +131,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
-    CloudStore store;
-    if (!store.open(dir / "cloud.db", error)) {
+    std::filesystem::path dbFile = dir / "cloud.db";
+    if (!dbUrl.empty()) {
+        if (dbUrl.rfind("sqlite:", 0) != 0 || dbUrl.size() == 7)
+            return usage("--db needs sqlite:PATH");
+        dbFile = dbUrl.substr(7);
+    }
+    SqliteStore store;
+    if (!store.open(dbFile, error)) {
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
+        return 1;
+    }
+    MemoryRankIndex index;
+    Leaderboard board(store, index);
+    if (!board.start(error)) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
@@ -126,24 +157,24 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    httplib::SSLServer server(files.serverCert.c_str(), files.serverKey.c_str());
-    if (!server.is_valid()) {
-        std::fprintf(stderr, "tarvo-server: the certificate in %s cannot be used\n", dir.c_str());
-        return 1;
-    }
     CloudOptions options;
     options.apiKey = apiKey;
-    CloudApi api(store, options);
-    installRoutes(server, api);
-
-    int bound = -1;
-    if (port == 0) {
-        bound = server.bind_to_any_port(bind);
-    } else if (server.bind_to_port(bind, port)) {
-        bound = port;
+    CloudApi api(store, board, options);
+    HttpFrontOptions front;
+    front.limits.maxBodyBytes = options.maxBodyBytes;
+    front.limits.maxHeaders = options.maxHeaders;
+    front.workers = static_cast<int>(threads);
+    front.requestSeconds = requestSeconds;
+    front.idleSeconds = idleSeconds;
+    front.refusalBody = refusalBody;
+    HttpFront server(front, [&api](const HttpRequest& r) { return handleRequest(api, r); }, logRequest);
+    if (!server.useCertificate(files.serverCert.string(), files.serverKey.string(), error)) {
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
+        return 1;
     }
+    const int bound = server.bind(bind, port, error);
     if (bound <= 0) {
-        std::fprintf(stderr, "tarvo-server: cannot listen on %s:%d\n", bind.c_str(), port);
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
 
@@ -154,8 +185,8 @@ int main(int argc, char** argv) {
     });
     std::printf("tarvo-server listening on https://%s:%d (data in %s)\n", bind.c_str(), bound, dir.c_str());
     std::fflush(stdout);
-    server.listen_after_bind();
-    // listen_after_bind also returns when the socket fails; wake the waiter in every case.
+    server.run();
+    // Wake the waiter in every case.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
     std::printf("tarvo-server stopped\n");

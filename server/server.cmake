@@ -1,6 +1,8 @@
-# The local cloud API server: cpp-httplib over OpenSSL, SQLite storage.
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-add_executable(tarvo-server ${SERVER_SOURCES})
-target_include_directories(tarvo-server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tarvo-server PRIVATE tarvo_platform PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto
+# The local cloud API server: an HTTPS front over OpenSSL, SQLite storage.
+list(FILTER SERVER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(tarvo_server STATIC ${SERVER_SOURCES})
+target_include_directories(tarvo_server PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tarvo_server PUBLIC tarvo_platform OpenSSL::SSL OpenSSL::Crypto
   SQLite::SQLite3 nlohmann_json::nlohmann_json Threads::Threads)
+add_executable(tarvo-server ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+target_link_libraries(tarvo-server PRIVATE tarvo_server)

@@ -5,6 +5,8 @@
 
 #include "platform/CurlHttpClient.h"
 
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -62,6 +64,7 @@ public:
     std::filesystem::path dir;  // holds settings.json, server.log and the server's data folder
     int port = 0;
     pid_t pid = -1;
+    std::vector<std::string> extraArgs;  // more options for the server
 
     TestServer() = default;
     TestServer(const TestServer&) = delete;
@@ -95,6 +98,7 @@ public:
         const std::string settingsFile = (dir / "settings.json").string();
         const std::string data = dataDir().string();
         std::vector<std::string> args = {binary, "--port", "0", "--data-dir", data, "--settings", settingsFile};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -143,6 +147,86 @@ public:
         return "https://" + host(function) + ":" + std::to_string(port) + "/default/" + function;
     }
 };
+
+// One TLS connection to a server on 127.0.0.1, for sending raw bytes (the certificate is not
+// checked: these tests are about what the server does with what it is sent).
+class RawTls {
+public:
+    explicit RawTls(int port) {
+        ctx_ = SSL_CTX_new(TLS_client_method());
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
+        timeval tv{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        ssl_ = SSL_new(ctx_);
+        SSL_set_fd(ssl_, fd_);
+        SSL_set_tlsext_host_name(ssl_, "localhost");
+        connected_ = SSL_connect(ssl_) == 1;
+    }
+    ~RawTls() {
+        if (ssl_) SSL_free(ssl_);
+        if (fd_ >= 0) ::close(fd_);
+        SSL_CTX_free(ctx_);
+    }
+    RawTls(const RawTls&) = delete;
+    RawTls& operator=(const RawTls&) = delete;
+
+    bool connected() const { return connected_; }
+    bool send(const std::string& bytes) {
+        return connected_ && SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+    }
+    // Ends our side of the conversation (the server sees the end of the stream).
+    void finishSending() {
+        if (connected_) SSL_shutdown(ssl_);
+    }
+    // Reads one answer: its status and body; status 0 when the connection ended first.
+    std::pair<int, std::string> answer() {
+        std::string head;
+        char c;
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            if (SSL_read(ssl_, &c, 1) != 1) return {0, head};
+            head += c;
+        }
+        const int status = std::atoi(head.c_str() + 9);
+        size_t length = 0;
+        const auto at = head.find("Content-Length: ");
+        if (at != std::string::npos) length = std::strtoul(head.c_str() + at + 16, nullptr, 10);
+        std::string body(length, '\0');
+        size_t got = 0;
+        while (got < length) {
+            const int n = SSL_read(ssl_, body.data() + got, static_cast<int>(length - got));
+            if (n <= 0) return {0, body};
+            got += static_cast<size_t>(n);
+        }
+        lastHead = head;
+        return {status, body};
+    }
+    // True when the server closed the connection (no further bytes).
+    bool closedByServer() {
+        char c;
+        return SSL_read(ssl_, &c, 1) <= 0;
+    }
+    std::string lastHead;
+
+private:
+    SSL_CTX* ctx_ = nullptr;
+    SSL* ssl_ = nullptr;
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+// A raw request with the test key.
+inline std::string rawRequest(const std::string& method, const std::string& target, const std::string& body,
+                              const std::string& extraHeaders = "", const std::string& key = kTestApiKey) {
+    std::string r = method + " " + target + " HTTP/1.1\r\nHost: localhost\r\nx-api-key: " + key + "\r\n" +
+                    extraHeaders;
+    if (method == "POST") r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    return r + "\r\n" + body;
+}
 
 // Polls the client until pred() holds or the time runs out; true when it held.
 inline bool pollUntil(tarvo::HttpClient& http, const std::function<bool()>& pred, double seconds = 10) {

@@ -1,0 +1,70 @@
+#pragma once
+// One HTTP/1.1 request as the cloud functions see it, and the reader that takes it from the bytes
+// of a connection: bounded head, Content-Length bodies only, nothing acted on before it is whole.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarvo::server {
+
+struct HttpRequest {
+    std::string method;
+    std::string path;   // the target before '?'
+    std::string query;  // the target after '?', still encoded
+    std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
+    std::string body;
+    bool keepAlive = true;
+
+    // The first value of a header (name in lower case); null when absent.
+    const std::string* header(std::string_view name) const;
+};
+
+struct HttpLimits {
+    size_t maxHeadBytes = 16 * 1024;
+    size_t maxHeaders = 100;
+    size_t maxBodyBytes = 4 * 1024 * 1024;
+};
+
+// Reads one request at a time from the bytes of a connection. feed() takes what arrived and
+// returns the state; after Done, take() hands the request over and keeps any bytes that follow
+// for the next one. A refused request (Refused) is not read further: the connection answers
+// refusal() and closes.
+class HttpRequestReader {
+public:
+    enum class State { Empty, Partial, Done, Refused };
+    struct Refusal {
+        int status = 0;
+        std::string error;
+    };
+
+    explicit HttpRequestReader(HttpLimits limits) : limits_(limits) {}
+
+    State feed(const char* data, size_t n);
+    // The peer closed its side: a request that started and is not whole is refused (400).
+    State finish();
+    HttpRequest take();
+    State state() const { return state_; }
+    const Refusal& refusal() const { return refusal_; }
+    // True when bytes of a request have arrived since the last one was taken.
+    bool started() const { return !buffer_.empty() || state_ != State::Empty; }
+
+private:
+    State parse();
+    State refuse(int status, std::string error);
+    bool parseHead(std::string_view head);
+
+    HttpLimits limits_;
+    std::string buffer_;
+    State state_ = State::Empty;
+    bool haveHead_ = false;
+    size_t bodyLength_ = 0;
+    HttpRequest request_;
+    Refusal refusal_;
+};
+
+// The bytes of an answer.
+std::string httpResponse(int status, const std::string& body, bool keepAlive);
+
+}  // namespace tarvo::server

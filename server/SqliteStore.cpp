@@ -1,0 +1,368 @@
+#include "SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <unordered_map>
+
+namespace tarvo::server {
+
+// One connection with its prepared statements.
+struct SqliteStore::Conn {
+    sqlite3* db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+
+    ~Conn() {
+        for (auto& [sql, s] : statements) sqlite3_finalize(s);
+        if (db) sqlite3_close(db);
+    }
+    // The statement for `sql` (a string constant), reset and unbound; null when it cannot be made.
+    sqlite3_stmt* prepare(const char* sql) {
+        auto it = statements.find(sql);
+        if (it != statements.end()) {
+            sqlite3_reset(it->second);
+            sqlite3_clear_bindings(it->second);
+            return it->second;
+        }
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "store: cannot prepare a statement: %s\n", sqlite3_errmsg(db));
+            return nullptr;
+        }
+        statements.emplace(sql, s);
+        return s;
+    }
+    bool exec(const char* sql) {
+        char* msg = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+            std::fprintf(stderr, "store: %s\n", msg ? msg : "failed");
+            sqlite3_free(msg);
+            return false;
+        }
+        return true;
+    }
+};
+
+namespace {
+
+using Conn = SqliteStore::Conn;
+
+// Binds and steps one statement; finished() resets it so it holds no read lock.
+class Step {
+public:
+    Step(Conn& c, const char* sql) : c_(c), s_(c.prepare(sql)) {}
+    ~Step() {
+        if (s_) sqlite3_reset(s_);
+    }
+    bool ok() const { return s_ != nullptr; }
+    Step& text(int i, const std::string& v) {
+        if (s_) sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+        return *this;
+    }
+    Step& integer(int i, long long v) {
+        if (s_) sqlite3_bind_int64(s_, i, v);
+        return *this;
+    }
+    Step& real(int i, double v) {
+        if (s_) sqlite3_bind_double(s_, i, v);
+        return *this;
+    }
+    int step() {
+        const int rc = s_ ? sqlite3_step(s_) : SQLITE_ERROR;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            std::fprintf(stderr, "store: statement failed: %s\n", sqlite3_errmsg(c_.db));
+        return rc;
+    }
+    std::string columnText(int i) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, i))) : std::string();
+    }
+    long long columnInt(int i) const { return sqlite3_column_int64(s_, i); }
+    double columnReal(int i) const { return sqlite3_column_double(s_, i); }
+    bool columnNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
+
+private:
+    Conn& c_;
+    sqlite3_stmt* s_;
+};
+
+// A transaction on the writer that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Conn& c) : c_(c) { open_ = c_.exec("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (open_) c_.exec("ROLLBACK");
+    }
+    bool ok() const { return open_; }
+    bool commit() {
+        if (!open_ || !c_.exec("COMMIT")) return false;
+        open_ = false;
+        return true;
+    }
+
+private:
+    Conn& c_;
+    bool open_ = false;
+};
+
+bool openConn(Conn& c, const std::filesystem::path& file, int flags, std::string& error) {
+    if (sqlite3_open_v2(file.c_str(), &c.db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        error = file.string() + ": cannot be opened (" + (c.db ? sqlite3_errmsg(c.db) : "out of memory") + ")";
+        return false;
+    }
+    sqlite3_busy_timeout(c.db, 5000);
+    return true;
+}
+
+constexpr int kSchemaVersion = 2;
+
+const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
+// A page from a key: the rest of its (score, level) group, then the rest of its score, then lower
+// scores; each a range of the ordering index.
+const char* kPageSameLevel =
+    "SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score = ?1 AND level = ?2 "
+    "AND grade_seq >= ?3 ORDER BY grade_seq LIMIT ?4";
+const char* kPageLowerLevel =
+    "SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score = ?1 AND level < ?2 "
+    "ORDER BY level DESC, grade_seq LIMIT ?3";
+const char* kPageLowerScore =
+    "SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score < ?1 "
+    "ORDER BY score DESC, level DESC, grade_seq LIMIT ?2";
+
+GradeRow rowOf(const Step& s) {
+    return {s.columnText(0), s.columnText(1), {s.columnReal(3), s.columnInt(2), s.columnInt(4)}};
+}
+
+}  // namespace
+
+class SqliteStore::Reader {
+public:
+    explicit Reader(SqliteStore& s) : store_(s), conn_(s.takeReader()) {}
+    ~Reader() {
+        if (conn_) store_.giveBack(conn_);
+    }
+    Conn* operator->() const { return conn_; }
+    explicit operator bool() const { return conn_ != nullptr; }
+    Conn& operator*() const { return *conn_; }
+
+private:
+    SqliteStore& store_;
+    Conn* conn_;
+};
+
+SqliteStore::SqliteStore() = default;
+SqliteStore::~SqliteStore() = default;
+
+SqliteStore::Conn* SqliteStore::takeReader() {
+    {
+        std::lock_guard lock(poolMutex_);
+        if (!idle_.empty()) {
+            Conn* c = idle_.back();
+            idle_.pop_back();
+            return c;
+        }
+    }
+    auto c = std::make_unique<Conn>();
+    std::string error;
+    if (!openConn(*c, file_, SQLITE_OPEN_READONLY, error)) {
+        std::fprintf(stderr, "store: %s\n", error.c_str());
+        return nullptr;
+    }
+    std::lock_guard lock(poolMutex_);
+    readers_.push_back(std::move(c));
+    return readers_.back().get();
+}
+
+void SqliteStore::giveBack(Conn* c) {
+    std::lock_guard lock(poolMutex_);
+    idle_.push_back(c);
+}
+
+bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
+    file_ = file;
+    writer_ = std::make_unique<Conn>();
+    if (!openConn(*writer_, file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error)) return false;
+    Conn& w = *writer_;
+    auto fail = [&](const char* what) {
+        error = file.string() + ": " + what + " (" + sqlite3_errmsg(w.db) + ")";
+        return false;
+    };
+    if (!w.exec("PRAGMA journal_mode=WAL;") || !w.exec("PRAGMA synchronous=NORMAL;"))
+        return fail("cannot use write-ahead logging");
+    // Version 1 is the table as the first server made it (no version table); version 2 adds the
+    // version table itself. Each step runs once, in a transaction with its version.
+    if (!w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);"))
+        return fail("cannot be prepared");
+    long long version = 0;
+    {
+        Step s(w, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+        if (s.step() != SQLITE_ROW) return fail("cannot be read");
+        version = s.columnInt(0);
+    }
+    if (version > kSchemaVersion) {
+        error = file.string() + ": made by a newer server (schema version " + std::to_string(version) + ")";
+        return false;
+    }
+    if (version < kSchemaVersion) {
+        Transaction t(w);
+        if (!t.ok() ||
+            !w.exec("CREATE TABLE IF NOT EXISTS players ("
+                    " uid TEXT PRIMARY KEY,"
+                    " name TEXT NOT NULL DEFAULT '',"
+                    " registered INTEGER NOT NULL DEFAULT 0,"
+                    " graded INTEGER NOT NULL DEFAULT 0,"
+                    " level INTEGER NOT NULL DEFAULT 0,"
+                    " score REAL NOT NULL DEFAULT 0,"
+                    " grade_seq INTEGER NOT NULL DEFAULT 0,"
+                    " data TEXT);"
+                    "CREATE INDEX IF NOT EXISTS players_board ON players(graded, score DESC, level DESC, grade_seq);"
+                    "DELETE FROM schema_version;") ||
+            !w.exec(("INSERT INTO schema_version VALUES(" + std::to_string(kSchemaVersion) + ")").c_str()) ||
+            !t.commit())
+            return fail("cannot be brought to the current schema");
+    }
+    Step s(w, "SELECT COALESCE(MAX(grade_seq), 0) FROM players");
+    if (s.step() != SQLITE_ROW) return fail("cannot be read");
+    lastSeq_ = s.columnInt(0);
+    return true;
+}
+
+CloudStore::Result SqliteStore::newPlayer(const std::string& uid, const std::string& name) {
+    std::lock_guard lock(writeMutex_);
+    Step s(*writer_,
+           "INSERT INTO players(uid, name, registered) VALUES(?1, ?2, 1) "
+           "ON CONFLICT(uid) DO UPDATE SET name = excluded.name, registered = 1 WHERE registered = 0");
+    if (s.text(1, uid).text(2, name).step() != SQLITE_DONE) return Result::Failed;
+    return sqlite3_changes(writer_->db) == 0 ? Result::Conflict : Result::Ok;
+}
+
+CloudStore::Result SqliteStore::renamePlayer(const std::string& uid, const std::string& name) {
+    std::lock_guard lock(writeMutex_);
+    Step s(*writer_, "UPDATE players SET name = ?2 WHERE uid = ?1 AND registered = 1");
+    if (s.text(1, uid).text(2, name).step() != SQLITE_DONE) return Result::Failed;
+    return sqlite3_changes(writer_->db) == 0 ? Result::NotFound : Result::Ok;
+}
+
+CloudStore::Result SqliteStore::updateGrade(const std::string& uid, const std::string& name, long long level,
+                                            double score, std::optional<RankKey>& before, GradeRow& after) {
+    std::lock_guard lock(writeMutex_);
+    Conn& w = *writer_;
+    Transaction t(w);
+    if (!t.ok()) return Result::Failed;
+    before.reset();
+    std::string oldName;
+    {
+        Step s(w, "SELECT name, graded, level, score, grade_seq FROM players WHERE uid = ?1");
+        const int rc = s.text(1, uid).step();
+        if (rc == SQLITE_ROW) {
+            oldName = s.columnText(0);
+            if (s.columnInt(1) != 0) before = RankKey{s.columnReal(3), s.columnInt(2), s.columnInt(4)};
+        } else if (rc != SQLITE_DONE) {
+            return Result::Failed;
+        }
+    }
+    const long long seq = lastSeq_ + 1;
+    Step s(w,
+           "INSERT INTO players(uid, name, graded, level, score, grade_seq) VALUES(?1, ?2, 1, ?3, ?4, ?5) "
+           "ON CONFLICT(uid) DO UPDATE SET "
+           " name = CASE WHEN excluded.name <> '' THEN excluded.name ELSE players.name END,"
+           " graded = 1, level = excluded.level, score = excluded.score, grade_seq = excluded.grade_seq");
+    if (s.text(1, uid).text(2, name).integer(3, level).real(4, score).integer(5, seq).step() != SQLITE_DONE ||
+        !t.commit())
+        return Result::Failed;
+    lastSeq_ = seq;
+    after = {uid, name.empty() ? oldName : name, {score, level, seq}};
+    return Result::Ok;
+}
+
+CloudStore::Result SqliteStore::grade(const std::string& uid, GradeRow& out) {
+    Reader r(*this);
+    if (!r) return Result::Failed;
+    Step s(*r, kSelectGrade);
+    const int rc = s.text(1, uid).step();
+    if (rc == SQLITE_DONE) return Result::NotFound;
+    if (rc != SQLITE_ROW) return Result::Failed;
+    out = {uid, s.columnText(0), {s.columnReal(2), s.columnInt(1), s.columnInt(3)}};
+    return Result::Ok;
+}
+
+CloudStore::Result SqliteStore::pageFrom(const RankKey& from, int count, std::vector<GradeRow>& out) {
+    out.clear();
+    Reader r(*this);
+    if (!r) return Result::Failed;
+    // One read transaction, so the three ranges see the same state.
+    if (!r->exec("BEGIN")) return Result::Failed;
+    auto collect = [&](Step& s) {
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) out.push_back(rowOf(s));
+        return rc == SQLITE_DONE;
+    };
+    bool ok;
+    {
+        Step s(*r, kPageSameLevel);
+        s.real(1, from.score).integer(2, from.level).integer(3, from.seq).integer(4, count);
+        ok = collect(s);
+    }
+    if (ok && static_cast<int>(out.size()) < count) {
+        Step s(*r, kPageLowerLevel);
+        s.real(1, from.score).integer(2, from.level).integer(3, count - static_cast<int>(out.size()));
+        ok = collect(s);
+    }
+    if (ok && static_cast<int>(out.size()) < count) {
+        Step s(*r, kPageLowerScore);
+        s.real(1, from.score).integer(2, count - static_cast<int>(out.size()));
+        ok = collect(s);
+    }
+    r->exec("COMMIT");
+    return ok ? Result::Ok : Result::Failed;
+}
+
+CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::string& data) {
+    std::lock_guard lock(writeMutex_);
+    Step s(*writer_,
+           "INSERT INTO players(uid, data) VALUES(?1, ?2) ON CONFLICT(uid) DO UPDATE SET data = excluded.data");
+    return s.text(1, uid).text(2, data).step() == SQLITE_DONE ? Result::Ok : Result::Failed;
+}
+
+CloudStore::Result SqliteStore::loadData(const std::string& uid, std::string& out) {
+    Reader r(*this);
+    if (!r) return Result::Failed;
+    Step s(*r, "SELECT data FROM players WHERE uid = ?1");
+    const int rc = s.text(1, uid).step();
+    if (rc == SQLITE_DONE) return Result::NotFound;
+    if (rc != SQLITE_ROW) return Result::Failed;
+    if (s.columnNull(0)) return Result::NotFound;
+    out = s.columnText(0);
+    return Result::Ok;
+}
+
+CloudStore::Result SqliteStore::forEachGrade(const std::function<void(const std::string&, const RankKey&)>& f) {
+    Reader r(*this);
+    if (!r) return Result::Failed;
+    Step s(*r, "SELECT uid, score, level, grade_seq FROM players WHERE graded = 1");
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) f(s.columnText(0), {s.columnReal(1), s.columnInt(2), s.columnInt(3)});
+    return rc == SQLITE_DONE ? Result::Ok : Result::Failed;
+}
+
+CloudStore::Result SqliteStore::bulkGrades(const std::vector<GradeRow>& rows) {
+    std::lock_guard lock(writeMutex_);
+    Conn& w = *writer_;
+    Transaction t(w);
+    if (!t.ok()) return Result::Failed;
+    long long seq = lastSeq_;
+    for (const auto& row : rows) {
+        Step s(w,
+               "INSERT INTO players(uid, name, registered, graded, level, score, grade_seq) "
+               "VALUES(?1, ?2, 1, 1, ?3, ?4, ?5) ON CONFLICT(uid) DO UPDATE SET name = excluded.name, graded = 1, "
+               "level = excluded.level, score = excluded.score, grade_seq = excluded.grade_seq");
+        if (s.text(1, row.uid).text(2, row.name).integer(3, row.key.level).real(4, row.key.score).integer(5, ++seq)
+                .step() != SQLITE_DONE)
+            return Result::Failed;
+    }
+    if (!t.commit()) return Result::Failed;
+    lastSeq_ = seq;
+    return Result::Ok;
+}
+
+}  // namespace tarvo::server

@@ -1,0 +1,55 @@
+#pragma once
+// The embedded store: one SQLite file in WAL mode. Writes go through one writer connection in
+// transactions; reads run in parallel, each on a reader connection of its own taken from a pool,
+// so a leaderboard read never waits for a save. Statements are prepared once per connection.
+
+#include "CloudStore.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tarvo::server {
+
+class SqliteStore : public CloudStore {
+public:
+    SqliteStore();
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    // Opens (or creates) the file and brings its schema to the current version.
+    bool open(const std::filesystem::path& file, std::string& error);
+
+    Result newPlayer(const std::string& uid, const std::string& name) override;
+    Result renamePlayer(const std::string& uid, const std::string& name) override;
+    Result updateGrade(const std::string& uid, const std::string& name, long long level, double score,
+                       std::optional<RankKey>& before, GradeRow& after) override;
+    Result grade(const std::string& uid, GradeRow& out) override;
+    Result pageFrom(const RankKey& from, int count, std::vector<GradeRow>& out) override;
+    Result saveData(const std::string& uid, const std::string& data) override;
+    Result loadData(const std::string& uid, std::string& out) override;
+    Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) override;
+    Result bulkGrades(const std::vector<GradeRow>& rows) override;
+    std::string describe() const override { return "sqlite:" + file_.string(); }
+
+    struct Conn;
+
+private:
+    // A reader connection for the duration of one call.
+    class Reader;
+    Conn* takeReader();
+    void giveBack(Conn* c);
+
+    std::filesystem::path file_;
+    std::unique_ptr<Conn> writer_;
+    std::mutex writeMutex_;
+    long long lastSeq_ = 0;  // the highest sequence number written (under writeMutex_)
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<Conn>> readers_;  // every reader connection made
+    std::vector<Conn*> idle_;
+};
+
+}  // namespace tarvo::server
