@@ -1,38 +1,64 @@
-// The one place where the game's screens are built into the screen manager's fields. To add a
-// screen: include its header and add one line, for example
-//   ui.install(ui.uiMain, std::make_unique<UIMain>());
-// A module that needs the game's services takes them from `game` here, for example
-//   registerKitchenScreens(ui, game.random());
-// so that the binary and the tests (which build a Game directly) get the same screens.
-// Fields left out here get a PendingScreen when UIMgr::start runs.
+// The one place where the game's screens are built into the screen manager's fields: one line
+// per screen, the field first, then what the screen's constructor takes from the game's services:
+//   ui.build<UIShop>(ui.uiShop, game.random());
+// The field (its name and kind) is declared once in UIMgr's table (src/platform/UIMgr.h); a
+// field left out here holds a PendingScreen when UIMgr::start runs. The binary and the tests
+// (which build a Game directly) get the same screens.
 
 #include "ScreenRegistry.h"
 
 #include "Game.h"
-
-#include "cooking/KitchenScreens.h"
 #include "StartOptions.h"
+#include "cooking/KitchenArt.h"
+#include "cooking/UICountryGroup.h"
+#include "cooking/UICountryMenu.h"
+#include "cooking/UIFail.h"
+#include "cooking/UILevel.h"
+#include "cooking/UIPass.h"
+#include "cooking/UIPassExcellent.h"
+#include "cooking/UIPlayer.h"
+#include "platform/Drawables.h"
+#include "platform/UIError.h"
+#include "platform/UIMgr.h"
 #include "play/UIGame.h"
 #include "play/UIPause.h"
-#include "screens/ExitGame.h"
-#include "platform/UIError.h"
 #include "play/UIQuitTip.h"
 #include "play/UITip.h"
-#include "platform/UIMgr.h"
-
-#include <memory>
+#include "rewards/UIBackpack.h"
+#include "rewards/UINotice.h"
+#include "rewards/UIPropUnlock.h"
+#include "rewards/UIShop.h"
+#include "screens/ExitGame.h"
 
 namespace tarvo {
 
 void registerScreens(UIMgr& ui, Game& game) {
-    ui.install(ui.uiError, std::make_unique<UIError>());
-    ui.install(ui.uiGame, std::make_unique<UIGame>());
+    ui.build<UIError>(ui.uiError);
+
+    // Puzzle play: the play screen carries the game controller (and registers the play art).
+    ui.build<UIGame>(ui.uiGame);
     attachPlay(game);  // the level file of the data folder and the game's generator
-    ui.install(ui.uiPause, std::make_unique<UIPause>());
-    ui.install(ui.uiTip, std::make_unique<UITip>());
-    ui.install(ui.uiQuitTip, std::make_unique<UIQuitTip>());
-    ui.make<ExitGame>();
-    registerKitchenScreens(ui, game.random());
+    ui.build<UIPause>(ui.uiPause);
+    ui.build<UITip>(ui.uiTip);
+    ui.build<UIQuitTip>(ui.uiQuitTip);
+    ui.make<ExitGame>();  // the exit notice: no field, it only listens to the back key
+
+    // The kitchen's pictures fill in what the play art has not drawn already.
+    if (Drawables::ins) registerKitchenArt(*Drawables::ins);
+    // Around a level: country and dish screens, the attempt notice, the pass and fail screens,
+    // the player badge and panel, the shop, the backpack and its icon, the prop unlock.
+    ui.build<UICountryGroup>(ui.uiCountryGroup);
+    ui.build<UICountryMenu>(ui.uiCountryMenus);
+    ui.build<UINotice>(ui.uiNotice);
+    ui.build<UIPass>(ui.uiPass);
+    ui.build<UIPassExcellent>(ui.uiPassExcellent, game.random());
+    ui.build<UIFail>(ui.uiFail);
+    ui.build<UILevel>(ui.uiLevel);
+    ui.build<UIPlayer>(ui.uiPlayer);
+    ui.build<UIShop>(ui.uiShop, game.random());
+    ui.build<UIBackpack>(ui.uiBackpack);
+    ui.build<UIBackpackIcon>(ui.uiBackpackIcon);
+    ui.build<UIPropUnlock>(ui.uiPropUnlock);
 }
 
 }  // namespace tarvo

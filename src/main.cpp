@@ -2,7 +2,6 @@
 
 #include "Game.h"
 #include "platform/Clock.h"
-#include "cooking/KitchenScreens.h"
 #include "platform/Log.h"
 #include "StartOptions.h"
 #include "ScriptRunner.h"

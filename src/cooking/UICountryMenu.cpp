@@ -111,15 +111,15 @@ UICountryMenu::UICountryMenu() : Screen("uiCountryMenus", Kind::Base) {
 }
 
 void UICountryMenu::onShow() {
-    if (UIMgr::ins->uiLevel) UIMgr::ins->uiLevel->show();
-    if (UIMgr::ins->uiBackpackIcon) UIMgr::ins->uiBackpackIcon->show();
+    UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, true);
+    UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, true);
     startRoutine(cookPulse());
 }
 
 void UICountryMenu::onHide() {
     if (!UIMgr::ins) return;
-    if (UIMgr::ins->uiLevel) UIMgr::ins->uiLevel->hide();
-    if (UIMgr::ins->uiBackpackIcon) UIMgr::ins->uiBackpackIcon->hide();
+    UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, false);
+    UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, false);
 }
 
 bool UICountryMenu::getFreshnessEnough() {
@@ -137,7 +137,7 @@ void UICountryMenu::propUnlock() {
     int prop = m.country == 0 ? PlayerData::kIce : m.country == 1 ? PlayerData::kWater : PlayerData::kSugar;
     if (prop >= int(d.props.size()) || d.props[prop].unlock) return;
     d.props[prop].unlock = true;
-    auto* pop = dynamic_cast<UIPropUnlock*>(UIMgr::ins->uiPropUnlock);
+    auto* pop = UIMgr::ins->get<UIPropUnlock>();
     const auto& props = Config::ins->propItems;
     if (pop && prop < int(props.size())) pop->set(props[prop].sprite, props[prop].desc);
     UIMgr::ins->pushUi(UIMgr::ins->uiPropUnlock, true);

@@ -35,6 +35,8 @@ public:
     const std::string& fieldName() const { return name(); }
 
     virtual void onBack();
+    // Whether this is the placeholder of a field no one has built yet.
+    virtual bool pending() const { return false; }
 
     // The size of the view in world units (the screen's own box).
     static Vec2 viewSize();
@@ -63,6 +65,10 @@ private:
 class PendingScreen final : public Screen {
 public:
     PendingScreen(std::string fieldName, Kind kind);
+    bool pending() const override { return true; }
 };
+
+// Whether a screen field holds a real screen (not the placeholder of a field no one built yet).
+inline bool isBuilt(const Screen* screen) { return screen && !screen->pending(); }
 
 }  // namespace tarvo

@@ -19,73 +19,33 @@ UIMgr::~UIMgr() {
     if (ins == this) ins = nullptr;
 }
 
-std::vector<std::pair<const char*, Screen* UIMgr::*>> UIMgr::fieldTable() const {
-    return {
-        {"uiGame", &UIMgr::uiGame},
-        {"uiMain", &UIMgr::uiMain},
-        {"uiEnter", &UIMgr::uiEnter},
-        {"uiCountryGroup", &UIMgr::uiCountryGroup},
-        {"uiCountryMenus", &UIMgr::uiCountryMenus},
-        {"uiShop", &UIMgr::uiShop},
-        {"uiPause", &UIMgr::uiPause},
-        {"uiTip", &UIMgr::uiTip},
-        {"uiQuit", &UIMgr::uiQuit},
-        {"uiQuitTip", &UIMgr::uiQuitTip},
-        {"uiPass", &UIMgr::uiPass},
-        {"uiPassExcellent", &UIMgr::uiPassExcellent},
-        {"uiPassNormal", &UIMgr::uiPassNormal},
-        {"uiPlayer", &UIMgr::uiPlayer},
-        {"uiLevel", &UIMgr::uiLevel},
-        {"uiBackpackIcon", &UIMgr::uiBackpackIcon},
-        {"uiBackpack", &UIMgr::uiBackpack},
-        {"uiNone", &UIMgr::uiNone},
-        {"uiCook", &UIMgr::uiCook},
-        {"uiCookResult", &UIMgr::uiCookResult},
-        {"uiAchieve", &UIMgr::uiAchieve},
-        {"uiSign", &UIMgr::uiSign},
-        {"uiOrder", &UIMgr::uiOrder},
-        {"uiActive", &UIMgr::uiActive},
-        {"uiRain", &UIMgr::uiRain},
-        {"uiLoading", &UIMgr::uiLoading},
-        {"uiName", &UIMgr::uiName},
-        {"uiError", &UIMgr::uiError},
-        {"uiCampaignPass", &UIMgr::uiCampaignPass},
-        {"uiPropUnlock", &UIMgr::uiPropUnlock},
-        {"uiNotice", &UIMgr::uiNotice},
-        {"uiPlot", &UIMgr::uiPlot},
-        {"uiFail", &UIMgr::uiFail},
-        {"uiCookAward", &UIMgr::uiCookAward},
-        {"uiUpgradeCard", &UIMgr::uiUpgradeCard},
-    };
-}
-
-void UIMgr::installScreen(Screen*& fieldRef, std::unique_ptr<Screen> screen) {
+void UIMgr::installScreen(ScreenField& field, std::unique_ptr<Screen> screen) {
     assert(screen && "UIMgr::install: null screen");
-    if (fieldRef) fieldRef->remove();
+    assert(screen->fieldName() == field.name() && "UIMgr::install: the screen is named after another field");
+    assert(screen->kind() == field.kind() && "UIMgr::install: the screen is of another kind than its field");
+    if (field.screen_) {
+        for (Screen*& s : allMainUi)
+            if (s == field.screen_) s = screen.get();
+        field.screen_->remove();
+    }
     Node& layer = screen->kind() == Screen::Kind::Base ? *baseLayer_ : *popupLayer_;
     screen->hide();
-    fieldRef = &layer.add(std::move(screen));
+    field.screen_ = &layer.add(std::move(screen));
 }
 
 void UIMgr::start() {
-    for (auto& [name, member] : fieldTable()) {
-        Screen*& f = this->*member;
-        if (f) continue;
-        bool base = member == &UIMgr::uiGame || member == &UIMgr::uiMain || member == &UIMgr::uiEnter ||
-                    member == &UIMgr::uiCountryGroup || member == &UIMgr::uiCountryMenus;
-        bool overlay = member == &UIMgr::uiLevel || member == &UIMgr::uiBackpackIcon || member == &UIMgr::uiNone;
-        auto kind = base ? Screen::Kind::Base : overlay ? Screen::Kind::Overlay : Screen::Kind::Popup;
-        install(f, std::make_unique<PendingScreen>(name, kind));
-    }
+    for (ScreenField* f : table_)
+        if (!f->screen_) install(*f, std::make_unique<PendingScreen>(f->name(), f->kind()));
     for (Node* g : guide) {
         if (g && !g->parent()) assert(!"UIMgr::guide holds a node outside the scene");
     }
-    allMainUi = {uiEnter, uiGame, uiMain, uiCountryGroup, uiCountryMenus};
-    uiStack = {uiShop,   uiPause,  uiTip,          uiQuit,       uiQuitTip,   uiPass,         uiPassExcellent,
-               uiPassNormal, uiPlayer, uiLevel,    uiBackpackIcon, uiBackpack, uiNone,         uiCook,
-               uiCookResult, uiAchieve, uiSign,    uiOrder,      uiActive,    uiRain,         uiLoading,
-               uiName,   uiError,  uiCampaignPass, uiPropUnlock, uiNotice,    uiPlot,         uiFail,
-               uiCookAward, uiUpgradeCard};
+    allMainUi = {uiEnter};
+    for (ScreenField* f : table_)
+        if (f->kind() == Screen::Kind::Base && f != &uiEnter) allMainUi.push_back(*f);
+    // Everything but the base screens starts hidden, as if it had been on the stack.
+    uiStack.clear();
+    for (ScreenField* f : table_)
+        if (f->kind() != Screen::Kind::Base) uiStack.push_back(*f);
     clearUi();
     switchMainUi(uiEnter);
 }
@@ -98,6 +58,10 @@ void UIMgr::clearUi() {
     uiStack.clear();
     for (Screen* s : stack)
         if (s) s->hide();
+}
+
+void UIMgr::showOverlay(Screen* overlay, bool visible) {
+    if (isBuilt(overlay)) overlay->setVisible(visible);
 }
 
 void UIMgr::switchMainUi(Screen* screen) {
@@ -153,20 +117,20 @@ Screen* UIMgr::baseScreen() const {
 
 std::string UIMgr::fieldName(const Screen* s) const {
     if (!s) return {};
-    for (auto& [name, member] : fieldTable())
-        if (this->*member == s) return name;
+    for (const ScreenField* f : table_)
+        if (f->screen_ == s) return f->name();
     return {};
 }
 
 std::vector<std::pair<std::string, Screen*>> UIMgr::fields() const {
     std::vector<std::pair<std::string, Screen*>> out;
-    for (auto& [name, member] : fieldTable()) out.emplace_back(name, this->*member);
+    for (const ScreenField* f : table_) out.emplace_back(f->name(), f->screen_);
     return out;
 }
 
 Screen* UIMgr::field(std::string_view name) const {
-    for (auto& [n, member] : fieldTable())
-        if (name == n) return this->*member;
+    for (const ScreenField* f : table_)
+        if (name == f->name()) return f->screen_;
     return nullptr;
 }
 

@@ -1,15 +1,25 @@
 #pragma once
 // The screen manager: owns every screen and decides which are visible. One base screen at a
-// time (switchMainUi) and a stack of pop-ups over it (pushUi / popUi). All operations are safe
-// to call from inside a screen's own handler or routine (a pop-up may pop itself).
+// time (switchMainUi) and a stack of pop-ups over it (pushUi / popUi); overlays (the level
+// badge, the backpack icon, the input blocker) are shown and hidden through showOverlay. All
+// operations are safe to call from inside a screen's own handler or routine (a pop-up may pop
+// itself).
 //
-// Screens are registered in one place, ScreenRegistry.cpp (registerScreens): a field that no one has built yet
-// holds a PendingScreen, so the manager always has a screen for each field.
+// The screen table is the list of ScreenField members below: each row is the field's name and
+// the kind of screen it holds, in the order scripts and dumps list them. The screens themselves
+// are built into their fields in one place, src/ScreenRegistry.cpp, one line each:
+//   ui.build<UIShop>(ui.uiShop, game.random());
+// A field no one builds holds a PendingScreen once the manager starts. Screens reach each other
+// through the fields (ui.pushUi(ui.uiShop, true)) and, where they need a screen's own
+// operations, through typed access: ui.get<UIError>() is the built screen of that class (or of
+// that interface, such as PlayShop), or null while none is built.
 
 #include "platform/GameController.h"
 #include "platform/Screen.h"
+#include "platform/ScreenField.h"
 #include "platform/StageProbe.h"
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +29,9 @@
 namespace tarvo {
 
 class UIMgr : public Node {
+    // Filled by the ScreenField members' constructors, so it comes first.
+    std::vector<ScreenField*> table_;
+
 public:
     static UIMgr* ins;
 
@@ -28,44 +41,47 @@ public:
     };
 
     GameController* hrdBlockGame = nullptr;
+    // The base screens, the start screen (uiEnter) first; filled by start().
     std::vector<Screen*> allMainUi;
+    // The pop-ups shown, the top last.
     std::vector<Screen*> uiStack;
 
-    Screen* uiGame = nullptr;
-    Screen* uiMain = nullptr;
-    Screen* uiEnter = nullptr;
-    Screen* uiCountryGroup = nullptr;
-    Screen* uiCountryMenus = nullptr;
-    Screen* uiShop = nullptr;
-    Screen* uiPause = nullptr;
-    Screen* uiTip = nullptr;
-    Screen* uiQuit = nullptr;
-    Screen* uiQuitTip = nullptr;
-    Screen* uiPass = nullptr;
-    Screen* uiPassExcellent = nullptr;
-    Screen* uiPassNormal = nullptr;
-    Screen* uiPlayer = nullptr;
-    Screen* uiLevel = nullptr;
-    Screen* uiBackpackIcon = nullptr;
-    Screen* uiBackpack = nullptr;
-    Screen* uiNone = nullptr;
-    Screen* uiCook = nullptr;
-    Screen* uiCookResult = nullptr;
-    Screen* uiAchieve = nullptr;
-    Screen* uiSign = nullptr;
-    Screen* uiOrder = nullptr;
-    Screen* uiActive = nullptr;
-    Screen* uiRain = nullptr;
-    Screen* uiLoading = nullptr;
-    Screen* uiName = nullptr;
-    Screen* uiError = nullptr;
-    Screen* uiCampaignPass = nullptr;
-    Screen* uiPropUnlock = nullptr;
-    Screen* uiNotice = nullptr;
-    Screen* uiPlot = nullptr;
-    Screen* uiFail = nullptr;
-    Screen* uiCookAward = nullptr;
-    Screen* uiUpgradeCard = nullptr;
+    using Kind = Screen::Kind;
+    ScreenField uiGame{table_, "uiGame", Kind::Base};
+    ScreenField uiMain{table_, "uiMain", Kind::Base};
+    ScreenField uiEnter{table_, "uiEnter", Kind::Base};
+    ScreenField uiCountryGroup{table_, "uiCountryGroup", Kind::Base};
+    ScreenField uiCountryMenus{table_, "uiCountryMenus", Kind::Base};
+    ScreenField uiShop{table_, "uiShop", Kind::Popup};
+    ScreenField uiPause{table_, "uiPause", Kind::Popup};
+    ScreenField uiTip{table_, "uiTip", Kind::Popup};
+    ScreenField uiQuit{table_, "uiQuit", Kind::Popup};
+    ScreenField uiQuitTip{table_, "uiQuitTip", Kind::Popup};
+    ScreenField uiPass{table_, "uiPass", Kind::Popup};
+    ScreenField uiPassExcellent{table_, "uiPassExcellent", Kind::Popup};
+    ScreenField uiPassNormal{table_, "uiPassNormal", Kind::Popup};
+    ScreenField uiPlayer{table_, "uiPlayer", Kind::Popup};
+    ScreenField uiLevel{table_, "uiLevel", Kind::Overlay};
+    ScreenField uiBackpackIcon{table_, "uiBackpackIcon", Kind::Overlay};
+    ScreenField uiBackpack{table_, "uiBackpack", Kind::Popup};
+    ScreenField uiNone{table_, "uiNone", Kind::Overlay};
+    ScreenField uiCook{table_, "uiCook", Kind::Popup};
+    ScreenField uiCookResult{table_, "uiCookResult", Kind::Popup};
+    ScreenField uiAchieve{table_, "uiAchieve", Kind::Popup};
+    ScreenField uiSign{table_, "uiSign", Kind::Popup};
+    ScreenField uiOrder{table_, "uiOrder", Kind::Popup};
+    ScreenField uiActive{table_, "uiActive", Kind::Popup};
+    ScreenField uiRain{table_, "uiRain", Kind::Popup};
+    ScreenField uiLoading{table_, "uiLoading", Kind::Popup};
+    ScreenField uiName{table_, "uiName", Kind::Popup};
+    ScreenField uiError{table_, "uiError", Kind::Popup};
+    ScreenField uiCampaignPass{table_, "uiCampaignPass", Kind::Popup};
+    ScreenField uiPropUnlock{table_, "uiPropUnlock", Kind::Popup};
+    ScreenField uiNotice{table_, "uiNotice", Kind::Popup};
+    ScreenField uiPlot{table_, "uiPlot", Kind::Popup};
+    ScreenField uiFail{table_, "uiFail", Kind::Popup};
+    ScreenField uiCookAward{table_, "uiCookAward", Kind::Popup};
+    ScreenField uiUpgradeCard{table_, "uiUpgradeCard", Kind::Popup};
     std::vector<Node*> guide;
 
     // Not a screen: the stage of the current level while one exists (scripts and tests).
@@ -74,12 +90,27 @@ public:
     UIMgr();
     ~UIMgr() override;
 
-    // Puts a screen into its field (and the scene); the field's old screen is removed.
+    // Builds a T from `args` into `field` (and the scene); the field's old screen is removed.
+    // The screen's own name and kind must be the field's.
+    template <class T, class... Args>
+    T& build(ScreenField& field, Args&&... args) {
+        return *install(field, std::make_unique<T>(std::forward<Args>(args)...));
+    }
+    // The same with a screen made elsewhere (tests put stand-ins into fields this way).
     template <class T>
-    T* install(Screen*& field, std::unique_ptr<T> screen) {
+    T* install(ScreenField& field, std::unique_ptr<T> screen) {
         T* raw = screen.get();
         installScreen(field, std::move(screen));
         return raw;
+    }
+    // The built screen that is a T (a screen class or an interface a screen implements), or null
+    // while none is built. The first in table order when several are.
+    template <class T>
+    T* get() const {
+        for (const ScreenField* f : table_)
+            if (isBuilt(f->screen_))
+                if (auto* t = dynamic_cast<T*>(f->screen_)) return t;
+        return nullptr;
     }
     // Fills every empty field with a PendingScreen, then runs the start steps (lists filled,
     // everything hidden, the loading screen becomes the base screen).
@@ -89,6 +120,8 @@ public:
     void pushUi(Screen* screen, bool disableParent);
     void popUi();
     void clearUi();
+    // Shows or hides an overlay; a field that holds no built screen stays as it is.
+    void showOverlay(Screen* overlay, bool visible);
     // The game controller's startGame (the mission, then the attempt notice or the play screen).
     void startGame(int country, int menu, int item);
     void showGuide(int idx);
@@ -101,13 +134,13 @@ public:
     std::string fieldName(const Screen* s) const;
     // Every screen field in declared order, by name.
     std::vector<std::pair<std::string, Screen*>> fields() const;
+    const std::vector<ScreenField*>& table() const { return table_; }
     Screen* field(std::string_view name) const;
     // The back key: goes to the top pop-up, or else to the base screen.
     void back();
 
 private:
-    void installScreen(Screen*& field, std::unique_ptr<Screen> screen);
-    std::vector<std::pair<const char*, Screen* UIMgr::*>> fieldTable() const;
+    void installScreen(ScreenField& field, std::unique_ptr<Screen> screen);
     Node* baseLayer_;
     Node* popupLayer_;
     Node* guideLayer_;

@@ -143,7 +143,7 @@ void HrdBlockGame::beginAni() {
     for (auto& r : childs)
         if (Node* n = r.get()) n->remove();
     childs.clear();
-    if (UIMgr::ins && isBuilt(UIMgr::ins->uiNone)) UIMgr::ins->uiNone->show();
+    if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
     aniing = true;
     std::string pic;
     if (Config::ins && PlayerData::data && PlayerData::data->active) {
@@ -160,7 +160,7 @@ void HrdBlockGame::beginAni() {
     intro->setCb([this, self] {
         if (!self.get()) return;
         aniing = false;
-        if (UIMgr::ins && isBuilt(UIMgr::ins->uiNone)) UIMgr::ins->uiNone->hide();
+        if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
         if (AniQueue* q = findAniQueue()) q->completedAni();
     });
     auto& node = gameContent->add(std::move(intro));
@@ -380,7 +380,7 @@ void HrdBlockGame::playFinishGame() {
     menu->stars[size_t(m->menuItem)] = std::max(old, s);
     menu->fresh[size_t(m->menuItem)] = int(std::ceil(progress->value() * 100.f));
     if (UIMgr::ins && UIMgr::ins->uiPass) {
-        if (auto* pass = dynamic_cast<LevelPassScreen*>(UIMgr::ins->uiPass)) pass->init(s);
+        if (auto* pass = UIMgr::ins->get<LevelPassScreen>()) pass->init(s);
         UIMgr::ins->pushUi(UIMgr::ins->uiPass, false);
     }
     if (SoundMgr::ins) SoundMgr::ins->play(Config::ins->audios.pass, 0.3f);
@@ -462,7 +462,7 @@ bool HrdBlockGame::outOfStock(int item) {
     if (!d || item < 0 || size_t(item) >= d->props.size()) return true;
     if (d->props[size_t(item)].number > 0) return false;
     if (UIMgr::ins && UIMgr::ins->uiShop) {
-        if (auto* shop = dynamic_cast<PlayShop*>(UIMgr::ins->uiShop)) shop->setGaming();
+        if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->setGaming();
         UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
     }
     gaming = false;
@@ -492,12 +492,12 @@ void HrdBlockGame::sugar() {
 void HrdBlockGame::salt() {
     if (outOfStock(PlayerData::kSalt)) return;
     aniing = true;
-    if (UIMgr::ins && isBuilt(UIMgr::ins->uiNone)) UIMgr::ins->uiNone->show();
+    if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
     auto step = [this] { autoFinish(); };
     startRoutine(afterSeconds(0, step));
     auto canOp = [this] {
         aniing = false;
-        if (UIMgr::ins && isBuilt(UIMgr::ins->uiNone)) UIMgr::ins->uiNone->hide();
+        if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
     };
     startRoutine(afterSeconds(0.7, canOp));
     auto& fx = gameContent->make<PlayAni>(PlayAni::Kind::Salt, "salt");

@@ -4,8 +4,6 @@
 
 namespace tarvo {
 
-bool isBuilt(const Screen* screen) { return screen && !dynamic_cast<const PendingScreen*>(screen); }
-
 void playMissionNow() {
     UIMgr* ui = UIMgr::ins;
     if (!ui) return;

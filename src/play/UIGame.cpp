@@ -188,8 +188,8 @@ void UIGame::update(double dt) {
 void UIGame::onShow() {
     if (Config::ins && !Config::ins->campaignEnd) activePart->show();
     if (UIMgr::ins) {
-        if (isBuilt(UIMgr::ins->uiLevel)) UIMgr::ins->uiLevel->show();
-        if (isBuilt(UIMgr::ins->uiBackpackIcon)) UIMgr::ins->uiBackpackIcon->show();
+        UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, true);
+        UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, true);
     }
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
@@ -205,8 +205,8 @@ void UIGame::onShow() {
 
 void UIGame::onHide() {
     if (!UIMgr::ins) return;
-    if (isBuilt(UIMgr::ins->uiLevel)) UIMgr::ins->uiLevel->hide();
-    if (isBuilt(UIMgr::ins->uiBackpackIcon)) UIMgr::ins->uiBackpackIcon->hide();
+    UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, false);
+    UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, false);
 }
 
 void UIGame::onBtnClickPause() {
@@ -237,7 +237,7 @@ void UIGame::onBtnClickStepNext() {
 namespace {
 void confirmLevelChange(int delta) {
     if (!UIMgr::ins) return;
-    auto* quit = dynamic_cast<UIQuitTip*>(UIMgr::ins->uiQuitTip);
+    auto* quit = UIMgr::ins->get<UIQuitTip>();
     auto go = [delta](bool yes) {
         auto* m = PlayerData::mission;
         if (!yes || !m || !UIMgr::ins) return;

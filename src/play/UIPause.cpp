@@ -77,7 +77,7 @@ void UIPause::onBtnClickReset() {
         playMissionNow();
         return;
     }
-    if (auto* n = dynamic_cast<AttemptNotice*>(notice)) n->setGaming(true);
+    if (auto* n = UIMgr::ins->get<AttemptNotice>()) n->setGaming(true);
     UIMgr::ins->pushUi(notice, true);
 }
 

@@ -53,7 +53,7 @@ void UITip::onBtnClickVideo() {
     if (!AdsHelper::ins || !AdsHelper::ins->isVideoLoaded()) return;
     AdsHelper::ins->showVideo([](bool earned) {
         if (!earned || !UIMgr::ins) return;
-        if (auto* shop = dynamic_cast<PlayShop*>(UIMgr::ins->uiShop)) shop->payVideoGift();
+        if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->payVideoGift();
     });
 }
 

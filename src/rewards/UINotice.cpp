@@ -26,7 +26,7 @@ int* attemptsUsed() {
 }
 
 void showMessage(const std::string& text) {
-    if (auto* err = dynamic_cast<UIError*>(UIMgr::ins->uiError)) err->setErrorText(text);
+    if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText(text);
     UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
 }
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 class ScreensTest : public PlayTest {
 protected:
-    UIGame& hud() { return *static_cast<UIGame*>(ui().uiGame); }
+    UIGame& hud() { return *ui().get<UIGame>(); }
     std::string label(const std::string& path) {
         auto j = dumpJson();
         return j["labels"].contains(path) ? j["labels"][path].get<std::string>() : std::string("<none>");
@@ -47,7 +47,7 @@ TEST_F(ScreensTest, HudShowsStepsLevelAndLevelButtonsStayInsideTheDish) {
 
 TEST_F(ScreensTest, LevelChangeAnswersNoAndClosesFirst) {
     startLevel(0, 1, 1);
-    auto* quit = static_cast<UIQuitTip*>(ui().uiQuitTip);
+    auto* quit = ui().get<UIQuitTip>();
     std::vector<std::pair<bool, bool>> answers;  // (answer, dialog still stacked)
     quit->init([&](bool yes) { answers.emplace_back(yes, onStack(quit)); });
     ui().pushUi(quit, true);

@@ -148,7 +148,7 @@ TEST_F(AdsTest, NoVideoMeansNoCallbackAndAReloadLineEvery120Seconds) {
 
 TEST_F(AdsTest, SecondMessageWhileShownReplacesTheTextAndStaysTwoSecondsMore) {
     start();
-    auto* err = static_cast<UIError*>(ui().uiError);
+    auto* err = ui().get<UIError>();
     err->setErrorText("first");
     ui().pushUi(ui().uiError, false);
     game->runSeconds(1);

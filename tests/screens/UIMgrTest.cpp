@@ -3,6 +3,8 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "platform/UIError.h"
+#include "play/PlayScreens.h"
+#include "rewards/UIShop.h"
 
 namespace tarvo::test {
 
@@ -110,7 +112,7 @@ TEST_F(UIMgrTest, StartGameFillsTheMissionAndAsksForAnAttempt) {
 
 TEST_F(UIMgrTest, MessageClosesItselfAfterTwoSeconds) {
     start();
-    auto* err = static_cast<UIError*>(ui().uiError);
+    auto* err = ui().get<UIError>();
     err->setErrorText("Lack of resources");
     ui().pushUi(ui().uiError, false);
     game->runFrames(1);
@@ -137,6 +139,32 @@ TEST_F(UIMgrTest, ScriptTapsAndDumps) {
     EXPECT_TRUE(b["stage"].is_null());
     EXPECT_EQ(script("frames 1\ntap uiShop/card/close\n"), "script:2: uiShop/card/close is not visible");
     EXPECT_EQ(script("bogus"), "script:1: unknown command \"bogus\"");
+}
+
+TEST_F(UIMgrTest, TypedAccessFindsTheBuiltScreenByClassOrInterface) {
+    start();
+    UIShop* shop = ui().get<UIShop>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop, ui().uiShop.get());
+    EXPECT_EQ(ui().get<PlayShop>(), static_cast<PlayShop*>(shop));
+    // Placeholders are no screen of any type; a screen built into a field replaces the old one
+    // everywhere the manager lists it.
+    EXPECT_EQ(ui().get<PendingScreen>(), nullptr);
+    auto* probe = ui().install(ui().uiMain, std::make_unique<Probe>("uiMain", Screen::Kind::Base));
+    EXPECT_EQ(ui().get<Probe>(), probe);
+    EXPECT_EQ(ui().field("uiMain"), probe);
+    EXPECT_EQ(ui().fieldName(probe), "uiMain");
+    EXPECT_NE(std::find(ui().allMainUi.begin(), ui().allMainUi.end(), probe), ui().allMainUi.end());
+}
+
+TEST_F(UIMgrTest, OverlaysShowOnlyWhenTheirFieldHoldsABuiltScreen) {
+    start();
+    ui().showOverlay(ui().uiNone, true);  // still a placeholder
+    EXPECT_FALSE(ui().uiNone->active());
+    ui().showOverlay(ui().uiLevel, true);
+    EXPECT_TRUE(ui().uiLevel->active());
+    ui().showOverlay(ui().uiLevel, false);
+    EXPECT_FALSE(ui().uiLevel->active());
 }
 
 }  // namespace tarvo::test

@@ -1,0 +1,36 @@
+#pragma once
+// One row of the screen manager's table: a named field of UIMgr with the kind of screen it holds
+// (base, pop-up, overlay) and the screen built into it. Declaring the field in UIMgr is what puts
+// it into the table, in declared order; a field reads like the screen pointer it holds
+// (`ui.pushUi(ui.uiShop, true)`, `ui.uiNone->show()`), and it always holds a screen once the
+// manager has started (a PendingScreen until someone builds the real one).
+
+#include "platform/Screen.h"
+
+#include <vector>
+
+namespace tarvo {
+
+class ScreenField {
+public:
+    ScreenField(std::vector<ScreenField*>& table, const char* name, Screen::Kind kind)
+        : name_(name), kind_(kind) {
+        table.push_back(this);
+    }
+    ScreenField(const ScreenField&) = delete;
+    ScreenField& operator=(const ScreenField&) = delete;
+
+    const char* name() const { return name_; }
+    Screen::Kind kind() const { return kind_; }
+    Screen* get() const { return screen_; }
+    operator Screen*() const { return screen_; }
+    Screen* operator->() const { return screen_; }
+
+private:
+    friend class UIMgr;
+    const char* name_;
+    Screen::Kind kind_;
+    Screen* screen_ = nullptr;
+};
+
+}  // namespace tarvo
