@@ -1,5 +1,6 @@
 #include "cooking/UIFail.h"
 
+#include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "platform/SoundMgr.h"
@@ -7,25 +8,39 @@
 
 namespace tarvo {
 
+namespace {
+constexpr Vec2 kCardSize{6.0f, 6.2f};
+constexpr Vec2 kCardPos{0, 0.3f};
+constexpr float kPotY = 1.35f;
+constexpr float kPotSize = 1.5f;
+constexpr float kNoteY = 0.3f;
+constexpr float kCaptionX = -1.2f;
+constexpr float kSwitchX = 1.2f;
+constexpr float kMusicY = -0.45f;
+constexpr float kSoundY = -1.15f;
+constexpr float kButtonsY = -2.3f;
+constexpr float kButtonPitch = 2.6f;
+constexpr Vec2 kButtonSize{2.2f, 0.8f};
+}  // namespace
+
 UIFail::UIFail() : Screen("uiFail", Kind::Popup) {
-    addBackdrop(140);
-    Panel& card = addPanel(*this, "card", {0, 0.3f}, {6.0f, 6.2f}, Theme::cream);
-    card.border = Theme::wood;
-    Panel& ribbon = addPanel(card, "ribbon", {0, 2.7f}, {4.8f, 1.0f}, Theme::inkSoft);
-    ribbon.radius = 0.2f;
-    addLabel(ribbon, "title", "Out of time", {0, 0}, 0.44f, Theme::cream).bold = true;
-    addImage(card, "pot", "emoji:🥘", {0, 1.35f}, {1.5f, 1.5f});
-    addLabel(card, "note", "The food went cold. Try again?", {0, 0.3f}, 0.26f, Theme::inkSoft);
-    addLabel(card, "musicCaption", "Music", {-1.2f, -0.45f}, 0.28f);
+    DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream, .dim = DialogCard::kDimResult});
+    Panel& card = dialog.card();
+    dialog.ribbon("Out of time", Theme::inkSoft);
+    addImage(card, "pot", "emoji:🥘", {0, kPotY}, {kPotSize, kPotSize});
+    addLabel(card, "note", "The food went cold. Try again?", {0, kNoteY}, TextSize::body, Theme::inkSoft);
+    addLabel(card, "musicCaption", "Music", {kCaptionX, kMusicY}, TextSize::medium);
     toggleMusic = &card.make<Toggle>("music", true);
-    toggleMusic->setPosition({1.2f, -0.45f});
+    toggleMusic->setPosition({kSwitchX, kMusicY});
     toggleMusic->onChange = [this](bool) { onBtnClickMusic(); };
-    addLabel(card, "soundCaption", "Sound", {-1.2f, -1.15f}, 0.28f);
+    addLabel(card, "soundCaption", "Sound", {kCaptionX, kSoundY}, TextSize::medium);
     toggleSound = &card.make<Toggle>("sound", true);
-    toggleSound->setPosition({1.2f, -1.15f});
+    toggleSound->setPosition({kSwitchX, kSoundY});
     toggleSound->onChange = [this](bool) { onBtnClickEffect(); };
-    addButton(card, "retry", "Retry", {-1.3f, -2.3f}, {2.2f, 0.8f}, [this] { onBtnClickRetry(); }, Theme::leaf);
-    addButton(card, "menu", "Dish", {1.3f, -2.3f}, {2.2f, 0.8f}, [this] { onBtnClickMenu(); }, Theme::inkSoft);
+    addButton(card, "retry", "Retry", rowAt(0, 2, kButtonPitch, {0, kButtonsY}), kButtonSize, ButtonStyle::Primary,
+              [this] { onBtnClickRetry(); });
+    addButton(card, "menu", "Dish", rowAt(1, 2, kButtonPitch, {0, kButtonsY}), kButtonSize, ButtonStyle::Close,
+              [this] { onBtnClickMenu(); });
 }
 
 void UIFail::update(double) {

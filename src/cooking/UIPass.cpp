@@ -1,5 +1,6 @@
 #include "cooking/UIPass.h"
 
+#include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
 #include "progress/Config.h"
@@ -9,34 +10,51 @@
 
 namespace tarvo {
 
+namespace {
+constexpr Vec2 kCardSize{6.2f, 7.2f};
+constexpr Vec2 kCardPos{0, 0.3f};
+constexpr float kStarsY = 1.3f;
+constexpr float kMiddleStarLift = 0.25f;  // the middle star stands higher
+constexpr float kStarPitch = 1.6f;
+constexpr float kStarSize = 1.3f;
+constexpr Vec2 kSparkleSize{4.8f, 1.6f};
+constexpr float kSparkleY = 1.4f;
+constexpr float kMovesY = 0.2f;
+constexpr float kTipsY = -0.55f;
+constexpr Vec2 kTipsPill{2.2f, 0.6f};
+constexpr float kBulbX = -0.65f;
+constexpr float kBulbSize = 0.45f;
+constexpr float kTipCountX = 0.2f;
+constexpr float kNextY = -1.55f;
+constexpr float kSideY = -2.65f;
+constexpr float kSidePitch = 1.9f;
+}  // namespace
+
 UIPass::UIPass() : Screen("uiPass", Kind::Popup) {
-    addBackdrop(140);
-    Panel& card = addPanel(*this, "card", {0, 0.3f}, {6.2f, 7.2f}, Theme::cream);
-    card.border = Theme::wood;
-    Panel& ribbon = addPanel(card, "ribbon", {0, 3.2f}, {5.0f, 1.0f}, Theme::tomato);
-    ribbon.radius = 0.2f;
-    addLabel(ribbon, "title", "Well cooked!", {0, 0}, 0.44f, Theme::cream).bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄", {0, 2.45f}, 0.26f, Theme::leafDark);
-    activePart->hide();
+    DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream, .dim = DialogCard::kDimResult});
+    Panel& card = dialog.card();
+    dialog.ribbon("Well cooked!", Theme::tomato);
+    activePart = &dialog.garland();
     for (int i = 0; i < 3; ++i) {
-        float x = -1.6f + 1.6f * float(i);
-        float y = i == 1 ? 1.55f : 1.3f;
-        addImage(card, "starBase" + std::to_string(i), "ui.star.off", {x, y}, {1.3f, 1.3f});
-        objStars.push_back(&addImage(card, "star" + std::to_string(i), "ui.star.on", {x, y}, {1.3f, 1.3f}));
+        Vec2 at = rowAt(i, 3, kStarPitch, {0, kStarsY + (i == 1 ? kMiddleStarLift : 0.f)});
+        addImage(card, "starBase" + std::to_string(i), "ui.star.off", at, {kStarSize, kStarSize});
+        objStars.push_back(&addImage(card, "star" + std::to_string(i), "ui.star.on", at, {kStarSize, kStarSize}));
     }
-    card.make<UIEffectPlayer>("sparkle", Vec2{4.8f, 1.6f}).setPosition({0, 1.4f});
-    textMove = &addLabel(card, "textMove", "", {0, 0.2f}, 0.36f);
+    card.make<UIEffectPlayer>("sparkle", kSparkleSize).setPosition({0, kSparkleY});
+    textMove = &addLabel(card, "textMove", "", {0, kMovesY}, TextSize::large);
     textMove->bold = true;
-    Panel& tips = addPanel(card, "tips", {0, -0.55f}, {2.2f, 0.6f}, Theme::paper);
-    tips.radius = 0.3f;
-    addImage(tips, "bulb", "emoji:💡", {-0.65f, 0}, {0.45f, 0.45f});
-    txtTipNum = &addLabel(card, "txtTipNum", "x0", {0.2f, -0.55f}, 0.3f);
-    addButton(card, "continue", "Next", {0, -1.55f}, {3.8f, 0.85f}, [this] { onBtnClickContinue(); }, Theme::leaf);
-    addButton(card, "menu", "Dish", {-1.9f, -2.65f}, {1.7f, 0.7f}, [this] { onBtnClickMenu(); }, Theme::inkSoft);
-    addButton(card, "reset", "Again", {0, -2.65f}, {1.7f, 0.7f}, [this] { onBtnClickReset(); }, Theme::wood);
-    addButton(card, "shop", "Shop", {1.9f, -2.65f}, {1.7f, 0.7f}, [this] { onBtnClickShop(); }, Theme::butter)
-        .textColor = Theme::ink;
+    Panel& tips = addPanel(card, "tips", {0, kTipsY}, kTipsPill, Theme::paper);
+    tips.radius = kTipsPill.y / 2;
+    addImage(tips, "bulb", "emoji:💡", {kBulbX, 0}, {kBulbSize, kBulbSize});
+    txtTipNum = &addLabel(card, "txtTipNum", "x0", {kTipCountX, kTipsY}, TextSize::label);
+    addButton(card, "continue", "Next", {0, kNextY}, ButtonSize::main, ButtonStyle::Primary,
+              [this] { onBtnClickContinue(); });
+    addButton(card, "menu", "Dish", rowAt(0, 3, kSidePitch, {0, kSideY}), ButtonSize::third, ButtonStyle::Close,
+              [this] { onBtnClickMenu(); });
+    addButton(card, "reset", "Again", rowAt(1, 3, kSidePitch, {0, kSideY}), ButtonSize::third, ButtonStyle::Secondary,
+              [this] { onBtnClickReset(); });
+    addButton(card, "shop", "Shop", rowAt(2, 3, kSidePitch, {0, kSideY}), ButtonSize::third, ButtonStyle::Offer,
+              [this] { onBtnClickShop(); });
 }
 
 std::string UIPass::allowanceText() {

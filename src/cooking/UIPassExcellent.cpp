@@ -1,5 +1,6 @@
 #include "cooking/UIPassExcellent.h"
 
+#include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
 #include "platform/Random.h"
@@ -20,32 +21,50 @@ PlayerData::Menu* missionDish() {
 }
 }  // namespace
 
+namespace {
+constexpr Vec2 kCardSize{6.2f, 6.6f};
+constexpr Vec2 kCardPos{0, 0.3f};
+constexpr float kStarsY = 1.0f;
+constexpr float kMiddleStarLift = 0.25f;
+constexpr float kStarPitch = 1.5f;
+constexpr float kStarSize = 1.2f;
+constexpr Vec2 kSparkleSize{4.6f, 1.5f};
+constexpr float kSparkleY = 1.1f;
+constexpr float kGiftY = -0.2f;
+constexpr Vec2 kGiftSize{3.0f, 0.8f};
+constexpr float kRewardY = 0.6f;
+constexpr float kBulbX = -0.5f;
+constexpr float kBulbSize = 0.6f;
+constexpr float kRewardCountX = 0.35f;
+constexpr float kRewardFont = 0.4f;
+constexpr float kNextY = -1.3f;
+constexpr float kSideY = -2.4f;
+constexpr float kSidePitch = 2.6f;
+}  // namespace
+
 UIPassExcellent::UIPassExcellent(Random& random) : Screen("uiPassExcellent", Kind::Popup), random_(random) {
-    addBackdrop(140);
-    Panel& card = addPanel(*this, "card", {0, 0.3f}, {6.2f, 6.6f}, Theme::cream);
-    card.border = Theme::wood;
-    Panel& ribbon = addPanel(card, "ribbon", {0, 2.9f}, {5.0f, 1.0f}, Theme::butter);
-    ribbon.radius = 0.2f;
-    addLabel(ribbon, "title", "Excellent!", {0, 0}, 0.46f, Theme::ink).bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄", {0, 2.15f}, 0.26f, Theme::leafDark);
-    activePart->hide();
+    DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream, .dim = DialogCard::kDimResult});
+    Panel& card = dialog.card();
+    dialog.ribbon("Excellent!", Theme::butter, Theme::ink);
+    activePart = &dialog.garland();
     for (int i = 0; i < 3; ++i)
-        addImage(card, "star" + std::to_string(i), "ui.star.on", {-1.5f + 1.5f * float(i), i == 1 ? 1.25f : 1.0f},
-                 {1.2f, 1.2f});
-    card.make<UIEffectPlayer>("sparkle", Vec2{4.6f, 1.5f}).setPosition({0, 1.1f});
-    giftButton = &addButton(card, "gift", "Tip gift", {0, -0.2f}, {3.0f, 0.8f}, [this] { onBtnClickGift(); },
-                            Theme::butter);
+        addImage(card, "star" + std::to_string(i), "ui.star.on",
+                 rowAt(i, 3, kStarPitch, {0, kStarsY + (i == 1 ? kMiddleStarLift : 0.f)}), {kStarSize, kStarSize});
+    card.make<UIEffectPlayer>("sparkle", kSparkleSize).setPosition({0, kSparkleY});
+    giftButton = &addButton(card, "gift", "Tip gift", {0, kGiftY}, kGiftSize, ButtonStyle::Offer,
+                            [this] { onBtnClickGift(); });
     giftButton->picture = "emoji:🎁";
-    giftButton->textColor = Theme::ink;
     tipReward = &card.make<Node>("tipReward");
-    tipReward->setPosition({0, 0.6f});
-    addImage(*tipReward, "bulb", "emoji:💡", {-0.5f, 0}, {0.6f, 0.6f});
-    addLabel(*tipReward, "num", "", {0.35f, 0}, 0.4f, Theme::tomatoDark).bold = true;
+    tipReward->setPosition({0, kRewardY});
+    addImage(*tipReward, "bulb", "emoji:💡", {kBulbX, 0}, {kBulbSize, kBulbSize});
+    addLabel(*tipReward, "num", "", {kRewardCountX, 0}, kRewardFont, Theme::tomatoDark).bold = true;
     tipReward->hide();
-    addButton(card, "continue", "Next", {0, -1.3f}, {3.8f, 0.85f}, [this] { onBtnClickContinue(); }, Theme::leaf);
-    addButton(card, "menu", "Dishes", {-1.3f, -2.4f}, {2.2f, 0.7f}, [this] { onBtnClickMenu(); }, Theme::inkSoft);
-    addButton(card, "reset", "Again", {1.3f, -2.4f}, {2.2f, 0.7f}, [this] { onBtnClickReset(); }, Theme::wood);
+    addButton(card, "continue", "Next", {0, kNextY}, ButtonSize::main, ButtonStyle::Primary,
+              [this] { onBtnClickContinue(); });
+    addButton(card, "menu", "Dishes", rowAt(0, 2, kSidePitch, {0, kSideY}), ButtonSize::half, ButtonStyle::Close,
+              [this] { onBtnClickMenu(); });
+    addButton(card, "reset", "Again", rowAt(1, 2, kSidePitch, {0, kSideY}), ButtonSize::half, ButtonStyle::Secondary,
+              [this] { onBtnClickReset(); });
 }
 
 void UIPassExcellent::onShow() { activePart->setVisible(!Config::ins->campaignEnd); }

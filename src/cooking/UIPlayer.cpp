@@ -1,5 +1,6 @@
 #include "cooking/UIPlayer.h"
 
+#include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "platform/UIMgr.h"
@@ -8,27 +9,42 @@
 
 namespace tarvo {
 
+namespace {
+constexpr Vec2 kCardSize{6.0f, 5.8f};
+constexpr Vec2 kCardPos{0, 0.3f};
+constexpr float kTitleSize = 0.42f;
+constexpr float kTitleInset = 0.5f;
+constexpr float kNameY = 1.55f;
+constexpr float kLevelsY = 0.45f;   // the level's picture now and next
+constexpr float kLevelX = 1.5f;
+constexpr float kLevelIcon = 1.2f;
+constexpr float kLevelTextY = -0.35f;
+constexpr float kStarsY = -0.95f;
+constexpr float kScoreY = -1.55f;
+constexpr float kButtonsY = -2.3f;
+constexpr float kButtonPitch = 2.6f;
+}  // namespace
+
 UIPlayer::UIPlayer() : Screen("uiPlayer", Kind::Popup) {
-    addBackdrop();
-    Panel& card = addPanel(*this, "card", {0, 0.3f}, {6.0f, 5.8f}, Theme::cream);
-    card.border = Theme::wood;
-    addLabel(card, "title", "Chef", {0, 2.4f}, 0.42f).bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄", {0, 1.95f}, 0.24f, Theme::leafDark);
-    activePart->hide();
-    playName = &addLabel(card, "playName", "", {0, 1.55f}, 0.34f, Theme::tomatoDark);
-    NowIcon = &addImage(card, "NowIcon", "", {-1.5f, 0.45f}, {1.2f, 1.2f});
-    NowText = &addLabel(card, "NowText", "", {-1.5f, -0.35f}, 0.26f);
-    addLabel(card, "arrow", "→", {0, 0.45f}, 0.5f, Theme::inkSoft);
-    NextIcon = &addImage(card, "NextIcon", "", {1.5f, 0.45f}, {1.2f, 1.2f});
-    NextText = &addLabel(card, "NextText", "", {1.5f, -0.35f}, 0.26f);
-    addImage(card, "star", "ui.star.on", {-0.8f, -0.95f}, {0.45f, 0.45f});
-    StartText = &addLabel(card, "StartText", "", {0.2f, -0.95f}, 0.3f);
-    addLabel(card, "scoreCaption", "Total score", {-0.8f, -1.55f}, 0.24f, Theme::inkSoft);
-    score = &addLabel(card, "score", "0", {0.9f, -1.55f}, 0.3f);
+    DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream});
+    Panel& card = dialog.card();
+    dialog.title("Chef", kTitleSize, kTitleInset);
+    activePart = &dialog.garland();
+    playName = &addLabel(card, "playName", "", {0, kNameY}, 0.34f, Theme::tomatoDark);
+    NowIcon = &addImage(card, "NowIcon", "", {-kLevelX, kLevelsY}, {kLevelIcon, kLevelIcon});
+    NowText = &addLabel(card, "NowText", "", {-kLevelX, kLevelTextY}, TextSize::body);
+    addLabel(card, "arrow", "→", {0, kLevelsY}, 0.5f, Theme::inkSoft);
+    NextIcon = &addImage(card, "NextIcon", "", {kLevelX, kLevelsY}, {kLevelIcon, kLevelIcon});
+    NextText = &addLabel(card, "NextText", "", {kLevelX, kLevelTextY}, TextSize::body);
+    addImage(card, "star", "ui.star.on", {-0.8f, kStarsY}, {0.45f, 0.45f});
+    StartText = &addLabel(card, "StartText", "", {0.2f, kStarsY}, TextSize::label);
+    addLabel(card, "scoreCaption", "Total score", {-0.8f, kScoreY}, 0.24f, Theme::inkSoft);
+    score = &addLabel(card, "score", "0", {0.9f, kScoreY}, TextSize::label);
     score->bold = true;
-    addButton(card, "update", "Rename", {-1.3f, -2.3f}, {2.2f, 0.7f}, [this] { onBtnClickUpdate(); }, Theme::wood);
-    addButton(card, "close", "Close", {1.3f, -2.3f}, {2.2f, 0.7f}, [this] { onBtnClickColse(); }, Theme::inkSoft);
+    addButton(card, "update", "Rename", rowAt(0, 2, kButtonPitch, {0, kButtonsY}), ButtonSize::half,
+              ButtonStyle::Secondary, [this] { onBtnClickUpdate(); });
+    addButton(card, "close", "Close", rowAt(1, 2, kButtonPitch, {0, kButtonsY}), ButtonSize::half, ButtonStyle::Close,
+              [this] { onBtnClickColse(); });
 }
 
 void UIPlayer::onShow() { activePart->setVisible(!Config::ins->campaignEnd); }

@@ -34,6 +34,7 @@ struct TextSize {
     static constexpr float note = 0.17f;   // small print on offers and tiles
     static constexpr float small = 0.22f;  // explanations under a title
     static constexpr float body = 0.26f;
+    static constexpr float medium = 0.28f;
     static constexpr float label = 0.3f;   // captions, counts
     static constexpr float large = 0.36f;
     static constexpr float title = 0.44f;  // a card's title

@@ -1,5 +1,6 @@
 #include "play/UIPause.h"
 
+#include "platform/DialogCard.h"
 #include "play/HrdBlockGame.h"
 #include "play/LevelStart.h"
 #include "play/PlayScreens.h"
@@ -9,28 +10,46 @@
 
 namespace tarvo {
 
+namespace {
+constexpr Vec2 kCardSize{5.6f, 7.4f};
+constexpr Vec2 kCardPos{0, 0.3f};
+constexpr float kTitleSize = 0.5f;  // the pause card's title is larger than a question's
+constexpr float kTitleInset = 0.7f;
+constexpr float kTipsY = 2.3f;
+constexpr float kContinueY = 1.35f;
+constexpr float kRetryY = 0.4f;
+constexpr float kSideY = -0.55f;
+constexpr float kSidePitch = 1.9f;
+constexpr Vec2 kSideSize{1.7f, 0.8f};
+constexpr float kSwitchesY = -1.5f;
+constexpr float kSwitchPitch = 0.72f;
+constexpr float kSwitchCaptionX = -0.9f;
+constexpr float kSwitchX = 1.3f;
+constexpr Vec2 kSwitchSize{1.1f, 0.55f};
+constexpr float kTreeSize = 0.7f;
+}  // namespace
+
 UIPause::UIPause() : Screen("uiPause", Kind::Popup) {
-    addBackdrop();
-    Panel& card = addPanel(*this, "card", {0, 0.3f}, {5.6f, 7.4f});
-    card.border = Theme::wood;
-    card.borderWidth = 0.08f;
-    Label& title = addLabel(card, "title", "Paused", {0, 3.0f}, 0.5f);
-    title.bold = true;
-    addImage(card, "tipIcon", "emoji:💡", {-0.45f, 2.3f}, {0.5f, 0.5f});
-    txtTipNum = &addLabel(card, "tipNum", "x0", {0.25f, 2.3f}, 0.34f);
-    addButton(card, "continue", "Continue", {0, 1.35f}, {3.6f, 0.8f}, [this] { onBtnClickContinue(); }, Theme::leaf);
-    addButton(card, "retry", "Retry", {0, 0.4f}, {3.6f, 0.8f}, [this] { onBtnClickReset(); }, Theme::butter)
-        .textColor = Theme::ink;
-    addButton(card, "menu", "Menus", {-0.95f, -0.55f}, {1.7f, 0.8f}, [this] { onBtnClickMenu(); }, Theme::wood);
-    addButton(card, "shop", "Shop", {0.95f, -0.55f}, {1.7f, 0.8f}, [this] { onBtnClickShop(); }, Theme::tomato);
+    DialogCard dialog(*this, kCardSize, {.position = kCardPos, .border = DialogCard::kBorderThick});
+    Panel& card = dialog.card();
+    dialog.title("Paused", kTitleSize, kTitleInset);
+    txtTipNum = &dialog.tipCount(kTipsY, "tipIcon");
+    addButton(card, "continue", "Continue", {0, kContinueY}, ButtonSize::wide, ButtonStyle::Primary,
+              [this] { onBtnClickContinue(); });
+    addButton(card, "retry", "Retry", {0, kRetryY}, ButtonSize::wide, ButtonStyle::Offer, [this] { onBtnClickReset(); });
+    addButton(card, "menu", "Menus", rowAt(0, 2, kSidePitch, {0, kSideY}), kSideSize, ButtonStyle::Secondary,
+              [this] { onBtnClickMenu(); });
+    addButton(card, "shop", "Shop", rowAt(1, 2, kSidePitch, {0, kSideY}), kSideSize, ButtonStyle::Accent,
+              [this] { onBtnClickShop(); });
     const char* names[3] = {"music", "sound", "shake"};
     const char* captions[3] = {"Music", "Sound", "Vibration"};
     Toggle* toggles[3];
     for (int i = 0; i < 3; ++i) {
-        float y = -1.5f - 0.72f * float(i);
-        addLabel(card, std::string(names[i]) + "Label", captions[i], {-0.9f, y}, 0.3f).align = Align::Left;
-        toggles[i] = &card.make<Toggle>(names[i], true, Vec2{1.1f, 0.55f});
-        toggles[i]->setPosition({1.3f, y});
+        float y = kSwitchesY - kSwitchPitch * float(i);
+        addLabel(card, std::string(names[i]) + "Label", captions[i], {kSwitchCaptionX, y}, TextSize::label).align =
+            Align::Left;
+        toggles[i] = &card.make<Toggle>(names[i], true, kSwitchSize);
+        toggles[i]->setPosition({kSwitchX, y});
     }
     toggleMusic = toggles[0];
     toggleSound = toggles[1];
@@ -38,8 +57,7 @@ UIPause::UIPause() : Screen("uiPause", Kind::Popup) {
     toggleMusic->onChange = [this](bool) { onBtnClickMusic(); };
     toggleSound->onChange = [this](bool) { onBtnClickEffect(); };
     toggleShake->onChange = [this](bool) { onBtnCLickShake(); };
-    activePart = &addImage(card, "activePart", "emoji:🎄", {2.3f, 3.3f}, {0.7f, 0.7f});
-    activePart->hide();
+    activePart = &dialog.tree(kTreeSize);
     refresh();
 }
 

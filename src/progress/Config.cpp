@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace tarvo {
 
@@ -59,6 +60,20 @@ Audios readAudios(const json& j) {
 PlayerLevel readLevel(const json& j) {
     return {j.at("level").get<int>(), j.at("name").get<std::string>(), j.at("starNeed").get<int>(),
             j.at("icon").get<std::string>()};
+}
+
+CfgShopOffer readOffer(const json& j) {
+    CfgShopOffer o;
+    o.id = j.at("id").get<std::string>();
+    o.name = j.at("name").get<std::string>();
+    o.desc = j.value("desc", std::string());
+    o.picture = j.at("picture").get<std::string>();
+    o.bundles = j.at("bundles").get<int>();
+    o.upgradeCards = j.value("upgradeCards", 0);
+    o.refreshCards = j.value("refreshCards", 0);
+    o.marrow = j.value("marrow", 0);
+    o.gold = j.value("gold", 0);
+    return o;
 }
 
 // Runs one table's reader; a missing member or a wrong type becomes an error naming the file.
@@ -189,6 +204,20 @@ std::unique_ptr<Config> Config::load(const std::filesystem::path& dataDir, int l
             for (const json& e : j.at("activeBolcks"))
                 a.activeBolcks.push_back({e.at("country").get<int>(), e.at("menu").get<int>(), e.at("item").get<int>()});
             for (const json& e : j.at("campaignLevels")) c.campaignLevels.push_back(readLevel(e));
+        }) &&
+        table(conf, "shop.json", error, [&](const json& j) {
+            CfgShop& s = c.shop;
+            const json& gp = j.at("goldPack");
+            s.goldPack = readOffer(gp);
+            s.goldPackPrice = gp.at("price").get<int>();
+            s.goldPackPriceStep = gp.at("priceStep").get<int>();
+            s.videoGift = readOffer(j.at("videoGift"));
+            s.marrowChance = j.at("marrowChance").get<float>();
+            for (const json& e : j.at("packs")) {
+                CfgShopOffer o = readOffer(e);
+                o.price = e.at("price").get<std::string>();
+                s.packs.push_back(std::move(o));
+            }
         });
     if (!ok) return nullptr;
 
@@ -359,12 +388,43 @@ bool Config::validate(int levelLineCount, std::string& error) const {
     }
     if (tabsBg.size() < 2) return fail("art.json: tabsBg needs the inactive and the active tab");
     if (audios.bgs.empty()) return fail("audios.json: no background music");
+    if (!validateShop(error)) return false;
     for (const ActiveBolck& b : campaignImages.activeBolcks) {
         if (b.country < 0 || b.country >= static_cast<int>(countries.size()) || b.menu < 0 ||
             b.menu >= static_cast<int>(countries[b.country].foods.size()) || b.item < 0 ||
             b.item >= static_cast<int>(countries[b.country].foods[b.menu].items.size()))
             return fail("campaign.json: an activeBolcks entry names a menu item that does not exist");
     }
+    return true;
+}
+
+bool Config::validateShop(std::string& error) const {
+    auto fail = [&](const std::string& what, const std::string& why) {
+        error = "shop.json: " + what + " " + why;
+        return false;
+    };
+    if (shop.packs.empty() || shop.packs.size() > CfgShop::kMaxPacks)
+        return fail("packs:", "needs 1 to " + std::to_string(CfgShop::kMaxPacks) + " paid packs, found " +
+                                  std::to_string(shop.packs.size()));
+    std::vector<std::pair<std::string, const CfgShopOffer*>> offers = {{"the gold pack", &shop.goldPack},
+                                                                      {"the video gift", &shop.videoGift}};
+    for (size_t i = 0; i < shop.packs.size(); ++i)
+        offers.push_back({"pack " + std::to_string(i) + " (\"" + shop.packs[i].name + "\")", &shop.packs[i]});
+    std::set<std::string> ids;
+    for (const auto& [what, o] : offers) {
+        if (o->id.empty()) return fail(what, "has no product id");
+        if (!ids.insert(o->id).second) return fail(what, "repeats the product id \"" + o->id + "\"");
+        if (o->name.empty() || o->picture.empty()) return fail(what, "needs a name and a picture");
+        if (std::min({o->bundles, o->upgradeCards, o->refreshCards, o->marrow, o->gold}) < 0)
+            return fail(what, "gives a negative count");
+        if (o->bundles + o->upgradeCards + o->refreshCards + o->marrow + o->gold == 0)
+            return fail(what, "gives nothing");
+    }
+    for (size_t i = 0; i < shop.packs.size(); ++i)
+        if (shop.packs[i].price.empty()) return fail(offers[i + 2].first, "has no price");
+    if (shop.goldPackPrice <= 0 || shop.goldPackPriceStep < 0)
+        return fail("the gold pack", "needs a price above 0 and a step of at least 0");
+    if (!(shop.marrowChance >= 0 && shop.marrowChance <= 1)) return fail("marrowChance", "must lie in 0..1");
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's read-only tables: cuisines with their dishes and menu items, food pictures, player
-// levels, props, cookers, growth achievements, stories, loading tips, sounds and the campaign's
-// pictures. Filled once at start from data/config/*.json and the three text resources in
+// levels, props, cookers, growth achievements, stories, loading tips, sounds, the campaign's
+// pictures and the shop's catalogue. Filled once at start from data/config/*.json and the three text resources in
 // data/text/, then published as Config::ins and never changed.
 //
 // Pictures and sounds are names (see docs/content.md): "emoji:🍅" is an emoji drawn with the
@@ -108,6 +108,32 @@ struct ActiveImage {
     std::vector<ActiveBolck> activeBolcks;
 };
 
+// One offer of the shop (data/config/shop.json).
+struct CfgShopOffer {
+    std::string id;     // the purchase store's product id
+    std::string name;
+    std::string desc;   // the line under the name (gold pack, video gift)
+    Picture picture;
+    std::string price;  // a paid pack's price as shown; the store charges it
+    int bundles = 0;    // prop bundles it gives
+    int upgradeCards = 0;
+    int refreshCards = 0;
+    int marrow = 0;
+    int gold = 0;
+};
+
+// The shop's catalogue: the gold pack (bought with gold, dearer with each one bought), the video
+// gift and the paid packs of the purchase store, in the order the shop shows them.
+struct CfgShop {
+    static constexpr size_t kMaxPacks = 6;  // the shop's card holds three rows of two
+    CfgShopOffer goldPack;
+    int goldPackPrice = 0;
+    int goldPackPriceStep = 0;
+    CfgShopOffer videoGift;
+    float marrowChance = 0;  // the gold pack and the video gift also give one marrow this often
+    std::vector<CfgShopOffer> packs;
+};
+
 struct BlockTex {
     Picture h2, h3, v2, v3;
 };
@@ -161,6 +187,7 @@ public:
     std::vector<PlayerLevel> campaignLevels;
     Audios campaignAudios;
     std::vector<CfgPlot> plots;
+    CfgShop shop;
     PlayerData* playerdata = nullptr;
     std::vector<std::string> tipStr;
 
@@ -191,6 +218,7 @@ public:
 
     // Checks the rules the rest of the game relies on; false with a message naming the fault.
     bool validate(int levelLineCount, std::string& error) const;
+    bool validateShop(std::string& error) const;
 
     // The orthographic half-height of the main view, in world units, so the visible width is
     // always 7.3125 units whatever the screen's aspect.

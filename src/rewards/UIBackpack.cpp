@@ -1,5 +1,6 @@
 #include "rewards/UIBackpack.h"
 
+#include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "rewards/PropItem.h"
@@ -16,32 +17,39 @@ std::string tabBg(size_t i) {
     const auto& t = Config::ins->tabsBg;
     return i < t.size() ? t[i] : std::string();
 }
+
+constexpr float kCardShortfall = 1.6f;  // the card leaves room above and below in the view
+constexpr float kTitleInset = 0.55f;
+constexpr Vec2 kTabSize{2.6f, 0.7f};
+constexpr float kTabPitch = 2.8f;
+constexpr float kTabsInset = 1.5f;      // the tabs' centres below the card's top
+constexpr float kContentInset = 2.6f;   // the first prop row's centre below the card's top
+constexpr Grid kRows{1, {0, 1.38f}, {0, 0}};  // the prop rows, one under the other
+constexpr float kHintInset = 2.4f;
+constexpr float kUpgradePanelY = -0.4f;
+constexpr Vec2 kIconSize{0.9f, 0.9f};
+constexpr Vec2 kIconInset{0.6f, 1.55f};  // the backpack icon's centre in from the view's top-right corner
 }  // namespace
 
 UIBackpack::UIBackpack() : Screen("uiBackpack", Kind::Popup) {
-    addBackdrop();
     Vec2 view = viewSize();
-    Vec2 cardSize{view.x - 0.4f, view.y - 1.6f};
-    Panel& card = addPanel(*this, "card", {0, 0}, cardSize, Theme::cream);
-    card.border = Theme::wood;
-    float top = cardSize.y / 2;
-    addLabel(card, "title", "Backpack", {0, top - 0.55f}, 0.44f).bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄", {0, top - 1.0f}, 0.24f, Theme::leafDark);
-    activePart->hide();
-    addButton(card, "close", "X", {cardSize.x / 2 - 0.5f, top - 0.5f}, {0.65f, 0.65f}, [this] { onBtnClickColse(); },
-              Theme::inkSoft);
-    propImg = &addButton(card, "propTab", "Props", {-1.4f, top - 1.5f}, {2.6f, 0.7f}, [this] { onBtnClickProp(); },
-                         Theme::tomato.withAlpha(0));
-    cookerImg = &addButton(card, "upgradeTab", "Cookers", {1.4f, top - 1.5f}, {2.6f, 0.7f},
-                           [this] { onBtnClickupgrade(); }, Theme::tomato.withAlpha(0));
+    DialogCard dialog(*this, {view.x - 2 * Spacing::viewMargin, view.y - kCardShortfall}, {.fill = Theme::cream});
+    Panel& card = dialog.card();
+    float top = dialog.top();
+    dialog.title("Backpack", TextSize::title, kTitleInset);
+    activePart = &dialog.garland();
+    dialog.closeX([this] { onBtnClickColse(); });
+    propImg = &addButton(card, "propTab", "Props", rowAt(0, 2, kTabPitch, {0, top - kTabsInset}), kTabSize,
+                         ButtonStyle::Tab, [this] { onBtnClickProp(); });
+    cookerImg = &addButton(card, "upgradeTab", "Cookers", rowAt(1, 2, kTabPitch, {0, top - kTabsInset}), kTabSize,
+                           ButtonStyle::Tab, [this] { onBtnClickupgrade(); });
     propbag = &card.make<Node>("propbag");
     propContent = &propbag->make<Node>("propContent");
-    propContent->setPosition({0, top - 2.6f});
+    propContent->setPosition({0, top - kContentInset});
     upgradebag = &card.make<Node>("upgradebag");
     upgradePanel = &upgradebag->make<Node>("panel");
-    upgradePanel->setPosition({0, -0.4f});
-    addLabel(*upgradebag, "hint", "Upgrade your cookers with marrow and gold", {0, top - 2.4f}, 0.22f,
+    upgradePanel->setPosition({0, kUpgradePanelY});
+    addLabel(*upgradebag, "hint", "Upgrade your cookers with marrow and gold", {0, top - kHintInset}, TextSize::small,
              Theme::inkSoft);
     upgradebag->hide();
     template_ = std::make_unique<PropItem>("prop");
@@ -83,7 +91,7 @@ void UIBackpack::onBtnClickProp() {
         auto row = template_->cloneAs<PropItem>();
         row->setName("prop" + std::to_string(k));
         row->show();
-        row->setPosition({0, -1.38f * float(k)});
+        row->setPosition(kRows.at(int(k)));
         PropItem& r = propContent->add(std::move(row));
         r.init(c.sprite, p.number, p.unlock ? c.desc : c.unlockCondition, c.name,
                k < frames.size() ? frames[k] : std::string(), p.unlock);
@@ -122,9 +130,8 @@ void UIBackpack::onBtnClickColse() {
 }
 
 UIBackpackIcon::UIBackpackIcon() : Screen("uiBackpackIcon", Kind::Overlay) {
-    Vec2 view = viewSize();
-    Button& b = addButton(*this, "icon", "", {view.x / 2 - 0.6f, view.y / 2 - 1.55f}, {0.9f, 0.9f},
-                          [] { UIBackpack::onBtnClickBpIcon(); }, Theme::butter);
+    Button& b = addButton(*this, "icon", "", anchor(boxOf(viewSize()), Anchor::TopRight, -kIconInset), kIconSize,
+                          ButtonStyle::Offer, [] { UIBackpack::onBtnClickBpIcon(); });
     b.picture = "emoji:🎒";
 }
 

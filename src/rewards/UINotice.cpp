@@ -1,5 +1,6 @@
 #include "rewards/UINotice.h"
 
+#include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -31,22 +32,36 @@ void showMessage(const std::string& text) {
 }
 }  // namespace
 
+namespace {
+constexpr Vec2 kCardSize{5.9f, 5.6f};
+constexpr Vec2 kCardPos{0, 0.2f};
+constexpr float kTitleSize = 0.4f;
+constexpr float kTitleInset = 0.55f;
+constexpr float kPlateY = 1.05f;
+constexpr float kPlateSize = 1.7f;
+constexpr float kFoodSize = 1.3f;
+constexpr float kTextY = -0.15f;
+constexpr float kPlayY = -0.95f;
+constexpr float kRefreshY = -1.9f;
+constexpr Vec2 kRefreshSize{3.6f, 0.75f};
+constexpr float kCardsY = -2.5f;
+}  // namespace
+
 UINotice::UINotice() : Screen("uiNotice", Kind::Popup) {
-    addBackdrop();
-    Panel& card = addPanel(*this, "card", {0, 0.2f}, {5.9f, 5.6f}, Theme::cream);
-    card.border = Theme::wood;
-    addLabel(card, "title", "Today's kitchen", {0, 2.25f}, 0.4f).bold = true;
-    Panel& plate = addPanel(card, "plate", {0, 1.05f}, {1.7f, 1.7f}, Color::rgb(0xFFFFFF));
-    plate.radius = 0.85f;
+    DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream});
+    Panel& card = dialog.card();
+    dialog.title("Today's kitchen", kTitleSize, kTitleInset);
+    Panel& plate = addPanel(card, "plate", {0, kPlateY}, {kPlateSize, kPlateSize}, Color::rgb(0xFFFFFF));
+    plate.radius = kPlateSize / 2;
     plate.border = Theme::wood.withAlpha(120);
-    foodItem = &addImage(card, "foodItem", "", {0, 1.05f}, {1.3f, 1.3f});
-    text = &addLabel(card, "text", "", {0, -0.15f}, 0.28f);
-    play = &addButton(card, "play", "Play", {0, -0.95f}, {3.6f, 0.8f}, [this] { onBtnClickPlay(); }, Theme::leaf);
-    refresh = &addButton(card, "refresh", "Use a refresh card", {0, -1.9f}, {3.6f, 0.75f},
-                         [this] { onBtnClickRefreshCard(); }, Theme::butter);
-    refresh->textColor = Theme::ink;
-    cards = &addLabel(card, "cards", "", {0, -2.5f}, 0.22f, Theme::inkSoft);
-    addButton(card, "close", "X", {2.55f, 2.4f}, {0.65f, 0.65f}, [this] { onBtnClickClose(); }, Theme::inkSoft);
+    foodItem = &addImage(card, "foodItem", "", {0, kPlateY}, {kFoodSize, kFoodSize});
+    text = &addLabel(card, "text", "", {0, kTextY}, TextSize::medium);
+    play = &addButton(card, "play", "Play", {0, kPlayY}, ButtonSize::wide, ButtonStyle::Primary,
+                      [this] { onBtnClickPlay(); });
+    refresh = &addButton(card, "refresh", "Use a refresh card", {0, kRefreshY}, kRefreshSize, ButtonStyle::Offer,
+                         [this] { onBtnClickRefreshCard(); });
+    cards = &addLabel(card, "cards", "", {0, kCardsY}, TextSize::small, Theme::inkSoft);
+    dialog.closeX([this] { onBtnClickClose(); });
 }
 
 UINotice::~UINotice() { gaming = false; }

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Tracker.h"
+#include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "play/RunningLevel.h"
 #include "platform/UIError.h"
@@ -13,17 +14,6 @@
 namespace tarvo {
 
 bool UIShop::gaming = false;
-
-const std::array<UIShop::Package, 8> UIShop::kPackages = {{
-    {0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0},
-    {5, 0, 0, 5, 500},
-    {18, 1, 3, 16, 1600},
-    {25, 2, 6, 30, 2500},
-    {60, 3, 12, 62, 6000},
-    {150, 4, 24, 125, 15000},
-    {320, 5, 48, 260, 32000},
-}};
 
 namespace {
 void track(const char* event) {
@@ -36,70 +26,108 @@ std::string spriteOf(int prop) {
 }
 }  // namespace
 
-UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) {
-    goods = {{"tarvo.goldpack", "Gold"},        {"tarvo.videogift", "Free"},   {"tarvo.pack.snack", "$0.99"},
-             {"tarvo.pack.lunch", "$2.99"},     {"tarvo.pack.dinner", "$4.99"}, {"tarvo.pack.feast", "$9.99"},
-             {"tarvo.pack.banquet", "$19.99"},  {"tarvo.pack.royal", "$39.99"}};
-    addBackdrop();
-    Vec2 view = viewSize();
-    Panel& card = addPanel(*this, "card", {0, 0}, {view.x - 0.4f, view.y - 1.0f}, Theme::cream);
-    card.border = Theme::wood;
-    float top = (view.y - 1.0f) / 2;
-    addLabel(card, "title", "Pantry Shop", {0, top - 0.55f}, 0.46f).bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄  ✦  ❄", {0, top - 1.05f}, 0.26f, Theme::leafDark);
-    activePart->hide();
-    Panel& purse = addPanel(card, "purse", {0, top - 1.55f}, {2.8f, 0.6f}, Theme::paper);
-    purse.radius = 0.3f;
-    addImage(purse, "coin", Config::ins ? Config::ins->gold : "ui.gold", {-1.05f, 0}, {0.45f, 0.45f});
-    gold = &addLabel(card, "gold", "0", {0.15f, top - 1.55f}, 0.32f);
-    gold->bold = true;
-    addButton(card, "close", "X", {(view.x - 0.4f) / 2 - 0.5f, top - 0.5f}, {0.65f, 0.65f}, [this] { onBtnClickClose(); },
-              Theme::inkSoft);
+namespace {
+constexpr float kCardShortfall = 1.0f;  // the card leaves room above and below in the view
+constexpr float kTitleInset = 0.55f;
+constexpr float kTitleSize = 0.46f;
+constexpr float kPurseInset = 1.55f;
+constexpr Vec2 kPurseSize{2.8f, 0.6f};
+constexpr float kCoinX = -1.05f;
+constexpr float kCoinSize = 0.45f;
+constexpr float kGoldX = 0.15f;
+// The two everyday offers side by side, and the paid packs two by two beneath them.
+constexpr float kOffersInset = 3.05f;
+constexpr Vec2 kOfferSize{3.1f, 2.3f};
+constexpr float kOfferPitch = 3.24f;
+constexpr float kPacksInset = 5.55f;
+constexpr Vec2 kPackSize{3.1f, 2.05f};
+constexpr float kPackRowPitch = 2.2f;
+constexpr Color kGoldPackFill = Color::rgb(0xFFE3A3);
+constexpr Color kVideoFill = Color::rgb(0xCFE8B8);
+constexpr Color kPackFill = Color::rgb(0xFBD9C9);
+// Inside an everyday offer: picture, name, description and price one under the other.
+constexpr float kOfferPicY = 0.4f;
+constexpr float kOfferPicSize = 0.95f;
+constexpr float kOfferNameY = -0.3f;
+constexpr float kOfferDescY = -0.62f;
+constexpr float kOfferPriceY = -0.92f;
+constexpr float kOfferDescFont = 0.15f;  // the description fits the card in one line
+// Inside a paid pack: the picture on the left, the contents on the right, the price below.
+constexpr Vec2 kPackPic{-0.95f, 0.3f};
+constexpr float kPackPicSize = 0.8f;
+constexpr float kPackTextX = 0.45f;
+constexpr float kPackNameY = 0.55f;
+constexpr float kPackLinesY = 0.2f;
+constexpr float kPackLinePitch = 0.28f;
+constexpr float kPackPriceY = -0.75f;
+constexpr Vec2 kSparkleSize{2.8f, 1.8f};
+}  // namespace
 
-    // The two everyday offers.
-    const char* giftDesc = "2 prop bundles, maybe a marrow";
+UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) {
+    static const CfgShop none;
+    const CfgShop& cat = Config::ins ? Config::ins->shop : none;
+    goods = {{cat.goldPack.id, std::to_string(cat.goldPackPrice)}, {cat.videoGift.id, "Free"}};
+    for (const auto& p : cat.packs) goods.push_back({p.id, p.price});
+
+    Vec2 view = viewSize();
+    DialogCard dialog(*this, {view.x - 2 * Spacing::viewMargin, view.y - kCardShortfall}, {.fill = Theme::cream});
+    Panel& card = dialog.card();
+    float top = dialog.top();
+    dialog.title("Pantry Shop", kTitleSize, kTitleInset);
+    activePart = &dialog.garland("❄  ✦  ❄  ✦  ❄");
+    Panel& purse = addPanel(card, "purse", {0, top - kPurseInset}, kPurseSize, Theme::paper);
+    purse.radius = kPurseSize.y / 2;
+    addImage(purse, "coin", Config::ins ? Config::ins->gold : "ui.gold", {kCoinX, 0}, {kCoinSize, kCoinSize});
+    gold = &addLabel(card, "gold", "0", {kGoldX, top - kPurseInset}, TextSize::label);
+    gold->bold = true;
+    dialog.closeX([this] { onBtnClickClose(); });
+
     auto offerCard = [&](int idx, Vec2 pos, Vec2 size, Color fill) -> Button& {
-        Button& b = addButton(card, "offer" + std::to_string(idx), "", pos, size, [this, idx] { onBtnClickBuy(idx); },
-                              fill);
+        return addButton(card, "offer" + std::to_string(idx), "", pos, size, [this, idx] { onBtnClickBuy(idx); },
+                         fill);
+    };
+    auto everyday = [&](int idx, const CfgShopOffer& o, Color fill) -> Button& {
+        Button& b = offerCard(idx, rowAt(idx, 2, kOfferPitch, {0, top - kOffersInset}), kOfferSize, fill);
+        addImage(b, "pic", o.picture, {0, kOfferPicY}, {kOfferPicSize, kOfferPicSize});
+        addLabel(b, "name", o.name, {0, kOfferNameY}, TextSize::medium).bold = true;
+        addLabel(b, "desc", o.desc, {0, kOfferDescY}, kOfferDescFont, Theme::inkSoft);
         return b;
     };
-    Button& goldPack = offerCard(0, {-1.62f, top - 3.05f}, {3.1f, 2.3f}, Color::rgb(0xFFE3A3));
-    addImage(goldPack, "pic", "emoji:🧺", {0, 0.4f}, {0.95f, 0.95f});
-    addLabel(goldPack, "name", "Gold pack", {0, -0.3f}, 0.28f).bold = true;
-    addLabel(goldPack, "desc", giftDesc, {0, -0.62f}, 0.15f, Theme::inkSoft);
-    price = &addLabel(goldPack, "price", "200", {0, -0.92f}, 0.26f, Theme::woodDark);
+    Button& goldPack = everyday(0, cat.goldPack, kGoldPackFill);
+    price = &addLabel(goldPack, "price", std::to_string(cat.goldPackPrice), {0, kOfferPriceY}, TextSize::body,
+                      Theme::woodDark);
     price->bold = true;
-    Button& video = offerCard(1, {1.62f, top - 3.05f}, {3.1f, 2.3f}, Color::rgb(0xCFE8B8));
-    addImage(video, "pic", "emoji:🎬", {0, 0.4f}, {0.95f, 0.95f});
-    addLabel(video, "name", "Video gift", {0, -0.3f}, 0.28f).bold = true;
-    addLabel(video, "desc", "1 prop bundle for a video", {0, -0.62f}, 0.15f, Theme::inkSoft);
-    addLabel(video, "price", "Free", {0, -0.92f}, 0.26f, Theme::leafDark).bold = true;
+    Button& video = everyday(1, cat.videoGift, kVideoFill);
+    addLabel(video, "price", "Free", {0, kOfferPriceY}, TextSize::body, Theme::leafDark).bold = true;
 
-    // The paid packs.
-    const char* pics[] = {"emoji:🥪", "emoji:🍱", "emoji:🍝", "emoji:🦃", "emoji:🎂", "emoji:👑"};
-    const char* names[] = {"Snack", "Lunch box", "Dinner", "Feast", "Banquet", "Royal table"};
-    for (int k = 2; k < 8; ++k) {
-        int i = k - 2;
-        Vec2 pos{-1.62f + 3.24f * float(i % 2), top - 5.55f - 2.2f * float(i / 2)};
-        Button& b = offerCard(k, pos, {3.1f, 2.05f}, Color::rgb(0xFBD9C9));
-        addImage(b, "pic", pics[i], {-0.95f, 0.3f}, {0.8f, 0.8f});
-        addLabel(b, "name", names[i], {0.45f, 0.55f}, 0.26f).bold = true;
-        const Package& p = kPackages[k];
-        addLabel(b, "bundles", std::to_string(p.bundles) + " prop bundles", {0.45f, 0.2f}, 0.17f, Theme::inkSoft);
-        addLabel(b, "gold", std::to_string(p.gold) + " gold, " + std::to_string(p.marrow) + " marrow", {0.45f, -0.08f},
-                 0.17f, Theme::inkSoft);
+    const Grid packs{2, {kOfferPitch, kPackRowPitch}, {0, top - kPacksInset}};
+    for (size_t i = 0; i < cat.packs.size(); ++i) {
+        const CfgShopOffer& p = cat.packs[i];
+        int k = kFirstPack + int(i);
+        Button& b = offerCard(k, packs.at(int(i)), kPackSize, kPackFill);
+        addImage(b, "pic", p.picture, kPackPic, {kPackPicSize, kPackPicSize});
+        addLabel(b, "name", p.name, {kPackTextX, kPackNameY}, TextSize::body).bold = true;
         std::string cards = std::to_string(p.refreshCards) + " refresh";
-        if (p.cards) cards += ", " + std::to_string(p.cards) + " upgrade";
-        addLabel(b, "cards", cards, {0.45f, -0.36f}, 0.17f, Theme::inkSoft);
-        addLabel(b, "price", goods[k].price, {0, -0.75f}, 0.28f, Theme::tomatoDark).bold = true;
-        if (k == 7) b.make<UIEffectPlayer>("sparkle", Vec2{2.8f, 1.8f});
+        if (p.upgradeCards) cards += ", " + std::to_string(p.upgradeCards) + " upgrade";
+        const std::pair<const char*, std::string> lines[] = {
+            {"bundles", std::to_string(p.bundles) + " prop bundles"},
+            {"gold", std::to_string(p.gold) + " gold, " + std::to_string(p.marrow) + " marrow"},
+            {"cards", cards},
+        };
+        for (int l = 0; l < 3; ++l)
+            addLabel(b, lines[l].first, lines[l].second, {kPackTextX, kPackLinesY - kPackLinePitch * float(l)},
+                     TextSize::note, Theme::inkSoft);
+        addLabel(b, "price", p.price, {0, kPackPriceY}, TextSize::medium, Theme::tomatoDark).bold = true;
+        if (i + 1 == cat.packs.size()) b.make<UIEffectPlayer>("sparkle", kSparkleSize);  // the grandest pack
     }
 }
 
 UIShop::~UIShop() { gaming = false; }
 
-int UIShop::goldPackPrice() { return kGoldPackBase + kGoldPackStep * PlayerData::data->goldPurchase; }
+int UIShop::goldPackPrice() {
+    const CfgShop& cat = Config::ins->shop;
+    return cat.goldPackPrice + cat.goldPackPriceStep * PlayerData::data->goldPurchase;
+}
 
 void UIShop::onShow() {
     activePart->setVisible(!Config::ins->campaignEnd);
@@ -134,7 +162,7 @@ std::vector<RewardItem> UIShop::bundleItems(int bundles) {
     std::vector<RewardItem> items;
     for (int i = 0; i < 4; ++i) items.push_back({spriteOf(i), bundles * oneGift[i]});
     items.push_back({});
-    if (random_.rangeF(0, 1) < kMarrowChance) {
+    if (random_.rangeF(0, 1) < Config::ins->shop.marrowChance) {
         auto& props = PlayerData::data->props;
         if (int(props.size()) > PlayerData::kMarrow) props[PlayerData::kMarrow].number += 1;
         items[4] = {spriteOf(PlayerData::kMarrow), 1};
@@ -151,8 +179,9 @@ void UIShop::onBtnClickBuy(int idx) {
             message("Lack of resources");
             return;
         }
-        auto items = bundleItems(2);
-        PlayerData::ins->propGift(2, true);
+        const int bundles = Config::ins->shop.goldPack.bundles;
+        auto items = bundleItems(bundles);
+        PlayerData::ins->propGift(bundles, true);
         d.gold -= p;
         d.goldPurchase += 1;
         getAni(std::move(items));
@@ -166,7 +195,7 @@ void UIShop::onBtnClickBuy(int idx) {
         AdsHelper::ins->showVideo([self](bool) {
             if (auto* shop = dynamic_cast<UIShop*>(self.get())) shop->payVideoGift();
         });
-    } else if (idx >= 2) {
+    } else if (idx >= kFirstPack) {
         track("paidPack");
         if (!isIapReady || !store_) {
             message("IAP init not complete, please wait.");
@@ -181,8 +210,9 @@ void UIShop::onBtnClickBuy(int idx) {
 }
 
 void UIShop::payVideoGift() {
-    auto items = bundleItems(1);
-    PlayerData::ins->propGift(1, true);
+    const int bundles = Config::ins->shop.videoGift.bundles;
+    auto items = bundleItems(bundles);
+    PlayerData::ins->propGift(bundles, true);
     getAni(std::move(items));
 }
 
@@ -234,21 +264,21 @@ void UIShop::getBuyProduct(const std::string& goodid) {
         Log::info("idx=" + std::to_string(0));
         return;
     }
-    if (k < 2 || k > 7) {
+    if (k < kFirstPack) {
         Log::info("idx=" + std::to_string(k));
         return;
     }
-    const Package& p = kPackages[k];
+    const CfgShopOffer& p = Config::ins->shop.packs[size_t(k - kFirstPack)];
     auto& d = *PlayerData::data;
     PlayerData::ins->propGift(p.bundles, true);
     auto& props = d.props;
     if (int(props.size()) > PlayerData::kRefreshCard) {
-        props[PlayerData::kUpgradeCard].number += p.cards;
+        props[PlayerData::kUpgradeCard].number += p.upgradeCards;
         props[PlayerData::kRefreshCard].number += p.refreshCards;
         props[PlayerData::kMarrow].number += p.marrow;
     }
     d.gold += p.gold;
-    getAni({{spriteOf(PlayerData::kUpgradeCard), p.cards},
+    getAni({{spriteOf(PlayerData::kUpgradeCard), p.upgradeCards},
             {spriteOf(PlayerData::kRefreshCard), p.refreshCards},
             {spriteOf(PlayerData::kMarrow), p.marrow},
             {Config::ins->gold, p.gold}});

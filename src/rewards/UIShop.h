@@ -1,10 +1,11 @@
 #pragma once
-// The shop: the gold pack (two prop bundles for gold, 50 dearer with each one bought), the
-// video gift (one bundle after a rewarded video) and six paid packs of the in-app purchase
-// store. Gold packs and video gifts also give one marrow one time in five. A paid pack pays only
+// The shop: the gold pack (prop bundles for gold, dearer with each one bought), the video gift
+// (a bundle after a rewarded video) and the paid packs of the in-app purchase store, all from the
+// catalogue Config::shop (data/config/shop.json). Gold packs and video gifts also give one marrow
+// now and then (marrowChance). A paid pack pays only
 // when the store confirms the purchase: the store's confirmation is the one way to getBuyProduct.
 //
-// Script names: uiShop/card/offer<i> (i = 0 gold pack, 1 video gift, 2..7 paid packs),
+// Script names: uiShop/card/offer<i> (i = 0 gold pack, 1 video gift, 2.. the paid packs),
 // uiShop/card/close, uiShop/card/gold, uiShop/card/offer0/price.
 
 #include "platform/PurchaseStore.h"
@@ -12,7 +13,6 @@
 #include "progress/PlayerData.h"
 #include "platform/Screen.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -26,13 +26,7 @@ public:
         std::string goodid;  // the store's product id
         std::string price;   // display text only
     };
-    // One paid pack's contents (rows 2..7 of the offers).
-    struct Package {
-        int bundles, cards, refreshCards, marrow, gold;
-    };
-    static const std::array<Package, 8> kPackages;  // rows 0 and 1 pay nothing here
-    static constexpr int kGoldPackBase = 200, kGoldPackStep = 50;
-    static constexpr float kMarrowChance = 0.2f;
+    static constexpr int kFirstPack = 2;  // offers 0 and 1 are the gold pack and the video gift
     static constexpr int oneGift[4] = {1, 1, 2, 2};
     // Set when a level run opened the shop; closing resumes the run's countdown.
     static bool gaming;
@@ -43,7 +37,7 @@ public:
     Label* gold;
     Label* price;
     Node* activePart;
-    std::vector<Goods> goods;
+    std::vector<Goods> goods;  // by offer index
     bool isIapReady = false;
 
     static int goldPackPrice();

@@ -195,6 +195,29 @@ TEST_F(BrokenData, FaultsStopStartUpNamingFileAndFault) {
          "achieves.json", "number"},
         {"missing table", [](BrokenData& b) { fs::remove(b.dir / "config/cookers.json"); }, "cookers.json",
          "cannot be read"},
+        {"shop pack without a price",
+         [](BrokenData& b) { b.edit("config/shop.json", [](json& j) { j["packs"][1].erase("price"); }); },
+         "shop.json", "price"},
+        {"shop product id twice",
+         [](BrokenData& b) {
+             b.edit("config/shop.json", [](json& j) { j["packs"][3]["id"] = j["goldPack"]["id"]; });
+         },
+         "shop.json", "pack 3 (\"Feast\") repeats the product id \"tarvo.goldpack\""},
+        {"shop pack giving a negative count",
+         [](BrokenData& b) { b.edit("config/shop.json", [](json& j) { j["packs"][0]["marrow"] = -5; }); },
+         "shop.json", "negative"},
+        {"more packs than the shop shows",
+         [](BrokenData& b) {
+             b.edit("config/shop.json", [](json& j) {
+                 json extra = j["packs"][0];
+                 extra["id"] = "tarvo.pack.extra";
+                 j["packs"].push_back(extra);
+             });
+         },
+         "shop.json", "1 to 6 paid packs, found 7"},
+        {"gold pack for free",
+         [](BrokenData& b) { b.edit("config/shop.json", [](json& j) { j["goldPack"]["price"] = 0; }); }, "shop.json",
+         "price above 0"},
     };
     for (const Case& c : cases) {
         SetUp();
