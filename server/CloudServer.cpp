@@ -321,7 +321,7 @@ void logRequest(const HttpRequest* req, int status, double ms) {
         function.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos)
         function = "?";
     const char* method = req && req->method.size() <= 8 ? req->method.c_str() : "?";
-    std::printf("%s %s %d %.1f ms\n", method, function.c_str(), status, ms);
+    std::printf("%s %s %d %.3f ms\n", method, function.c_str(), status, ms);
     std::fflush(stdout);
 }
 

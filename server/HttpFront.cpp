@@ -56,6 +56,7 @@ struct HttpFront::Shared {
         uint64_t id;
         HttpRequest request;
         Clock::time_point start;
+        bool keepAlive;  // the answer keeps the connection open
     };
     std::mutex jobMutex;
     std::condition_variable jobReady;
@@ -224,9 +225,11 @@ struct HttpFront::Loop {
         HttpRequest r = c.reader.take();
         c.state = State::Working;
         watch(id, c, 0);
+        // The last request a connection may carry says so in its answer.
+        const bool keep = r.keepAlive && c.served + 1 < shared.options.maxRequestsPerConnection && !shared.stopping;
         {
             std::lock_guard lock(shared.jobMutex);
-            shared.jobs.push_back({this, id, std::move(r), c.start});
+            shared.jobs.push_back({this, id, std::move(r), c.start, keep});
         }
         shared.jobReady.notify_one();
     }
@@ -401,6 +404,7 @@ void HttpFront::Shared::work() {
             jobs.pop_front();
         }
         HttpAnswer a;
+        const auto handlerStart = Clock::now();
         try {
             a = handler(job.request);
         } catch (const std::exception& e) {
@@ -409,8 +413,8 @@ void HttpFront::Shared::work() {
         } catch (...) {
             a = {500, refusal(500, "internal error")};
         }
-        if (logger) logger(&job.request, a.status, msSince(job.start));
-        job.loop->post({job.id, httpResponse(a.status, a.body, job.request.keepAlive), job.request.keepAlive});
+        if (logger) logger(&job.request, a.status, msSince(handlerStart));
+        job.loop->post({job.id, httpResponse(a.status, a.body, job.keepAlive), job.keepAlive});
     }
 }
 

@@ -40,7 +40,7 @@ class HttpFront {
 public:
     using Handler = std::function<HttpAnswer(const HttpRequest&)>;
     // Called after every answer with the request (null when none was read whole), the status and
-    // the time from the request's first byte.
+    // the time: inside the handler for a request read whole, else from the request's first byte.
     using Logger = std::function<void(const HttpRequest* request, int status, double ms)>;
 
     HttpFront(HttpFrontOptions options, Handler handler, Logger logger);

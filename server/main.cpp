@@ -1,13 +1,12 @@
 // tarvo-server: the local cloud API of the game, over HTTPS on one machine.
 //   tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]
-//                [--db sqlite:PATH] [--threads N] [--request-seconds S] [--idle-seconds S]
+//                [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S]
 // The defaults come from the game's "cloud" settings (data/settings.json with the user's
 // override); the data folder defaults to <user folder>/server. --port 0 picks a free port.
 // On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
 
 #include "CloudServer.h"
-#include "MemoryRankIndex.h"
-#include "SqliteStore.h"
+#include "StoreUrl.h"
 #include "LocalCa.h"
 
 #include "platform/Paths.h"
@@ -29,7 +28,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "tarvo-server: %s\n"
                  "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n"
-                 "                    [--db sqlite:PATH] [--threads N] [--request-seconds S] [--idle-seconds S]\n",
+                 "                    [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S]\n",
                  why);
     return 2;
 }
@@ -44,7 +43,7 @@ bool validEndpointId(const std::string& id) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, threadsText, requestText,
+    std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, rankUrl, threadsText, requestText,
         idleText;
     bool haveKey = false;
     for (int i = 1; i < argc; ++i) {
@@ -61,6 +60,7 @@ int main(int argc, char** argv) {
         else if (a == "--api-key") ok = haveKey = value(apiKey);
         else if (a == "--settings") ok = value(settingsFile);
         else if (a == "--db") ok = value(dbUrl);
+        else if (a == "--rank") ok = value(rankUrl);
         else if (a == "--threads") ok = value(threadsText);
         else if (a == "--request-seconds") ok = value(requestText);
         else if (a == "--idle-seconds") ok = value(idleText);
@@ -131,19 +131,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
-    std::filesystem::path dbFile = dir / "cloud.db";
-    if (!dbUrl.empty()) {
-        if (dbUrl.rfind("sqlite:", 0) != 0 || dbUrl.size() == 7)
-            return usage("--db needs sqlite:PATH");
-        dbFile = dbUrl.substr(7);
-    }
-    SqliteStore store;
-    if (!store.open(dbFile, error)) {
+    if (dbUrl.empty()) dbUrl = "sqlite:" + (dir / "cloud.db").string();
+    auto store = openStore(dbUrl, error);
+    if (!store) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
-    MemoryRankIndex index;
-    Leaderboard board(store, index);
+    auto index = openRankIndex(rankUrl, error);
+    if (!index) {
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
+        return 1;
+    }
+    Leaderboard board(*store, *index);
     if (!board.start(error)) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
@@ -159,7 +158,7 @@ int main(int argc, char** argv) {
 
     CloudOptions options;
     options.apiKey = apiKey;
-    CloudApi api(store, board, options);
+    CloudApi api(*store, board, options);
     HttpFrontOptions front;
     front.limits.maxBodyBytes = options.maxBodyBytes;
     front.limits.maxHeaders = options.maxHeaders;
@@ -183,7 +182,8 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         server.stop();
     });
-    std::printf("tarvo-server listening on https://%s:%d (data in %s)\n", bind.c_str(), bound, dir.c_str());
+    std::printf("tarvo-server listening on https://%s:%d (data in %s; store %s; %s)\n", bind.c_str(), bound,
+                dir.c_str(), store->describe().c_str(), index->describe().c_str());
     std::fflush(stdout);
     server.run();
     // Wake the waiter in every case.
