@@ -15,7 +15,20 @@ ScrollScale::ScrollScale(Vec2 size, int startTarget) : Node("carousel"), targetD
     wrapnum = int(posScales.size()) - 1;
 }
 
+namespace {
+constexpr int kSlots = 6;      // the places a card can rest in, the front one among them
+constexpr int kFrontSlot = 3;  // the slot of scale 1 in the middle
+}  // namespace
+
 int ScrollScale::nearestInt(float v) { return int(std::nearbyint(v)); }
+
+int ScrollScale::cardsFor(int kinds) { return kinds <= 0 ? 0 : kinds * ((kSlots + kinds - 1) / kinds); }
+
+int ScrollScale::frontItem(int target) const {
+    int wrap = std::max(wrapnum, 1);
+    int card = ((kFrontSlot - target) % wrap + wrap) % wrap;
+    return kinds > 0 ? card % kinds : 0;
+}
 
 void ScrollScale::setDeltaMove(int dis) {
     targetDis = nearestInt(distance) + dis;
@@ -44,8 +57,7 @@ void ScrollScale::step(double dt, bool down, bool held, Vec2 pointerWorld, float
         if (std::fabs(distance - float(targetDis)) < 0.1f) {
             distance = float(targetDis);
             needAdjest = false;
-            int idx = ((-targetDis) % 3 + 3) % 3;
-            if (group) group->onBtnClickSwitchCountry(idx);
+            if (group) group->onBtnClickSwitchCountry(frontItem(targetDis));
         } else {
             float stepLen = 4.f * float(dt);
             if (distance < float(targetDis))
@@ -59,6 +71,7 @@ void ScrollScale::step(double dt, bool down, bool held, Vec2 pointerWorld, float
 
 void ScrollScale::updateShow() {
     int slots = int(posScales.size());
+    wrapnum = std::max(slots - 1, int(objs.size()));
     for (size_t i = 0; i < objs.size(); ++i) {
         float d = distance;
         while (d < 0) d += float(wrapnum);

@@ -20,19 +20,26 @@ public:
     // World units per layout unit of the slot curve.
     static constexpr float kUnit = 0.0064f;
 
-    // size: the carousel's rectangle (drags start inside it); cards: the card objects, card i
-    // showing country i mod 3.
+    // size: the carousel's rectangle (drags start inside it). The card objects go into objs;
+    // card i shows item i mod `kinds` (a country). Cards wrap around after max(slots, cards)
+    // steps; cards beyond the slots wait unseen at the ends.
     ScrollScale(Vec2 size, int startTarget = 0);
 
     std::vector<PosScale> posScales;
     float distance = 0;
     int targetDis = 0;
     int wrapnum = 0;
+    int kinds = 1;
     std::vector<Node*> objs;
     Vec2 preMousePosition;
     bool needAdjest = true;
     UICountryGroup* group = nullptr;
 
+    // The number of cards the carousel needs so that every slot holds one and card i shows item
+    // i mod kinds all the way round.
+    static int cardsFor(int kinds);
+    // The item of the card in front when the carousel rests at `target`.
+    int frontItem(int target) const;
     void setDeltaMove(int dis);
     void updateShow();
     // One frame of drag, settle and redraw, with the pointer as the engine reports it.

@@ -15,6 +15,35 @@ namespace tarvo {
 
 namespace {
 constexpr Vec2 kTileSize{3.1f, 2.05f};
+// The carousel of cuisines across the top, its arrows at the view's sides and a dot per cuisine.
+constexpr float kCarouselHeight = 2.3f;
+constexpr float kCarouselInset = 2.0f;  // the carousel's centre below the view's top
+constexpr Vec2 kPlateSize{2.3f, 1.9f};
+constexpr float kPlateRadius = 0.35f;
+constexpr float kPlateIcon = 1.1f;
+constexpr float kPlateIconY = 0.22f;
+constexpr float kPlateNameY = -0.62f;
+constexpr Vec2 kArrowSize{0.8f, 0.8f};
+constexpr float kArrowInset = 0.55f;
+constexpr float kDotsInset = 3.35f;
+constexpr float kDotPitch = 0.45f;
+constexpr float kDotSize = 0.24f;
+constexpr float kDotBaseSize = 0.2f;
+// The country's name and the back button on the top line.
+constexpr float kHeadInset = 0.45f;
+constexpr float kHeadFont = 0.34f;
+constexpr Vec2 kBackSize{1.4f, 0.6f};
+constexpr Vec2 kBackMargin{0.15f, 0.15f};
+// The dish tiles two by two, the tally of dishes with every star, and Continue at the bottom.
+constexpr float kContentY = -0.4f;
+constexpr Grid kTiles{2, {3.3f, 2.25f}, {0, 2.15f}};
+constexpr float kTallyLift = 1.75f;
+constexpr Vec2 kTallySize{2.6f, 0.7f};
+constexpr Vec2 kTallyHat{-0.8f, 0.02f};
+constexpr float kTallyHatSize = 0.55f;
+constexpr float kTallyTextX = 0.3f;
+constexpr float kStartLift = 0.6f;
+constexpr Vec2 kStartSize{3.0f, 0.75f};
 
 bool dishPassed(const PlayerData::Menu& m) {
     for (int s : m.stars)
@@ -65,62 +94,61 @@ void MenuFoodItem::reset(const std::string& bgPicture, int number, bool showHat)
 
 UICountryGroup::UICountryGroup() : Screen("uiCountryGroup", Kind::Base) {
     Vec2 view = viewSize();
+    Rect viewBox = boxOf(view);
     imgbg = &addImage(*this, "bg", "", {0, 0}, view);
     float top = view.y / 2;
+    const int countries = Config::ins ? int(Config::ins->countries.size()) : 0;
 
-    scrollScale = &make<ScrollScale>(Vec2{view.x, 2.3f});
-    scrollScale->setPosition({0, top - 2.0f});
+    scrollScale = &make<ScrollScale>(Vec2{view.x, kCarouselHeight});
+    scrollScale->setPosition({0, top - kCarouselInset});
     scrollScale->group = this;
-    for (int i = 0; i < 6; ++i) {
+    scrollScale->kinds = countries;
+    for (int i = 0; i < ScrollScale::cardsFor(countries); ++i) {
         Node& card = scrollScale->make<Node>("card" + std::to_string(i));
-        int c = i % 3;
-        Panel& p = card.make<Panel>("plate", Vec2{2.3f, 1.9f}, Theme::cream, 0.35f);
+        const CfgCountry& country = Config::ins->countries[size_t(i % countries)];
+        Panel& p = card.make<Panel>("plate", kPlateSize, Theme::cream, kPlateRadius);
         p.border = Theme::wood;
-        std::string icon, name;
-        if (Config::ins && c < int(Config::ins->countries.size())) {
-            icon = Config::ins->countries[c].icon;
-            name = Config::ins->countries[c].name;
-        }
-        Image& img = p.make<Image>("icon", icon, Vec2{1.1f, 1.1f});
-        img.setPosition({0, 0.22f});
-        Label& l = p.make<Label>("name", name, 0.3f, Theme::ink);
+        Image& img = p.make<Image>("icon", country.icon, Vec2{kPlateIcon, kPlateIcon});
+        img.setPosition({0, kPlateIconY});
+        Label& l = p.make<Label>("name", country.name, TextSize::label, Theme::ink);
         l.bold = true;
-        l.setPosition({0, -0.62f});
+        l.setPosition({0, kPlateNameY});
         scrollScale->objs.push_back(&card);
     }
     scrollScale->updateShow();
 
-    imgPrev = &addButton(*this, "prev", "", {-view.x / 2 + 0.55f, top - 2.0f}, {0.8f, 0.8f},
-                         [this] { onBtnClickPre(); }, Theme::tomato.withAlpha(0));
-    imgNext = &addButton(*this, "next", "", {view.x / 2 - 0.55f, top - 2.0f}, {0.8f, 0.8f},
-                         [this] { onBtnClickNext(); }, Theme::tomato.withAlpha(0));
-    for (int i = 0; i < 3; ++i) {
-        Panel& dot = addPanel(*this, "dot" + std::to_string(i), {-0.45f + 0.45f * float(i), top - 3.35f},
-                              {0.24f, 0.24f}, Theme::tomato);
-        dot.radius = 0.12f;
+    const float arrowsY = top - kCarouselInset;
+    imgPrev = &addButton(*this, "prev", "", {anchor(viewBox, Anchor::Left).x + kArrowInset, arrowsY}, kArrowSize,
+                         ButtonStyle::Tab, [this] { onBtnClickPre(); });
+    imgNext = &addButton(*this, "next", "", {anchor(viewBox, Anchor::Right).x - kArrowInset, arrowsY}, kArrowSize,
+                         ButtonStyle::Tab, [this] { onBtnClickNext(); });
+    for (int i = 0; i < countries; ++i) {
+        Vec2 at = rowAt(i, countries, kDotPitch, {0, top - kDotsInset});
+        Panel& dot = addPanel(*this, "dot" + std::to_string(i), at, {kDotSize, kDotSize}, Theme::tomato);
+        dot.radius = kDotSize / 2;
         dot.dropShadow = false;
-        addPanel(*this, "dotBase" + std::to_string(i), {-0.45f + 0.45f * float(i), top - 3.35f}, {0.2f, 0.2f},
-                 Theme::wood.withAlpha(110))
-            .radius = 0.1f;
+        addPanel(*this, "dotBase" + std::to_string(i), at, {kDotBaseSize, kDotBaseSize}, Theme::wood.withAlpha(110))
+            .radius = kDotBaseSize / 2;
         dot.bringToFront();
         dots.push_back(&dot);
     }
 
     content = &make<Node>("content");
-    content->setPosition({0, -0.4f});
+    content->setPosition({0, kContentY});
     template_ = std::make_unique<MenuFoodItem>("tile");
 
-    Panel& tally = addPanel(*this, "tally", {0, -view.y / 2 + 1.75f}, {2.6f, 0.7f}, Theme::cream);
-    tally.radius = 0.35f;
-    addImage(tally, "hat", "ui.hat", {-0.8f, 0.02f}, {0.55f, 0.55f});
-    queueStars = &addLabel(tally, "queueStars", "00/6", {0.3f, 0}, 0.34f);
+    Panel& tally = addPanel(*this, "tally", anchor(viewBox, Anchor::Bottom, {0, kTallyLift}), kTallySize, Theme::cream);
+    tally.radius = kTallySize.y / 2;
+    addImage(tally, "hat", "ui.hat", kTallyHat, {kTallyHatSize, kTallyHatSize});
+    const int firstDishes = countries > 0 ? int(Config::ins->countries[0].foods.size()) : 0;
+    queueStars = &addLabel(tally, "queueStars", "00/" + std::to_string(firstDishes), {kTallyTextX, 0}, kHeadFont);
     queueStars->bold = true;
-    countryName = &addLabel(*this, "countryName", "", {0, top - 0.45f}, 0.34f);
+    countryName = &addLabel(*this, "countryName", "", {0, top - kHeadInset}, kHeadFont);
     countryName->bold = true;
-    addButton(*this, "close", "Back", {-view.x / 2 + 0.85f, top - 0.45f}, {1.4f, 0.6f}, [this] { onBtnClickClose(); },
-              Theme::inkSoft);
-    addButton(*this, "start", "Continue", {0, -view.y / 2 + 0.6f}, {3.0f, 0.75f}, [this] { onBtnClickStart(); },
-              Theme::leaf);
+    addButton(*this, "close", "Back", inside(viewBox, Anchor::TopLeft, kBackSize, kBackMargin), kBackSize,
+              ButtonStyle::Close, [this] { onBtnClickClose(); });
+    addButton(*this, "start", "Continue", anchor(viewBox, Anchor::Bottom, {0, kStartLift}), kStartSize,
+              ButtonStyle::Primary, [this] { onBtnClickStart(); });
 }
 
 bool UICountryGroup::lastCountryCompleted(int idx) {
@@ -169,7 +197,7 @@ void UICountryGroup::reset() {
         tile->setName("tile" + std::to_string(d));
         tile->show();
         tile->setScale(1.f);
-        tile->setPosition({(d % 2 == 0 ? -1.0f : 1.0f) * 1.65f, 2.15f - float(d / 2) * 2.25f});
+        tile->setPosition(kTiles.at(d));
         MenuFoodItem& t = content->add(std::move(tile));
 
         auto& menu = menus[d];
@@ -214,7 +242,9 @@ void UICountryGroup::reset() {
 
 void UICountryGroup::plot(int unlockedLevelNum) {
     int c = PlayerData::mission->country;
-    if (unlockedLevelNum < 6 || (c != 0 && c != 1)) return;
+    // The story opens when every dish of the first or the second cuisine is open.
+    const int dishes = c >= 0 && c < int(Config::ins->countries.size()) ? int(Config::ins->countries[c].foods.size()) : 0;
+    if (dishes == 0 || unlockedLevelNum < dishes || (c != 0 && c != 1)) return;
     int index = c == 0 ? 1 : 2;
     auto& plots = PlayerData::data->plot;
     if (index < int(plots.size()) && plots[index]) return;

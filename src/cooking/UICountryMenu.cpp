@@ -14,6 +14,36 @@ namespace tarvo {
 
 namespace {
 constexpr Vec2 kRowSize{6.7f, 1.45f};
+// The head card with the dish's name and stars, and Back on the top line.
+constexpr float kHeadInset = 1.05f;  // centres below the view's top
+constexpr Vec2 kHeadSize{4.6f, 1.35f};
+constexpr float kNameInset = 0.8f;
+constexpr float kNameFont = 0.4f;
+constexpr float kStarsInset = 1.35f;
+constexpr float kStarIconX = -0.55f;
+constexpr float kStarIconSize = 0.42f;
+constexpr float kStarsTextX = 0.2f;
+constexpr Vec2 kBackSize{1.4f, 0.6f};
+constexpr Vec2 kBackMargin{0.15f, 0.15f};
+// The item rows from under the head down.
+constexpr float kRowsInset = 2.75f;
+constexpr float kRowPitch = 1.75f;
+constexpr float kRowPitchTight = 1.58f;  // five items and more
+constexpr int kLooseRows = 4;
+// At the bottom: the best score, then Play, Cook and the rain cloud.
+constexpr float kBestLift = 2.35f;  // centres above the view's bottom
+constexpr Vec2 kBestSize{3.4f, 0.6f};
+constexpr float kBestCaptionX = -0.55f;
+constexpr float kBestCaptionFont = 0.24f;
+constexpr float kBestScoreX = 0.9f;
+constexpr float kActionsLift = 1.45f;
+constexpr Vec2 kActionSize{2.2f, 0.8f};
+constexpr float kPlayX = -2.25f;
+constexpr float kCookX = 0.3f;
+constexpr float kCloudX = 2.6f;
+constexpr Vec2 kCloudSize{1.2f, 0.8f};
+constexpr Color kCloudFill = Color::rgb(0x6CA6CD);
+constexpr Vec2 kCookSparkle{2.4f, 1.0f};
 
 const PlayerData::Menu* shownDish() {
     if (!PlayerData::data || !PlayerData::mission) return nullptr;
@@ -78,33 +108,36 @@ void MenuPrevItem::updateFresh(int fresh) {
 
 UICountryMenu::UICountryMenu() : Screen("uiCountryMenus", Kind::Base) {
     Vec2 view = viewSize();
-    float top = view.y / 2, bottom = -view.y / 2;
+    Rect viewBox = boxOf(view);
+    float top = view.y / 2;
     imgbg = &addImage(*this, "bg", "", {0, 0}, view);
-    Panel& head = addPanel(*this, "head", {0, top - 1.05f}, {4.6f, 1.35f}, Theme::cream);
+    Panel& head = addPanel(*this, "head", {0, top - kHeadInset}, kHeadSize, Theme::cream);
     head.border = Theme::wood;
-    textName = &addLabel(*this, "textName", "", {0, top - 0.8f}, 0.4f);
+    textName = &addLabel(*this, "textName", "", {0, top - kNameInset}, kNameFont);
     textName->bold = true;
-    addImage(*this, "starIcon", "ui.star.on", {-0.55f, top - 1.35f}, {0.42f, 0.42f});
-    textStars = &addLabel(*this, "textStars", "0/0", {0.2f, top - 1.35f}, 0.3f);
-    addButton(*this, "close", "Back", {-view.x / 2 + 0.85f, top - 0.45f}, {1.4f, 0.6f}, [this] { onBtnClickClose(); },
-              Theme::inkSoft);
+    addImage(*this, "starIcon", "ui.star.on", {kStarIconX, top - kStarsInset}, {kStarIconSize, kStarIconSize});
+    textStars = &addLabel(*this, "textStars", "0/0", {kStarsTextX, top - kStarsInset}, TextSize::label);
+    addButton(*this, "close", "Back", inside(viewBox, Anchor::TopLeft, kBackSize, kBackMargin), kBackSize,
+              ButtonStyle::Close, [this] { onBtnClickClose(); });
 
     content = &make<Node>("content");
-    content->setPosition({0, top - 2.75f});
+    content->setPosition({0, top - kRowsInset});
     template_ = std::make_unique<MenuPrevItem>("row");
 
-    Panel& best = addPanel(*this, "best", {0, bottom + 2.35f}, {3.4f, 0.6f}, Theme::cream);
-    best.radius = 0.3f;
-    addLabel(best, "caption", "Best score", {-0.55f, 0}, 0.24f, Theme::inkSoft);
-    score = &addLabel(*this, "score", "0", {0.9f, bottom + 2.35f}, 0.3f);
+    const Vec2 bestAt = anchor(viewBox, Anchor::Bottom, {0, kBestLift});
+    Panel& best = addPanel(*this, "best", bestAt, kBestSize, Theme::cream);
+    best.radius = kBestSize.y / 2;
+    addLabel(best, "caption", "Best score", {kBestCaptionX, 0}, kBestCaptionFont, Theme::inkSoft);
+    score = &addLabel(*this, "score", "0", {kBestScoreX, bestAt.y}, TextSize::label);
     score->bold = true;
-    addButton(*this, "start", "Play", {-2.25f, bottom + 1.45f}, {2.2f, 0.8f}, [this] { onBtnClickStart(); },
-              Theme::leaf);
-    btnCooking = &addButton(*this, "cook", "Cook", {0.3f, bottom + 1.45f}, {2.2f, 0.8f}, [this] { onBtnClickCooking(); },
-                            Theme::tomato);
-    cookSparkle_ = &btnCooking->make<UIEffectPlayer>("sparkle", Vec2{2.4f, 1.0f});
-    btnCloud = &addButton(*this, "cloud", "", {2.6f, bottom + 1.45f}, {1.2f, 0.8f}, [this] { onBtnClickCloud(); },
-                          Color::rgb(0x6CA6CD));
+    const float actionsY = anchor(viewBox, Anchor::Bottom, {0, kActionsLift}).y;
+    addButton(*this, "start", "Play", {kPlayX, actionsY}, kActionSize, ButtonStyle::Primary,
+              [this] { onBtnClickStart(); });
+    btnCooking = &addButton(*this, "cook", "Cook", {kCookX, actionsY}, kActionSize,
+                            ButtonStyle::Accent, [this] { onBtnClickCooking(); });
+    cookSparkle_ = &btnCooking->make<UIEffectPlayer>("sparkle", kCookSparkle);
+    btnCloud = &addButton(*this, "cloud", "", {kCloudX, actionsY}, kCloudSize, [this] { onBtnClickCloud(); },
+                          kCloudFill);
     btnCloud->picture = "emoji:🌧️";
     rain = &make<Node>("rain");
     rain->hide();
@@ -175,7 +208,7 @@ void UICountryMenu::reset() {
     const auto& names = Config::ins->foodItemNames;
     int sum = 0;
     int n = int(food.items.size());
-    float gap = n > 4 ? 1.58f : 1.75f;
+    float gap = n > kLooseRows ? kRowPitchTight : kRowPitch;
     for (int j = 0; j < n; ++j) {
         auto row = template_->cloneAs<MenuPrevItem>();
         row->setName("row" + std::to_string(j));

@@ -7,8 +7,7 @@
 namespace tarvo {
 
 UILevel::UILevel() : Screen("uiLevel", Kind::Overlay) {
-    Vec2 view = viewSize();
-    levelIcon = &addButton(*this, "levelIcon", "", {view.x / 2 - 0.6f, view.y / 2 - 0.55f}, {0.9f, 0.9f},
+    levelIcon = &addButton(*this, "levelIcon", "", CornerBadges::at(0, viewSize()), CornerBadges::size,
                            [this] { onClickIcon(); }, Theme::cream);
 }
 

@@ -25,7 +25,7 @@ Panel& addBackdrop(Node& parent, uint8_t alpha) {
 }
 
 DialogCard::DialogCard(Node& screen, Vec2 size, Look look) {
-    backdrop_ = &addBackdrop(screen, look.dim);
+    if (look.backdrop) backdrop_ = &addBackdrop(screen, look.dim);
     card_ = &screen.make<Panel>("card", size, look.fill);
     card_->setPosition(look.position);
     card_->border = Theme::wood;

@@ -37,12 +37,13 @@ public:
         Color fill = Theme::paper;
         uint8_t dim = kDim;
         float border = kBorder;
+        bool backdrop = true;  // a card on a base screen goes without one
     };
 
     DialogCard(Node& screen, Vec2 size, Look look);
     DialogCard(Node& screen, Vec2 size) : DialogCard(screen, size, Look{}) {}
 
-    Panel& backdrop() const { return *backdrop_; }
+    Panel* backdrop() const { return backdrop_; }
     Panel& card() const { return *card_; }
     // The card's box in its own coordinates, for anchors: anchor(dialog.box(), Anchor::Bottom).
     Rect box() const { return boxOf(card_->size()); }
@@ -62,7 +63,7 @@ public:
     Button& closeX(std::function<void()> onClick);
 
 private:
-    Panel* backdrop_;
+    Panel* backdrop_ = nullptr;
     Panel* card_;
     float titleBottom_;  // the y under the title (or ribbon) where a garland goes
 };

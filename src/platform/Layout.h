@@ -115,4 +115,15 @@ struct Grid {
     constexpr float depth(int count) const { return count > 0 ? float(rows(count) - 1) * pitch.y : 0.f; }
 };
 
+// The column of round badges in the view's top-right corner that overlay the dish and play
+// screens: 0 the player's level, 1 the backpack.
+struct CornerBadges {
+    static constexpr Vec2 size{0.9f, 0.9f};
+    static constexpr Vec2 firstInset{0.6f, 0.55f};  // the first badge's centre in from the corner
+    static constexpr float pitch = 1.0f;
+    static Vec2 at(int i, Vec2 view) {
+        return anchor(boxOf(view), Anchor::TopRight, {-firstInset.x, -firstInset.y - pitch * float(i)});
+    }
+};
+
 }  // namespace tarvo

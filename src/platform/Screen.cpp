@@ -59,13 +59,17 @@ Panel& Screen::addBackdrop(uint8_t alpha) { return tarvo::addBackdrop(*this, alp
 
 PendingScreen::PendingScreen(std::string fieldName, Kind kind) : Screen(fieldName, kind) {
     if (kind == Kind::Overlay) return;  // overlays without content draw nothing
-    if (kind == Kind::Popup) addBackdrop(90);
-    Panel& card = addPanel(*this, "card", {0, 0}, {5.2f, 2.6f});
-    card.border = Theme::wood;
-    addLabel(card, "title", fieldName, {0, 0.55f}, 0.36f).bold = true;
-    addLabel(card, "note", "in the kitchen soon", {0, 0.0f}, 0.26f, Theme::inkSoft);
+    constexpr Vec2 kCardSize{5.2f, 2.6f};
+    constexpr uint8_t kDim = 90;
+    constexpr float kTitleSize = 0.36f;
+    constexpr float kTitleInset = 0.75f;
+    constexpr float kCloseY = -0.75f;
+    constexpr Vec2 kCloseSize{2.0f, 0.7f};
+    DialogCard dialog(*this, kCardSize, {.dim = kDim, .backdrop = kind == Kind::Popup});
+    dialog.title(fieldName, kTitleSize, kTitleInset);
+    addLabel(dialog.card(), "note", "in the kitchen soon", {0, 0}, TextSize::body, Theme::inkSoft);
     if (kind == Kind::Popup)
-        addButton(card, "close", "Close", {0, -0.75f}, {2.0f, 0.7f}, [this] { onBack(); });
+        addButton(dialog.card(), "close", "Close", {0, kCloseY}, kCloseSize, ButtonStyle::Accent, [this] { onBack(); });
 }
 
 }  // namespace tarvo

@@ -7,10 +7,13 @@ namespace tarvo {
 UIError::UIError() : Screen("uiError", Kind::Popup) {
     // A toast: the screens beneath stay usable while it shows.
     setBlocksInput(false);
-    Panel& card = addPanel(*this, "card", {0, 0.6f}, {6.2f, 1.0f}, Theme::ink.withAlpha(235));
-    card.radius = 0.45f;
-    error = &addLabel(card, "error", "", {0, 0}, 0.3f, Theme::cream);
-    error->setSize({6.0f, 0.5f});
+    constexpr Vec2 kToastSize{6.2f, 1.0f};
+    constexpr float kToastY = 0.6f;  // a little above the view's centre
+    constexpr float kTextSpace = 0.2f;  // the text stays this far from the toast's ends
+    Panel& card = addPanel(*this, "card", {0, kToastY}, kToastSize, Theme::ink.withAlpha(235));
+    card.radius = kToastSize.y * 0.45f;
+    error = &addLabel(card, "error", "", {0, 0}, TextSize::label, Theme::cream);
+    error->setSize({kToastSize.x - kTextSpace, kToastSize.y / 2});
 }
 
 void UIError::onShow() { startRoutine(closeLater()); }

@@ -6,6 +6,7 @@
 #include "play/HrdBlockStage.h"
 #include "play/HrdUtil.h"
 #include "play/LevelStart.h"
+#include "play/PlayHud.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "platform/UIMgr.h"
@@ -42,6 +43,15 @@ protected:
     std::unique_ptr<Node> cloneNode() const override { return std::make_unique<LinesLabel>(*this); }
 };
 
+constexpr float kStepsRadius = 0.3f;
+constexpr float kStepsCaptionY = 0.22f;
+constexpr float kStepsTextY = -0.1f;
+constexpr float kStepsFont = 0.32f;
+constexpr Vec2 kTipBadgeOffset{0.55f, 0.35f};  // the hint count sits on the hint button's corner
+constexpr Vec2 kTipBadgeSize{0.5f, 0.36f};
+constexpr Vec2 kPropCount{0.5f, 0.42f};       // a prop's count on its button's top-right corner
+constexpr float kPropCountSize = 0.48f;
+
 const std::array<Color, 3> kCountryInk{Theme::tomato, Color::rgb(0xC2456B), Color::rgb(0x4F6D9A)};
 const std::array<std::array<const char*, 2>, 3> kCountryDecor{
     {{"emoji:🍝", "emoji:🧀"}, {"emoji:🍣", "emoji:🍙"}, {"emoji:🥐", "emoji:🍷"}}};
@@ -72,57 +82,59 @@ UIGame::UIGame() : Screen("uiGame", Kind::Base) {
     if (UIMgr::ins) UIMgr::ins->hrdBlockGame = game;
 
     // Top bar: pause, level, dish item, stars, steps.
-    Panel& bar = addPanel(*this, "bar", {-0.55f, 5.62f}, {5.95f, 1.1f}, Theme::cream);
+    Panel& bar = addPanel(*this, "bar", PlayHud::bar, PlayHud::barSize, Theme::cream);
     bar.border = Theme::wood;
-    bar.borderWidth = 0.05f;
-    addButton(*this, "pause", "II", {-3.0f, 5.62f}, {0.8f, 0.8f}, [this] { onBtnClickPause(); }, Theme::wood);
-    auto lvl = std::make_unique<LinesLabel>("level", "PART\n1", 0.26f, Theme::ink);
+    addButton(*this, "pause", "II", PlayHud::pause, PlayHud::pauseSize, ButtonStyle::Secondary,
+              [this] { onBtnClickPause(); });
+    auto lvl = std::make_unique<LinesLabel>("level", "PART\n1", TextSize::body, Theme::ink);
     lvl->bold = true;
-    lvl->setPosition({-2.2f, 5.62f});
+    lvl->setPosition(PlayHud::level);
     textLevel = &add(std::move(lvl));
-    headFoodItem = &addImage(*this, "foodItem", "emoji:🍅", {-1.4f, 5.62f}, {0.8f, 0.8f});
+    headFoodItem = &addImage(*this, "foodItem", "emoji:🍅", PlayHud::foodItem, {PlayHud::foodItemSize, PlayHud::foodItemSize});
+    const Vec2 starSize{PlayHud::starSize, PlayHud::starSize};
     for (int i = 0; i < 3; ++i) {
-        addImage(*this, "starSlot" + std::to_string(i), "play.star.empty", {-0.62f + 0.52f * float(i), 5.62f},
-                 {0.48f, 0.48f});
-        objStars[size_t(i)] = &addImage(*this, "star" + std::to_string(i), "play.star", {-0.62f + 0.52f * float(i), 5.62f},
-                                        {0.48f, 0.48f});
+        Vec2 at = rowAt(i, 3, PlayHud::starPitch, PlayHud::stars);
+        addImage(*this, "starSlot" + std::to_string(i), "play.star.empty", at, starSize);
+        objStars[size_t(i)] = &addImage(*this, "star" + std::to_string(i), "play.star", at, starSize);
         objStars[size_t(i)]->hide();
     }
     for (int c = 0; c < 3; ++c) {
-        Panel& p = addPanel(*this, "steps" + std::to_string(c), {1.57f, 5.62f}, {1.45f, 0.82f}, kCountryInk[size_t(c)]);
-        p.radius = 0.3f;
-        addLabel(p, "caption", "STEPS", {0, 0.22f}, 0.17f, Theme::cream);
-        textSteps[size_t(c)] = &addLabel(p, "text", "0/0", {0, -0.1f}, 0.32f, Theme::cream);
+        Panel& p = addPanel(*this, "steps" + std::to_string(c), PlayHud::steps, PlayHud::stepsSize, kCountryInk[size_t(c)]);
+        p.radius = kStepsRadius;
+        addLabel(p, "caption", "STEPS", {0, kStepsCaptionY}, TextSize::note, Theme::cream);
+        textSteps[size_t(c)] = &addLabel(p, "text", "0/0", {0, kStepsTextY}, kStepsFont, Theme::cream);
         textSteps[size_t(c)]->bold = true;
         p.hide();
         steps[size_t(c)] = &p;
     }
-    addImage(*this, "clock", "emoji:⏰", {-2.75f, 4.25f}, {0.55f, 0.55f});
+    addImage(*this, "clock", "emoji:⏰", PlayHud::clock, {PlayHud::clockSize, PlayHud::clockSize});
     for (int i = 0; i < 2; ++i) {
         countriesObj[size_t(i)] = &addImage(*this, "decor" + std::to_string(i), kCountryDecor[0][size_t(i)],
-                                            {i ? 3.05f : -3.05f, -5.95f}, {0.6f, 0.6f});
+                                            {i ? PlayHud::decorX : -PlayHud::decorX, PlayHud::decorY},
+                                            {PlayHud::decorSize, PlayHud::decorSize});
     }
 
     // Under the board: hint, undo, redo, previous and next level.
-    Button& tip = addButton(*this, "tip", "Hint", {-2.7f, -3.4f}, {1.25f, 0.75f}, [this] { onBtnClickTip(); },
-                            Theme::leaf);
+    Button& tip = addButton(*this, "tip", "Hint", PlayHud::button(0), PlayHud::buttonSize, ButtonStyle::Primary,
+                            [this] { onBtnClickTip(); });
     tip.picture = "emoji:💡";
-    Panel& tipBadge = addPanel(*this, "tipBadge", {-2.15f, -3.05f}, {0.5f, 0.36f}, Theme::butter);
-    tipBadge.radius = 0.18f;
-    textTipNum = &addLabel(tipBadge, "num", "0", {0, 0}, 0.22f, Theme::ink);
-    addButton(*this, "stepBack", "Undo", {-1.35f, -3.4f}, {1.25f, 0.75f}, [this] { onBtnClickStepBack(); }, Theme::wood);
-    addButton(*this, "stepNext", "Redo", {0.0f, -3.4f}, {1.25f, 0.75f}, [this] { onBtnClickStepNext(); }, Theme::wood);
-    btnPrevLevel = &addButton(*this, "levelBack", "Prev", {1.35f, -3.4f}, {1.25f, 0.75f},
-                              [this] { onBtnClickLevelBack(); }, Theme::tomato);
-    btnNextLevel = &addButton(*this, "levelNext", "Next", {2.7f, -3.4f}, {1.25f, 0.75f},
-                              [this] { onBtnClickLevelNext(); }, Theme::tomato);
+    Panel& tipBadge = addPanel(*this, "tipBadge", PlayHud::hintButton() + kTipBadgeOffset, kTipBadgeSize, Theme::butter);
+    tipBadge.radius = kTipBadgeSize.y / 2;
+    textTipNum = &addLabel(tipBadge, "num", "0", {0, 0}, TextSize::small, Theme::ink);
+    addButton(*this, "stepBack", "Undo", PlayHud::button(1), PlayHud::buttonSize, ButtonStyle::Secondary,
+              [this] { onBtnClickStepBack(); });
+    addButton(*this, "stepNext", "Redo", PlayHud::button(2), PlayHud::buttonSize, ButtonStyle::Secondary,
+              [this] { onBtnClickStepNext(); });
+    btnPrevLevel = &addButton(*this, "levelBack", "Prev", PlayHud::button(3), PlayHud::buttonSize, ButtonStyle::Accent,
+                              [this] { onBtnClickLevelBack(); });
+    btnNextLevel = &addButton(*this, "levelNext", "Next", PlayHud::button(4), PlayHud::buttonSize, ButtonStyle::Accent,
+                              [this] { onBtnClickLevelNext(); });
 
     // The four power-ups: sugar, salt, water, ice.
-    const float px[4] = {-2.55f, -0.85f, 0.85f, 2.55f};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < PlayHud::kProps; ++i) {
         std::string pic = Config::ins && size_t(i) < Config::ins->propItems.size() ? Config::ins->propItems[size_t(i)].sprite
                                                                                     : std::string("emoji:🍬");
-        Button& b = addButton(*this, "prop" + std::to_string(i), "", {px[i], -4.75f}, {1.35f, 1.15f},
+        Button& b = addButton(*this, "prop" + std::to_string(i), "", PlayHud::prop(i), PlayHud::propSize,
                               [this, i] {
                                   if (!game) return;
                                   if (i == 0) game->sugar();
@@ -134,11 +146,11 @@ UIGame::UIGame() : Screen("uiGame", Kind::Base) {
         b.picture = pic;
         b.hide();
         propControls[size_t(i)] = &b;
-        propNumBgs[size_t(i)] = &addImage(b, "numBg", propNumBg[0], {0.5f, 0.42f}, {0.48f, 0.48f});
-        propNums[size_t(i)] = &addLabel(b, "num", "0", {0.5f, 0.42f}, 0.22f, Theme::cream);
+        propNumBgs[size_t(i)] = &addImage(b, "numBg", propNumBg[0], kPropCount, {kPropCountSize, kPropCountSize});
+        propNums[size_t(i)] = &addLabel(b, "num", "0", kPropCount, TextSize::small, Theme::cream);
         propNums[size_t(i)]->bold = true;
     }
-    activePart = &addImage(*this, "activePart", "emoji:🎄", {0, -5.95f}, {0.6f, 0.6f});
+    activePart = &addImage(*this, "activePart", "emoji:🎄", {0, PlayHud::decorY}, {PlayHud::decorSize, PlayHud::decorSize});
     activePart->hide();
 }
 

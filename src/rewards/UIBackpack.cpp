@@ -27,8 +27,6 @@ constexpr float kContentInset = 2.6f;   // the first prop row's centre below the
 constexpr Grid kRows{1, {0, 1.38f}, {0, 0}};  // the prop rows, one under the other
 constexpr float kHintInset = 2.4f;
 constexpr float kUpgradePanelY = -0.4f;
-constexpr Vec2 kIconSize{0.9f, 0.9f};
-constexpr Vec2 kIconInset{0.6f, 1.55f};  // the backpack icon's centre in from the view's top-right corner
 }  // namespace
 
 UIBackpack::UIBackpack() : Screen("uiBackpack", Kind::Popup) {
@@ -130,8 +128,8 @@ void UIBackpack::onBtnClickColse() {
 }
 
 UIBackpackIcon::UIBackpackIcon() : Screen("uiBackpackIcon", Kind::Overlay) {
-    Button& b = addButton(*this, "icon", "", anchor(boxOf(viewSize()), Anchor::TopRight, -kIconInset), kIconSize,
-                          ButtonStyle::Offer, [] { UIBackpack::onBtnClickBpIcon(); });
+    Button& b = addButton(*this, "icon", "", CornerBadges::at(1, viewSize()), CornerBadges::size, ButtonStyle::Offer,
+                          [] { UIBackpack::onBtnClickBpIcon(); });
     b.picture = "emoji:🎒";
 }
 

@@ -130,6 +130,28 @@ TEST_F(CountryScreenTest, CarouselSnapsStepsAndWraps) {
     EXPECT_NEAR(s.objs[0]->scale().x, 0.9f, 1e-4);
 }
 
+TEST(Carousel, TheCardInFrontIsTheCuisineChosenForAnyNumberOfCuisines) {
+    // With other than three cuisines the cards must still fill the slots, and the card that
+    // stands in front (scale 1) must show the cuisine the carousel reports.
+    for (int kinds : {1, 2, 3, 4, 5, 7}) {
+        ScrollScale s({7.3f, 2.3f});
+        s.kinds = kinds;
+        const int cards = ScrollScale::cardsFor(kinds);
+        EXPECT_EQ(cards % kinds, 0) << kinds;
+        EXPECT_GE(cards, 6) << kinds;
+        for (int i = 0; i < cards; ++i) s.objs.push_back(&s.make<Node>("card" + std::to_string(i)));
+        for (int target : {0, 1, 2, 5, -1, -4, 9, 13}) {
+            s.distance = float(target);
+            s.updateShow();
+            int front = -1;
+            for (int i = 0; i < cards; ++i)
+                if (std::fabs(s.objs[size_t(i)]->scale().x - 1.f) < 1e-4f) front = i;
+            ASSERT_GE(front, 0) << kinds << " cuisines at " << target;
+            EXPECT_EQ(front % kinds, s.frontItem(target)) << kinds << " cuisines at " << target;
+        }
+    }
+}
+
 class DishScreenTest : public KitchenTest {
 protected:
     UICountryMenu& menu() { return screen<UICountryMenu>(ui().uiCountryMenus); }

@@ -85,10 +85,10 @@ TEST(UiLayout, DialogCardBuildsThePopUpRecipeUnderTheScreen) {
 
     // The backdrop lies beneath the card and covers the whole screen.
     ASSERT_EQ(screen.children().size(), 2u);
-    EXPECT_EQ(screen.children()[0].get(), &dialog.backdrop());
-    EXPECT_GE(dialog.backdrop().size().x, screen.size().x);
-    EXPECT_GE(dialog.backdrop().size().y, screen.size().y);
-    EXPECT_EQ(dialog.backdrop().fill.a, DialogCard::kDimResult);
+    ASSERT_EQ(screen.children()[0].get(), dialog.backdrop());
+    EXPECT_GE(dialog.backdrop()->size().x, screen.size().x);
+    EXPECT_GE(dialog.backdrop()->size().y, screen.size().y);
+    EXPECT_EQ(dialog.backdrop()->fill.a, DialogCard::kDimResult);
     EXPECT_EQ(dialog.card().border, Theme::wood);
 
     // Pieces keep the names scripts use, and stay inside the card.
