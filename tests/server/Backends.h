@@ -94,19 +94,28 @@ public:
             return;
         }
         port = freePort();
-        if (run({bin, "-D", data, "-l", log_, "-w", "-t", "60", "-o",
-                 "-p " + std::to_string(port) + " -k " + dir_.string() +
-                     " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200",
-                 "start"}) != 0) {
-            why = "pg_ctl start failed: " + readFile(log_);
-            port = 0;
-            return;
-        }
         pgCtl_ = bin;
         data_ = data;
+        if (!start()) {
+            why = "pg_ctl start failed: " + readFile(log_);
+            pgCtl_.clear();
+            port = 0;
+        }
+    }
+    // Starts it (again) on its port; stop() ends it at once, as a crash would.
+    bool start() {
+        running_ = run({pgCtl_, "-D", data_, "-l", log_, "-w", "-t", "60", "-o",
+                        "-p " + std::to_string(port) + " -k " + dir_.string() +
+                            " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200",
+                        "start"}) == 0;
+        return running_;
+    }
+    void stop() {
+        if (running_) run({pgCtl_, "-D", data_, "-m", "immediate", "-w", "stop"});
+        running_ = false;
     }
     ~LocalPostgres() {
-        if (!pgCtl_.empty()) run({pgCtl_, "-D", data_, "-m", "immediate", "-w", "stop"});
+        stop();
         std::error_code ec;
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
@@ -135,6 +144,7 @@ private:
     std::string log_, pgCtl_, data_;
     std::vector<std::string> asUser_;
     int databases_ = 0;
+    bool running_ = false;
 };
 
 class LocalRedis {
