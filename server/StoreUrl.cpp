@@ -1,6 +1,8 @@
 #include "StoreUrl.h"
 
 #include "MemoryRankIndex.h"
+#include "PgStore.h"
+#include "RedisRankIndex.h"
 #include "SqliteStore.h"
 
 namespace tarvo::server {
@@ -31,14 +33,20 @@ std::unique_ptr<CloudStore> openStore(const std::string& url, std::string& error
         if (!store->open(url.substr(7), error)) return nullptr;
         return store;
     }
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
+        auto store = std::make_unique<PgStore>();
+        if (!store->open(url, error)) return nullptr;
+        return store;
+    }
     error = "--db needs sqlite:PATH or postgresql://...: " + withoutPassword(url);
     return nullptr;
 }
 
 std::unique_ptr<RankIndex> openRankIndex(const std::string& url, std::string& error) {
     if (url.empty()) return std::make_unique<MemoryRankIndex>();
-    error = "--rank needs redis://HOST:PORT: " + withoutPassword(url);
-    return nullptr;
+    auto index = std::make_unique<RedisRankIndex>();
+    if (!index->open(url, error)) return nullptr;
+    return index;
 }
 
 }  // namespace tarvo::server

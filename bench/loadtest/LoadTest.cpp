@@ -1,7 +1,9 @@
 // tarvo-loadtest: fills a store with graded players through its bulk path, starts its own
 // tarvo-server on a free port, and measures each function over kept HTTPS connections.
 //   tarvo-loadtest --players N --connections C [--db URL] [--data-dir DIR] [--seconds S]
-// Prints one line per operation:
+//                  [--rank redis://HOST:PORT] [--servers K]
+// With --servers K (a shared store: --db postgresql://...) K server processes run, and each
+// connection talks to one of them in turn. Prints one line per operation:
 //   OP players=N conns=C rps=R p50_ms=X p99_ms=Y errors=E
 // (times seen by the client), and on stderr the time inside the server's handler for each,
 //   handler OP p50_ms=X p99_ms=Y
@@ -47,7 +49,8 @@ const std::string kKey = "LoadTestKey0123456789abcdefghijklmnopqrs";
 int usage(const char* why) {
     std::fprintf(stderr,
                  "tarvo-loadtest: %s\n"
-                 "usage: tarvo-loadtest --players N --connections C [--db URL] [--data-dir DIR] [--seconds S]\n",
+                 "usage: tarvo-loadtest --players N --connections C [--db URL] [--data-dir DIR] [--seconds S]\n"
+                 "                      [--rank redis://HOST:PORT] [--servers K]\n",
                  why);
     return 2;
 }
@@ -112,15 +115,20 @@ struct Server {
     int port = 0;
     fs::path log;
 
-    bool start(const fs::path& binary, const fs::path& dir, const std::string& db, std::string& error) {
+    bool start(const fs::path& binary, const fs::path& dir, const std::string& db, const std::string& rank,
+               int number, std::string& error) {
         const fs::path settings = dir / "loadtest-settings.json";
         std::ofstream(settings) << "{\"cloud\": {\"gatewayDomain\": \"localhost\"}}\n";
-        log = dir / "loadtest-server.log";
+        log = dir / ("loadtest-server-" + std::to_string(number) + ".log");
         std::vector<std::string> args = {binary.string(), "--port", "0", "--data-dir", dir.string(),
                                          "--api-key", kKey, "--settings", settings.string()};
         if (!db.empty()) {
             args.push_back("--db");
             args.push_back(db);
+        }
+        if (!rank.empty()) {
+            args.push_back("--rank");
+            args.push_back(rank);
         }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -182,7 +190,7 @@ double percentile(std::vector<double>& v, double p) {
 }
 
 // Runs `make` requests over `conns` kept connections for `seconds`.
-Figures run(const std::function<Request(long long)>& make, int conns, double seconds, const std::string& ca) {
+Figures run(const std::function<Request(long long, int)>& make, int conns, double seconds, const std::string& ca) {
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(conns));
     struct Slot {
@@ -191,13 +199,15 @@ Figures run(const std::function<Request(long long)>& make, int conns, double sec
         std::string answer;
         curl_slist* headers = nullptr;
         Clock::time_point start;
+        int number = 0;
     };
     std::vector<Slot> slots(static_cast<size_t>(conns));
+    for (int i = 0; i < conns; ++i) slots[static_cast<size_t>(i)].number = i;
     long long next = 0;
     std::vector<double> ms;
     long errors = 0;
     auto launch = [&](Slot& s) {
-        s.request = make(next++);
+        s.request = make(next++, s.number);
         s.answer.clear();
         curl_easy_setopt(s.easy, CURLOPT_URL, s.request.url.c_str());
         if (s.request.body.empty()) {
@@ -270,9 +280,11 @@ Figures run(const std::function<Request(long long)>& make, int conns, double sec
 }
 
 // The handler times the server logged for one function since `from` (a byte offset of its log).
-std::pair<double, double> handlerTimes(const fs::path& log, size_t from, const std::string& function) {
-    const std::string text = readFile(log);
+std::pair<double, double> handlerTimes(const std::vector<std::pair<fs::path, size_t>>& logs,
+                                       const std::string& function) {
     std::vector<double> ms;
+    for (const auto& [log, from] : logs) {
+    const std::string text = readFile(log);
     std::istringstream in(text.size() > from ? text.substr(from) : std::string());
     std::string line;
     while (std::getline(in, line)) {
@@ -281,6 +293,7 @@ std::pair<double, double> handlerTimes(const fs::path& log, size_t from, const s
         int status;
         double t;
         if (f >> method >> name >> status >> t >> unit && name == function && unit == "ms") ms.push_back(t);
+    }
     }
     return {percentile(ms, 0.5), percentile(ms, 0.99)};
 }
@@ -291,7 +304,8 @@ int main(int argc, char** argv) {
     long long players = -1;
     int conns = -1;
     double seconds = 3;
-    std::string db, dataDir;
+    std::string db, dataDir, rank;
+    int servers = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return usage(("missing value for " + a).c_str());
@@ -302,12 +316,16 @@ int main(int argc, char** argv) {
         else if (a == "--seconds") seconds = std::strtod(v.c_str(), &end);
         else if (a == "--db") db = v;
         else if (a == "--data-dir") dataDir = v;
+        else if (a == "--rank") rank = v;
+        else if (a == "--servers") servers = static_cast<int>(std::strtol(v.c_str(), &end, 10));
         else return usage(("unknown option " + a).c_str());
         if (end && *end != '\0') return usage(("not a number: " + v).c_str());
     }
     if (players < 1 || players > 100000000) return usage("--players needs 1 to 100000000");
     if (conns < 1 || conns > 1000) return usage("--connections needs 1 to 1000");
     if (!(seconds > 0 && seconds <= 3600)) return usage("--seconds needs a positive number");
+    if (servers < 1 || servers > 16) return usage("--servers needs 1 to 16");
+    if (servers > 1 && db.rfind("postgres", 0) != 0) return usage("--servers above 1 needs --db postgresql://...");
 
     fs::path dir;
     bool temporary = false;
@@ -333,59 +351,64 @@ int main(int argc, char** argv) {
         }
     }
     const fs::path binary = fs::canonical("/proc/self/exe").parent_path() / "tarvo-server";
-    Server server;
+    std::vector<std::unique_ptr<Server>> fleet;
     std::string error;
     const auto started = Clock::now();
-    if (!server.start(binary, dir, db, error)) {
-        std::fprintf(stderr, "tarvo-loadtest: %s\n", error.c_str());
-        return 1;
+    for (int i = 0; i < servers; ++i) {
+        fleet.push_back(std::make_unique<Server>());
+        if (!fleet.back()->start(binary, dir, db, rank, i, error)) {
+            std::fprintf(stderr, "tarvo-loadtest: %s\n", error.c_str());
+            return 1;
+        }
     }
     std::fprintf(stderr, "loadtest: the server started in %.1f s\n",
                  std::chrono::duration<double>(Clock::now() - started).count());
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    const std::string base = "https://localhost:" + std::to_string(server.port) + "/default/";
+    std::vector<std::string> bases;
+    for (const auto& s : fleet) bases.push_back("https://localhost:" + std::to_string(s->port) + "/default/");
     const std::string ca = (dir / "ca.pem").string();
     std::mt19937_64 random(42);
     auto anyPlayer = [&] { return "player-" + std::to_string(random() % static_cast<unsigned long long>(players)); };
     long long saved = 0;
     struct Op {
         const char* name;
-        std::function<Request(long long)> make;
+        std::function<Request(long long, int)> make;
     };
     const std::vector<Op> ops = {
-        {"get-leaderboard", [&](long long) { return Request{base + "tarvo-get-leaderboard?page=0", ""}; }},
-        {"get-grade", [&](long long) { return Request{base + "tarvo-get-grade?uid=" + anyPlayer(), ""}; }},
+        {"get-leaderboard", [&](long long, int c) { return Request{bases[c % servers] + "tarvo-get-leaderboard?page=0", ""}; }},
+        {"get-grade", [&](long long, int c) { return Request{bases[c % servers] + "tarvo-get-grade?uid=" + anyPlayer(), ""}; }},
         {"update-grade",
-         [&](long long) {
-             return Request{base + "tarvo-update-grade", "uid=" + anyPlayer() + "&name=&level=" +
+         [&](long long, int c) {
+             return Request{bases[c % servers] + "tarvo-update-grade", "uid=" + anyPlayer() + "&name=&level=" +
                                                              std::to_string(random() % 60) + "&score=" +
                                                              std::to_string(random() % static_cast<unsigned long long>(players * 10))};
          }},
         {"save-playerdata",
-         [&](long long i) {
+         [&](long long i, int c) {
              saved = std::max(saved, i + 1);
-             return Request{base + "tarvo-save-playerdata",
+             return Request{bases[c % servers] + "tarvo-save-playerdata",
                             "uid=player-" + std::to_string(i % players) + "&data=" + encode(record(i))};
          }},
         {"get-playerdata",
-         [&](long long) {
+         [&](long long, int c) {
              const long long n = std::min(std::max(saved, 1LL), players);
-             return Request{base + "tarvo-get-playerdata?uid=player-" +
+             return Request{bases[c % servers] + "tarvo-get-playerdata?uid=player-" +
                                 std::to_string(random() % static_cast<unsigned long long>(n)),
                             ""};
          }},
     };
     for (const auto& op : ops) {
-        const size_t logAt = fs::file_size(server.log);
+        std::vector<std::pair<fs::path, size_t>> logs;
+        for (const auto& s : fleet) logs.emplace_back(s->log, fs::file_size(s->log));
         const Figures f = run(op.make, conns, seconds, ca);
         std::printf("%s players=%lld conns=%d rps=%.0f p50_ms=%.3f p99_ms=%.3f errors=%ld\n", op.name, players, conns,
                     f.rps, f.p50, f.p99, f.errors);
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto [h50, h99] = handlerTimes(server.log, logAt, std::string("tarvo-") + op.name);
+        const auto [h50, h99] = handlerTimes(logs, std::string("tarvo-") + op.name);
         std::fprintf(stderr, "handler %s p50_ms=%.3f p99_ms=%.3f\n", op.name, h50, h99);
     }
-    server.stop();
+    fleet.clear();
     curl_global_cleanup();
     if (temporary) fs::remove_all(dir);
     return 0;

@@ -1,11 +1,11 @@
 // The board over a store and a rank index, against a plain sort of the same grades: pages, rank
 // numbers and own entries after many updates with ties, and after the index is built again.
 
-#include "server/TestServer.h"
+#include "server/Backends.h"
 
 #include "Leaderboard.h"
 #include "MemoryRankIndex.h"
-#include "SqliteStore.h"
+#include "StoreUrl.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +63,57 @@ void expectSame(Leaderboard& board, const Model& model) {
     EXPECT_EQ(board.grade("nobody", none), CloudStore::Result::NotFound);
 }
 
-TEST(BoardTest, PagesAndRanksMatchASortOfTheGradesThroughUpdatesAndARebuild) {
-    const auto dir = makeTempDir("board");
+// Which back ends: the store's URL scheme and whether the rank index is in Redis.
+struct Backend {
+    const char* name;
+    bool postgres;
+    bool redis;
+};
+
+class BoardTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        dir_ = makeTempDir("board");
+        if (GetParam().postgres && !postgres().available()) GTEST_SKIP() << postgres().why;
+        if (GetParam().redis && !redis().available()) GTEST_SKIP() << redis().why;
+        storeUrl_ = GetParam().postgres ? postgres().freshDatabase() : "sqlite:" + (dir_ / "cloud.db").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // A store and an index as a new server process would open them.
+    struct Process {
+        std::unique_ptr<CloudStore> store;
+        std::unique_ptr<RankIndex> index;
+        std::unique_ptr<Leaderboard> board;
+    };
+    Process open() {
+        Process p;
+        std::string error;
+        p.store = openStore(storeUrl_, error);
+        EXPECT_TRUE(p.store) << error;
+        p.index = openRankIndex(GetParam().redis ? redis().url() : "", error);
+        EXPECT_TRUE(p.index) << error;
+        if (p.store && p.index) {
+            p.board = std::make_unique<Leaderboard>(*p.store, *p.index);
+            EXPECT_TRUE(p.board->start(error)) << error;
+        }
+        return p;
+    }
+    std::filesystem::path dir_;
+    std::string storeUrl_;
+};
+
+TEST_P(BoardTest, PagesAndRanksMatchASortOfTheGradesThroughUpdatesAndARebuild) {
+    if (GetParam().redis) {
+        // The shared index starts empty for this test.
+        redis().stop();
+        ASSERT_TRUE(redis().start()) << redis().why;
+    }
     Model model;
     {
-        SqliteStore store;
-        std::string error;
-        ASSERT_TRUE(store.open(dir / "cloud.db", error)) << error;
-        MemoryRankIndex index;
-        Leaderboard board(store, index);
-        ASSERT_TRUE(board.start(error)) << error;
+        Process p = open();
+        ASSERT_TRUE(p.board);
+        Leaderboard& board = *p.board;
         expectSame(board, model);
 
         // Few distinct scores and levels, so ties on both run across page boundaries.
@@ -88,20 +129,24 @@ TEST(BoardTest, PagesAndRanksMatchASortOfTheGradesThroughUpdatesAndARebuild) {
         }
         expectSame(board, model);
     }
-    // A new process: the index is built from the store and the sequence goes on from it.
-    SqliteStore store;
-    std::string error;
-    ASSERT_TRUE(store.open(dir / "cloud.db", error)) << error;
-    MemoryRankIndex index;
-    Leaderboard board(store, index);
-    ASSERT_TRUE(board.start(error)) << error;
-    EXPECT_EQ(index.size(), model.grades.size());
-    expectSame(board, model);
-    ASSERT_EQ(board.update("p1", "", 2, 42), CloudStore::Result::Ok);
+    // A new process: the index is built from the store (a shared one only when it was lost) and
+    // the sequence goes on from the store's.
+    if (GetParam().redis) {
+        redis().stop();
+        ASSERT_TRUE(redis().start()) << redis().why;
+    }
+    Process p = open();
+    ASSERT_TRUE(p.board);
+    expectSame(*p.board, model);
+    ASSERT_EQ(p.board->update("p1", "", 2, 42), CloudStore::Result::Ok);
     model.update("p1", "", 2, 42);
-    expectSame(board, model);
-    std::filesystem::remove_all(dir);
+    expectSame(*p.board, model);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, BoardTest,
+                         ::testing::Values(Backend{"sqlite", false, false}, Backend{"postgresql", true, false},
+                                           Backend{"postgresql_redis", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvo::test

@@ -10,9 +10,11 @@
 #include <optional>
 
 namespace tarvo::test {
-namespace {
 
 using json = nlohmann::json;
+void expectRefusals(TestServer& server);
+
+namespace {
 
 class ServerTest : public ::testing::Test {
 protected:
@@ -158,7 +160,18 @@ struct Refusal {
     std::map<std::string, std::string> headers = {};
 };
 
-TEST_F(ServerTest, RefusesUnauthenticatedOversizedAndMalformedRequests) {
+}  // namespace
+
+// Every refusal, on a server with any back end; nothing refused is stored and no key is logged.
+void expectRefusals(TestServer& server) {
+    CurlHttpClient http(CurlHttpClient::Options{server.caFile().string()});
+    auto send = [&](HttpRequest r) {
+        std::optional<HttpResponse> got;
+        r.timeoutSeconds = 10;
+        http.send(std::move(r), [&](const HttpResponse& resp) { got = resp; });
+        EXPECT_TRUE(pollUntil(http, [&] { return got.has_value(); }));
+        return got.value_or(HttpResponse{});
+    };
     std::map<std::string, std::string> many;
     for (int i = 0; i < 120; ++i) many["x-filler-" + std::to_string(i)] = "1";
     const std::vector<Refusal> cases = {
@@ -200,7 +213,7 @@ TEST_F(ServerTest, RefusesUnauthenticatedOversizedAndMalformedRequests) {
         HttpRequest r;
         r.method = c.method;
         const std::string known = testEndpoints().count(c.function) ? c.function : "tarvo-get-grade";
-        r.url = "https://" + server_->host(known) + ":" + std::to_string(server_->port) + "/default/" + c.function +
+        r.url = "https://" + server.host(known) + ":" + std::to_string(server.port) + "/default/" + c.function +
                 (r.method == "GET" ? c.data : "");
         if (r.method == "POST") {
             r.body = c.data;
@@ -217,10 +230,17 @@ TEST_F(ServerTest, RefusesUnauthenticatedOversizedAndMalformedRequests) {
         }
     }
     // Nothing refused was stored.
-    EXPECT_TRUE(json::parse(get("tarvo-get-playerdata", "?uid=n1").body)["info"]["data"].is_null());
+    HttpRequest load;
+    load.url = server.url("tarvo-get-playerdata") + "?uid=n1";
+    load.headers["x-api-key"] = kTestApiKey;
+    EXPECT_TRUE(json::parse(send(load).body)["info"]["data"].is_null());
     // The key never appears in the server's log.
-    EXPECT_EQ(server_->log().find(kTestApiKey), std::string::npos);
+    EXPECT_EQ(server.log().find(kTestApiKey), std::string::npos);
 }
+
+namespace {
+
+TEST_F(ServerTest, RefusesUnauthenticatedOversizedAndMalformedRequests) { expectRefusals(*server_); }
 
 TEST_F(ServerTest, CertificateNamesEachEndpointHostAndNoOther) {
     EXPECT_EQ(get("tarvo-get-leaderboard", "?page=0").status, 200);

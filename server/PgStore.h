@@ -1,0 +1,52 @@
+#pragma once
+// The shared store: records and grades in PostgreSQL, reached through libpq. Several server
+// processes may use one database. Every call takes a connection of its own from a pool; each
+// connection prepares its statements once; a grade is written in a transaction with its next
+// number from a database sequence. The schema is created and migrated at start under a lock,
+// with its version in a table. A connection that drops makes the call answer Unavailable and is
+// made again on the next call.
+
+#include "CloudStore.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tarvo::server {
+
+class PgStore : public CloudStore {
+public:
+    PgStore();
+    ~PgStore() override;
+    PgStore(const PgStore&) = delete;
+    PgStore& operator=(const PgStore&) = delete;
+
+    // Connects and brings the schema to the current version; false with the reason in error.
+    bool open(const std::string& url, std::string& error);
+
+    Result newPlayer(const std::string& uid, const std::string& name) override;
+    Result renamePlayer(const std::string& uid, const std::string& name) override;
+    Result updateGrade(const std::string& uid, const std::string& name, long long level, double score,
+                       std::optional<RankKey>& before, GradeRow& after) override;
+    Result grade(const std::string& uid, GradeRow& out) override;
+    Result pageFrom(const RankKey& from, int count, std::vector<GradeRow>& out) override;
+    Result saveData(const std::string& uid, const std::string& data) override;
+    Result loadData(const std::string& uid, std::string& out) override;
+    Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) override;
+    Result bulkGrades(const std::vector<GradeRow>& rows) override;
+    std::string describe() const override { return shownUrl_; }
+
+    struct Conn;
+
+private:
+    class Lease;
+    // A ready connection, or null (the database cannot be reached).
+    std::unique_ptr<Conn> take();
+    void giveBack(std::unique_ptr<Conn> c);
+
+    std::string url_, shownUrl_;
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<Conn>> idle_;
+};
+
+}  // namespace tarvo::server
