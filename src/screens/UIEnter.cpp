@@ -69,7 +69,7 @@ void UIEnter::fetch() {
     GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
     if (!svr) {
         // Offline (no HTTP client): the screen waits; there is nothing to retry.
-        Log::warn("UIEnter: offline; the record is not fetched");
+        Log::info("UIEnter: offline; the record is not fetched");
         return;
     }
     fetching_ = true;
