@@ -1,6 +1,7 @@
 #include "online/UIName.h"
 
 #include "online/GameSvr.h"
+#include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -15,30 +16,28 @@ constexpr float kButtonY = -1.9f;
 }  // namespace
 
 UIName::UIName(ServerSource gameSvr) : Screen("uiName", Kind::Popup), gameSvr_(std::move(gameSvr)) {
-    addBackdrop();
-    Panel& card = addPanel(*this, "card", {0, 0.4f}, kCardSize, Theme::cream);
-    card.border = Theme::wood;
-    addImage(card, "hat", "ui.hat", {0, 2.05f}, {0.9f, 0.9f});
-    title = &addLabel(card, "title", "Weclome", {0, 1.35f}, 0.44f, Theme::tomatoDark);
-    title->bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄", {0, 0.95f}, 0.24f, Theme::leafDark);
-    activePart->hide();
-    addLabel(card, "ask", "What shall the kitchen call you?", {0, 0.6f}, 0.26f, Theme::inkSoft);
+    DialogCard dialog(*this, kCardSize, {{0, 0.4f}, Theme::cream, DialogCard::kDim, DialogCard::kBorder});
+    Panel& card = dialog.card();
+    title = &dialog.title("Weclome");
+    activePart = &dialog.garland();
+    addLabel(card, "ask", "What shall the kitchen call you?", {0, 1.0f}, TextSize::body, Theme::inkSoft);
     name = &card.make<TextInput>("name", Vec2{4.6f, 0.75f}, "Your name", 16);
     name->setPosition({0, -0.15f});
 
-    maleCaption_ = &addLabel(card, "gender", "Chef", {-0.9f, -0.95f}, 0.26f, Theme::ink);
+    // The switch's knob lies on the side of the chosen word: left "She", right "He".
+    addLabel(card, "she", "She", {-1.2f, -0.95f}, TextSize::body, Theme::ink);
     male = &card.make<Toggle>("male", true, Vec2{1.0f, 0.5f});
-    male->setPosition({0.6f, -0.95f});
-    male->onChange = [this](bool on) { maleCaption_->text = on ? "Chef" : "Chef (she)"; };
+    male->setPosition({0, -0.95f});
+    addLabel(card, "he", "He", {1.2f, -0.95f}, TextSize::body, Theme::ink);
 
-    btn[0] = &addButton(card, "btn0", "Start cooking", {0, kButtonY}, {3.6f, 0.8f}, [this] { newPlayer(); },
-                        Theme::leaf);
-    btn[1] = &addButton(card, "btn1", "Rename", {-1.35f, kButtonY}, {2.4f, 0.8f}, [this] { updateName(); },
-                        Theme::leaf);
-    btn[2] = &addButton(card, "btn2", "Cancel", {1.35f, kButtonY}, {2.4f, 0.8f}, [this] { onBtnClickCancel(); },
-                        Theme::inkSoft);
+    btn[0] = &applyStyle(addButton(card, "btn0", "Start cooking", {0, kButtonY}, ButtonSize::wide, [this] { newPlayer(); }),
+                         ButtonStyle::Primary);
+    btn[1] = &applyStyle(addButton(card, "btn1", "Rename", rowAt(0, 2, 2.5f, {0, kButtonY}), ButtonSize::half,
+                                   [this] { updateName(); }),
+                         ButtonStyle::Primary);
+    btn[2] = &applyStyle(addButton(card, "btn2", "Cancel", rowAt(1, 2, 2.5f, {0, kButtonY}), ButtonSize::half,
+                                   [this] { onBtnClickCancel(); }),
+                         ButtonStyle::Close);
 }
 
 void UIName::onShow() {
@@ -50,7 +49,6 @@ void UIName::onShow() {
     btn[1]->setVisible(!first);
     btn[2]->setVisible(!first);
     male->setOn(d.gender == 0);
-    maleCaption_->text = male->isOn() ? "Chef" : "Chef (she)";
     name->setFocused(true);
 }
 

@@ -3,7 +3,7 @@
 // a rename changes the name ("tarvo-update-playername"). The name reaches the save record only
 // once the server has accepted it; a name of blanks only is refused before anything is sent.
 // Script names: uiName/card/title, uiName/card/name (the text input), uiName/card/male (toggle,
-// on = male), uiName/card/btn0 (register), uiName/card/btn1 (rename), uiName/card/btn2 (cancel).
+// on = male, between the words uiName/card/she and /he), uiName/card/btn0 (register), uiName/card/btn1 (rename), uiName/card/btn2 (cancel).
 
 #include "platform/Screen.h"
 
@@ -41,7 +41,6 @@ private:
     void showError(const std::string& text);
 
     ServerSource gameSvr_;
-    Label* maleCaption_;
 };
 
 }  // namespace tarvo

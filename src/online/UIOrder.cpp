@@ -1,6 +1,7 @@
 #include "online/UIOrder.h"
 
 #include "online/OrderItem.h"
+#include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "platform/UIMgr.h"
@@ -11,7 +12,6 @@ namespace tarvo {
 
 namespace {
 constexpr Vec2 kCardSize{6.6f, 11.6f};
-constexpr float kTitleY = 5.15f;
 constexpr float kPodiumY = 3.3f;
 constexpr float kRowsTop = 1.45f;
 constexpr float kSelfY = -3.85f;
@@ -28,13 +28,10 @@ std::string levelIcon(int level) {
 }  // namespace
 
 UIOrder::UIOrder() : Screen("uiOrder", Kind::Popup) {
-    addBackdrop();
-    Panel& card = addPanel(*this, "card", {0, 0}, kCardSize, Theme::cream);
-    card.border = Theme::wood;
-    addLabel(card, "title", "Leaderboard", {0, kTitleY}, 0.44f, Theme::tomatoDark).bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄", {0, kTitleY - 0.5f}, 0.24f, Theme::leafDark);
-    activePart->hide();
+    DialogCard dialog(*this, kCardSize, {{0, 0}, Theme::cream, DialogCard::kDim, DialogCard::kBorder});
+    Panel& card = dialog.card();
+    dialog.title("Leaderboard");
+    activePart = &dialog.garland();
 
     for (int i = 0; i < 3; ++i) {
         Panel& slot = addPanel(card, "slot" + std::to_string(i), kSlotPos[i], {1.95f, 2.3f},
@@ -58,11 +55,11 @@ UIOrder::UIOrder() : Screen("uiOrder", Kind::Popup) {
     tmpl->setName("template");
     rowTemplate = &card.add(std::move(tmpl));
     rowTemplate->hide();
-    Button& up = addButton(card, "up", "▲", {2.95f, kRowsTop - 0.3f}, {0.5f, 0.5f}, [this] { scrollRows(-4); },
-                           Theme::wood);
+    Button& up = *(scrollUp_ = &addButton(card, "up", "▲", {2.95f, kRowsTop - 0.3f}, {0.5f, 0.5f}, [this] { scrollRows(-4); },
+                           Theme::wood));
     up.fontSize = 0.22f;
-    Button& down = addButton(card, "down", "▼", {2.95f, kRowsTop - OrderItem::kHeight * (kVisibleRows - 1) + 0.3f},
-                             {0.5f, 0.5f}, [this] { scrollRows(4); }, Theme::wood);
+    Button& down = *(scrollDown_ = &addButton(card, "down", "▼", {2.95f, kRowsTop - OrderItem::kHeight * (kVisibleRows - 1) + 0.3f},
+                             {0.5f, 0.5f}, [this] { scrollRows(4); }, Theme::wood));
     down.fontSize = 0.22f;
 
     Panel& me = addPanel(card, "self", {0, kSelfY}, {OrderItem::kWidth + 0.2f, 0.75f}, Theme::butter.withAlpha(150));
@@ -78,7 +75,8 @@ UIOrder::UIOrder() : Screen("uiOrder", Kind::Popup) {
     self.score->setSize({1.4f, 0.4f});
     self.score->bold = true;
 
-    addButton(card, "close", "Close", {0, kCloseY}, {2.6f, 0.75f}, [this] { onBtnClickClose(); }, Theme::inkSoft);
+    applyStyle(addButton(card, "close", "Close", {0, kCloseY}, ButtonSize::half, [this] { onBtnClickClose(); }),
+               ButtonStyle::Close);
 }
 
 void UIOrder::onShow() {
@@ -122,9 +120,12 @@ void UIOrder::onShow() {
 }
 
 void UIOrder::placeRows() {
+    const bool scrolls = int(childs_.size()) > kVisibleRows;
+    scrollUp_->setVisible(scrolls);
+    scrollDown_->setVisible(scrolls);
     for (size_t i = 0; i < childs_.size(); ++i) {
         const int k = int(i) - firstRow_;
-        childs_[i]->setPosition({-0.25f, -OrderItem::kHeight * float(k)});
+        childs_[i]->setPosition({scrolls ? -0.25f : 0.f, -OrderItem::kHeight * float(k)});
         childs_[i]->setVisible(k >= 0 && k < kVisibleRows);
     }
 }

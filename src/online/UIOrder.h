@@ -4,7 +4,7 @@
 // It shows whatever the last setData / setSelf gave it; the main screen opens it once both
 // fetches have succeeded.
 // Script names: uiOrder/card/slot<i> (i = 0..2, with /name, /level, /score), uiOrder/card/content
-// (rows row<i> with /num, /name, /score), uiOrder/card/up, /down (scroll the rows),
+// (rows row<i> with /num, /name, /score), uiOrder/card/up, /down (scroll the rows; shown when there are more than fit),
 // uiOrder/card/self (with /num, /name, /score, /level), uiOrder/card/close.
 
 #include "online/Envelopes.h"
@@ -60,6 +60,8 @@ private:
     std::optional<LeaderboardItem> selfData_;
     std::vector<OrderItem*> childs_;
     int firstRow_ = 0;
+    Button* scrollUp_ = nullptr;
+    Button* scrollDown_ = nullptr;
 };
 
 }  // namespace tarvo

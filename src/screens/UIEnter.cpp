@@ -2,6 +2,7 @@
 
 #include "online/Envelopes.h"
 #include "online/GameSvr.h"
+#include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
@@ -42,7 +43,8 @@ UIEnter::UIEnter(ServerSource gameSvr, Random& random)
     progressText->bold = true;
     tipText = &make<WrapLabel>("tipText", "", Vec2{6.4f, 1.0f}, 0.25f, Theme::ink);
     tipText->setPosition(kTipPos);
-    retry = &addButton(*this, "retry", "Retry", kRetryPos, {2.6f, 0.8f}, [this] { onBtnClickRetry(); }, Theme::leaf);
+    retry = &applyStyle(addButton(*this, "retry", "Retry", kRetryPos, ButtonSize::half, [this] { onBtnClickRetry(); }),
+                        ButtonStyle::Primary);
     retry->hide();
 }
 

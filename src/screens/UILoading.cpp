@@ -1,6 +1,7 @@
 #include "screens/UILoading.h"
 
 #include "platform/Canvas.h"
+#include "platform/DialogCard.h"
 
 #include <cmath>
 
@@ -28,13 +29,12 @@ private:
 }  // namespace
 
 UILoading::UILoading() : Screen("uiLoading", Kind::Popup) {
-    addBackdrop(60);
-    Panel& card = addPanel(*this, "card", {0, 0}, {2.4f, 2.2f}, Theme::cream);
-    card.border = Theme::wood;
+    DialogCard dialog(*this, {2.4f, 2.2f}, {{0, 0}, Theme::cream, 60, DialogCard::kBorder});
+    Panel& card = dialog.card();
     card.radius = 0.4f;
     spinner = &card.make<SpinnerDots>(0.45f);
     spinner->setPosition({0, 0.25f});
-    addLabel(card, "text", "Please wait...", {0, -0.7f}, 0.24f, Theme::inkSoft);
+    addLabel(card, "text", "Please wait...", {0, -0.7f}, TextSize::small, Theme::inkSoft);
 }
 
 void UILoading::update(double dt) { spinner->setRotation(spinner->rotation() - float(dt) * 240.f); }

@@ -4,6 +4,7 @@
 #include "online/GameSvr.h"
 #include "online/PlatformScoreService.h"
 #include "online/UIOrder.h"
+#include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Tracker.h"
 #include "progress/Config.h"
@@ -20,10 +21,10 @@ namespace tarvo {
 
 namespace {
 constexpr Vec2 kTitlePos{0, 4.7f};
-constexpr Vec2 kChefPos{0, 3.05f};
-constexpr Vec2 kStartPos{0, 0.9f};
+constexpr Vec2 kChefPos{0, 2.95f};
+constexpr Vec2 kStartPos{0, 0.55f};
 constexpr Vec2 kStartSize{4.4f, 1.3f};
-constexpr Vec2 kActivePos{0, -0.75f};
+constexpr Vec2 kActivePos{0, -1.0f};
 constexpr float kRowY = -2.55f;
 constexpr float kRowGap = 1.7f;
 constexpr Vec2 kRoundSize{1.45f, 1.45f};
@@ -45,24 +46,30 @@ UIMain::UIMain(ServerSource gameSvr, Clock& clock, PlatformScoreService* scores)
     Label& name = addLabel(title, "text", "Tarvo Kitchen", {0, 0}, 0.56f, Theme::cream);
     name.bold = true;
 
-    Panel& chef = addPanel(*this, "chef", kChefPos, {4.6f, 1.1f}, Theme::cream);
+    Panel& chef = addPanel(*this, "chef", kChefPos, {4.6f, 1.4f}, Theme::cream);
     chef.border = Theme::wood;
     chef.radius = 0.5f;
-    chefLevel_ = &addImage(chef, "level", "", {-1.75f, 0}, {0.85f, 0.85f});
-    chefName_ = &addLabel(chef, "name", "", {0.35f, 0}, 0.32f, Theme::woodDark);
+    chefLevel_ = &addImage(chef, "level", "", {-1.7f, 0}, {1.0f, 1.0f});
+    chefName_ = &addLabel(chef, "name", "", {0.35f, 0.3f}, TextSize::large, Theme::woodDark);
     chefName_->bold = true;
+    addImage(chef, "starIcon", "ui.star.on", {-0.55f, -0.3f}, {0.38f, 0.38f});
+    stars_ = &addLabel(chef, "stars", "0", {-0.05f, -0.3f}, TextSize::body, Theme::ink);
+    addImage(chef, "goldIcon", "ui.gold", {0.8f, -0.3f}, {0.38f, 0.38f});
+    gold_ = &addLabel(chef, "gold", "0", {1.35f, -0.3f}, TextSize::body, Theme::ink);
 
     // The counter of dishes behind the play button.
-    addImage(*this, "dish0", "emoji:🍝", {-2.45f, 2.0f}, {0.8f, 0.8f});
-    addImage(*this, "dish1", "emoji:🍣", {2.45f, 2.0f}, {0.8f, 0.8f});
-    addImage(*this, "dish2", "emoji:🥐", {-2.6f, 0.9f}, {0.7f, 0.7f});
-    addImage(*this, "dish3", "emoji:🍜", {2.6f, 0.9f}, {0.7f, 0.7f});
+    addImage(*this, "dish0", "emoji:🍝", {-2.5f, 1.55f}, {0.8f, 0.8f});
+    addImage(*this, "dish1", "emoji:🍣", {2.5f, 1.55f}, {0.8f, 0.8f});
+    addImage(*this, "dish2", "emoji:🥐", {-2.75f, 0.45f}, {0.7f, 0.7f});
+    addImage(*this, "dish3", "emoji:🍜", {2.75f, 0.45f}, {0.7f, 0.7f});
 
-    Button& start = addButton(*this, "start", "Play", kStartPos, kStartSize, [this] { onBtnClickStart(); });
+    Button& start = applyStyle(addButton(*this, "start", "Play", kStartPos, kStartSize, [this] { onBtnClickStart(); }),
+                               ButtonStyle::Primary);
     start.fontSize = 0.55f;
     start.picture = "ui.hat";
-    activeEntrance = &addButton(*this, "active", "Campaign", kActivePos, {3.4f, 0.85f}, [this] { onBtnClickActive(); },
-                                Theme::leaf);
+    activeEntrance = &applyStyle(
+        addButton(*this, "active", "Campaign", kActivePos, ButtonSize::main, [this] { onBtnClickActive(); }),
+        ButtonStyle::Offer);
     activeEntrance->picture = "emoji:🎄";
     activeEntrance->hide();
 
@@ -81,7 +88,7 @@ UIMain::UIMain(ServerSource gameSvr, Clock& clock, PlatformScoreService* scores)
     };
     for (int i = 0; i < 4; ++i) {
         const Round& r = rounds[i];
-        const float x = (float(i) - 1.5f) * kRowGap;
+        const float x = spread(i, 4, kRowGap);
         auto handler = r.handler;
         Button& b = addButton(*this, r.name, "", {x, kRowY}, kRoundSize, [this, handler] { (this->*handler)(); },
                               r.fill);
@@ -138,6 +145,8 @@ void UIMain::firstShow() {
 void UIMain::update(double) {
     const auto& d = *PlayerData::data;
     chefName_->text = d.name && !d.name->empty() ? *d.name : "New chef";
+    stars_->text = std::to_string(d.starNum);
+    gold_->text = std::to_string(d.gold);
     const auto& levels = Config::ins->playerLevels;
     if (!levels.empty()) chefLevel_->picture = levels[std::clamp(d.playerLevel, 1, int(levels.size())) - 1].icon;
     // The banner bobs while it shows.

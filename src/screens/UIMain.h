@@ -6,7 +6,7 @@
 // for 6 s and opens the opening story on a new device; until the first drag of the tutorial each
 // return here sets up the first level run with one salt.
 // Script names: uiMain/start, /active (campaign entrance), /shop, /order, /achieve, /sign,
-// /achieveAni, /title, /chef/name, /chef/level.
+// /achieveAni, /title, /chef/name, /chef/level, /chef/stars, /chef/gold.
 
 #include "platform/Clock.h"
 #include "platform/Screen.h"
@@ -59,6 +59,8 @@ private:
     PlatformScoreService* scores_;
     Label* chefName_;
     Image* chefLevel_;
+    Label* stars_;
+    Label* gold_;
     bool started_ = false;
     bool completed1 = false, success1 = false, completed2 = false, success2 = false;
 };
