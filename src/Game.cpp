@@ -317,6 +317,9 @@ nlohmann::ordered_json Game::dump() const {
         visible.push_back(name);
         collectLabels(*s, s->parent(), labels);
     }
+    // A shown tutorial hint's text ("guide5/bubble/text").
+    for (Node* g : ui.guide)
+        if (g && g->active()) collectLabels(*g, g->parent(), labels);
     j["visible"] = visible;
     j["labels"] = labels;
     j["data"] = PlayerData::data ? PlayerData::toJson(*PlayerData::data) : nlohmann::ordered_json();
