@@ -15,6 +15,7 @@
 #include "platform/HttpClient.h"
 #include "platform/CurlHttpClient.h"
 #include "online/GameSvr.h"
+#include "online/PlatformScoreService.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
@@ -155,7 +156,8 @@ bool Game::build(const GameOptions& o, std::string& error) {
     config_->playerdata = playerData_.get();
     playerData_->init();
     // The cloud: the libcurl client (trusting the local server's authority) and the server calls.
-    setHttpClient(std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(*settings_, options_.userDir)));
+    if (!options_.offline)
+        setHttpClient(std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(*settings_, options_.userDir)));
 
     const Audios& tracks = config_->campaignEnd ? config_->audios : config_->campaignAudios;
     sound_ = std::make_unique<SoundMgr>(*audio_, std::max(1, settings_->getInt("sound.effectPlayers", 4)), tracks.bgs,
@@ -183,6 +185,8 @@ bool Game::build(const GameOptions& o, std::string& error) {
     leaderboard_ = std::make_unique<LocalLeaderboard>(settings_->getBool("leaderboard.signedIn", true),
                                                       settings_->getBool("leaderboard.reportsSucceed", true));
     PlatformLeaderboard::ins = leaderboard_.get();
+    scoreService_ = std::make_unique<PlatformScoreService>(*leaderboard_, settings_->getString("leaderboard.starId", ""),
+                                                           settings_->getString("leaderboard.crownId", ""));
 
     ads_ = std::make_unique<AdsHelper>();
     AdsHelper::ins = ads_.get();
@@ -212,9 +216,13 @@ bool Game::build(const GameOptions& o, std::string& error) {
         *adService_, settings_->getString("ads.appKey", MediationAdsIns::kDefaultAppKey), deviceId_,
         settings_->getInt("ads.order", 1));
 
+    // The start order: the record is loaded and corrected above; now the screens (the loading
+    // screen becomes the base screen), the save loops, the music, the platform leaderboards and
+    // the ads. The loading screen talks to the server from its first frame on.
     ui_->start();
     playerData_->start();
     sound_->start();
+    scoreService_->start();
     mediationAds_->start(*ads_);
     return true;
 }
@@ -236,6 +244,7 @@ Game::~Game() {
     audio_.reset();
     mediationAds_.reset();
     adService_.reset();
+    scoreService_.reset();
     leaderboard_.reset();
     tracker_.reset();
     purchases_.reset();
@@ -308,6 +317,9 @@ nlohmann::ordered_json Game::dump() const {
         visible.push_back(name);
         collectLabels(*s, s->parent(), labels);
     }
+    // A shown tutorial hint's text ("guide5/bubble/text").
+    for (Node* g : ui.guide)
+        if (g && g->active()) collectLabels(*g, g->parent(), labels);
     j["visible"] = visible;
     j["labels"] = labels;
     j["data"] = PlayerData::data ? PlayerData::toJson(*PlayerData::data) : nlohmann::ordered_json();

@@ -48,6 +48,7 @@ class GiftAni;
 class RewardAnis;
 class LocalAdService;
 class LocalLeaderboard;
+class PlatformScoreService;
 class LocalPurchaseStore;
 class FileTracker;
 
@@ -58,6 +59,8 @@ struct GameOptions {
     std::optional<LocalTime> now;        // start of the local clock; empty: the machine's clock
     std::optional<uint64_t> seed;        // empty: a seed from the clock
     std::filesystem::path settingsFile;  // empty: the user folder's settings.json
+    // No HTTP client: nothing reaches the cloud server (the loading screen waits); for tests and tools.
+    bool offline = false;
     int pixelWidth = 540;
     int pixelHeight = 960;
 };
@@ -103,6 +106,8 @@ public:
     LocalPurchaseStore& purchaseStore() { return *purchases_; }
     FileTracker& tracker() { return *tracker_; }
     LocalLeaderboard& platformLeaderboard() { return *leaderboard_; }
+    // The star and crown totals on the platform leaderboards.
+    PlatformScoreService* scoreService() { return scoreService_.get(); }
     const std::string& deviceId() const { return deviceId_; }
     // The HTTP client, when one was wired (the frame loop polls it every frame).
     HttpClient* http() { return http_.get(); }
@@ -137,6 +142,7 @@ private:
     std::unique_ptr<LocalPurchaseStore> purchases_;
     std::unique_ptr<FileTracker> tracker_;
     std::unique_ptr<LocalLeaderboard> leaderboard_;
+    std::unique_ptr<PlatformScoreService> scoreService_;
     std::unique_ptr<MediationAdsIns> mediationAds_;
     UIMgr* ui_ = nullptr;          // in the scene, owned by the engine's root node
     AniQueue* aniQueue_ = nullptr;  // in the scene

@@ -22,6 +22,8 @@
 #include "platform/UIMgr.h"
 #include "play/UIGame.h"
 #include "play/UIPause.h"
+#include "online/UIName.h"
+#include "online/UIOrder.h"
 #include "play/UIQuitTip.h"
 #include "play/UITip.h"
 #include "rewards/UIBackpack.h"
@@ -29,6 +31,10 @@
 #include "rewards/UIPropUnlock.h"
 #include "rewards/UIShop.h"
 #include "screens/ExitGame.h"
+#include "screens/GuideHint.h"
+#include "screens/UIEnter.h"
+#include "screens/UILoading.h"
+#include "screens/UIMain.h"
 
 namespace tarvo {
 
@@ -59,6 +65,17 @@ void registerScreens(UIMgr& ui, Game& game) {
     ui.build<UIBackpack>(ui.uiBackpack);
     ui.build<UIBackpackIcon>(ui.uiBackpackIcon);
     ui.build<UIPropUnlock>(ui.uiPropUnlock);
+
+    // The start of the game: loading, the hub, naming, the leaderboard, the waiting indicator,
+    // the input blocker of animations and the tutorial hints.
+    auto server = [&game] { return game.gameSvr(); };
+    ui.build<UIEnter>(ui.uiEnter, server, game.random());
+    ui.build<UIMain>(ui.uiMain, server, game.clock(), game.scoreService());
+    ui.build<UIName>(ui.uiName, server);
+    ui.build<UIOrder>(ui.uiOrder);
+    ui.build<UILoading>(ui.uiLoading);
+    ui.build<UINone>(ui.uiNone);
+    buildGuides(ui);
 }
 
 }  // namespace tarvo

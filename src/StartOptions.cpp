@@ -37,11 +37,22 @@ bool startLevelOption(Game& game, int country, int menu, int item, std::string& 
 bool openStartScreen(Game& game, const std::string& name, std::string& error) {
     UIMgr& ui = game.ui();
     Screen* s = ui.field(name);
-    if (!s || std::find(ui.allMainUi.begin(), ui.allMainUi.end(), s) == ui.allMainUi.end()) {
-        error = "--start-screen: no base screen named " + name;
+    if (!s) {
+        error = "--start-screen: no screen named " + name;
         return false;
     }
-    ui.switchMainUi(s);
+    if (std::find(ui.allMainUi.begin(), ui.allMainUi.end(), s) != ui.allMainUi.end()) {
+        ui.switchMainUi(s);
+        return true;
+    }
+    // A pop-up or overlay opens over the main screen.
+    ui.switchMainUi(ui.uiMain);
+    if (s->kind() == Screen::Kind::Overlay) {
+        s->show();
+    } else {
+        s->hide();
+        ui.pushUi(s, false);
+    }
     return true;
 }
 

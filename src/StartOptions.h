@@ -16,7 +16,8 @@ void attachPlay(Game& game);
 // with a reason for indices outside the tables.
 bool startLevelOption(Game& game, int country, int menu, int item, std::string& error);
 // The --start-screen option: makes the base screen in field `name` (uiCountryGroup,
-// uiCountryMenus, ...) the shown screen; false with a reason when there is no such base screen.
+// uiCountryMenus, ...) the shown screen, or opens the pop-up or overlay of that field over the
+// main screen; false with a reason when there is no such screen field.
 bool openStartScreen(Game& game, const std::string& name, std::string& error);
 
 }  // namespace tarvo

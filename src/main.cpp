@@ -18,7 +18,7 @@ using namespace tarvo;
 namespace {
 int usage(const std::string& why) {
     std::cerr << "tarvo: " << why << "\n"
-              << "usage: tarvo [--headless] [--script FILE|-] [--user-dir DIR] [--data DIR]\n"
+              << "usage: tarvo [--headless] [--offline] [--script FILE|-] [--user-dir DIR] [--data DIR]\n"
               << "             [--now YYYY-MM-DDTHH:MM:SS] [--seed N] [--settings FILE]\n"
               << "             [--level COUNTRY DISH ITEM] [--start-screen NAME]\n";
     return 2;
@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
         std::string v;
         if (a == "--headless") {
             options.headless = true;
+        } else if (a == "--offline") {
+            options.offline = true;
         } else if (a == "--script") {
             if (!value(script)) return usage("--script needs a file (or - for standard input)");
         } else if (a == "--user-dir") {

@@ -138,6 +138,8 @@ public:
     Screen* field(std::string_view name) const;
     // The back key: goes to the top pop-up, or else to the base screen.
     void back();
+    // The layer of the tutorial hints, above every pop-up.
+    Node& guideLayer() { return *guideLayer_; }
 
 private:
     void installScreen(ScreenField& field, std::unique_ptr<Screen> screen);

@@ -63,6 +63,13 @@ void PlayerData::init() {
         loaded = Data{};
     }
     record_ = std::move(*loaded);
+    shapeToConfig();
+    const Data& d = record_;
+    Log::info("PlayerData: record loaded (saveNum " + std::to_string(d.saveNum) + ", level " +
+              std::to_string(d.playerLevel) + ", stars " + std::to_string(d.starNum) + ")");
+}
+
+void PlayerData::shapeToConfig() {
     Data& d = record_;
     const NullableList<Country> oldCountries = d.countries;
 
@@ -134,8 +141,6 @@ void PlayerData::init() {
     CorrectionVegetableAchieve();
     CorrectionPropData();
     CorrectionUpgradeData();
-    Log::info("PlayerData: record loaded (saveNum " + std::to_string(d.saveNum) + ", level " +
-              std::to_string(d.playerLevel) + ", stars " + std::to_string(d.starNum) + ")");
 }
 
 void PlayerData::CorrectionGrowthAchieve() {
@@ -295,6 +300,8 @@ bool PlayerData::syncWithServer(const std::optional<Data>& server) {
         Log::info("PlayerData: the server's record is newer (saveNum " + std::to_string(server->saveNum) + " > " +
                   std::to_string(d.saveNum) + "); adopted");
         d = *server;
+        // A copy written by another version of the tables gets the same reshaping as a load.
+        shapeToConfig();
         return true;
     }
     if (gameSvr) gameSvr->savePlayerData(toText(d), d.saveNum);

@@ -301,8 +301,9 @@ public:
     // The server confirmed an upload of curSaveNum.
     static void uploadConfirmed(int curSaveNum);
     // The start-up sync's choice, once the server has answered without error: a server record
-    // with a strictly larger saveNum replaces the record in memory as it came (it is reshaped at
-    // the next start); otherwise the local record is uploaded. True when the server's was adopted.
+    // with a strictly larger saveNum replaces the record in memory, reshaped and corrected as a
+    // load does it (every value that fits is kept); otherwise the local record is uploaded. True
+    // when the server's was adopted.
     bool syncWithServer(const std::optional<Data>& server);
 
     // --- Player level and gifts ---
@@ -323,6 +324,9 @@ public:
     const Config& config() const { return config_; }
 
 private:
+    // Shapes the record to the configuration (guide and story flags, countries, dishes and items)
+    // and runs the corrections; the values that fit are kept.
+    void shapeToConfig();
     void refreshCardCatchUp();
     void updateLevelStep();
 

@@ -35,6 +35,7 @@ std::unique_ptr<Game> startGame(const fs::path& userDir) {
     o.userDir = userDir;
     o.now = makeLocalTime(2026, 5, 1, 12, 0, 0);
     o.seed = 1;
+    o.offline = true;
     std::string error;
     auto game = Game::create(o, error);
     EXPECT_TRUE(game) << error;

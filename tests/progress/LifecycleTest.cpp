@@ -272,7 +272,7 @@ TEST(Lifecycle, StartUpSyncAdoptsOnlyAStrictlyNewerServerRecord) {
     server.saveNum = 6;
     EXPECT_TRUE(p.owner().syncWithServer(server));
     EXPECT_EQ(p.d().gold, 999);
-    EXPECT_TRUE(p.d().countries.isNull());  // as it came; reshaped at the next start
+    EXPECT_FALSE(p.d().countries.isNull());  // shaped to the tables as a load shapes it
     EXPECT_EQ(up.sent.size(), 2u);
 }
 

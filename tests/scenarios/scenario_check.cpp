@@ -1,7 +1,8 @@
 // Runs one scenario script through the game binary and checks its output.
 //   scenario_check TARVO SCRIPT EXPECTED WORKDIR
 // The game runs headless with a fresh user folder in WORKDIR, the clock at 2026-05-01T12:00:00
-// and seed 1 (a first script line "# args: ..." adds arguments, "{work}" stands for WORKDIR).
+// and seed 1, offline (no cloud server); a first script line "# args: ..." adds arguments
+// ("{work}" stands for WORKDIR).
 // EXPECTED holds, one per line (blank lines and '#' comments skipped):
 //   {json}        the next dump line must contain these members: objects are compared member by
 //                 member (members not named are not checked), arrays and values exactly
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
 
     auto errFile = work / "stderr.txt";
     std::string cmd = "'" + tarvo + "' --headless --user-dir '" + (work / "user").string() +
-                      "' --now 2026-05-01T12:00:00 --seed 1 " + extra + " --script '" + script + "' 2>'" +
+                      "' --offline --now 2026-05-01T12:00:00 --seed 1 " + extra + " --script '" + script + "' 2>'" +
                       errFile.string() + "'";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) {

@@ -33,6 +33,7 @@ protected:
         options.dataDir = TARVO_TEST_DATA_DIR;
         options.now = makeLocalTime(2026, 5, 1, 12, 0, 0);
         options.seed = 7;
+        options.offline = true;  // no cloud server unless a test starts its own
     }
     void TearDown() override {
         game.reset();

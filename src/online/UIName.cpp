@@ -1,0 +1,128 @@
+#include "online/UIName.h"
+
+#include "online/GameSvr.h"
+#include "platform/DialogCard.h"
+#include "platform/Log.h"
+#include "progress/Config.h"
+#include "progress/PlayerData.h"
+#include "platform/UIError.h"
+#include "platform/UIMgr.h"
+
+namespace tarvo {
+
+namespace {
+constexpr Vec2 kCardSize{6.2f, 5.4f};
+constexpr float kButtonY = -1.9f;
+}  // namespace
+
+UIName::UIName(ServerSource gameSvr) : Screen("uiName", Kind::Popup), gameSvr_(std::move(gameSvr)) {
+    DialogCard dialog(*this, kCardSize, {{0, 0.4f}, Theme::cream, DialogCard::kDim, DialogCard::kBorder});
+    Panel& card = dialog.card();
+    title = &dialog.title("Weclome");
+    activePart = &dialog.garland();
+    addLabel(card, "ask", "What shall the kitchen call you?", {0, 1.0f}, TextSize::body, Theme::inkSoft);
+    name = &card.make<TextInput>("name", Vec2{4.6f, 0.75f}, "Your name", 16);
+    name->setPosition({0, -0.15f});
+
+    // The switch's knob lies on the side of the chosen word: left "She", right "He".
+    addLabel(card, "she", "She", {-1.2f, -0.95f}, TextSize::body, Theme::ink);
+    male = &card.make<Toggle>("male", true, Vec2{1.0f, 0.5f});
+    male->setPosition({0, -0.95f});
+    addLabel(card, "he", "He", {1.2f, -0.95f}, TextSize::body, Theme::ink);
+
+    btn[0] = &applyStyle(addButton(card, "btn0", "Start cooking", {0, kButtonY}, ButtonSize::wide, [this] { newPlayer(); }),
+                         ButtonStyle::Primary);
+    btn[1] = &applyStyle(addButton(card, "btn1", "Rename", rowAt(0, 2, 2.5f, {0, kButtonY}), ButtonSize::half,
+                                   [this] { updateName(); }),
+                         ButtonStyle::Primary);
+    btn[2] = &applyStyle(addButton(card, "btn2", "Cancel", rowAt(1, 2, 2.5f, {0, kButtonY}), ButtonSize::half,
+                                   [this] { onBtnClickCancel(); }),
+                         ButtonStyle::Close);
+}
+
+void UIName::onShow() {
+    activePart->setVisible(!Config::ins->campaignEnd);
+    const auto& d = *PlayerData::data;
+    const bool first = !d.name || d.name->empty();
+    title->text = first ? "Weclome" : "Rename";
+    btn[0]->setVisible(first);
+    btn[1]->setVisible(!first);
+    btn[2]->setVisible(!first);
+    male->setOn(d.gender == 0);
+    name->setFocused(true);
+}
+
+std::string UIName::trimmed(const std::string& text) {
+    const char* ws = " \t\r\n\f\v";
+    const auto a = text.find_first_not_of(ws);
+    if (a == std::string::npos) return {};
+    const auto b = text.find_last_not_of(ws);
+    return text.substr(a, b - a + 1);
+}
+
+void UIName::showError(const std::string& text) {
+    auto* err = UIMgr::ins->get<UIError>();
+    if (err) err->setErrorText(text);
+    UIMgr::ins->uiError->hide();
+    UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+}
+
+bool UIName::takeName(std::string& out) {
+    out = trimmed(name->text);
+    if (out.empty()) {
+        showError("Name cannot be empty");
+        return false;
+    }
+    return true;
+}
+
+void UIName::newPlayer() {
+    std::string typed;
+    if (!takeName(typed)) return;
+    GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
+    if (!svr) {
+        showError("The device has been registered.");
+        return;
+    }
+    UIMgr::ins->pushUi(UIMgr::ins->uiLoading, false);
+    const bool isMale = male->isOn();
+    svr->newPlayer(
+        typed,
+        [typed, isMale](std::string) {
+            auto& d = *PlayerData::data;
+            d.name = typed;
+            d.gender = isMale ? 0 : 1;
+            UIMgr::ins->popUi();
+            UIMgr::ins->popUi();
+        },
+        [this](std::string) {
+            UIMgr::ins->popUi();
+            showError("The device has been registered.");
+        });
+}
+
+void UIName::updateName() {
+    std::string typed;
+    if (!takeName(typed)) return;
+    GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
+    if (!svr) {
+        showError("The device has been registered.");
+        return;
+    }
+    UIMgr::ins->pushUi(UIMgr::ins->uiLoading, false);
+    svr->updatePlayerName(
+        typed,
+        [typed](std::string) {
+            PlayerData::data->name = typed;
+            UIMgr::ins->popUi();
+            UIMgr::ins->popUi();
+        },
+        [this](std::string) {
+            UIMgr::ins->popUi();
+            showError("The device has been registered.");
+        });
+}
+
+void UIName::onBtnClickCancel() { UIMgr::ins->popUi(); }
+
+}  // namespace tarvo

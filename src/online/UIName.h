@@ -1,0 +1,46 @@
+#pragma once
+// The naming pop-up: a first naming registers the device with the server ("tarvo-new-player"),
+// a rename changes the name ("tarvo-update-playername"). The name reaches the save record only
+// once the server has accepted it; a name of blanks only is refused before anything is sent.
+// Script names: uiName/card/title, uiName/card/name (the text input), uiName/card/male (toggle,
+// on = male, between the words uiName/card/she and /he), uiName/card/btn0 (register), uiName/card/btn1 (rename), uiName/card/btn2 (cancel).
+
+#include "platform/Screen.h"
+
+#include <functional>
+#include <string>
+
+namespace tarvo {
+
+class GameSvr;
+
+class UIName final : public Screen {
+public:
+    using ServerSource = std::function<GameSvr*()>;
+
+    explicit UIName(ServerSource gameSvr);
+
+    TextInput* name;
+    Label* title;
+    Button* btn[3];
+    Node* activePart;
+    Toggle* male;
+
+    void newPlayer();
+    void updateName();
+    void onBtnClickCancel();
+
+    // The input's text without white space around it.
+    static std::string trimmed(const std::string& text);
+
+protected:
+    void onShow() override;
+
+private:
+    bool takeName(std::string& out);
+    void showError(const std::string& text);
+
+    ServerSource gameSvr_;
+};
+
+}  // namespace tarvo

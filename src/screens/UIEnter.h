@@ -1,0 +1,61 @@
+#pragma once
+// The loading screen, the first base screen. While its bar fills and tips rotate it fetches the
+// player's record from the cloud server, keeps whichever copy has the larger save counter
+// (the server's only when strictly newer, else the device's is uploaded), re-registers a named
+// player and, when the bar reaches 100, opens the main screen. Without an answer the screen
+// stays: the message pop-up tells so and the Retry control starts the fetch again.
+// Script names: uiEnter/progress (the bar), uiEnter/progressText, uiEnter/tipText, uiEnter/retry.
+
+#include "platform/Screen.h"
+
+#include <functional>
+#include <string>
+
+namespace tarvo {
+
+class GameSvr;
+class Random;
+
+class UIEnter final : public Screen {
+public:
+    // The server calls of the moment (the root object may swap its HTTP client).
+    using ServerSource = std::function<GameSvr*()>;
+    static constexpr double kTipSeconds = 4.0;
+    static constexpr double kStepSeconds = 0.1;
+
+    UIEnter(ServerSource gameSvr, Random& random);
+
+    Slider* progress;
+    Label* progressText;
+    Label* tipText;
+    Button* retry;
+
+    int progressValue() const { return progress_; }
+    int tipIdx() const { return tipIdx_; }
+
+    void onBtnClickRetry();
+    // The fetch's handlers.
+    void onProgress(int v);
+    void onSuccess(const std::string& body);
+    void onFailure(const std::string& body);
+
+protected:
+    void update(double dt) override;
+
+private:
+    void begin();
+    void fetch();
+    void showTip();
+    void setBar(int v);
+    Routine barRoutine(int target);
+
+    ServerSource gameSvr_;
+    Random& random_;
+    int progress_ = 0;
+    float tipTime_ = 0;
+    int tipIdx_ = 0;
+    bool begun_ = false;
+    bool fetching_ = false;
+};
+
+}  // namespace tarvo

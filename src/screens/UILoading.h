@@ -1,0 +1,27 @@
+#pragma once
+// The waiting indicator shown while a server call runs: a small turning spinner over the screen
+// that takes the taps meant for what lies beneath, so nothing is sent twice.
+// Script names: uiLoading/spinner, uiLoading/text.
+
+#include "platform/Screen.h"
+
+namespace tarvo {
+
+class UILoading final : public Screen {
+public:
+    UILoading();
+    Node* spinner;
+    void onBack() override {}  // the call decides when the indicator goes
+
+protected:
+    void update(double dt) override;
+};
+
+// The overlay of the level-start animation and the rain: invisible, it only blocks input.
+class UINone final : public Screen {
+public:
+    UINone();
+    void onBack() override {}
+};
+
+}  // namespace tarvo

@@ -1,0 +1,285 @@
+// The loading screen's bar, tips and answers, the main screen's checks, the leaderboard pop-up,
+// the platform totals and the tutorial hints, in an offline game (answers handed in directly).
+
+#include "GameFixture.h"
+
+#include "StartOptions.h"
+#include "online/OrderItem.h"
+#include "online/PlatformScoreService.h"
+#include "online/UIOrder.h"
+#include "platform/PlatformLeaderboard.h"
+#include "platform/Settings.h"
+#include "platform/SqlitePrefsStore.h"
+#include "progress/Config.h"
+#include "progress/PlayerData.h"
+#include "screens/UIEnter.h"
+#include "screens/UIMain.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tarvo::test {
+namespace {
+
+using json = nlohmann::json;
+
+class StartupScreens : public GameTest {
+protected:
+    void putDeviceRecord(const json& record) {
+        std::string error;
+        auto store = SqlitePrefsStore::open(userDir / "prefs.sqlite", error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(store->set("gdata", record.dump()));
+    }
+    UIEnter& enter() { return *static_cast<UIEnter*>(ui().uiEnter); }
+    std::string base() { return ui().fieldName(ui().baseScreen()); }
+    std::string top() { return ui().uiStack.empty() ? "" : ui().fieldName(ui().uiStack.back()); }
+    // The answer sequence of a fetch that succeeds with this body.
+    void answer(const std::string& body) {
+        enter().onProgress(20);
+        enter().onProgress(70);
+        enter().onSuccess(body);
+        enter().onProgress(100);
+    }
+};
+
+TEST_F(StartupScreens, BarClimbsWithItsRoutinesAndOpensTheMainScreenOnce) {
+    start();
+    game->runFrames(1);
+    enter().onProgress(20);
+    enter().onProgress(70);
+    game->runSeconds(1.05);
+    EXPECT_EQ(enter().progressValue(), 20);  // two routines below 20: two steps every 0.1 s
+    game->runSeconds(5.0);
+    EXPECT_EQ(enter().progressValue(), 70);
+    EXPECT_EQ(enter().progressText->text, "70%");
+    game->runSeconds(5.0);
+    EXPECT_EQ(enter().progressValue(), 70);  // without an answer the screen stays
+    enter().onProgress(100);
+    game->runSeconds(2.9);
+    EXPECT_EQ(base(), "uiEnter");
+    game->runSeconds(0.2);
+    EXPECT_EQ(base(), "uiMain");
+    // The routines stopped with the screen: the main screen was opened once.
+    int resets = PlayerData::data->saveNum;
+    game->runSeconds(2);
+    EXPECT_EQ(PlayerData::data->saveNum, resets);
+}
+
+TEST_F(StartupScreens, TipsRotateEveryFourSecondsAndNeverStartWithTipZero) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        options.seed = seed;
+        start();
+        game->runFrames(1);
+        const auto& tips = Config::ins->tipStr;
+        ASSERT_GE(tips.size(), 2u);
+        EXPECT_NE(enter().tipIdx(), 0) << seed;
+        EXPECT_EQ(enter().tipText->text, "Tip: " + tips[enter().tipIdx()]);
+        const int first = enter().tipIdx();
+        game->runSeconds(3.9);
+        EXPECT_EQ(enter().tipIdx(), first);
+        game->runSeconds(0.2);
+        EXPECT_NE(enter().tipIdx(), first);
+        game.reset();
+    }
+}
+
+TEST_F(StartupScreens, AnswersThatAreNotUsableAdoptNothingAndStillOpenTheMainScreen) {
+    PlayerData::Data newer;
+    newer.saveNum = 50;
+    newer.gold = 999;
+    newer.guide[0] = true;
+    const std::string record = PlayerData::toText(newer);
+    const json usable = {{"info", {{"data", record}}}, {"subCode", 0}, {"error", ""}};
+    struct Case {
+        const char* what;
+        std::string body;
+        bool adopted;
+    } cases[] = {
+        {"usable", usable.dump(), true},
+        {"subCode 1", json{{"info", {{"data", record}}}, {"subCode", 1}, {"error", "busy"}}.dump(), false},
+        {"subCode text", json{{"info", {{"data", record}}}, {"subCode", "0"}}.dump(), false},
+        {"not an envelope", "<html>gateway</html>", false},
+        {"record unreadable", json{{"info", {{"data", "{\"gold\": \"lots\""}}}, {"subCode", 0}}.dump(), false},
+        {"no info", json{{"subCode", 0}}.dump(), false},
+        {"data null", json{{"info", {{"data", nullptr}}}, {"subCode", 0}}.dump(), false},
+    };
+    for (const Case& c : cases) {
+        putDeviceRecord({{"saveNum", 5}, {"gold", 10}, {"guide", {true, false, false, false}}});
+        start();
+        game->runFrames(1);
+        answer(c.body);
+        game->runSeconds(10);
+        EXPECT_EQ(base(), "uiMain") << c.what;
+        EXPECT_EQ(PlayerData::data->gold, c.adopted ? 999 : 10) << c.what;
+        EXPECT_EQ(PlayerData::data->saveNum, c.adopted ? 50 : 5) << c.what;
+        EXPECT_EQ(PlayerData::data->countries.size(), Config::ins->countries.size()) << c.what;
+        game.reset();
+    }
+}
+
+TEST_F(StartupScreens, MainScreenPreparesTheFirstRunUntilTheFirstDrag) {
+    start();
+    auto& d = *PlayerData::data;
+    d.props[PlayerData::kSalt].number = 4;
+    PlayerData::mission->menu = 2;
+    const int saveNum = d.saveNum;
+    ui().switchMainUi(ui().uiMain);
+    EXPECT_EQ(d.props[PlayerData::kSalt].number, 1);
+    EXPECT_EQ(d.saveNum, saveNum + 1);
+    ui().switchMainUi(ui().uiCountryGroup);
+    d.props[PlayerData::kSalt].number = 0;
+    PlayerData::mission->country = 1;
+    PlayerData::mission->menuItem = 3;
+    ui().switchMainUi(ui().uiMain);
+    EXPECT_EQ(d.props[PlayerData::kSalt].number, 1);
+    EXPECT_EQ(d.saveNum, saveNum + 2);
+    EXPECT_EQ(PlayerData::mission->country, 0);
+    EXPECT_EQ(PlayerData::mission->menu, 0);
+    EXPECT_EQ(PlayerData::mission->menuItem, 0);
+
+    d.guide[0] = true;
+    d.props[PlayerData::kSalt].number = 6;
+    ui().switchMainUi(ui().uiMain);
+    EXPECT_EQ(d.props[PlayerData::kSalt].number, 6);
+    EXPECT_EQ(d.saveNum, saveNum + 2);
+}
+
+TEST_F(StartupScreens, SignInOpensByItselfOncePerDayAfterTheCookingTutorial) {
+    struct Case {
+        const char* what;
+        json signDay;
+        bool cooked;
+        bool opens;
+    } cases[] = {
+        {"signed yesterday", "2026-04-30T09:00:00", true, true},
+        {"never signed", nullptr, true, true},
+        {"signed today", "2026-05-01T08:00:00", true, false},
+        {"tutorial not done", "2026-04-30T09:00:00", false, false},
+    };
+    for (const Case& c : cases) {
+        putDeviceRecord({{"name", "Fay"},
+                         {"signDay", c.signDay},
+                         {"guide", {true, true, c.cooked, true}},
+                         {"plot", {true, true, true}}});
+        start();
+        ui().switchMainUi(ui().uiMain);
+        EXPECT_EQ(top() == "uiSign", c.opens) << c.what;
+        // The check runs once per run of the app.
+        ui().switchMainUi(ui().uiCountryGroup);
+        ui().switchMainUi(ui().uiMain);
+        EXPECT_TRUE(ui().uiStack.empty()) << c.what;
+        game.reset();
+    }
+}
+
+TEST_F(StartupScreens, MainScreenButtonsLeadSomewhere) {
+    putDeviceRecord({{"name", "Gil"}, {"plot", {true, true, true}}, {"guide", {true, true, false, false}}});
+    start();
+    ui().switchMainUi(ui().uiMain);
+    const struct {
+        const char* button;
+        const char* opens;
+    } pops[] = {{"shop", "uiShop"}, {"achieve", "uiAchieve"}, {"sign", "uiSign"}};
+    for (auto& p : pops) {
+        ASSERT_EQ(script(std::string("tap uiMain/") + p.button + "\n"), "") << p.button;
+        EXPECT_EQ(top(), p.opens);
+        ui().popUi();
+    }
+    ASSERT_EQ(script("tap uiMain/start\n"), "");
+    EXPECT_EQ(base(), "uiCountryGroup");
+    EXPECT_FALSE(PlayerData::data->active);
+    const std::string tracked = [&] {
+        std::ifstream in(userDir / "tracker.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_NE(tracked.find("mainSign"), std::string::npos);
+    EXPECT_NE(tracked.find("mainStart"), std::string::npos);
+}
+
+TEST_F(StartupScreens, LeaderboardFillsSlotsRowsAndTheOwnLine) {
+    start();
+    PlayerData::data->name = "Hal";
+    PlayerData::data->score = 77;
+    auto& order = *static_cast<UIOrder*>(ui().uiOrder);
+    order.setData({{1, "Ann", 3, 1234.0}, {2, "Bo", 2, 12.5}, {5, "Cy", 1, 900}, {6, "Di", 1, 0}});
+    order.setSelf(LeaderboardItem{});  // a grade answer without a name
+    ui().pushUi(ui().uiOrder, true);
+    EXPECT_TRUE(order.leaderBoards[0].item->active());
+    EXPECT_TRUE(order.leaderBoards[1].item->active());
+    EXPECT_FALSE(order.leaderBoards[2].item->active());
+    EXPECT_EQ(order.leaderBoards[0].score->text, "1234");
+    EXPECT_EQ(order.leaderBoards[1].score->text, "12.5");
+    ASSERT_EQ(order.rows().size(), 2u);
+    EXPECT_EQ(order.rows()[0]->num->text, "5");
+    EXPECT_EQ(order.rows()[1]->name->text, "Di");
+    EXPECT_EQ(order.self.name->text, "Hal");
+    EXPECT_EQ(order.self.score->text, "77");
+
+    // A second showing rebuilds the rows rather than adding to them.
+    order.setSelf(LeaderboardItem{8, "Hal", 2, 77});
+    ui().popUi();
+    ui().pushUi(ui().uiOrder, true);
+    game->runFrames(1);
+    EXPECT_EQ(order.rows().size(), 2u);
+    EXPECT_EQ(order.self.num->text, "8");
+    EXPECT_EQ(OrderItem::formatNumber(-3.25), "-3.25");
+}
+
+TEST_F(StartupScreens, PlatformTotalsAreReportedOnlyWhenTheyGrow) {
+    start();
+    game->runFrames(2);  // signed in
+    auto& scores = *game->scoreService();
+    auto& board = game->platformLeaderboard();
+    scores.TryReportStarNum();
+    game->runFrames(2);
+    EXPECT_EQ(board.best(game->settings().getString("leaderboard.starId")), 0);
+    PlayerData::data->starNum = 9;
+    scores.TryReportStarNum();
+    scores.TryReportStarNum();
+    game->runFrames(2);
+    EXPECT_EQ(board.best(game->settings().getString("leaderboard.starId")), 9);
+    EXPECT_EQ(scores.curStarNum, 9);
+}
+
+TEST_F(StartupScreens, HintsPointAtTheirControlAndLetItBeTapped) {
+    putDeviceRecord({{"name", "Ivy"}, {"plot", {true, true, true}}});
+    start();
+    ui().switchMainUi(ui().uiMain);
+    ui().showGuide(UIMgr::MAIN);
+    game->runFrames(1);
+    Node* start = ui().uiMain->find("start");
+    ASSERT_TRUE(start);
+    const Vec2 hand = ui().guide[UIMgr::MAIN]->find("hand")->toWorld({0, 0});
+    EXPECT_LT(std::abs(hand.x - start->toWorld({0, 0}).x), 0.5f);
+    EXPECT_LT(std::abs(hand.y - start->toWorld({0, 0}).y), 1.5f);
+    ASSERT_EQ(script("tap uiMain/start\n"), "");
+    EXPECT_EQ(base(), "uiCountryGroup");
+
+    ui().showGuide(UIMgr::NOTICE);
+    ui().showGuide(16);
+    for (Node* g : ui().guide) EXPECT_FALSE(g->active());
+}
+
+TEST_F(StartupScreens, AnimationOverlayBlocksTaps) {
+    putDeviceRecord({{"name", "Jo"}, {"plot", {true, true, true}}});
+    start();
+    ui().switchMainUi(ui().uiMain);
+    ui().uiNone->show();
+    EXPECT_NE(script("tap uiMain/start\n"), "");
+    ui().uiNone->hide();
+    EXPECT_EQ(script("tap uiMain/start\n"), "");
+}
+
+TEST_F(StartupScreens, StartScreenOpensAPopUpOverTheMainScreen) {
+    putDeviceRecord({{"name", "Kim"}, {"plot", {true, true, true}}});
+    start();
+    std::string error;
+    ASSERT_TRUE(openStartScreen(*game, "uiOrder", error)) << error;
+    EXPECT_EQ(base(), "uiMain");
+    EXPECT_EQ(top(), "uiOrder");
+    EXPECT_FALSE(openStartScreen(*game, "uiNowhere", error));
+    EXPECT_NE(error.find("uiNowhere"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvo::test
