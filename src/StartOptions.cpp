@@ -48,7 +48,7 @@ bool openStartScreen(Game& game, const std::string& name, std::string& error) {
     // A pop-up or overlay opens over the main screen.
     ui.switchMainUi(ui.uiMain);
     if (s->kind() == Screen::Kind::Overlay) {
-        s->show();
+        ui.showOverlay(s, true);
     } else {
         s->hide();
         ui.pushUi(s, false);

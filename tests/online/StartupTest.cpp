@@ -94,7 +94,7 @@ protected:
     std::string base() { return ui().fieldName(ui().baseScreen()); }
     std::string top() { return ui().uiStack.empty() ? "" : ui().fieldName(ui().uiStack.back()); }
     bool atMain() { return base() == "uiMain"; }
-    std::string message() { return static_cast<UIError*>(ui().uiError)->errorText; }
+    std::string message() { return ui().get<UIError>()->errorText; }
     std::string logText() { return readFile(userDir / "tarvo.log"); }
 
     // The server's calls for a device, outside the game.
@@ -142,7 +142,7 @@ protected:
 
 TEST_F(StartupTest, NewDeviceLoadsNamesItselfAndMeetsTheTutorialHand) {
     start();
-    auto* enter = static_cast<UIEnter*>(ui().uiEnter);
+    auto* enter = ui().get<UIEnter>();
     game->runFrames(2);
     EXPECT_EQ(base(), "uiEnter");
     EXPECT_LT(enter->progressValue(), 100);
@@ -171,8 +171,9 @@ TEST_F(StartupTest, NewDeviceLoadsNamesItselfAndMeetsTheTutorialHand) {
     EXPECT_EQ(base(), "uiGame");
     ASSERT_EQ(ui().guide.size(), 16u);
     EXPECT_TRUE(ui().guide[UIMgr::GAME]->active());
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 16; ++i) {
         if (i != UIMgr::GAME) EXPECT_FALSE(ui().guide[i]->active()) << i;
+    }
 }
 
 TEST_F(StartupTest, NamingRefusesTheSameDeviceTwiceButNotTheSameName) {
@@ -265,7 +266,7 @@ TEST_F(StartupTest, ServerDownShowsTheMessageAndRetryReachesTheMainScreen) {
     // The first three attempts find nobody answering; later connections reach the server.
     DropFirstProxy proxy(3, server_->port);
     start(proxy.port, 0.5);
-    auto* enter = static_cast<UIEnter*>(ui().uiEnter);
+    auto* enter = ui().get<UIEnter>();
     ASSERT_TRUE(runUntil([&] { return enter->retry->active(); }, 20));
     EXPECT_EQ(top(), "uiError");
     EXPECT_FALSE(message().empty());

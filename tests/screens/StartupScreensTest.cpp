@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(store) << error;
         ASSERT_TRUE(store->set("gdata", record.dump()));
     }
-    UIEnter& enter() { return *static_cast<UIEnter*>(ui().uiEnter); }
+    UIEnter& enter() { return *ui().get<UIEnter>(); }
     std::string base() { return ui().fieldName(ui().baseScreen()); }
     std::string top() { return ui().uiStack.empty() ? "" : ui().fieldName(ui().uiStack.back()); }
     // The answer sequence of a fetch that succeeds with this body.
@@ -200,7 +200,7 @@ TEST_F(StartupScreens, LeaderboardFillsSlotsRowsAndTheOwnLine) {
     start();
     PlayerData::data->name = "Hal";
     PlayerData::data->score = 77;
-    auto& order = *static_cast<UIOrder*>(ui().uiOrder);
+    auto& order = *ui().get<UIOrder>();
     order.setData({{1, "Ann", 3, 1234.0}, {2, "Bo", 2, 12.5}, {5, "Cy", 1, 900}, {6, "Di", 1, 0}});
     order.setSelf(LeaderboardItem{});  // a grade answer without a name
     ui().pushUi(ui().uiOrder, true);
@@ -264,9 +264,9 @@ TEST_F(StartupScreens, AnimationOverlayBlocksTaps) {
     putDeviceRecord({{"name", "Jo"}, {"plot", {true, true, true}}});
     start();
     ui().switchMainUi(ui().uiMain);
-    ui().uiNone->show();
+    ui().showOverlay(ui().uiNone, true);
     EXPECT_NE(script("tap uiMain/start\n"), "");
-    ui().uiNone->hide();
+    ui().showOverlay(ui().uiNone, false);
     EXPECT_EQ(script("tap uiMain/start\n"), "");
 }
 

@@ -159,7 +159,8 @@ TEST_F(UIMgrTest, TypedAccessFindsTheBuiltScreenByClassOrInterface) {
 
 TEST_F(UIMgrTest, OverlaysShowOnlyWhenTheirFieldHoldsABuiltScreen) {
     start();
-    ui().showOverlay(ui().uiNone, true);  // still a placeholder
+    ui().install(ui().uiNone, std::make_unique<PendingScreen>("uiNone", Screen::Kind::Overlay));
+    ui().showOverlay(ui().uiNone, true);  // a placeholder
     EXPECT_FALSE(ui().uiNone->active());
     ui().showOverlay(ui().uiLevel, true);
     EXPECT_TRUE(ui().uiLevel->active());
