@@ -25,6 +25,7 @@
 #include "platform/Widgets.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "puzzle/HrdMission.h"
 #include "platform/AniQueue.h"
 #include "screens/GetTipAni.h"
@@ -155,6 +156,8 @@ bool Game::build(const GameOptions& o, std::string& error) {
     playerData_ = std::make_unique<PlayerData>(*config_, *prefs_, *clock_);
     config_->playerdata = playerData_.get();
     playerData_->init();
+    progress_ = std::make_unique<Progress>(*config_);
+    Progress::ins = progress_.get();
     // The cloud: the libcurl client (trusting the local server's authority) and the server calls.
     if (!options_.offline)
         setHttpClient(std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(*settings_, options_.userDir)));
@@ -249,6 +252,7 @@ Game::~Game() {
     tracker_.reset();
     purchases_.reset();
     ads_.reset();
+    progress_.reset();
     playerData_.reset();
     if (config_ && Config::ins == config_.get()) Config::ins = nullptr;
     config_.reset();

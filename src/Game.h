@@ -36,6 +36,7 @@ class HttpClient;
 class GameSvr;
 class MediationAdsIns;
 class PlayerData;
+class Progress;
 class PrefsStore;
 class Random;
 class Services;
@@ -93,6 +94,7 @@ public:
     PrefsStore& prefs() { return *prefs_; }
     Config* config() { return config_.get(); }
     PlayerData* playerData() { return playerData_.get(); }
+    Progress& progress() { return *progress_; }
     SoundMgr& sound() { return *sound_; }
     AudioDevice& audio() { return *audio_; }
     AniQueue& aniQueue() { return *aniQueue_; }
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<Config> config_;
     std::unique_ptr<PlayerData> playerData_;
+    std::unique_ptr<Progress> progress_;
     std::unique_ptr<SoundMgr> sound_;
     std::unique_ptr<AdsHelper> ads_;
     std::unique_ptr<LocalAdService> adService_;

@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "platform/TextFile.h"
 #include "play/Block.h"
+#include "play/Countdown.h"
+#include "play/FinishRules.h"
 #include "play/HrdBlockStage.h"
 #include "play/LevelStart.h"
 #include "play/PlayArt.h"
@@ -12,7 +14,7 @@
 #include "play/Prop.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "progress/AchieveProgress.h"
+#include "progress/Progress.h"
 #include "platform/AniQueue.h"
 #include "platform/SoundMgr.h"
 #include "platform/UIMgr.h"
@@ -30,31 +32,9 @@ AniQueue* findAniQueue() {
     return Engine::ins ? Engine::ins->root().findAs<AniQueue>("aniQueue") : nullptr;
 }
 
-PlayerData::Menu* missionMenu() {
-    auto* d = PlayerData::data;
-    auto* m = PlayerData::mission;
-    if (!d || !m) return nullptr;
-    if (m->country < 0 || size_t(m->country) >= d->countries.size()) return nullptr;
-    auto& c = d->countries[size_t(m->country)];
-    if (m->menu < 0 || size_t(m->menu) >= c.menus.size()) return nullptr;
-    return &c.menus[size_t(m->menu)];
-}
-
-// The food-item picture index of the mission's menu item, or -1.
-int missionItemPicture() {
-    auto* cfg = Config::ins;
-    auto* m = PlayerData::mission;
-    if (!cfg || !m) return -1;
-    if (m->country < 0 || size_t(m->country) >= cfg->countries.size()) return -1;
-    const auto& foods = cfg->countries[size_t(m->country)].foods;
-    if (m->menu < 0 || size_t(m->menu) >= foods.size()) return -1;
-    const auto& items = foods[size_t(m->menu)].items;
-    if (m->menuItem < 0 || size_t(m->menuItem) >= items.size()) return -1;
-    return items[size_t(m->menuItem)];
-}
 }  // namespace
 
-HrdBlockGame::HrdBlockGame() : Node("play") {
+HrdBlockGame::HrdBlockGame() : Node("play"), props_(*this), input_(*this) {
     registerPlayArt();
     content = &make<Node>("board");
     content->setPosition(kBoardCentre);
@@ -129,11 +109,7 @@ bool HrdBlockGame::loadLevels(const std::string& path) {
     return true;
 }
 
-double HrdBlockGame::tickSeconds(int country) {
-    if (country == 0) return 2.0;
-    if (country == 1) return 1.5;
-    return 1.0;
-}
+double HrdBlockGame::tickSeconds(int country) { return Countdown::tickSeconds(country); }
 
 int HrdBlockGame::isnotnagative() const { return turned_ ? -1 : 1; }
 
@@ -150,7 +126,8 @@ void HrdBlockGame::beginAni() {
         const auto& f = Config::ins->campaignImages.foodItem;
         int l = PlayerData::data->activeLevel;
         if (l >= 0 && size_t(l) < f.size()) pic = f[size_t(l)];
-    } else if (int i = missionItemPicture(); i >= 0 && size_t(i) < Config::ins->foodItemsWithoutTrays.size()) {
+    } else if (int i = Progress::ins ? Progress::ins->current().foodItem : -1;
+               i >= 0 && size_t(i) < Config::ins->foodItemsWithoutTrays.size()) {
         pic = Config::ins->foodItemsWithoutTrays[size_t(i)];
     }
     auto intro = std::make_unique<PlayAni>(PlayAni::Kind::Intro, "intro");
@@ -194,8 +171,7 @@ void HrdBlockGame::restart() {
     int t = -1;
     auto* d = PlayerData::data;
     if (d && d->active && Config::ins) {
-        if (auto* menu = missionMenu(); menu && m->menuItem >= 0 && size_t(m->menuItem) < menu->gamePlayed.size())
-            menu->gamePlayed[size_t(m->menuItem)] -= 1;
+        if (int* used = Progress::ins ? Progress::ins->current().attemptsUsed() : nullptr) *used -= 1;
         const auto& ab = Config::ins->campaignImages.activeBolcks;
         if (d->activeLevel >= 0 && size_t(d->activeLevel) < ab.size()) {
             const auto& e = ab[size_t(d->activeLevel)];
@@ -207,7 +183,7 @@ void HrdBlockGame::restart() {
             }
         }
     } else {
-        t = missionItemPicture();
+        t = Progress::ins ? Progress::ins->current().foodItem : -1;
     }
     std::string sprTarget = "tray:🍽️";
     int group = 0;
@@ -245,8 +221,8 @@ Routine HrdBlockGame::progressTiming() {
     for (;;) {
         co_await waitSeconds(tickSeconds(country));
         if (!gaming) co_return;
-        if (progress->value() > 0) progress->setValue(progress->value() - 0.01f);
-        if (progress->value() <= 0) {
+        progress->setValue(Countdown::afterTick(progress->value()));
+        if (Countdown::expired(progress->value())) {
             if (UIMgr::ins && UIMgr::ins->uiFail) UIMgr::ins->pushUi(UIMgr::ins->uiFail, false);
             co_return;
         }
@@ -262,9 +238,10 @@ void HrdBlockGame::updateHintMarkers() {
     float p = progress->value();
     int cur = PlayerData::mission ? PlayerData::mission->curStep : 0;
     int best = PlayerData::mission ? PlayerData::mission->bestStep : 0;
-    propTips[2]->setVisible(p <= 0.4f);
-    propTips[1]->setVisible(cur - best >= 5);
-    propTips[0]->setVisible(p < 0.6f && gaming);
+    const Countdown::Hints h = Countdown::hintsFor(p, cur, best, gaming);
+    propTips[2]->setVisible(h.water);
+    propTips[1]->setVisible(h.hint);
+    propTips[0]->setVisible(h.ice);
 }
 
 void HrdBlockGame::update(double dt) {
@@ -275,279 +252,69 @@ void HrdBlockGame::update(double dt) {
         content->setRotation(std::fabs(want - now) <= step ? want : now + (want > now ? step : -step));
     }
     updateHintMarkers();
-    inputLoop();
-}
-
-void HrdBlockGame::inputLoop() {
-    if (!active_ || !stage || stage->gameFinished || aniing || !Engine::ins) {
-        mouseSelectBlock = nullptr;
-        return;
-    }
-    const PointerState& ptr = Engine::ins->pointer();
-    if (ptr.down) {
-        // Presses that land on a widget or a pop-up are theirs, not the board's.
-        Node* over = Engine::ins->root().hit(ptr.pos);
-        if (!over) {
-            preMousePos = ptr.pos;
-            mouseSelectBlock = stage->pieceAt(ptr.pos);
-            mouseClickProp = mouseSelectBlock ? nullptr : stage->propAt(ptr.pos);
-            if (mouseSelectBlock) {
-                const auto& b = mouseSelectBlock->getCfgBlock();
-                Vec2 e = mouseSelectBlock->extent();
-                old_minx = b.x;
-                old_maxx = b.x + int(e.x) - 1;
-                old_miny = b.y;
-                old_maxy = b.y + int(e.y) - 1;
-            }
-            if (mouseClickProp && mouseClickProp->type) takeBuffProp(mouseClickProp);
-            mouseClickProp = nullptr;  // taken or not, it is not kept across frames
-        }
-    }
-    if (ptr.up && mouseSelectBlock) {
-        Block* piece = mouseSelectBlock;
-        int before = PlayerData::mission ? PlayerData::mission->curStep : 0;
-        piece->handMoveEnd(double_step);
-        int after = PlayerData::mission ? PlayerData::mission->curStep : 0;
-        if (after != before) {
-            const auto& b = piece->getCfgBlock();
-            Vec2 e = piece->extent();
-            propTigger(b.x, b.x + int(e.x) - 1, b.y, b.y + int(e.y) - 1);
-            stage->recordState();
-            if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
-        }
-        mouseSelectBlock = nullptr;
-    }
-    if (mouseSelectBlock && ptr.held) {
-        Vec2 now = ptr.pos;
-        Vec2 delta = now - preMousePos;
-        preMousePos = now;
-        // World units to board units (one cell per unit at the board's scale).
-        float s = content->worldTransform().scale();
-        if (s > 0) delta = delta * (1.f / s);
-        if (delta.x * delta.x + delta.y * delta.y > 0) mouseSelectBlock->handMove(delta, isnotnagative());
-        auto* d = PlayerData::data;
-        if (d && !d->guide.empty() && !d->guide[0]) {
-            if (UIMgr::ins) UIMgr::ins->showGuide(-1);
-            d->guide[0] = true;
-            d->saveNum += 1;
-        }
-    }
+    input_.step();
 }
 
 int HrdBlockGame::starsFor(int curStep, int bestStep, int claimed) {
-    int tolerance = claimed / 5;
-    int over = curStep - tolerance - bestStep;
-    if (over <= 0) return 3;
-    if (over <= bestStep / 3) return 2;
-    return 1;
+    return FinishRules::starsFor(curStep, bestStep, claimed);
 }
 
 void HrdBlockGame::playFinishGame() {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!d || !m || !Config::ins) return;
-    int n = 0;
-    for (const auto& a : d->achieves)
-        if (a.status == 2) ++n;
+    if (!d || !m || !Config::ins || !Progress::ins) return;
     mouseSelectBlock = nullptr;
-    int s = starsFor(m->curStep, m->bestStep, n);
-    int g = 5 * s + 3 * d->playerLevel + 5;
-    d->gold += g;
+    RunFigures run;
+    run.curStep = m->curStep;
+    run.bestStep = m->bestStep;
+    for (const auto& a : d->achieves)
+        if (a.status == 2) ++run.claimedAchievements;
+    run.playerLevel = d->playerLevel;
+    run.timeLeft = progress->value();
+    const RunResult result = FinishRules::finish(run);
+
+    Progress::ins->addGold(result.gold);
     if (PlayerData::ins && PlayerData::ins->pushAni)
-        PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, {RewardItem{Config::ins->gold, g}}});
+        PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, {RewardItem{Config::ins->gold, result.gold}}});
     if (d->active) {
-        if (UIMgr::ins && UIMgr::ins->uiCampaignPass) UIMgr::ins->pushUi(UIMgr::ins->uiCampaignPass, false);
+        showFinish(result.stars, true);
         return;
     }
-    PlayerData::Menu* menu = missionMenu();
-    if (!menu || m->menuItem < 0 || size_t(m->menuItem) >= menu->stars.size() ||
-        size_t(m->menuItem) >= menu->fresh.size()) {
-        Log::error("HrdBlockGame::playFinishGame: the save record has no entry for menu item " +
-                   std::to_string(m->country) + "/" + std::to_string(m->menu) + "/" + std::to_string(m->menuItem));
-        return;
-    }
-    int old = menu->stars[size_t(m->menuItem)];
-    Log::debug("oldstar=" + std::to_string(old));
-    Log::debug("star=" + std::to_string(s));
-    if (s == 3 && old != 3) {
-        AchieveProgress::updateGrowth("fooditems");
-        const char* perCountry = m->country == 0   ? "ityhrdstarlevel"
-                                 : m->country == 1 ? "jpnhrdstarlevel"
-                                 : m->country == 2 ? "francehrdstarlevel"
-                                                   : "";
-        AchieveProgress::updateGrowth(perCountry);
-    }
-    menu->stars[size_t(m->menuItem)] = std::max(old, s);
-    menu->fresh[size_t(m->menuItem)] = int(std::ceil(progress->value() * 100.f));
-    if (UIMgr::ins && UIMgr::ins->uiPass) {
-        if (auto* pass = UIMgr::ins->get<LevelPassScreen>()) pass->init(s);
-        UIMgr::ins->pushUi(UIMgr::ins->uiPass, false);
-    }
-    if (SoundMgr::ins) SoundMgr::ins->play(Config::ins->audios.pass, 0.3f);
+    if (!Progress::ins->storeItemResult(result.stars, result.fresh)) return;
+    showFinish(result.stars, false);
     storeStarAndCrown();
 }
 
+void HrdBlockGame::showFinish(int stars, bool campaign) {
+    UIMgr* ui = UIMgr::ins;
+    if (campaign) {
+        if (ui && ui->uiCampaignPass) ui->pushUi(ui->uiCampaignPass, false);
+        return;
+    }
+    if (ui && ui->uiPass) {
+        if (auto* pass = ui->get<LevelPassScreen>()) pass->init(stars);
+        ui->pushUi(ui->uiPass, false);
+    }
+    if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.pass, 0.3f);
+}
+
 void HrdBlockGame::storeStarAndCrown() {
-    auto* d = PlayerData::data;
-    if (!d) return;
-    int sum = 0, crowns = 0;
-    for (const auto& c : d->countries) {
-        for (const auto& menu : c.menus) {
-            int t = 0;
-            for (int s : menu.stars) t += s;
-            sum += t;
-            if (t == 3 * int(menu.stars.size())) ++crowns;
-        }
-    }
-    if (d->starNum < sum) {
-        d->starNum = sum;
-        if (PlayerData::ins) PlayerData::ins->UpdateLevel();
-    }
-    if (d->crownNum < crowns) d->crownNum = crowns;
-    d->saveNum += 1;
+    if (Progress::ins) Progress::ins->storeStarAndCrown();
 }
 
 // --- Props and debuffs ---
 
-void HrdBlockGame::takeBuffProp(Prop* prop) {
-    auto* d = PlayerData::data;
-    if (!prop || !prop->type || !stage || !d) return;
-    stage->effectDisplay(true, prop->item, prop->toWorld({0.5f, 0.5f}));
-    if (prop->item >= 0 && size_t(prop->item) < d->props.size()) d->props[size_t(prop->item)].number += 1;
-    d->saveNum += 1;
-    prop->remove();
-}
-
-void HrdBlockGame::propTigger(int minx, int maxx, int miny, int maxy) {
-    if (!stage) return;
-    auto inside = [](int x, int y, int x0, int x1, int y0, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
-    for (Prop* p : stage->liveProps()) {
-        int x = int(std::nearbyint(p->position().x));
-        int y = int(std::nearbyint(p->position().y));
-        if (inside(x, y, minx, maxx, miny, maxy) && !inside(x, y, old_minx, old_maxx, old_miny, old_maxy) && !p->type) {
-            debuffTigger(p->item, p->toWorld({0.5f, 0.5f}));
-            p->remove();
-        }
-    }
-}
-
-void HrdBlockGame::debuffTigger(int item, Vec2 worldPos) {
-    if (item == 1)
-        chili(worldPos);
-    else if (item == 0)
-        pepper(worldPos);
-}
-
-void HrdBlockGame::pepper(Vec2 worldPos) {
-    auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Pepper, "pepper");
-    ani->setWaitTime(2.5);
-    Node::Ref self(this);
-    ani->setCb([this, self, worldPos] {
-        if (self.get() && stage) stage->effectDisplay(false, 0, worldPos);
-    });
-    gameContent->add(std::move(ani));
-    if (stage) stage->stageRotate();
-    has_debuff = true;
-}
-
-void HrdBlockGame::chili(Vec2 worldPos) {
-    chiliMarker->show();
-    if (stage) stage->effectDisplay(false, 1, worldPos);
-    has_debuff = true;
-    double_step += 1;
-}
-
-bool HrdBlockGame::outOfStock(int item) {
-    auto* d = PlayerData::data;
-    if (!d || item < 0 || size_t(item) >= d->props.size()) return true;
-    if (d->props[size_t(item)].number > 0) return false;
-    if (UIMgr::ins && UIMgr::ins->uiShop) {
-        if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->setGaming();
-        UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
-    }
-    gaming = false;
-    return true;
-}
-
-void HrdBlockGame::sugar() {
-    if (outOfStock(PlayerData::kSugar)) return;
-    Node::Ref self(this);
-    if (has_debuff) {
-        auto ani = std::make_unique<PlayAni>(PlayAni::Kind::SugarClear, "sugar0");
-        ani->setWaitTime(3.2);
-        ani->setCb([this, self] {
-            if (self.get()) clearDebuff();
-        });
-        sugarContent->add(std::move(ani));
-    } else {
-        auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Sugar, "sugar1");
-        ani->setCb([] {
-            if (auto* m = PlayerData::mission) m->curStep = m->curStep < 3 ? 0 : m->curStep - 2;
-        });
-        gameContent->add(std::move(ani));
-    }
-    PlayerData::data->props[PlayerData::kSugar].number -= 1;
-}
-
-void HrdBlockGame::salt() {
-    if (outOfStock(PlayerData::kSalt)) return;
-    aniing = true;
-    if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
-    auto step = [this] { autoFinish(); };
-    startRoutine(afterSeconds(0, step));
-    auto canOp = [this] {
-        aniing = false;
-        if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
-    };
-    startRoutine(afterSeconds(0.7, canOp));
-    auto& fx = gameContent->make<PlayAni>(PlayAni::Kind::Salt, "salt");
-    (void)fx;
-    PlayerData::data->props[PlayerData::kSalt].number -= 1;
-}
-
-void HrdBlockGame::water() {
-    if (outOfStock(PlayerData::kWater)) return;
-    auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Water, "water0");
-    ani->setWaitTime(1.4);
-    Node::Ref self(this);
-    ani->setCb([this, self] {
-        if (!self.get()) return;
-        auto splash = std::make_unique<PlayAni>(PlayAni::Kind::WaterSplash, "water1");
-        splash->setWaitTime(1.2);
-        splash->setCb([] {});
-        // Over the time bar (the layout's own place for the splash).
-        splash->setPosition(progress->position());
-        waterContent[1]->add(std::move(splash));
-        float p = progress->value();
-        progress->setValue(p < 0.9f ? p + 0.1f : 1.f);
-    });
-    waterContent[0]->add(std::move(ani));
-    PlayerData::data->props[PlayerData::kWater].number -= 1;
-}
-
-void HrdBlockGame::ice() {
-    if (outOfStock(PlayerData::kIce)) return;
-    auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Ice, "ice");
-    ani->setWaitTime(22);
-    ani->setCb([] {});
-    iceAni = Node::Ref(&gameContent->add(std::move(ani)));
-    gaming = false;
-    continueTiming(20);
-    PlayerData::data->props[PlayerData::kIce].number -= 1;
-}
-
-void HrdBlockGame::clearDebuff() {
-    chiliMarker->hide();
-    double_step = 1;
-    has_debuff = false;
-    setTurned(false);
-}
-
-void HrdBlockGame::clearBuff() {
-    clearDebuff();
-    if (Node* n = iceAni.get()) n->remove();
-    iceAni = Node::Ref();
-}
+void HrdBlockGame::takeBuffProp(Prop* prop) { props_.takeBuffProp(prop); }
+void HrdBlockGame::propTigger(int minx, int maxx, int miny, int maxy) { props_.propTigger(minx, maxx, miny, maxy); }
+void HrdBlockGame::debuffTigger(int item, Vec2 worldPos) { props_.debuffTigger(item, worldPos); }
+void HrdBlockGame::pepper(Vec2 worldPos) { props_.pepper(worldPos); }
+void HrdBlockGame::chili(Vec2 worldPos) { props_.chili(worldPos); }
+void HrdBlockGame::sugar() { props_.sugar(); }
+void HrdBlockGame::salt() { props_.salt(); }
+void HrdBlockGame::water() { props_.water(); }
+void HrdBlockGame::ice() { props_.ice(); }
+void HrdBlockGame::clearDebuff() { props_.clearDebuff(); }
+void HrdBlockGame::clearBuff() { props_.clearBuff(); }
 
 void HrdBlockGame::draw(Canvas& c) const {
     int country = PlayerData::mission ? PlayerData::mission->country : 0;

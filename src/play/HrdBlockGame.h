@@ -13,6 +13,8 @@
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
 #include "platform/GameController.h"
+#include "play/DragInput.h"
+#include "play/PlayProps.h"
 
 #include <array>
 #include <memory>
@@ -107,13 +109,17 @@ protected:
     void draw(Canvas& canvas) const override;
 
 private:
+    friend class PlayProps;
+    friend class DragInput;
     void beginAni();
     void updateHintMarkers();
-    void inputLoop();
-    bool outOfStock(int item);
+    // The pass screen (or the campaign's) over the finished run, and its sound.
+    void showFinish(int stars, bool campaign);
     Routine progressTiming();
     Routine resumeAfter(double waitTime);
     Routine afterSeconds(double seconds, std::function<void()> fn);
+    PlayProps props_;
+    DragInput input_;
     bool active_ = false;
     Random* random_ = nullptr;
     Random own_{Random::clockSeed()};

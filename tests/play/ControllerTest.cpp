@@ -2,6 +2,10 @@
 // and the input rules around the intro.
 #include "PlayFixture.h"
 
+#include "play/FinishRules.h"
+
+#include <climits>
+
 namespace tarvo::test {
 namespace {
 
@@ -15,6 +19,28 @@ TEST(StarRating, ThresholdsAndTolerance) {
                    {11, 10, 5, 3}, {12, 10, 9, 2}, {12, 10, 10, 3}, {0, 0, 0, 3}}) {
         EXPECT_EQ(HrdBlockGame::starsFor(c.cur, c.best, c.claimed), c.stars)
             << c.cur << " steps, best " << c.best << ", " << c.claimed << " claimed";
+    }
+}
+
+TEST(FinishRules, StarsGoldAndFreshnessFromTheRunsFigures) {
+    struct Case {
+        RunFigures run;
+        RunResult want;
+    };
+    const Case cases[] = {
+        {{.curStep = 10, .bestStep = 10, .claimedAchievements = 0, .playerLevel = 1, .timeLeft = 1.f}, {3, 23, 100}},
+        {{.curStep = 13, .bestStep = 10, .claimedAchievements = 0, .playerLevel = 4, .timeLeft = 0.456f}, {2, 27, 46}},
+        {{.curStep = 60, .bestStep = 10, .claimedAchievements = 5, .playerLevel = 4, .timeLeft = 0.001f}, {1, 22, 1}},
+        {{.curStep = 12, .bestStep = 10, .claimedAchievements = 10, .playerLevel = 2, .timeLeft = 0.f}, {3, 26, 0}},
+        // A level far beyond the table does not wrap the gold around.
+        {{.curStep = 1, .bestStep = 1, .claimedAchievements = 0, .playerLevel = INT_MAX, .timeLeft = 0.5f},
+         {3, INT_MAX, 50}},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = FinishRules::finish(c.run);
+        EXPECT_EQ(r.stars, c.want.stars) << c.run.curStep << "/" << c.run.bestStep;
+        EXPECT_EQ(r.gold, c.want.gold) << "level " << c.run.playerLevel;
+        EXPECT_EQ(r.fresh, c.want.fresh) << "time left " << c.run.timeLeft;
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// The pointer on the board, once per frame while the play screen is active: a press on a piece
+// selects it (a press on a buff prop collects it), the pointer's motion drags the piece along its
+// axis in the board's current orientation, and the release settles it; a settled move that
+// changed the step count can set off the debuffs it now covers, is recorded for undo and
+// sounds. Presses on widgets and pop-ups are theirs, not the board's. The first drag ends the
+// play tutorial.
+
+namespace tarvo {
+
+class HrdBlockGame;
+
+class DragInput {
+public:
+    explicit DragInput(HrdBlockGame& game) : g_(game) {}
+    void step();
+
+private:
+    HrdBlockGame& g_;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,157 @@
+#include "play/PlayProps.h"
+
+#include "platform/UIMgr.h"
+#include "play/HrdBlockGame.h"
+#include "play/HrdBlockStage.h"
+#include "play/PlayArt.h"
+#include "play/PlayScreens.h"
+#include "play/Countdown.h"
+#include "play/Prop.h"
+#include "progress/Progress.h"
+
+#include <cmath>
+
+namespace tarvo {
+
+void PlayProps::takeBuffProp(Prop* prop) {
+    if (!prop || !prop->type || !g_.stage || !PlayerData::data || !Progress::ins) return;
+    g_.stage->effectDisplay(true, prop->item, prop->toWorld({0.5f, 0.5f}));
+    Progress::ins->collectProp(prop->item);
+    prop->remove();
+}
+
+void PlayProps::propTigger(int minx, int maxx, int miny, int maxy) {
+    if (!g_.stage) return;
+    auto inside = [](int x, int y, int x0, int x1, int y0, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    for (Prop* p : g_.stage->liveProps()) {
+        int x = int(std::nearbyint(p->position().x));
+        int y = int(std::nearbyint(p->position().y));
+        if (inside(x, y, minx, maxx, miny, maxy) &&
+            !inside(x, y, g_.old_minx, g_.old_maxx, g_.old_miny, g_.old_maxy) && !p->type) {
+            debuffTigger(p->item, p->toWorld({0.5f, 0.5f}));
+            p->remove();
+        }
+    }
+}
+
+void PlayProps::debuffTigger(int item, Vec2 worldPos) {
+    if (item == 1)
+        chili(worldPos);
+    else if (item == 0)
+        pepper(worldPos);
+}
+
+void PlayProps::pepper(Vec2 worldPos) {
+    auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Pepper, "pepper");
+    ani->setWaitTime(2.5);
+    HrdBlockGame* g = &g_;
+    Node::Ref self(g);
+    ani->setCb([g, self, worldPos] {
+        if (self.get() && g->stage) g->stage->effectDisplay(false, 0, worldPos);
+    });
+    g_.gameContent->add(std::move(ani));
+    if (g_.stage) g_.stage->stageRotate();
+    g_.has_debuff = true;
+}
+
+void PlayProps::chili(Vec2 worldPos) {
+    g_.chiliMarker->show();
+    if (g_.stage) g_.stage->effectDisplay(false, 1, worldPos);
+    g_.has_debuff = true;
+    g_.double_step += 1;
+}
+
+bool PlayProps::outOfStock(int item) {
+    auto* d = PlayerData::data;
+    if (!d || !Progress::ins || item < 0 || size_t(item) >= d->props.size()) return true;
+    if (Progress::ins->propCount(item) > 0) return false;
+    if (UIMgr::ins && UIMgr::ins->uiShop) {
+        if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->setGaming();
+        UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
+    }
+    g_.gaming = false;
+    return true;
+}
+
+void PlayProps::sugar() {
+    if (outOfStock(PlayerData::kSugar)) return;
+    HrdBlockGame* g = &g_;
+    Node::Ref self(g);
+    if (g_.has_debuff) {
+        auto ani = std::make_unique<PlayAni>(PlayAni::Kind::SugarClear, "sugar0");
+        ani->setWaitTime(3.2);
+        ani->setCb([g, self] {
+            if (self.get()) g->clearDebuff();
+        });
+        g_.sugarContent->add(std::move(ani));
+    } else {
+        auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Sugar, "sugar1");
+        ani->setCb([] {
+            if (auto* m = PlayerData::mission) m->curStep = m->curStep < 3 ? 0 : m->curStep - 2;
+        });
+        g_.gameContent->add(std::move(ani));
+    }
+    Progress::ins->useProp(PlayerData::kSugar);
+}
+
+void PlayProps::salt() {
+    if (outOfStock(PlayerData::kSalt)) return;
+    g_.aniing = true;
+    if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
+    HrdBlockGame* g = &g_;
+    auto step = [g] { g->autoFinish(); };
+    g_.startRoutine(g_.afterSeconds(0, step));
+    auto canOp = [g] {
+        g->aniing = false;
+        if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
+    };
+    g_.startRoutine(g_.afterSeconds(0.7, canOp));
+    g_.gameContent->make<PlayAni>(PlayAni::Kind::Salt, "salt");
+    Progress::ins->useProp(PlayerData::kSalt);
+}
+
+void PlayProps::water() {
+    if (outOfStock(PlayerData::kWater)) return;
+    auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Water, "water0");
+    ani->setWaitTime(1.4);
+    HrdBlockGame* g = &g_;
+    Node::Ref self(g);
+    ani->setCb([g, self] {
+        if (!self.get()) return;
+        auto splash = std::make_unique<PlayAni>(PlayAni::Kind::WaterSplash, "water1");
+        splash->setWaitTime(1.2);
+        splash->setCb([] {});
+        // Over the time bar (the layout's own place for the splash).
+        splash->setPosition(g->progress->position());
+        g->waterContent[1]->add(std::move(splash));
+        g->progress->setValue(Countdown::afterWater(g->progress->value()));
+    });
+    g_.waterContent[0]->add(std::move(ani));
+    Progress::ins->useProp(PlayerData::kWater);
+}
+
+void PlayProps::ice() {
+    if (outOfStock(PlayerData::kIce)) return;
+    auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Ice, "ice");
+    ani->setWaitTime(22);
+    ani->setCb([] {});
+    g_.iceAni = Node::Ref(&g_.gameContent->add(std::move(ani)));
+    g_.gaming = false;
+    g_.continueTiming(20);
+    Progress::ins->useProp(PlayerData::kIce);
+}
+
+void PlayProps::clearDebuff() {
+    g_.chiliMarker->hide();
+    g_.double_step = 1;
+    g_.has_debuff = false;
+    g_.setTurned(false);
+}
+
+void PlayProps::clearBuff() {
+    clearDebuff();
+    if (Node* n = g_.iceAni.get()) n->remove();
+    g_.iceAni = Node::Ref();
+}
+
+}  // namespace tarvo

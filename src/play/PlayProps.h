@@ -1,0 +1,39 @@
+#pragma once
+// The props and debuffs of a level run, on the game controller's board and HUD. Buff props lie
+// on the board and are collected with a tap; debuffs are set off when a moved block comes to
+// cover them (pepper turns the board around, chili doubles the cost of a move until sugar clears
+// it). The four power-ups are used from the play screen's buttons; one that is out of stock
+// opens the shop and holds the countdown.
+
+#include "platform/Geometry.h"
+
+namespace tarvo {
+
+class HrdBlockGame;
+class Prop;
+
+class PlayProps {
+public:
+    explicit PlayProps(HrdBlockGame& game) : g_(game) {}
+
+    void takeBuffProp(Prop* prop);
+    // A block moved to cover cells minx..maxx, miny..maxy (its cells before the move were the
+    // controller's old_minx..old_maxy): the debuffs it newly covers go off.
+    void propTigger(int minx, int maxx, int miny, int maxy);
+    void debuffTigger(int item, Vec2 worldPos);
+    void pepper(Vec2 worldPos);
+    void chili(Vec2 worldPos);
+    void sugar();
+    void salt();
+    void water();
+    void ice();
+    void clearDebuff();
+    void clearBuff();
+
+private:
+    // True (and the shop opened, the countdown held) when the player has none of `item`.
+    bool outOfStock(int item);
+    HrdBlockGame& g_;
+};
+
+}  // namespace tarvo

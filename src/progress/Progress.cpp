@@ -1,0 +1,241 @@
+#include "progress/Progress.h"
+
+#include "platform/Log.h"
+#include "progress/AchieveProgress.h"
+#include "progress/Config.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace tarvo {
+
+Progress* Progress::ins = nullptr;
+
+Progress::~Progress() {
+    if (ins == this) ins = nullptr;
+}
+
+int Progress::addCount(int a, int b) {
+    if (b > 0 && a > INT_MAX - b) return INT_MAX;
+    if (b < 0 && a < INT_MIN - b) return INT_MIN;
+    return a + b;
+}
+
+// --- The current level ---
+
+int Progress::Level::stars() const {
+    if (!record || item < 0 || size_t(item) >= record->stars.size()) return 0;
+    return record->stars[size_t(item)];
+}
+
+int Progress::Level::fresh() const {
+    if (!record || item < 0 || size_t(item) >= record->fresh.size()) return 0;
+    return record->fresh[size_t(item)];
+}
+
+int* Progress::Level::attemptsUsed() const {
+    if (!record || item < 0 || size_t(item) >= record->gamePlayed.size()) return nullptr;
+    return &record->gamePlayed[size_t(item)];
+}
+
+bool Progress::Level::itemRecorded() const {
+    return record && item >= 0 && size_t(item) < record->stars.size() && size_t(item) < record->fresh.size();
+}
+
+Progress::Level Progress::current() const {
+    Level l;
+    const auto* m = PlayerData::mission;
+    if (!m) return l;
+    l.country = m->country;
+    l.menu = m->menu;
+    l.item = m->menuItem;
+    const auto& cs = config_.countries;
+    if (l.country >= 0 && size_t(l.country) < cs.size()) {
+        const auto& foods = cs[size_t(l.country)].foods;
+        if (l.menu >= 0 && size_t(l.menu) < foods.size()) {
+            l.dish = &foods[size_t(l.menu)];
+            if (l.item >= 0 && size_t(l.item) < l.dish->items.size()) l.foodItem = l.dish->items[size_t(l.item)];
+        }
+    }
+    if (auto* d = PlayerData::data; d && l.country >= 0 && size_t(l.country) < d->countries.size()) {
+        auto& menus = d->countries[size_t(l.country)].menus;
+        if (l.menu >= 0 && size_t(l.menu) < menus.size()) l.record = &menus[size_t(l.menu)];
+    }
+    return l;
+}
+
+// --- Which dishes are open ---
+
+bool Progress::dishPassed(const PlayerData::Menu& menu) {
+    for (int s : menu.stars)
+        if (s <= 0) return false;
+    return true;
+}
+
+bool Progress::dishPlayable(int country, int menu) const {
+    if (menu == 0) return true;
+    const auto* d = PlayerData::data;
+    if (!d || country < 0 || size_t(country) >= d->countries.size()) return false;
+    const auto& menus = d->countries[size_t(country)].menus;
+    if (menu - 1 < 0 || size_t(menu - 1) >= menus.size()) return false;
+    return dishPassed(menus[size_t(menu - 1)]);
+}
+
+bool Progress::countryCompleted(int country) const {
+    const auto* d = PlayerData::data;
+    if (!d || country < 0 || size_t(country) >= config_.countries.size()) return true;
+    int upTo = std::min(int(config_.countries[size_t(country)].foods.size()), 5);
+    if (size_t(country) >= d->countries.size()) return upTo == 0;
+    const auto& menus = d->countries[size_t(country)].menus;
+    for (int m = 0; m < upTo; ++m)
+        if (size_t(m) >= menus.size() || !dishPassed(menus[size_t(m)])) return false;
+    return true;
+}
+
+bool Progress::dishOpenOnCountryScreen(int country, int menu) const {
+    if (country >= 1 && !countryCompleted(country - 1)) return false;
+    if (menu < 1) return true;
+    const auto* d = PlayerData::data;
+    if (!d || country < 0 || size_t(country) >= d->countries.size()) return false;
+    const auto& menus = d->countries[size_t(country)].menus;
+    if (size_t(menu - 1) >= menus.size()) return false;
+    const auto& before = menus[size_t(menu - 1)];
+    return dishPassed(before) && before.score > 0;
+}
+
+int Progress::starsOf(int country, int menu, int item) const {
+    const auto* d = PlayerData::data;
+    if (!d || country < 0 || size_t(country) >= d->countries.size()) return 0;
+    const auto& menus = d->countries[size_t(country)].menus;
+    if (menu < 0 || size_t(menu) >= menus.size()) return 0;
+    const auto& stars = menus[size_t(menu)].stars;
+    if (item < 0 || size_t(item) >= stars.size()) return 0;
+    return stars[size_t(item)];
+}
+
+// --- Operations ---
+
+int Progress::gold() const { return PlayerData::data ? PlayerData::data->gold : 0; }
+
+void Progress::addGold(int amount) {
+    if (auto* d = PlayerData::data) d->gold = addCount(d->gold, amount);
+}
+
+bool Progress::spendGold(int amount) {
+    auto* d = PlayerData::data;
+    if (!d || amount < 0 || d->gold < amount) return false;
+    d->gold -= amount;
+    return true;
+}
+
+int Progress::tips() const { return PlayerData::data ? PlayerData::data->tips : 0; }
+
+void Progress::addTips(int n) {
+    if (auto* d = PlayerData::data) d->tips = addCount(d->tips, n);
+}
+
+bool Progress::spendTip() {
+    auto* d = PlayerData::data;
+    if (!d || d->tips <= 0) return false;
+    d->tips -= 1;
+    return true;
+}
+
+int Progress::propCount(int item) const {
+    const auto* d = PlayerData::data;
+    if (!d || item < 0 || size_t(item) >= d->props.size()) return 0;
+    return d->props[size_t(item)].number;
+}
+
+void Progress::addProps(int item, int n) {
+    auto* d = PlayerData::data;
+    if (!d || item < 0 || size_t(item) >= d->props.size()) return;
+    auto& number = d->props[size_t(item)].number;
+    number = addCount(number, n);
+}
+
+bool Progress::useProp(int item) {
+    auto* d = PlayerData::data;
+    if (!d || item < 0 || size_t(item) >= d->props.size() || d->props[size_t(item)].number <= 0) return false;
+    d->props[size_t(item)].number -= 1;
+    return true;
+}
+
+void Progress::collectProp(int item) {
+    auto* d = PlayerData::data;
+    if (!d) return;
+    addProps(item, 1);
+    d->saveNum += 1;
+}
+
+bool Progress::unlockProp(int item) {
+    auto* d = PlayerData::data;
+    if (!d || item < 0 || size_t(item) >= d->props.size() || d->props[size_t(item)].unlock) return false;
+    d->props[size_t(item)].unlock = true;
+    return true;
+}
+
+bool Progress::endPlayTutorial() {
+    auto* d = PlayerData::data;
+    if (!d || d->guide.empty() || d->guide[0]) return false;
+    d->guide[0] = true;
+    d->saveNum += 1;
+    return true;
+}
+
+bool Progress::storeItemResult(int stars, int fresh) {
+    const Level l = current();
+    if (!l.itemRecorded()) {
+        Log::error("the save record has no entry for menu item " + std::to_string(l.country) + "/" +
+                   std::to_string(l.menu) + "/" + std::to_string(l.item));
+        return false;
+    }
+    int& old = l.record->stars[size_t(l.item)];
+    Log::debug("oldstar=" + std::to_string(old));
+    Log::debug("star=" + std::to_string(stars));
+    if (stars == 3 && old != 3) {
+        AchieveProgress::updateGrowth("fooditems");
+        const char* perCountry = l.country == 0   ? "ityhrdstarlevel"
+                                 : l.country == 1 ? "jpnhrdstarlevel"
+                                 : l.country == 2 ? "francehrdstarlevel"
+                                                  : "";
+        AchieveProgress::updateGrowth(perCountry);
+    }
+    old = std::max(old, stars);
+    l.record->fresh[size_t(l.item)] = fresh;
+    return true;
+}
+
+void Progress::storeStarAndCrown() {
+    auto* d = PlayerData::data;
+    if (!d) return;
+    int sum = 0, crowns = 0;
+    for (const auto& c : d->countries) {
+        for (const auto& menu : c.menus) {
+            int t = 0;
+            for (int s : menu.stars) t += s;
+            sum += t;
+            if (t == 3 * int(menu.stars.size())) ++crowns;
+        }
+    }
+    if (d->starNum < sum) {
+        d->starNum = sum;
+        if (PlayerData::ins) PlayerData::ins->UpdateLevel();
+    }
+    if (d->crownNum < crowns) d->crownNum = crowns;
+    d->saveNum += 1;
+}
+
+void Progress::setMusicOn(bool on) {
+    if (auto* d = PlayerData::data) d->musicOn = on;
+}
+
+void Progress::setEffectOn(bool on) {
+    if (auto* d = PlayerData::data) d->effectOn = on;
+}
+
+void Progress::setShakeOn(bool on) {
+    if (auto* d = PlayerData::data) d->shakeOn = on;
+}
+
+}  // namespace tarvo

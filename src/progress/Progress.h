@@ -1,0 +1,102 @@
+#pragma once
+// The player's progress as the screens and the game controller change it: the current level
+// found once in the tables and the record, the rules that open a dish, and the operations on
+// the save record (gold, hints, props, stars and freshness, the play tutorial, the switches).
+// Operations that count as progress raise the save counter (saveNum) by one, so the next
+// server save uploads the record: collecting a prop from the board, ending the play tutorial,
+// storing the star and crown totals after a run. The others (gold, hints, props given, bought
+// or used, switches) reach the device copy within a second and the server with the next upload.
+//
+// The record is reached through PlayerData::data at every call (the start-up sync may replace
+// it), so a Progress keeps nothing of it; without a record every operation does nothing and
+// every query answers as for an empty record. Counts never wrap: additions stop at INT_MAX.
+
+#include "progress/PlayerData.h"
+
+namespace tarvo {
+
+class Config;
+struct CfgFood;
+
+class Progress {
+public:
+    // Set while the root object lives.
+    static Progress* ins;
+
+    explicit Progress(const Config& config) : config_(config) {}
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // The current level (PlayerData::mission) looked up once. Each part is present only when
+    // the indices lie inside the tables or the record; none is kept across frames.
+    struct Level {
+        int country = 0, menu = 0, item = 0;
+        const CfgFood* dish = nullptr;       // the dish in the tables
+        int foodItem = -1;                   // the item's food-item picture index in the tables
+        PlayerData::Menu* record = nullptr;  // the dish's entry in the save record
+
+        // The item's entries in the record, or 0 / null when the record has none.
+        int stars() const;
+        int fresh() const;
+        int* attemptsUsed() const;
+        // Whether the record holds stars and freshness for the item.
+        bool itemRecorded() const;
+    };
+    Level current() const;
+
+    // --- Which dishes are open ---
+    // Level progression (next/previous level, the first level without a star): the first dish
+    // of a country is always open, any other once every item of the dish before has a star.
+    bool dishPlayable(int country, int menu) const;
+    // The country screen's tiles, stricter: the dish before must also have been cooked (a
+    // score above 0), and a country after the first opens once the five first dishes of the
+    // country before it are passed.
+    bool dishOpenOnCountryScreen(int country, int menu) const;
+    // Every item of the dish has a star (a dish with no items counts as passed).
+    static bool dishPassed(const PlayerData::Menu& menu);
+    // Whether the first five dishes of the country (all, when it has fewer) are passed.
+    bool countryCompleted(int country) const;
+    // Stars of an item in the record (0 when the record has no entry for it).
+    int starsOf(int country, int menu, int item) const;
+
+    // --- Operations ---
+    int gold() const;
+    void addGold(int amount);
+    // Takes `amount` gold when the player has that much; false (and nothing taken) otherwise.
+    bool spendGold(int amount);
+    int tips() const;
+    void addTips(int n);
+    // Uses one hint when there is one.
+    bool spendTip();
+    int propCount(int item) const;
+    // Props given or bought (not counted progress).
+    void addProps(int item, int n);
+    // Uses one prop when there is one.
+    bool useProp(int item);
+    // A prop lying on the board is collected: its count rises by one (counted progress).
+    void collectProp(int item);
+    // Unlocks a prop; false when it was unlocked already or is no prop of the record.
+    bool unlockProp(int item);
+    // The first drag of a block ends the play tutorial (guide[0], counted progress); true when
+    // it ended now, false when it had ended before.
+    bool endPlayTutorial();
+    // The result of a finished run of the current level: its stars rise to `stars` (never fall)
+    // and its freshness becomes `fresh`. The first three-star result of an item re-evaluates the
+    // star achievements. False (with a log line) when the record has no entry for the item.
+    bool storeItemResult(int stars, int fresh);
+    // Stores the star and crown totals (only ever raised; a new star total runs the player-level
+    // check) and counts the run as progress.
+    void storeStarAndCrown();
+    void setMusicOn(bool on);
+    void setEffectOn(bool on);
+    void setShakeOn(bool on);
+
+    // a + b, held at INT_MAX (and at INT_MIN for negative b) instead of wrapping.
+    static int addCount(int a, int b);
+
+private:
+    const Config& config_;
+};
+
+}  // namespace tarvo
