@@ -5,6 +5,7 @@
 #include "play/HrdUtil.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "platform/SoundMgr.h"
 #include "platform/UIMgr.h"
 
@@ -44,12 +45,6 @@ constexpr float kTallyHatSize = 0.55f;
 constexpr float kTallyTextX = 0.3f;
 constexpr float kStartLift = 0.6f;
 constexpr Vec2 kStartSize{3.0f, 0.75f};
-
-bool dishPassed(const PlayerData::Menu& m) {
-    for (int s : m.stars)
-        if (s <= 0) return false;
-    return true;
-}
 
 int starSum(const PlayerData::Menu& m) {
     int t = 0;
@@ -152,19 +147,7 @@ UICountryGroup::UICountryGroup() : Screen("uiCountryGroup", Kind::Base) {
 }
 
 bool UICountryGroup::lastCountryCompleted(int idx) {
-    if (!Config::ins || !PlayerData::data) return true;
-    if (idx < 0 || idx >= int(Config::ins->countries.size())) return true;
-    int dishes = int(Config::ins->countries[idx].foods.size());
-    int upTo = std::min(dishes, 5);
-    const auto& countries = PlayerData::data->countries;
-    if (idx >= int(countries.size())) return upTo == 0;
-    const auto& menus = countries[idx].menus;
-    for (int d = 0; d < upTo; ++d) {
-        if (d >= int(menus.size())) return false;
-        for (int s : menus[d].stars)
-            if (s == 0) return false;
-    }
-    return true;
+    return !Progress::ins || Progress::ins->countryCompleted(idx);
 }
 
 void UICountryGroup::reset() {
@@ -191,7 +174,6 @@ void UICountryGroup::reset() {
     const auto& foods = cfgCountry->foods;
     auto& menus = data.countries[c].menus;
     int allThree = 0, unlocked = 0;
-    bool prevCountryDone = c < 1 || lastCountryCompleted(c - 1);
     for (int d = 0; d < int(foods.size()) && d < int(menus.size()); ++d) {
         auto tile = template_->cloneAs<MenuFoodItem>();
         tile->setName("tile" + std::to_string(d));
@@ -202,15 +184,10 @@ void UICountryGroup::reset() {
 
         auto& menu = menus[d];
         const auto& food = foods[d];
-        bool passed = dishPassed(menu);
+        bool passed = Progress::dishPassed(menu);
         int number = passed ? d + 1 : (food.gift >= 1 ? -1 : d + 1);
         std::string picture = cfgCountry->menuItemBgNormal;
-        bool locked = false;
-        if (c >= 1 && !prevCountryDone) {
-            locked = true;
-        } else if (d >= 1 && (!dishPassed(menus[d - 1]) || menus[d - 1].score <= 0)) {
-            locked = true;
-        }
+        bool locked = !Progress::ins || !Progress::ins->dishOpenOnCountryScreen(c, d);
         if (locked) {
             number = -1;
             picture = cfgCountry->menuItemBgLock;

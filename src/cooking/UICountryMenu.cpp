@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "rewards/UIPropUnlock.h"
 #include "platform/UIMgr.h"
 
@@ -168,8 +169,7 @@ void UICountryMenu::propUnlock() {
     const auto& m = *PlayerData::mission;
     if (d.active || m.menu < 4) return;
     int prop = m.country == 0 ? PlayerData::kIce : m.country == 1 ? PlayerData::kWater : PlayerData::kSugar;
-    if (prop >= int(d.props.size()) || d.props[prop].unlock) return;
-    d.props[prop].unlock = true;
+    if (!Progress::ins || !Progress::ins->unlockProp(prop)) return;
     auto* pop = UIMgr::ins->get<UIPropUnlock>();
     const auto& props = Config::ins->propItems;
     if (pop && prop < int(props.size())) pop->set(props[prop].sprite, props[prop].desc);

@@ -3,6 +3,7 @@
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "platform/SoundMgr.h"
 #include "platform/UIMgr.h"
 
@@ -49,12 +50,12 @@ void UIFail::update(double) {
 }
 
 void UIFail::onBtnClickMusic() {
-    PlayerData::data->musicOn = toggleMusic->isOn();
+    if (Progress::ins) Progress::ins->setMusicOn(toggleMusic->isOn());
     SoundMgr::ins->play(Config::ins->audios.btn, 1);
 }
 
 void UIFail::onBtnClickEffect() {
-    PlayerData::data->effectOn = toggleSound->isOn();
+    if (Progress::ins) Progress::ins->setEffectOn(toggleSound->isOn());
     SoundMgr::ins->play(Config::ins->audios.btn, 1);
 }
 

@@ -6,20 +6,11 @@
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "platform/UIMgr.h"
 
 namespace tarvo {
 
-namespace {
-PlayerData::Menu* missionDish() {
-    const auto& m = *PlayerData::mission;
-    auto& cs = PlayerData::data->countries;
-    if (m.country < 0 || m.country >= int(cs.size())) return nullptr;
-    auto& menus = cs[m.country].menus;
-    if (m.menu < 0 || m.menu >= int(menus.size())) return nullptr;
-    return &menus[m.menu];
-}
-}  // namespace
 
 namespace {
 constexpr Vec2 kCardSize{6.2f, 6.6f};
@@ -70,7 +61,7 @@ UIPassExcellent::UIPassExcellent(Random& random) : Screen("uiPassExcellent", Kin
 void UIPassExcellent::onShow() { activePart->setVisible(!Config::ins->campaignEnd); }
 
 void UIPassExcellent::update(double) {
-    const auto* dish = missionDish();
+    const auto* dish = Progress::ins ? Progress::ins->current().record : nullptr;
     giftButton->setVisible(dish && !dish->giftFetched);
 }
 
@@ -88,11 +79,9 @@ void UIPassExcellent::onBtnClickContinue() {
 }
 
 void UIPassExcellent::onBtnClickGift() {
-    auto* dish = missionDish();
-    if (!dish || dish->giftFetched) return;
-    dish->giftFetched = true;
+    if (!Progress::ins || !Progress::ins->fetchDishGift()) return;
     int t = random_.range(3, 10);
-    PlayerData::data->tips += t;
+    Progress::ins->addTips(t);
     if (auto* num = tipReward->findAs<Label>("num")) num->text = "+" + std::to_string(t);
     startRoutine(showReward());
 }

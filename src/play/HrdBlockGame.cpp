@@ -78,9 +78,7 @@ void HrdBlockGame::startGame(int country, int menu, int item) {
     m.menu = menu;
     m.menuItem = item;
     auto& d = *PlayerData::data;
-    d.preSelCountry = country;
-    d.preSelMenu = menu;
-    d.preSelMenuItem = item;
+    if (Progress::ins) Progress::ins->selectLevel(country, menu, item);
     const auto& countries = Config::ins->countries;
     if (country < 0 || country >= int(countries.size()) || menu < 0 ||
         menu >= int(countries[country].foods.size())) {

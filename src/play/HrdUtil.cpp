@@ -2,6 +2,7 @@
 
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "platform/UIMgr.h"
 
 #include <cassert>
@@ -24,26 +25,13 @@ int HrdUtil::itemCount(int country, int menu) {
 }
 
 int HrdUtil::starsOf(int country, int menu, int item) {
-    assert(PlayerData::data && "HrdUtil needs the save record");
-    const auto& countries = PlayerData::data->countries;
-    if (country < 0 || country >= int(countries.size())) return 0;
-    const auto& menus = countries[country].menus;
-    if (menu < 0 || menu >= int(menus.size())) return 0;
-    const auto& stars = menus[menu].stars;
-    if (item < 0 || item >= int(stars.size())) return 0;
-    return stars[item];
+    assert(Progress::ins && "HrdUtil needs the progress of the save record");
+    return Progress::ins->starsOf(country, menu, item);
 }
 
 bool HrdUtil::isCountryMenuLocked(int icountry, int imenu) {
-    if (imenu == 0) return false;
-    assert(PlayerData::data && "HrdUtil needs the save record");
-    const auto& countries = PlayerData::data->countries;
-    if (icountry < 0 || icountry >= int(countries.size())) return true;
-    const auto& menus = countries[icountry].menus;
-    if (imenu - 1 < 0 || imenu - 1 >= int(menus.size())) return true;
-    for (int s : menus[imenu - 1].stars)
-        if (s == 0) return true;
-    return false;
+    assert(Progress::ins && "HrdUtil needs the progress of the save record");
+    return !Progress::ins->dishPlayable(icountry, imenu);
 }
 
 void HrdUtil::startNextLevel(int icountry, int imenu, int imenuItem) {

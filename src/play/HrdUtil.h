@@ -15,7 +15,8 @@ public:
     // The mirror image of startNextLevel.
     static void startPrevLevel(int icountry, int imenu, int imenuItem);
     // Whether dish m of country c is closed: the first dish never is; any other is closed while
-    // an item of the dish before it has no star.
+    // an item of the dish before it has no star (Progress::dishPlayable, beside the country
+    // screen's stricter rule).
     static bool isCountryMenuLocked(int icountry, int imenu);
     // Starts the first item of the dish without a star, or else its last item.
     static void startNextUnlockLevel(int icountry, int imenu);

@@ -9,6 +9,7 @@
 #include "play/PlayHud.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "platform/UIMgr.h"
 #include "play/UIQuitTip.h"
 
@@ -56,24 +57,9 @@ const std::array<Color, 3> kCountryInk{Theme::tomato, Color::rgb(0xC2456B), Colo
 const std::array<std::array<const char*, 2>, 3> kCountryDecor{
     {{"emoji:🍝", "emoji:🧀"}, {"emoji:🍣", "emoji:🍙"}, {"emoji:🥐", "emoji:🍷"}}};
 
-const CfgFood* missionDish() {
-    auto* m = PlayerData::mission;
-    if (!Config::ins || !m || m->country < 0 || size_t(m->country) >= Config::ins->countries.size()) return nullptr;
-    const auto& foods = Config::ins->countries[size_t(m->country)].foods;
-    if (m->menu < 0 || size_t(m->menu) >= foods.size()) return nullptr;
-    return &foods[size_t(m->menu)];
-}
+const CfgFood* missionDish() { return Progress::ins ? Progress::ins->current().dish : nullptr; }
 
-int missionStars() {
-    auto* d = PlayerData::data;
-    auto* m = PlayerData::mission;
-    if (!d || !m || m->country < 0 || size_t(m->country) >= d->countries.size()) return 0;
-    const auto& menus = d->countries[size_t(m->country)].menus;
-    if (m->menu < 0 || size_t(m->menu) >= menus.size()) return 0;
-    const auto& stars = menus[size_t(m->menu)].stars;
-    if (m->menuItem < 0 || size_t(m->menuItem) >= stars.size()) return 0;
-    return stars[size_t(m->menuItem)];
-}
+int missionStars() { return Progress::ins ? Progress::ins->current().stars() : 0; }
 
 }  // namespace
 
@@ -229,12 +215,11 @@ void UIGame::onBtnClickPause() {
 void UIGame::onBtnClickTip() {
     auto* d = PlayerData::data;
     if (!d || !game) return;
-    if (d->tips <= 0) {
+    if (!Progress::ins || !Progress::ins->spendTip()) {
         game->pauseTiming();
         if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiTip, true);
         return;
     }
-    d->tips -= 1;
     game->autoFinish();
 }
 

@@ -6,6 +6,7 @@
 #include "play/PlayScreens.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "platform/UIMgr.h"
 
 namespace tarvo {
@@ -103,14 +104,7 @@ void UIPause::onBtnClickMenu() {
     auto* d = PlayerData::data;
     if (!UIMgr::ins || !d) return;
     if (d->active) {
-        d->preSelCountry = d->preSelCountryCopy;
-        d->preSelMenu = d->preSelMenuCopy;
-        d->preSelMenuItem = d->preSelMenuItemCopy;
-        if (PlayerData::mission && PlayerData::missionCopy) {
-            PlayerData::mission->country = PlayerData::missionCopy->country;
-            PlayerData::mission->menu = PlayerData::missionCopy->menu;
-            PlayerData::mission->menuItem = PlayerData::missionCopy->menuItem;
-        }
+        if (Progress::ins) Progress::ins->restoreSelectionAfterCampaign();
         UIMgr::ins->switchMainUi(UIMgr::ins->uiMain);
         UIMgr::ins->pushUi(UIMgr::ins->uiActive, true);
         return;
@@ -119,13 +113,13 @@ void UIPause::onBtnClickMenu() {
 }
 
 void UIPause::onBtnClickMusic() {
-    if (PlayerData::data) PlayerData::data->musicOn = toggleMusic->isOn();
+    if (Progress::ins) Progress::ins->setMusicOn(toggleMusic->isOn());
 }
 void UIPause::onBtnClickEffect() {
-    if (PlayerData::data) PlayerData::data->effectOn = toggleSound->isOn();
+    if (Progress::ins) Progress::ins->setEffectOn(toggleSound->isOn());
 }
 void UIPause::onBtnCLickShake() {
-    if (PlayerData::data) PlayerData::data->shakeOn = toggleShake->isOn();
+    if (Progress::ins) Progress::ins->setShakeOn(toggleShake->isOn());
 }
 
 void UIPause::onBtnClickShop() {

@@ -226,6 +226,42 @@ void Progress::storeStarAndCrown() {
     d->saveNum += 1;
 }
 
+void Progress::countGoldPurchase() {
+    if (auto* d = PlayerData::data) d->goldPurchase = addCount(d->goldPurchase, 1);
+}
+
+bool Progress::fetchDishGift() {
+    PlayerData::Menu* dish = current().record;
+    if (!dish || dish->giftFetched) return false;
+    dish->giftFetched = true;
+    return true;
+}
+
+void Progress::setGuide(size_t index) {
+    if (auto* d = PlayerData::data; d && index < d->guide.size()) d->guide[index] = true;
+}
+
+void Progress::selectLevel(int country, int menu, int item) {
+    auto* d = PlayerData::data;
+    if (!d) return;
+    d->preSelCountry = country;
+    d->preSelMenu = menu;
+    d->preSelMenuItem = item;
+}
+
+void Progress::restoreSelectionAfterCampaign() {
+    auto* d = PlayerData::data;
+    if (!d) return;
+    d->preSelCountry = d->preSelCountryCopy;
+    d->preSelMenu = d->preSelMenuCopy;
+    d->preSelMenuItem = d->preSelMenuItemCopy;
+    if (PlayerData::mission && PlayerData::missionCopy) {
+        PlayerData::mission->country = PlayerData::missionCopy->country;
+        PlayerData::mission->menu = PlayerData::missionCopy->menu;
+        PlayerData::mission->menuItem = PlayerData::missionCopy->menuItem;
+    }
+}
+
 void Progress::setMusicOn(bool on) {
     if (auto* d = PlayerData::data) d->musicOn = on;
 }

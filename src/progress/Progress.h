@@ -88,6 +88,18 @@ public:
     // Stores the star and crown totals (only ever raised; a new star total runs the player-level
     // check) and counts the run as progress.
     void storeStarAndCrown();
+    // The gold pack was bought: its next price is one step higher.
+    void countGoldPurchase();
+    // The dish's one-time gift of the excellent pass screen; false when it was fetched before
+    // (or the record has no such dish).
+    bool fetchDishGift();
+    // The tutorial flag `index` of the record (guide) is set.
+    void setGuide(size_t index);
+    // The level (country, menu, item) becomes the one selected last (preSel...).
+    void selectLevel(int country, int menu, int item);
+    // Leaving a campaign level: the selection and the mission go back to the normal-play level
+    // kept aside when the campaign level started.
+    void restoreSelectionAfterCampaign();
     void setMusicOn(bool on);
     void setEffectOn(bool on);
     void setShakeOn(bool on);

@@ -2,6 +2,7 @@
 
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
+#include "progress/Progress.h"
 #include "progress/PlayerData.h"
 #include "rewards/PropItem.h"
 #include "platform/UIMgr.h"
@@ -121,8 +122,7 @@ void UIBackpack::onBtnClickBpIcon() {
 void UIBackpack::onBtnClickColse() {
     UIMgr::ins->popUi();
     if (!guideSet(1)) {
-        auto& g = PlayerData::data->guide;
-        if (g.size() > 1) g[1] = true;
+        if (Progress::ins) Progress::ins->setGuide(1);
         UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "play/RunningLevel.h"
 #include "platform/UIError.h"
 #include "platform/UIMgr.h"
@@ -14,17 +15,7 @@ bool UINotice::gaming = false;
 
 namespace {
 // The attempt counter of the mission's menu item, or null when the record has none.
-int* attemptsUsed() {
-    if (!PlayerData::data || !PlayerData::mission) return nullptr;
-    const auto& m = *PlayerData::mission;
-    auto& cs = PlayerData::data->countries;
-    if (m.country < 0 || m.country >= int(cs.size())) return nullptr;
-    auto& menus = cs[m.country].menus;
-    if (m.menu < 0 || m.menu >= int(menus.size())) return nullptr;
-    auto& played = menus[m.menu].gamePlayed;
-    if (m.menuItem < 0 || m.menuItem >= int(played.size())) return nullptr;
-    return &played[m.menuItem];
-}
+int* attemptsUsed() { return Progress::ins ? Progress::ins->current().attemptsUsed() : nullptr; }
 
 void showMessage(const std::string& text) {
     if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText(text);
@@ -107,9 +98,7 @@ void UINotice::onBtnClickPlay() {
 }
 
 void UINotice::onBtnClickRefreshCard() {
-    auto& props = PlayerData::data->props;
-    if (int(props.size()) > PlayerData::kRefreshCard && props[PlayerData::kRefreshCard].number > 0) {
-        props[PlayerData::kRefreshCard].number -= 1;
+    if (Progress::ins && Progress::ins->useProp(PlayerData::kRefreshCard)) {
         startGame();
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/Tracker.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
+#include "progress/Progress.h"
 #include "play/RunningLevel.h"
 #include "platform/UIError.h"
 #include "platform/UIMgr.h"
@@ -163,8 +164,7 @@ std::vector<RewardItem> UIShop::bundleItems(int bundles) {
     for (int i = 0; i < 4; ++i) items.push_back({spriteOf(i), bundles * oneGift[i]});
     items.push_back({});
     if (random_.rangeF(0, 1) < Config::ins->shop.marrowChance) {
-        auto& props = PlayerData::data->props;
-        if (int(props.size()) > PlayerData::kMarrow) props[PlayerData::kMarrow].number += 1;
+        Progress::ins->addProps(PlayerData::kMarrow, 1);
         items[4] = {spriteOf(PlayerData::kMarrow), 1};
     }
     return items;
@@ -182,8 +182,8 @@ void UIShop::onBtnClickBuy(int idx) {
         const int bundles = Config::ins->shop.goldPack.bundles;
         auto items = bundleItems(bundles);
         PlayerData::ins->propGift(bundles, true);
-        d.gold -= p;
-        d.goldPurchase += 1;
+        Progress::ins->spendGold(p);
+        Progress::ins->countGoldPurchase();
         getAni(std::move(items));
     } else if (idx == 1) {
         track("videoGift");
@@ -269,15 +269,13 @@ void UIShop::getBuyProduct(const std::string& goodid) {
         return;
     }
     const CfgShopOffer& p = Config::ins->shop.packs[size_t(k - kFirstPack)];
-    auto& d = *PlayerData::data;
     PlayerData::ins->propGift(p.bundles, true);
-    auto& props = d.props;
-    if (int(props.size()) > PlayerData::kRefreshCard) {
-        props[PlayerData::kUpgradeCard].number += p.upgradeCards;
-        props[PlayerData::kRefreshCard].number += p.refreshCards;
-        props[PlayerData::kMarrow].number += p.marrow;
+    if (int(PlayerData::data->props.size()) > PlayerData::kRefreshCard) {
+        Progress::ins->addProps(PlayerData::kUpgradeCard, p.upgradeCards);
+        Progress::ins->addProps(PlayerData::kRefreshCard, p.refreshCards);
+        Progress::ins->addProps(PlayerData::kMarrow, p.marrow);
     }
-    d.gold += p.gold;
+    Progress::ins->addGold(p.gold);
     getAni({{spriteOf(PlayerData::kUpgradeCard), p.upgradeCards},
             {spriteOf(PlayerData::kRefreshCard), p.refreshCards},
             {spriteOf(PlayerData::kMarrow), p.marrow},

@@ -1,6 +1,7 @@
 #include "screens/togglebtn.h"
 
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 
 namespace tarvo {
 
@@ -23,7 +24,7 @@ void togglebtn::onTap() {
 
 void togglebtn::apply() {
     image->picture = curActive ? active : inactive;
-    if (PlayerData::data) PlayerData::data->musicOn = curActive;
+    if (Progress::ins) Progress::ins->setMusicOn(curActive);
 }
 
 void togglebtn::draw(Canvas& c) const {
