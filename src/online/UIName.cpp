@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "platform/UIError.h"
 #include "platform/UIMgr.h"
 
@@ -89,9 +90,7 @@ void UIName::newPlayer() {
     svr->newPlayer(
         typed,
         [typed, isMale](std::string) {
-            auto& d = *PlayerData::data;
-            d.name = typed;
-            d.gender = isMale ? 0 : 1;
+            if (Progress::ins) Progress::ins->setName(typed, isMale ? 0 : 1);
             UIMgr::ins->popUi();
             UIMgr::ins->popUi();
         },
@@ -113,7 +112,7 @@ void UIName::updateName() {
     svr->updatePlayerName(
         typed,
         [typed](std::string) {
-            PlayerData::data->name = typed;
+            if (Progress::ins) Progress::ins->setName(typed);
             UIMgr::ins->popUi();
             UIMgr::ins->popUi();
         },

@@ -226,6 +226,28 @@ void Progress::storeStarAndCrown() {
     d->saveNum += 1;
 }
 
+void Progress::giveTutorialSalt() {
+    auto* d = PlayerData::data;
+    if (!d) return;
+    if (d->props.size() > PlayerData::kSalt) d->props[PlayerData::kSalt].number = 1;
+    d->saveNum += 1;
+}
+
+void Progress::setName(const std::string& name) {
+    if (auto* d = PlayerData::data) d->name = name;
+}
+
+void Progress::setName(const std::string& name, int gender) {
+    auto* d = PlayerData::data;
+    if (!d) return;
+    d->name = name;
+    d->gender = gender;
+}
+
+void Progress::setCampaignActive(bool active) {
+    if (auto* d = PlayerData::data) d->active = active;
+}
+
 void Progress::countGoldPurchase() {
     if (auto* d = PlayerData::data) d->goldPurchase = addCount(d->goldPurchase, 1);
 }

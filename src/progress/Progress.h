@@ -4,7 +4,7 @@
 // the save record (gold, hints, props, stars and freshness, the play tutorial, the switches).
 // Operations that count as progress raise the save counter (saveNum) by one, so the next
 // server save uploads the record: collecting a prop from the board, ending the play tutorial,
-// storing the star and crown totals after a run. The others (gold, hints, props given, bought
+// storing the star and crown totals after a run, giving the tutorial salt. The others (gold, hints, props given, bought
 // or used, switches) reach the device copy within a second and the server with the next upload.
 //
 // The record is reached through PlayerData::data at every call (the start-up sync may replace
@@ -12,6 +12,8 @@
 // every query answers as for an empty record. Counts never wrap: additions stop at INT_MAX.
 
 #include "progress/PlayerData.h"
+
+#include <string>
 
 namespace tarvo {
 
@@ -88,6 +90,14 @@ public:
     // Stores the star and crown totals (only ever raised; a new star total runs the player-level
     // check) and counts the run as progress.
     void storeStarAndCrown();
+    // The main screen while the play tutorial has not ended: the tutorial's one salt (counted
+    // progress).
+    void giveTutorialSalt();
+    // The player's name (and, when they first name themselves, gender: 0 male, 1 female).
+    void setName(const std::string& name);
+    void setName(const std::string& name, int gender);
+    // The campaign event is being played (true) or normal play (false).
+    void setCampaignActive(bool active);
     // The gold pack was bought: its next price is one step higher.
     void countGoldPurchase();
     // The dish's one-time gift of the excellent pass screen; false when it was fetched before

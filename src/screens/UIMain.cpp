@@ -9,6 +9,7 @@
 #include "platform/Tracker.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "platform/SoundMgr.h"
 #include "screens/StoryScreen.h"
 #include "platform/UIError.h"
@@ -166,8 +167,7 @@ void UIMain::reset() {
     auto& d = *PlayerData::data;
     if (!d.guide.empty() && d.guide[0]) return;
     // The first level run: the first item of the first dish of the first country, with one salt.
-    if (d.props.size() > PlayerData::kSalt) d.props[PlayerData::kSalt].number = 1;
-    d.saveNum += 1;
+    if (Progress::ins) Progress::ins->giveTutorialSalt();
     auto& m = *PlayerData::mission;
     m.country = 0;
     m.menu = 0;
@@ -181,12 +181,12 @@ bool UIMain::isOneDay(LocalTime t1, LocalTime t2) {
 
 void UIMain::onBtnClickStart() {
     track("mainStart");
-    PlayerData::data->active = false;
+    if (Progress::ins) Progress::ins->setCampaignActive(false);
     UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup);
 }
 
 void UIMain::onBtnClickActive() {
-    PlayerData::data->active = true;
+    if (Progress::ins) Progress::ins->setCampaignActive(true);
     UIMgr::ins->pushUi(UIMgr::ins->uiActive, true);
 }
 

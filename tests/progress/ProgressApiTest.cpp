@@ -36,9 +36,11 @@ TEST(ProgressApi, OnlyCountedChangesRaiseTheSaveCounter) {
         {"end the play tutorial", [](Api& a) { a.endPlayTutorial(); }, 1},
         {"end it again", [](Api& a) { a.endPlayTutorial(), a.endPlayTutorial(); }, 1},
         {"store the star and crown totals", [](Api& a) { a.storeStarAndCrown(); }, 1},
+        {"give the tutorial salt", [](Api& a) { a.giveTutorialSalt(); }, 1},
         {"gold, hints, props given and used", [](Api& a) {
              a.addGold(50), a.spendGold(20), a.addTips(2), a.spendTip(), a.addProps(PlayerData::kIce, 3),
-                 a.useProp(PlayerData::kIce), a.unlockProp(PlayerData::kIce), a.setMusicOn(false);
+                 a.useProp(PlayerData::kIce), a.unlockProp(PlayerData::kIce), a.setMusicOn(false), a.setName("Ada", 1),
+                 a.setCampaignActive(true);
          }, 0},
     };
     for (const Case& c : cases) {
