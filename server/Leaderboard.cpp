@@ -1,6 +1,7 @@
 #include "Leaderboard.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace tarvo::server {
 
@@ -24,7 +25,7 @@ bool Leaderboard::refill() {
 
 Leaderboard::Result Leaderboard::update(const std::string& uid, const std::string& name, long long level,
                                         double score) {
-    std::lock_guard lock(writeMutex_);
+    std::lock_guard lock(writeMutex_[std::hash<std::string>{}(uid) % kStripes]);
     std::optional<RankKey> before;
     GradeRow after;
     const Result r = store_.updateGrade(uid, name, level, score, before, after);

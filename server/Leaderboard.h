@@ -31,7 +31,10 @@ private:
 
     CloudStore& store_;
     RankIndex& index_;
-    std::mutex writeMutex_;  // this process's grade updates reach the index in the store's order
+    // Updates of one player in this process reach the index in the store's order; updates of
+    // different players run in parallel (a store with one writer orders them itself).
+    static constexpr size_t kStripes = 64;
+    std::mutex writeMutex_[kStripes];
 };
 
 }  // namespace tarvo::server

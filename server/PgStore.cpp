@@ -26,14 +26,18 @@ const Statement kStatements[] = {
      "ON CONFLICT(uid) DO UPDATE SET name = excluded.name, registered = TRUE WHERE players.registered = FALSE",
      2},
     {"rename", "UPDATE players SET name = $2 WHERE uid = $1 AND registered", 2},
-    {"grade_for_update", "SELECT name, graded, level, score, grade_seq FROM players WHERE uid = $1 FOR UPDATE", 1},
+    // One statement: the row as the statement's snapshot has it, and the row written with the next
+    // number. (Two processes writing one player's grade at the same moment may both see the same
+    // row before; within a process the board writes one player's grades one at a time.)
     {"write_grade",
+     "WITH old AS (SELECT graded, level, score, grade_seq FROM players WHERE uid = $1) "
      "INSERT INTO players(uid, name, graded, level, score, grade_seq) "
      "VALUES($1, $2, TRUE, $3, $4, nextval('grade_seq_counter')) "
      "ON CONFLICT(uid) DO UPDATE SET "
      " name = CASE WHEN excluded.name <> '' THEN excluded.name ELSE players.name END,"
      " graded = TRUE, level = excluded.level, score = excluded.score, grade_seq = excluded.grade_seq "
-     "RETURNING name, grade_seq",
+     "RETURNING name, grade_seq, (SELECT graded FROM old), (SELECT level FROM old), (SELECT score FROM old), "
+     "(SELECT grade_seq FROM old)",
      4},
     {"grade", "SELECT name, level, score, grade_seq FROM players WHERE uid = $1 AND graded", 1},
     {"page_same_level",
@@ -264,22 +268,11 @@ CloudStore::Result PgStore::updateGrade(const std::string& uid, const std::strin
     Lease l(*this);
     if (!l) return Result::Unavailable;
     before.reset();
-    if (!Outcome(l.exec("BEGIN")).ok()) return l.failure();
-    auto fail = [&] {
-        const Result f = l.failure();
-        if (f == Result::Failed) Outcome(l.exec("ROLLBACK"));
-        return f;
-    };
-    {
-        Outcome r(l.run("grade_for_update", {&uid}));
-        if (!r.ok()) return fail();
-        if (r.rows() == 1 && boolean(r.get(), 0, 1))
-            before = RankKey{real(r.get(), 0, 3), integer(r.get(), 0, 2), integer(r.get(), 0, 4)};
-    }
     const std::string levelText = std::to_string(level), scoreText = number(score);
     Outcome r(l.run("write_grade", {&uid, &name, &levelText, &scoreText}));
-    if (!r.ok() || r.rows() != 1) return fail();
-    if (!Outcome(l.exec("COMMIT")).ok()) return l.failure();
+    if (!r.ok() || r.rows() != 1) return l.failure();
+    if (!PQgetisnull(r.get(), 0, 2) && boolean(r.get(), 0, 2))
+        before = RankKey{real(r.get(), 0, 4), integer(r.get(), 0, 3), integer(r.get(), 0, 5)};
     after = {uid, text(r.get(), 0, 0), {score, level, integer(r.get(), 0, 1)}};
     return Result::Ok;
 }

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 namespace tarvo::server {
@@ -151,7 +153,15 @@ private:
 };
 
 SqliteStore::SqliteStore() = default;
-SqliteStore::~SqliteStore() = default;
+
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
+}
 
 SqliteStore::Conn* SqliteStore::takeReader() {
     {
@@ -221,9 +231,26 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
             !t.commit())
             return fail("cannot be brought to the current schema");
     }
-    Step s(w, "SELECT COALESCE(MAX(grade_seq), 0) FROM players");
-    if (s.step() != SQLITE_ROW) return fail("cannot be read");
-    lastSeq_ = s.columnInt(0);
+    {
+        Step s(w, "SELECT COALESCE(MAX(grade_seq), 0) FROM players");
+        if (s.step() != SQLITE_ROW) return fail("cannot be read");
+        lastSeq_ = s.columnInt(0);
+    }
+    auto cp = std::make_shared<Conn>();
+    if (!w.exec("PRAGMA wal_autocheckpoint=0;") || !openConn(*cp, file, SQLITE_OPEN_READWRITE, error)) {
+        // The writes then copy the log back themselves, as SQLite does by default.
+        w.exec("PRAGMA wal_autocheckpoint=1000;");
+        return true;
+    }
+    checkpointer_ = std::thread([this, cp] {
+        std::unique_lock lock(checkpointMutex_);
+        while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopping_; })) {
+            lock.unlock();
+            int logged = 0, copied = 0;
+            sqlite3_wal_checkpoint_v2(cp->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+            lock.lock();
+        }
+    });
     return true;
 }
 

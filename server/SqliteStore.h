@@ -2,11 +2,15 @@
 // The embedded store: one SQLite file in WAL mode. Writes go through one writer connection in
 // transactions; reads run in parallel, each on a reader connection of its own taken from a pool,
 // so a leaderboard read never waits for a save. Statements are prepared once per connection.
+// The log is copied back into the database by a thread of its own (a passive checkpoint twice a
+// second), not by whichever write happens to fill it.
 
 #include "CloudStore.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -50,6 +54,10 @@ private:
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Conn>> readers_;  // every reader connection made
     std::vector<Conn*> idle_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace tarvo::server

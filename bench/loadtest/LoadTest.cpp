@@ -25,6 +25,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -189,8 +191,14 @@ double percentile(std::vector<double>& v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-// Runs `make` requests over `conns` kept connections for `seconds`.
-Figures run(const std::function<Request(long long, int)>& make, int conns, double seconds, const std::string& ca) {
+struct Sample {
+    std::vector<double> ms;
+    long errors = 0;
+};
+
+// Runs `make` requests over the connections [first, first + conns) for `seconds` on this thread.
+Sample runSome(const std::function<Request(long long, int)>& make, int first, int conns, double seconds,
+               const std::string& ca, std::atomic<long long>& next) {
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(conns));
     struct Slot {
@@ -202,8 +210,7 @@ Figures run(const std::function<Request(long long, int)>& make, int conns, doubl
         int number = 0;
     };
     std::vector<Slot> slots(static_cast<size_t>(conns));
-    for (int i = 0; i < conns; ++i) slots[static_cast<size_t>(i)].number = i;
-    long long next = 0;
+    for (int i = 0; i < conns; ++i) slots[static_cast<size_t>(i)].number = first + i;
     std::vector<double> ms;
     long errors = 0;
     auto launch = [&](Slot& s) {
@@ -265,17 +272,38 @@ Figures run(const std::function<Request(long long, int)>& make, int conns, doubl
         }
         if (running > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     }
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     for (auto& s : slots) {
         curl_easy_cleanup(s.easy);
         curl_slist_free_all(s.headers);
     }
     curl_multi_cleanup(multi);
+    return {std::move(ms), errors};
+}
+
+// Runs `make` requests over `conns` kept connections for `seconds`, on up to four client threads.
+Figures run(const std::function<Request(long long, int)>& make, int conns, double seconds, const std::string& ca) {
+    const int threads = std::min(conns, 4);
+    std::atomic<long long> next{0};
+    std::vector<Sample> samples(static_cast<size_t>(threads));
+    std::vector<std::thread> workers;
+    const auto start = Clock::now();
+    for (int t = 0; t < threads; ++t) {
+        const int first = conns * t / threads, count = conns * (t + 1) / threads - first;
+        workers.emplace_back([&, t, first, count] {
+            samples[static_cast<size_t>(t)] = runSome(make, first, count, seconds, ca, next);
+        });
+    }
+    for (auto& w : workers) w.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<double> ms;
     Figures f;
+    for (auto& s : samples) {
+        ms.insert(ms.end(), s.ms.begin(), s.ms.end());
+        f.errors += s.errors;
+    }
     f.rps = static_cast<double>(ms.size()) / elapsed;
     f.p50 = percentile(ms, 0.5);
     f.p99 = percentile(ms, 0.99);
-    f.errors = errors;
     return f;
 }
 
@@ -367,9 +395,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> bases;
     for (const auto& s : fleet) bases.push_back("https://localhost:" + std::to_string(s->port) + "/default/");
     const std::string ca = (dir / "ca.pem").string();
-    std::mt19937_64 random(42);
+    // Requests are made by several client threads at once: the choices are a hash of the request's
+    // number, and the count of saved records is shared.
+    thread_local unsigned long long state = 0;
+    auto random = [] {
+        if (state == 0) state = std::hash<std::thread::id>{}(std::this_thread::get_id()) | 1;
+        unsigned long long z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
     auto anyPlayer = [&] { return "player-" + std::to_string(random() % static_cast<unsigned long long>(players)); };
-    long long saved = 0;
+    std::atomic<long long> saved{0};
     struct Op {
         const char* name;
         std::function<Request(long long, int)> make;
@@ -385,13 +422,14 @@ int main(int argc, char** argv) {
          }},
         {"save-playerdata",
          [&](long long i, int c) {
-             saved = std::max(saved, i + 1);
+             for (long long seen = saved.load(); seen < i + 1 && !saved.compare_exchange_weak(seen, i + 1);) {
+             }
              return Request{bases[c % servers] + "tarvo-save-playerdata",
                             "uid=player-" + std::to_string(i % players) + "&data=" + encode(record(i))};
          }},
         {"get-playerdata",
          [&](long long, int c) {
-             const long long n = std::min(std::max(saved, 1LL), players);
+             const long long n = std::min(std::max(saved.load(), 1LL), players);
              return Request{bases[c % servers] + "tarvo-get-playerdata?uid=player-" +
                                 std::to_string(random() % static_cast<unsigned long long>(n)),
                             ""};
