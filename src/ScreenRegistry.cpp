@@ -35,6 +35,7 @@
 #include "screens/UIEnter.h"
 #include "screens/UILoading.h"
 #include "screens/UIMain.h"
+#include "screens/UINone.h"
 
 namespace tarvo {
 

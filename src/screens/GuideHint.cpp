@@ -59,7 +59,7 @@ void GuideHint::update(double dt) {
     const Vec2 at = parent() ? parent()->toLocal(targetPoint()) : targetPoint();
     const float half = Screen::viewSize().y / 2;
     // The hand sits below its control pointing up, or above it pointing down near the bottom.
-    const bool below = at.y > -half + 2.6f;
+    const bool below = !target_.above && at.y > -half + 2.6f;
     const float bob = float(std::sin(t_ * 6.0) * 0.08);
     const float k = below ? -1.f : 1.f;
     hand_->picture = below ? "emoji:👆" : "emoji:👇";
@@ -92,7 +92,7 @@ void buildGuides(UIMgr& ui) {
         {"Open the backpack: props and cookers", {"uiBackpackIcon", "icon", {3.0f, 4.9f}}},
         {"Open the cooker tab", {"uiBackpack", "upgradeTab", {1.3f, 3.6f}}},
         {"Upgrade a cooker to score higher", {"uiBackpack", "panel", {0, -1.0f}}},
-        {"Three tries a day for each ingredient: play one", {"uiNotice", "play", {0, -1.0f}}},
+        {"Three tries a day for each ingredient: play one", {"uiNotice", "play", {0, -1.0f}, true}},
     };
     ui.guide.clear();
     for (int i = 0; i < 16; ++i) {

@@ -21,6 +21,7 @@ public:
         std::string field;   // screen field ("uiMain"); empty for the stage's first piece
         std::string widget;  // a descendant's name inside it ("start")
         Vec2 fallback;       // where to point while the control cannot be found
+        bool above = false;  // the hand and text above the control (else below, unless at the bottom)
     };
 
     GuideHint(std::string name, std::string text, Target target);

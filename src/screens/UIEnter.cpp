@@ -20,7 +20,7 @@ constexpr Vec2 kLogoPos{0, 2.6f};
 constexpr Vec2 kBarPos{0, -2.9f};
 constexpr Vec2 kBarSize{5.2f, 0.34f};
 constexpr Vec2 kTipPos{0, -3.9f};
-constexpr Vec2 kRetryPos{0, -1.9f};
+constexpr Vec2 kRetryPos{0, -1.55f};
 }  // namespace
 
 UIEnter::UIEnter(ServerSource gameSvr, Random& random)

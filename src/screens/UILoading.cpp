@@ -39,9 +39,4 @@ UILoading::UILoading() : Screen("uiLoading", Kind::Popup) {
 
 void UILoading::update(double dt) { spinner->setRotation(spinner->rotation() - float(dt) * 240.f); }
 
-UINone::UINone() : Screen("uiNone", Kind::Overlay) {
-    // The whole view, above the screens: taps go nowhere while an animation runs.
-    setBlocksInput(true);
-}
-
 }  // namespace tarvo

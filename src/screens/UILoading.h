@@ -17,11 +17,4 @@ protected:
     void update(double dt) override;
 };
 
-// The overlay of the level-start animation and the rain: invisible, it only blocks input.
-class UINone final : public Screen {
-public:
-    UINone();
-    void onBack() override {}
-};
-
 }  // namespace tarvo

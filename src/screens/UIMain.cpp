@@ -11,7 +11,6 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "platform/SoundMgr.h"
-#include "screens/StoryScreen.h"
 #include "platform/UIError.h"
 #include "platform/UIMgr.h"
 
@@ -120,8 +119,8 @@ void UIMain::onShow() {
     }
     const auto& d = *PlayerData::data;
     if (d.plot.empty() || !d.plot[0]) {
-        if (auto* story = UIMgr::ins->get<StoryScreen>()) {
-            story->plot(0);
+        if (uiPlot) {
+            uiPlot(0);
         } else if (!d.name || d.name->empty()) {
             // Without the story screen the player is asked for a name at once.
             UIMgr::ins->pushUi(UIMgr::ins->uiName, false);

@@ -31,6 +31,9 @@ public:
 
     Node* achieveAni;
     Button* activeEntrance;
+    // Opens story i from its first page (the story pop-up's plot); while it is unset a new
+    // player is asked for a name at once.
+    std::function<void(int)> uiPlot;
 
     void reset() override;
     void onBtnClickStart();

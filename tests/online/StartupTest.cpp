@@ -9,6 +9,7 @@
 #include "platform/SqlitePrefsStore.h"
 #include "progress/PlayerData.h"
 #include "ScriptRunner.h"
+#include "online/UIName.h"
 #include "screens/UIEnter.h"
 #include "platform/UIError.h"
 #include "platform/UIMgr.h"
@@ -198,6 +199,25 @@ TEST_F(StartupTest, NamingRefusesTheSameDeviceTwiceButNotTheSameName) {
     EXPECT_EQ(message(), "The device has been registered.");
     EXPECT_FALSE(PlayerData::data->name.has_value());
     EXPECT_EQ(ui().fieldName(ui().uiStack[ui().uiStack.size() - 2]), "uiName");
+}
+
+TEST_F(StartupTest, RenamingKeepsTheGenderOfTheFirstNaming) {
+    start();
+    ASSERT_TRUE(runUntil([&] { return atMain(); }, 30));
+    ASSERT_EQ(script("tap uiName/card/name\ntype Uma\ntap uiName/card/male\ntap uiName/card/btn0\n"), "");
+    ASSERT_TRUE(runUntil([&] { return PlayerData::data->name.has_value(); }));
+    EXPECT_EQ(PlayerData::data->gender, 1);
+    ASSERT_TRUE(settle());
+
+    ui().pushUi(ui().uiName, true);  // as the player card opens it
+    auto* naming = ui().get<UIName>();
+    EXPECT_EQ(naming->title->text, "Rename");
+    EXPECT_FALSE(naming->btn[0]->active());
+    naming->name->text.clear();
+    ASSERT_EQ(script("tap uiName/card/name\ntype Una\ntap uiName/card/btn1\n"), "");
+    ASSERT_TRUE(runUntil([&] { return PlayerData::data->name == std::optional<std::string>("Una"); }));
+    EXPECT_EQ(PlayerData::data->gender, 1);
+    EXPECT_TRUE(ui().uiStack.empty());
 }
 
 struct SyncCase {
