@@ -26,15 +26,15 @@ Panel& addBackdrop(Node& parent, uint8_t alpha) {
 
 DialogCard::DialogCard(Node& screen, Vec2 size, Look look) {
     if (look.backdrop) backdrop_ = &addBackdrop(screen, look.dim);
-    card_ = &screen.make<Panel>("card", size, look.fill);
+    card_ = &screen.make<Panel>("card", size, look.fill, look.radius);
     card_->setPosition(look.position);
     card_->border = Theme::wood;
     card_->borderWidth = look.border;
     titleBottom_ = top() - Spacing::titleInset - kGarlandGap;
 }
 
-Label& DialogCard::title(std::string text, float fontSize, float inset) {
-    Label& l = card_->make<Label>("title", std::move(text), fontSize);
+Label& DialogCard::title(std::string text, float fontSize, float inset, Color color) {
+    Label& l = card_->make<Label>("title", std::move(text), fontSize, color);
     l.setPosition(anchor(box(), Anchor::Top, {0, -inset}));
     l.bold = true;
     titleBottom_ = l.position().y - kGarlandGap;

@@ -22,7 +22,8 @@
 
 namespace tarvo {
 
-// A translucent backdrop over all of `parent` (a screen, whose size is the view's).
+// A translucent backdrop over all of `parent` (a screen, whose size is the view's, or a node of
+// the animation queue that covers the view).
 Panel& addBackdrop(Node& parent, uint8_t alpha = 120);
 
 class DialogCard {
@@ -31,6 +32,8 @@ public:
     static constexpr uint8_t kDimResult = 140;  // the darker backdrop of a level's result
     static constexpr float kBorder = 0.05f;
     static constexpr float kBorderThick = 0.08f;
+    static constexpr float kRadius = 0.25f;
+    static constexpr float kRadiusSoft = 0.35f;  // the reward cards of the animation queue
 
     struct Look {
         Vec2 position{0, 0};
@@ -38,6 +41,7 @@ public:
         uint8_t dim = kDim;
         float border = kBorder;
         bool backdrop = true;  // a card on a base screen goes without one
+        float radius = kRadius;
     };
 
     DialogCard(Node& screen, Vec2 size, Look look);
@@ -50,7 +54,8 @@ public:
     float top() const { return card_->size().y / 2; }
 
     // A bold title `inset` below the card's top.
-    Label& title(std::string text, float fontSize = TextSize::title, float inset = Spacing::titleInset);
+    Label& title(std::string text, float fontSize = TextSize::title, float inset = Spacing::titleInset,
+                 Color color = Theme::ink);
     // A bold title on a ribbon across the card's top; returns the title.
     Label& ribbon(std::string text, Color fill, Color textColor = Theme::cream);
     // The bulb and the count of tips ("x3") side by side at height y; returns the count.

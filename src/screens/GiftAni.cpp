@@ -1,31 +1,41 @@
 #include "screens/GiftAni.h"
 
+#include "platform/DialogCard.h"
 #include "progress/Config.h"
 
 namespace tarvo {
 
+namespace {
+constexpr Vec2 kCoverSize{20, 40};  // more than any view, so the queue's card shows alone
+constexpr Vec2 kCardSize{5.6f, 4.4f};
+constexpr uint8_t kDim = 110;
+constexpr float kTitleSize = 0.42f;
+constexpr float kPropsY = 0.2f;
+constexpr float kPropPitch = 1.3f;
+constexpr float kPropSize = 0.95f;
+constexpr float kCountY = -0.75f;
+constexpr float kCountFont = 0.36f;
+}  // namespace
+
 GiftAni::GiftAni() : Node("giftAni") {
-    setSize({20, 40});
+    setSize(kCoverSize);
     setBlocksInput(true);
-    auto& dim = make<Panel>("backdrop", Vec2{20, 40}, Color::rgb(0x3A2110, 110), 0.f);
-    dim.dropShadow = false;
-    auto& card = make<Panel>("card", Vec2{5.6f, 4.4f}, Theme::paper, 0.35f);
-    card.border = Theme::wood;
-    auto& title = card.make<Label>("title", "A gift of props!", 0.42f, Theme::tomatoDark);
-    title.bold = true;
-    title.setPosition({0, 1.6f});
+    DialogCard dialog(*this, kCardSize,
+                      {.dim = kDim, .radius = DialogCard::kRadiusSoft});
+    Panel& card = dialog.card();
+    dialog.title("A gift of props!", kTitleSize, Spacing::titleInset, Theme::tomatoDark);
     // Sugar, salt, water, ice: the configured pictures when there are, emoji otherwise.
     const char* fallback[4] = {"emoji:🍬", "emoji:🧂", "emoji:💧", "emoji:🧊"};
     for (int i = 0; i < 4; ++i) {
-        float x = -1.95f + 1.3f * float(i);
+        float x = rowAt(i, 4, kPropPitch).x;
         std::string pic = fallback[i];
         if (Config::ins && i < int(Config::ins->propItems.size()) && !Config::ins->propItems[size_t(i)].sprite.empty())
             pic = Config::ins->propItems[size_t(i)].sprite;
-        auto& img = card.make<Image>("prop" + std::to_string(i), pic, Vec2{0.95f, 0.95f});
-        img.setPosition({x, 0.2f});
-        propNum[size_t(i)] = &card.make<Label>("num" + std::to_string(i), "0", 0.36f, Theme::ink);
+        auto& img = card.make<Image>("prop" + std::to_string(i), pic, Vec2{kPropSize, kPropSize});
+        img.setPosition({x, kPropsY});
+        propNum[size_t(i)] = &card.make<Label>("num" + std::to_string(i), "0", kCountFont, Theme::ink);
         propNum[size_t(i)]->bold = true;
-        propNum[size_t(i)]->setPosition({x, -0.75f});
+        propNum[size_t(i)]->setPosition({x, kCountY});
     }
 }
 
