@@ -3,10 +3,9 @@
 #include "Game.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/SdlRuntime.h"
 #include "StartOptions.h"
 #include "ScriptRunner.h"
-
-#include <SDL.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -97,42 +96,34 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (SDL_Init(0) != 0) {
-        std::cerr << "tarvo: SDL could not start: " << SDL_GetError() << "\n";
+    // Declared first, so the game (and its window) is gone before SDL stops.
+    SdlRuntime sdl;
+    if (!sdl.ok()) {
+        std::cerr << "tarvo: SDL could not start: " << sdl.error() << "\n";
         return 1;
     }
-    int status = 0;
-    {
-        std::string error;
-        auto game = Game::create(options, error);
-        if (!game) {
-            std::cerr << "tarvo: " << error << "\n";
-            SDL_Quit();
-            return 1;
-        }
-        attachPlay(*game);
-        if (startLevel && !startLevelOption(*game, level[0], level[1], level[2], error)) {
-            std::cerr << "tarvo: " << error << "\n";
-            game.reset();
-            SDL_Quit();
-            return 2;
-        }
-        if (!startScreen.empty() && !openStartScreen(*game, startScreen, error)) {
-            std::cerr << "tarvo: " << error << "\n";
-            game.reset();
-            SDL_Quit();
-            return 2;
-        }
-        if (scriptIn) {
-            ScriptRunner runner(*game, std::cout);
-            if (auto failure = runner.run(*scriptIn)) {
-                std::cerr << *failure << "\n";
-                status = 2;
-            }
-        } else {
-            status = game->run();
-        }
+    std::string error;
+    auto game = Game::create(options, error);
+    if (!game) {
+        std::cerr << "tarvo: " << error << "\n";
+        return 1;
     }
-    SDL_Quit();
-    return status;
+    attachPlay(*game);
+    if (startLevel && !startLevelOption(*game, level[0], level[1], level[2], error)) {
+        std::cerr << "tarvo: " << error << "\n";
+        return 2;
+    }
+    if (!startScreen.empty() && !openStartScreen(*game, startScreen, error)) {
+        std::cerr << "tarvo: " << error << "\n";
+        return 2;
+    }
+    if (scriptIn) {
+        ScriptRunner runner(*game, std::cout);
+        if (auto failure = runner.run(*scriptIn)) {
+            std::cerr << *failure << "\n";
+            return 2;
+        }
+        return 0;
+    }
+    return game->run();
 }

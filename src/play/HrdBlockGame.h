@@ -1,11 +1,13 @@
 #pragma once
 // The game controller of puzzle play. It starts a level run (restart: intro, time bar, a fresh
-// stage from the level's line), turns the pointer into piece selection, drags and moves once per
-// frame, lets the player pick up buff props and lets moved blocks set off debuffs, runs the
-// countdown of the time bar that ends in the fail screen, shows the three hint markers, and when
-// the stage reports the end of the run writes stars, freshness, gold and the totals into the
-// save record and opens the pass screen. It lives in the game screen (UIGame) and is reached
-// through UIMgr::hrdBlockGame.
+// stage from the level's line), runs the countdown of the time bar that ends in the fail screen
+// and the three hint markers, and ends the run when the stage reports the target out. Its parts
+// live beside it: DragInput turns the pointer into piece selection, drags and moves once per
+// frame; PlayProps holds the buff props, the debuffs and the power-ups; Countdown the rules of
+// the time bar and the hint markers; FinishRules what a finished run earns (stars, gold,
+// freshness), which playFinishGame stores through Progress before it shows the pass screen. It
+// lives in the game screen (UIGame) and is reached through UIMgr::hrdBlockGame (the
+// GameController interface).
 
 #include "platform/Node.h"
 #include "platform/Random.h"
@@ -82,8 +84,8 @@ public:
     // The board orientation: turned by 180 degrees (pepper) or normal. The view turns to it
     // smoothly over a short moment; drags follow the new orientation at once.
     void setTurned(bool turned);
-    // Star rating of a finished run (Algorithm of the finish flow, tolerance from the claimed
-    // achievements).
+    // Star rating of a finished run against the level's best, with one step of tolerance for
+    // every five claimed achievements (FinishRules::starsFor).
     static int starsFor(int curStep, int bestStep, int claimedAchievements);
     static double tickSeconds(int country);
     void storeStarAndCrown();
