@@ -1,6 +1,6 @@
 #pragma once
 // The root object: owns every service of one run of the game and sets the single-instance
-// handles (Engine::ins, Config::ins, PlayerData's record, UIMgr::ins, SoundMgr::ins,
+// handles (Engine::ins, Config::ins, PlayerData's record, Progress::ins, UIMgr::ins, SoundMgr::ins,
 // AdsHelper::ins, Drawables::ins, PurchaseStore::ins, Tracker::ins, PlatformLeaderboard::ins)
 // while it lives; destroying it clears them, so a test builds a
 // fresh game, scripts it and destroys it with nothing left behind.
