@@ -54,21 +54,33 @@ int starSum(const PlayerData::Menu& m) {
 }  // namespace
 
 MenuFoodItem::MenuFoodItem(std::string name) : Cloneable(std::move(name)) {
+    // A dish tile: the dish in the middle, its number on a badge at the top left, the chef's hat
+    // (every star earned) tilted at the top right, the name along the bottom.
+    constexpr float kDishSize = 0.95f;
+    constexpr float kDishY = -0.05f;
+    constexpr float kHatSize = 0.7f;
+    constexpr Vec2 kHat{1.1f, 0.55f};
+    constexpr float kHatTilt = -14;
+    constexpr float kBadgeSize = 0.56f;
+    constexpr Vec2 kBadge{-1.22f, 0.5f};
+    constexpr float kNumberFont = 0.32f;
+    constexpr float kNameFont = 0.24f;
+    constexpr float kNameY = -0.8f;
     setSize(kTileSize);
     bg = &make<Image>("bg", "", kTileSize);
-    dish = &make<Image>("dish", "", Vec2{0.95f, 0.95f});
-    dish->setPosition({0, -0.05f});
-    queueHead = &make<Image>("queueHead", "ui.hat", Vec2{0.7f, 0.7f});
-    queueHead->setPosition({1.1f, 0.55f});
-    queueHead->setRotation(-14);
-    Panel& badge = make<Panel>("badge", Vec2{0.56f, 0.56f}, Theme::butter, 0.28f);
-    badge.setPosition({-1.22f, 0.5f});
+    dish = &make<Image>("dish", "", Vec2{kDishSize, kDishSize});
+    dish->setPosition({0, kDishY});
+    queueHead = &make<Image>("queueHead", "ui.hat", Vec2{kHatSize, kHatSize});
+    queueHead->setPosition(kHat);
+    queueHead->setRotation(kHatTilt);
+    Panel& badge = make<Panel>("badge", Vec2{kBadgeSize, kBadgeSize}, Theme::butter, kBadgeSize / 2);
+    badge.setPosition(kBadge);
     badge.border = Theme::woodDark;
-    num = &make<Label>("num", "", 0.32f, Theme::woodDark);
+    num = &make<Label>("num", "", kNumberFont, Theme::woodDark);
     num->bold = true;
-    num->setPosition({-1.22f, 0.5f});
-    title = &make<Label>("title", "", 0.24f, Theme::ink);
-    title->setPosition({0, -0.8f});
+    num->setPosition(kBadge);
+    title = &make<Label>("title", "", kNameFont, Theme::ink);
+    title->setPosition({0, kNameY});
 }
 
 MenuFoodItem::MenuFoodItem(const MenuFoodItem& o) : Cloneable(o) {

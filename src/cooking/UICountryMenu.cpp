@@ -58,25 +58,38 @@ const PlayerData::Menu* shownDish() {
 }  // namespace
 
 MenuPrevItem::MenuPrevItem(std::string name) : Cloneable(std::move(name)) {
+    // A menu item's row: its picture on a plate at the left, the name over three stars in the
+    // middle, the freshness and its bar at the right.
+    constexpr float kRowRadius = 0.3f;
+    constexpr float kPlateSize = 1.15f;
+    constexpr float kPlateX = -2.7f;
+    constexpr float kPictureSize = 0.9f;
+    constexpr Vec2 kTitle{-0.95f, 0.36f};
+    constexpr Vec2 kStars{-1.1f, -0.2f};  // the middle star
+    constexpr float kStarPitch = 0.5f;
+    constexpr float kStarSize = 0.42f;
+    constexpr float kFreshX = 1.65f;
+    constexpr float kFreshY = 0.3f;
+    constexpr Vec2 kBarSize{2.6f, 0.26f};
+    constexpr float kBarY = -0.22f;
     setSize(kRowSize);
-    Panel& card = make<Panel>("card", kRowSize, Theme::cream, 0.3f);
+    Panel& card = make<Panel>("card", kRowSize, Theme::cream, kRowRadius);
     card.border = Theme::wood;
-    Panel& plate = card.make<Panel>("plate", Vec2{1.15f, 1.15f}, Color::rgb(0xFFFFFF), 0.575f);
-    plate.setPosition({-2.7f, 0});
+    Panel& plate = card.make<Panel>("plate", Vec2{kPlateSize, kPlateSize}, Color::rgb(0xFFFFFF), kPlateSize / 2);
+    plate.setPosition({kPlateX, 0});
     plate.border = Theme::wood.withAlpha(120);
-    Image& img = plate.make<Image>("imgPrev", "", Vec2{0.9f, 0.9f});
-    (void)img;
-    card.make<Label>("title", "", 0.26f, Theme::ink).setPosition({-0.95f, 0.36f});
+    plate.make<Image>("imgPrev", "", Vec2{kPictureSize, kPictureSize});
+    card.make<Label>("title", "", TextSize::body, Theme::ink).setPosition(kTitle);
     for (int i = 0; i < 3; ++i) {
-        Image& s = card.make<Image>("star" + std::to_string(i), "ui.star.on", Vec2{0.42f, 0.42f});
-        s.setPosition({-1.6f + 0.5f * float(i), -0.2f});
-        card.make<Image>("starBase" + std::to_string(i), "ui.star.off", Vec2{0.42f, 0.42f})
-            .setPosition({-1.6f + 0.5f * float(i), -0.2f});
+        Vec2 at = rowAt(i, 3, kStarPitch, kStars);
+        Image& s = card.make<Image>("star" + std::to_string(i), "ui.star.on", Vec2{kStarSize, kStarSize});
+        s.setPosition(at);
+        card.make<Image>("starBase" + std::to_string(i), "ui.star.off", Vec2{kStarSize, kStarSize}).setPosition(at);
         s.bringToFront();
     }
-    card.make<Label>("freshness", "", 0.22f, Theme::inkSoft).setPosition({1.65f, 0.3f});
-    Slider& bar = card.make<Slider>("progress", Vec2{2.6f, 0.26f}, 0.f, false);
-    bar.setPosition({1.65f, -0.22f});
+    card.make<Label>("freshness", "", TextSize::small, Theme::inkSoft).setPosition({kFreshX, kFreshY});
+    Slider& bar = card.make<Slider>("progress", kBarSize, 0.f, false);
+    bar.setPosition({kFreshX, kBarY});
     bindChildren();
 }
 

@@ -1,34 +1,50 @@
 #include "rewards/PropItem.h"
 
+#include "platform/Layout.h"
+
 namespace tarvo {
 
 namespace {
+// A backpack row: the prop in its frame at the left (a lock over it until it is unlocked), the
+// name over two lines of description, the count at the right.
 constexpr Vec2 kRowSize{6.3f, 1.3f};
-}
+constexpr float kRowRadius = 0.25f;
+constexpr float kPropX = -2.5f;
+constexpr float kFrameSize = 1.05f;
+constexpr float kPictureSize = 0.75f;
+constexpr Vec2 kLock{-2.1f, -0.35f};
+constexpr float kLockSize = 0.42f;
+constexpr float kTextX = -1.75f;
+constexpr float kNameY = 0.38f;
+constexpr float kNameFont = 0.27f;
+constexpr float kLinesY = 0.02f;
+constexpr float kLinePitch = 0.28f;
+constexpr Vec2 kCount{2.6f, 0.35f};
+}  // namespace
 
 PropItem::PropItem(std::string name) : Cloneable(std::move(name)) {
     setSize(kRowSize);
-    Panel& card = make<Panel>("card", kRowSize, Theme::cream, 0.25f);
+    Panel& card = make<Panel>("card", kRowSize, Theme::cream, kRowRadius);
     card.border = Theme::wood.withAlpha(140);
-    card.make<Image>("propFrame", "", Vec2{1.05f, 1.05f}).setPosition({-2.5f, 0});
-    card.make<Image>("imgPrev", "", Vec2{0.75f, 0.75f}).setPosition({-2.5f, 0});
+    card.make<Image>("propFrame", "", Vec2{kFrameSize, kFrameSize}).setPosition({kPropX, 0});
+    card.make<Image>("imgPrev", "", Vec2{kPictureSize, kPictureSize}).setPosition({kPropX, 0});
     Node& lock = card.make<Node>("unLock");
-    lock.setPosition({-2.1f, -0.35f});
-    lock.make<Image>("mark", "ui.lock", Vec2{0.42f, 0.42f});
-    Label& n = card.make<Label>("propName", "", 0.27f, Theme::ink);
+    lock.setPosition(kLock);
+    lock.make<Image>("mark", "ui.lock", Vec2{kLockSize, kLockSize});
+    Label& n = card.make<Label>("propName", "", kNameFont, Theme::ink);
     n.bold = true;
     n.align = Align::Left;
-    n.setPosition({-1.75f, 0.38f});
-    Label& d = card.make<Label>("desc", "", 0.01f, Theme::ink.withAlpha(0));
-    d.setPosition({-1.75f, 0});
+    n.setPosition({kTextX, kNameY});
+    Label& d = card.make<Label>("desc", "", 0.01f, Theme::ink.withAlpha(0));  // the whole text for scripts
+    d.setPosition({kTextX, 0});
     for (int i = 0; i < 2; ++i) {
-        Label& l = card.make<Label>("line" + std::to_string(i), "", 0.17f, Theme::inkSoft);
+        Label& l = card.make<Label>("line" + std::to_string(i), "", TextSize::note, Theme::inkSoft);
         l.align = Align::Left;
-        l.setPosition({-1.75f, 0.02f - 0.28f * float(i)});
+        l.setPosition({kTextX, kLinesY - kLinePitch * float(i)});
     }
-    Label& c = card.make<Label>("num", "", 0.3f, Theme::tomatoDark);
+    Label& c = card.make<Label>("num", "", TextSize::label, Theme::tomatoDark);
     c.bold = true;
-    c.setPosition({2.6f, 0.35f});
+    c.setPosition(kCount);
     bindChildren();
 }
 
