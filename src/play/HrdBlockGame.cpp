@@ -12,6 +12,7 @@
 #include "play/PlayArt.h"
 #include "play/PlayScreens.h"
 #include "play/Prop.h"
+#include "play/PlayHud.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
@@ -26,7 +27,7 @@
 namespace tarvo {
 
 namespace {
-constexpr Vec2 kBoardCentre{0, 0.55f};
+constexpr Vec2 kBoardCentre = PlayHud::board;
 
 AniQueue* findAniQueue() {
     return Engine::ins ? Engine::ins->root().findAs<AniQueue>("aniQueue") : nullptr;
@@ -38,15 +39,16 @@ HrdBlockGame::HrdBlockGame() : Node("play"), props_(*this), input_(*this) {
     registerPlayArt();
     content = &make<Node>("board");
     content->setPosition(kBoardCentre);
-    auto& bar = make<Slider>("timeBar", Vec2{4.7f, 0.34f}, 1.f);
-    bar.setPosition({-0.05f, 4.25f});
+    auto& bar = make<Slider>("timeBar", PlayHud::timeBarSize, 1.f);
+    bar.setPosition(PlayHud::timeBar);
     bar.fill = Theme::leaf;
     progress = &bar;
-    auto& chiliNode = make<Image>("chili", "emoji:🌶️", Vec2{0.8f, 0.8f});
-    chiliNode.setPosition({-3.2f, 3.55f});
+    auto& chiliNode = make<Image>("chili", "emoji:🌶️", Vec2{PlayHud::chiliSize, PlayHud::chiliSize});
+    chiliNode.setPosition(PlayHud::chili);
     chiliNode.hide();
     chiliMarker = &chiliNode;
-    const Vec2 tipAt[3] = {{2.55f, -4.0f}, {-2.7f, -2.9f}, {0.85f, -4.0f}};  // ice, hint, water
+    // Over the ice prop, the hint button and the water prop.
+    const Vec2 tipAt[3] = {PlayHud::overProp(3), PlayHud::overHint(), PlayHud::overProp(2)};
     for (int i = 0; i < 3; ++i) {
         auto& t = make<HintMarker>("hint" + std::to_string(i));
         t.setPosition(tipAt[i]);

@@ -3,6 +3,7 @@
 #include "platform/Drawables.h"
 #include "platform/Widgets.h"
 #include "progress/Config.h"
+#include "play/PlayHud.h"
 
 #include <algorithm>
 #include <cmath>
@@ -360,7 +361,7 @@ void PlayAni::draw(Canvas& c) const {
         }
         case Kind::Water: {
             // Drops fall onto the time bar.
-            Vec2 bar{-0.05f, 4.25f};
+            Vec2 bar = PlayHud::timeBar;
             for (int i = 0; i < 6; ++i) {
                 float x = -2.f + 0.8f * float(i);
                 // From above the bar down onto it, over and over.
@@ -381,7 +382,7 @@ void PlayAni::draw(Canvas& c) const {
             // Frost over the time bar and the corners of the board while the clock stands still.
             float pulse = 0.5f + 0.5f * std::sin(t_ * 3);
             uint8_t a = fade(std::min(t_ * 3, (w - t_) * 2));
-            Vec2 bar{-0.05f, 4.25f};
+            Vec2 bar = PlayHud::timeBar;
             c.fillRoundRect({bar, {5.0f, 0.6f}}, 0.3f, Color::rgb(0xCDEBFA, uint8_t(a * 0.6f)));
             c.strokeRoundRect({bar, {5.0f, 0.6f}}, 0.3f, 0.06f, Color::rgb(0x8CCBEB, a));
             for (int i = 0; i < 4; ++i) {

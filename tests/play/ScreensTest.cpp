@@ -21,6 +21,31 @@ protected:
     }
 };
 
+TEST_F(ScreensTest, ControllerMarkersSitOverThePlayScreensButtons) {
+    // The controller places the time bar and the hint markers, the play screen the clock and the
+    // buttons: each marker must stand right above its button, the bar beside the clock.
+    startLevel(0, 0, 0);
+    Node& screen = hud();
+    auto at = [&](const char* path) {
+        Node* n = screen.find(path);
+        EXPECT_NE(n, nullptr) << path;
+        return n ? n->toWorld({0, 0}) : Vec2{};
+    };
+    const struct {
+        const char* marker;
+        const char* button;
+    } pairs[] = {{"play/hint0", "prop3"}, {"play/hint1", "tip"}, {"play/hint2", "prop2"}};
+    for (const auto& p : pairs) {
+        Vec2 m = at(p.marker), b = at(p.button);
+        EXPECT_NEAR(m.x, b.x, 1e-4f) << p.marker;
+        EXPECT_GT(m.y, b.y) << p.marker;
+        EXPECT_LT(m.y - b.y, 1.0f) << p.marker;
+    }
+    Vec2 bar = at("play/timeBar"), clock = at("clock");
+    EXPECT_NEAR(bar.y, clock.y, 1e-4f);
+    EXPECT_GT(bar.x - screen.find("play/timeBar")->size().x / 2, clock.x);
+}
+
 TEST_F(ScreensTest, HudShowsStepsLevelAndLevelButtonsStayInsideTheDish) {
     startLevel(0, 0, 0);
     ASSERT_EQ("", script("drag 0 1 0\nwait 0.3"));
