@@ -4,9 +4,11 @@
 #include "platform/PrefsStore.h"
 #include "progress/Config.h"
 #include "progress/AchieveProgress.h"
+#include "progress/Saturating.h"
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace tarvo {
 
@@ -137,10 +139,36 @@ void PlayerData::shapeToConfig() {
     }
     d.countries = std::move(countries);
 
+    CorrectionCounts();
     CorrectionGrowthAchieve();
     CorrectionVegetableAchieve();
     CorrectionPropData();
     CorrectionUpgradeData();
+}
+
+void PlayerData::CorrectionCounts() {
+    Data& d = *data;
+    auto count = [](int& v, const std::string& name) {
+        if (v >= 0) return;
+        Log::warn("PlayerData: " + name + " is " + std::to_string(v) + " in the stored record; counted as 0");
+        v = 0;
+    };
+    for (auto [v, name] : {std::pair<int*, const char*>{&d.tips, "tips"}, {&d.starNum, "starNum"},
+                           {&d.crownNum, "crownNum"}, {&d.gold, "gold"}, {&d.signNum, "signNum"},
+                           {&d.goldPurchase, "goldPurchase"}, {&d.score, "score"}, {&d.saveNum, "saveNum"},
+                           {&d.svrSaveNum, "svrSaveNum"}, {&d.activeLevel, "activeLevel"}})
+        count(*v, name);
+    for (size_t c = 0; c < d.countries.size(); ++c)
+        for (size_t m = 0; m < d.countries[c].menus.size(); ++m) {
+            Menu& menu = d.countries[c].menus[m];
+            const std::string at = "countries[" + std::to_string(c) + "].menus[" + std::to_string(m) + "].";
+            count(menu.score, at + "score");
+            count(menu.upgrade, at + "upgrade");
+            count(menu.cooklevel, at + "cooklevel");
+        }
+    for (size_t i = 0; i < d.props.size(); ++i) count(d.props[i].number, "props[" + std::to_string(i) + "].number");
+    for (size_t i = 0; i < d.upgrades.size(); ++i)
+        count(d.upgrades[i].level, "upgrades[" + std::to_string(i) + "].level");
 }
 
 void PlayerData::CorrectionGrowthAchieve() {
@@ -334,8 +362,8 @@ void PlayerData::UpdateLevel() {
 
     const int P = d.playerLevel;
     const int goldGain = P * 100 + 200;
-    d.gold += goldGain;
-    if (d.props.size() > kMarrow) d.props[kMarrow].number += P;
+    addCount(d.gold, goldGain);
+    if (d.props.size() > kMarrow) addCount(d.props[kMarrow].number, P);
     propGift(P, true);
     std::vector<RewardItem> items;
     for (int i = 0; i < 5; ++i)
@@ -351,12 +379,10 @@ void PlayerData::UpdateLevel() {
 void PlayerData::propGift(int num, bool ani) {
     Data& d = *data;
     if (num > 0 && d.props.size() > kIce) {
-        for (int i = 0; i < num; ++i) {
-            d.props[kSugar].number += 1;
-            d.props[kSalt].number += 1;
-            d.props[kWater].number += 2;
-            d.props[kIce].number += 2;
-        }
+        addCount(d.props[kSugar].number, int64_t(num) * 1);
+        addCount(d.props[kSalt].number, int64_t(num) * 1);
+        addCount(d.props[kWater].number, int64_t(num) * 2);
+        addCount(d.props[kIce].number, int64_t(num) * 2);
     }
     if (ani) giftAni(num);
 }

@@ -280,6 +280,7 @@ public:
 
     // --- Load and corrections ---
     void init();
+    void CorrectionCounts();  // a negative count from a stored record becomes 0 (with a log line)
     void CorrectionGrowthAchieve();
     void CorrectionVegetableAchieve();
     void CorrectionPropData();
