@@ -185,7 +185,7 @@ public:
     // Every listed member of one struct.
     template <HasFields S>
     void fields(S& rec) {
-        auto each = [this, &rec](const char* key, auto member, auto... tag) { read(key, rec.*member, tag...); };
+        auto each = [this, &rec](const char* key, auto member, auto... tag) { this->read(key, rec.*member, tag...); };
         S::fields(each);
     }
 
