@@ -33,8 +33,22 @@ void checkPath(const Layout& start, const std::vector<Layout>& path) {
     }
 }
 
+// An upper bound of the states a search may visit: the product of each block's positions on its
+// line. The solver's time grows with it, so boards past the bound (8 x 8 with a dozen loose
+// blocks takes seconds under the sanitizers) are checked but not searched.
+double stateBound(const Layout& lay) {
+    double n = 1;
+    for (const auto& b : lay.blocks) {
+        const int len = BlockLogic::lengthOf(b.blockType);
+        if (len == 0) continue;
+        const int line = BlockLogic::isVertical(b.blockType) ? lay.height : lay.width;
+        n *= std::max(1, line - len + 1);
+    }
+    return n;
+}
+
 void solveAndCheck(const Layout& lay) {
-    if (!StateSearch::checkLayout(lay).empty()) return;
+    if (!StateSearch::checkLayout(lay).empty() || stateBound(lay) > 2e6) return;
     if (auto path = StateSearch::solve(lay)) checkPath(lay, *path);
 }
 

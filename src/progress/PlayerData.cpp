@@ -44,25 +44,39 @@ bool PlayerData::isOneDay(LocalTime t1, LocalTime t2) {
 
 void PlayerData::init() {
     std::string text;
-    if (auto stored = prefs_.get(kSaveKey)) {
-        text = *stored;
+    const PrefsRead stored = prefs_.read(kSaveKey);
+    if (stored.status == PrefsRead::Status::Failed) {
+        // Not the same as no record: nothing may overwrite what might still be read later.
+        deviceSaveBlocked_ = true;
+        Log::error("PlayerData: the stored record cannot be read from the store (" + stored.error +
+                   "); playing on a fresh record without saving it");
+        tell(std::string(kUnreadableNotice) + " " + kNotSavedNotice);
+        text = toText(Data{});
+    } else if (stored.status == PrefsRead::Status::Found) {
+        text = stored.value;
     } else {
         text = toText(Data{});
     }
     std::string error;
     std::optional<Data> loaded = fromText(text, error);
-    if (!loaded) {
-        // Keep the unreadable text aside before anything can overwrite it, then start fresh.
+    if (!loaded || !error.empty()) {
+        // Keep the stored text aside before anything can overwrite it.
         const std::string aside = std::string(kSaveKey) + ".unreadable." + formatDateTime(clock_.now());
-        if (prefs_.set(aside, text)) {
-            Log::error("PlayerData: the stored record cannot be read (" + error + "); kept it under \"" + aside +
-                       "\" and started a fresh record");
+        const bool kept = prefs_.set(aside, text);
+        if (!loaded) {
+            Log::error("PlayerData: the stored record cannot be read (" + error + ")");
+            loaded = Data{};
+        } else {
+            Log::error("PlayerData: parts of the stored record cannot be read (" + error + ")");
+        }
+        if (kept) {
+            Log::error("PlayerData: kept the stored text under \"" + aside + "\"");
+            tell(kUnreadableNotice);
         } else {
             deviceSaveBlocked_ = true;
-            Log::error("PlayerData: the stored record cannot be read (" + error +
-                       ") nor kept aside; playing on a fresh record without overwriting the stored one");
+            Log::error("PlayerData: the stored text could not be kept aside; playing on without overwriting it");
+            tell(std::string(kUnreadableNotice) + " " + kNotSavedNotice);
         }
-        loaded = Data{};
     }
     record_ = std::move(*loaded);
     shapeToConfig();
@@ -282,6 +296,10 @@ void PlayerData::start() {
     if (started_) return;
     started_ = true;
     saveTimer_ = serverTimer_ = propTimer_ = 0;
+    if (!pendingNotice_.empty()) {
+        if (tellPlayer) tellPlayer(pendingNotice_);
+        pendingNotice_.clear();
+    }
     UpdateLevel();
 }
 
@@ -306,7 +324,28 @@ void PlayerData::update(double dt) {
 
 bool PlayerData::save() {
     if (deviceSaveBlocked_) return false;
-    return prefs_.set(kSaveKey, toText(*data));
+    const bool ok = prefs_.set(kSaveKey, toText(*data));
+    // The player hears once when saving stops working, and again only after it worked meanwhile.
+    if (!ok && !saveFailureTold_) {
+        Log::error("PlayerData: the record cannot be saved on this device");
+        tell(kNotSavedNotice);
+    }
+    saveFailureTold_ = !ok;
+    return ok;
+}
+
+void PlayerData::reportUnreadable(const std::string& why) {
+    Log::error("PlayerData: progress could not be read (" + why + ")");
+    tell(kUnreadableNotice);
+}
+
+void PlayerData::tell(std::string text) {
+    if (started_ && tellPlayer) {
+        tellPlayer(text);
+        return;
+    }
+    // Before the screens run: shown when the owner starts (one message, the latest cause kept).
+    pendingNotice_ = std::move(text);
 }
 
 bool PlayerData::savePlayerData() {
