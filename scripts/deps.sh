@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth curl openssl sqlite3
   postgresql redis-server libpq-dev libhiredis-dev
+  clang libclang-rt-14-dev python3
 )
 
 missing=()

@@ -34,8 +34,10 @@
 #include "ScreenRegistry.h"
 #include "screens/Art.h"
 #include "platform/SoundMgr.h"
+#include "platform/UIError.h"
 #include "platform/UIMgr.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -119,6 +121,7 @@ bool Game::build(const GameOptions& o, std::string& error) {
         error = why;
         return false;
     }
+    const SqlitePrefsStore::Recovery prefsRecovery = prefs->recovery();
     prefs_ = std::move(prefs);
     auto id = DeviceId::loadOrCreate(options_.userDir, why);
     if (!id) {
@@ -158,6 +161,11 @@ bool Game::build(const GameOptions& o, std::string& error) {
     playerData_->init();
     progress_ = std::make_unique<Progress>(*config_);
     Progress::ins = progress_.get();
+    // A damaged store was set aside; the record is lost unless it was among the rows copied out.
+    if (const auto& r = prefsRecovery; r.happened &&
+        std::find(r.keysKept.begin(), r.keysKept.end(), PlayerData::kSaveKey) == r.keysKept.end())
+        playerData_->reportUnreadable("the preferences store was unusable (" + r.reason + "); set aside as " +
+                                      r.movedTo.string());
     // The cloud: the libcurl client (trusting the local server's authority) and the server calls.
     if (!options_.offline)
         setHttpClient(std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(*settings_, options_.userDir)));
@@ -219,6 +227,12 @@ bool Game::build(const GameOptions& o, std::string& error) {
         *adService_, settings_->getString("ads.appKey", MediationAdsIns::kDefaultAppKey), deviceId_,
         settings_->getInt("ads.order", 1));
 
+    // What the player must hear about the stored progress goes to the message pop-up.
+    playerData_->tellPlayer = [](const std::string& text) {
+        if (!UIMgr::ins) return;
+        if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText(text);
+        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+    };
     // The start order: the record is loaded and corrected above; now the screens (the loading
     // screen becomes the base screen), the save loops, the music, the platform leaderboards and
     // the ads. The loading screen talks to the server from its first frame on.
@@ -238,7 +252,10 @@ Game::~Game() {
         engine_->onBack = nullptr;
         engine_->onPause = nullptr;
     }
-    if (playerData_) playerData_->pushAni = nullptr;
+    if (playerData_) {
+        playerData_->pushAni = nullptr;
+        playerData_->tellPlayer = nullptr;
+    }
     engine_.reset();
     rewardAnis_.reset();
     ui_ = nullptr;

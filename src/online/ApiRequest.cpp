@@ -27,7 +27,9 @@ using State = ApiRequest::Routine::State;
 void sendAttempt(const std::shared_ptr<State>& s);
 
 void onAttemptDone(const std::shared_ptr<State>& s, const HttpResponse& r) {
-    const bool ok = r.error.empty() && r.status > 0 && r.status < 400;
+    // Only a 2xx answer is one: redirects are not followed (they may lead anywhere, a captive
+    // portal's login page for one) and count as failures like every other status.
+    const bool ok = r.ok();
     if (ok) {
         if (s->progress) s->progress(100);
         Log::debug(s->prefix + " success: " + r.body);

@@ -3,7 +3,8 @@
 // "https://<endpoint id>.<gateway domain>/default/<function name>"; get() and post() build a
 // routine that, once started, sends the request, retries a failed attempt at once (at most three
 // attempts in all) and ends by calling exactly one of its two callbacks, on the main thread
-// (inside HttpClient::poll()).
+// (inside HttpClient::poll()). Only a 2xx status is a success; redirects are not followed and,
+// like every other status, fail.
 
 #include "platform/HttpClient.h"
 

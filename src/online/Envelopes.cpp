@@ -75,6 +75,26 @@ LeaderboardItem readItem(const json& j, const char* envelope) {
 
 }  // namespace
 
+bool ApiAnswer::confirms(std::string_view body, std::string& why) {
+    const json j = json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        why = "the answer is not a JSON object";
+        return false;
+    }
+    const auto it = j.find("subCode");
+    if (it == j.end() || !it->is_number_integer()) {
+        why = "the answer has no integer subCode";
+        return false;
+    }
+    if (it->get<int64_t>() != 0) {
+        why = "subCode " + it->dump();
+        if (auto e = j.find("error"); e != j.end() && e->is_string() && !e->get<std::string>().empty())
+            why += " (" + e->get<std::string>() + ")";
+        return false;
+    }
+    return true;
+}
+
 std::optional<UIEnterData> UIEnterData::parse(std::string_view body, std::string& error) {
     const char* name = "save-record envelope";
     json j;

@@ -12,6 +12,13 @@
 
 namespace tarvo {
 
+// The members every answer shares. An answer confirms a change (an upload, a grade, a name)
+// only when its body is a JSON object whose "subCode" is the integer 0; anything else (a
+// captive portal's page, a proxy's error text, a non-zero subCode) is a failure, with why set.
+struct ApiAnswer {
+    static bool confirms(std::string_view body, std::string& why);
+};
+
 // One entry of the leaderboard (GameSvr::LeaderboardItem).
 struct LeaderboardItem {
     double num = 0;  // rank, 1 = best

@@ -1,5 +1,7 @@
 #include "online/GameSvr.h"
 
+#include "online/Envelopes.h"
+
 #include "platform/CurlHttpClient.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
@@ -14,6 +16,22 @@ void logResult(const char* op, bool ok, const std::string& body) {
 // A success callback that logs and then passes the body on (when given).
 ApiRequest::Success onSuccess(const char* op, GameSvr::Callback next) {
     return [op, next = std::move(next)](std::string body) {
+        logResult(op, true, body);
+        if (next) next(std::move(body));
+    };
+}
+
+// For calls that change something on the server: a 2xx answer counts only when its envelope
+// confirms the change; otherwise the failure callback runs.
+ApiRequest::Success onConfirmed(const char* op, GameSvr::Callback next, GameSvr::Callback failed) {
+    return [op, next = std::move(next), failed = std::move(failed)](std::string body) {
+        std::string why;
+        if (!ApiAnswer::confirms(body, why)) {
+            Log::warn(std::string("GameSvr::") + op + "() not confirmed by the server: " + why);
+            logResult(op, false, body);
+            if (failed) failed(std::move(body));
+            return;
+        }
         logResult(op, true, body);
         if (next) next(std::move(body));
     };
@@ -72,7 +90,7 @@ void GameSvr::updateGrade() {
                             {"name", d->name.value_or("")},
                             {"level", std::to_string(d->playerLevel)},
                             {"score", std::to_string(d->score)}};
-    api_.post(endpoints_.updateGrade, kUpdateGrade, std::move(p), onSuccess("updateGrade", {}),
+    api_.post(endpoints_.updateGrade, kUpdateGrade, std::move(p), onConfirmed("updateGrade", {}, {}),
               onFailure("updateGrade", {}))
         .start();
 }
@@ -86,20 +104,23 @@ void GameSvr::getLeaderboard(Callback success, Callback failed, int page) {
 void GameSvr::newPlayer(std::string playerName, Callback success, Callback failed) {
     std::weak_ptr<GameSvr*> self = self_;
     auto done = [self, success = std::move(success)](std::string body) {
-        logResult("newPlayer", true, body);
         if (success) success(body);
         // The new name reaches the leaderboard at once.
         if (auto alive = self.lock()) (*alive)->updateGrade();
     };
+    Callback failedToo = failed;
     api_.post(endpoints_.newPlayer, kNewPlayer, {{"uid", uid_.getUid()}, {"name", std::move(playerName)}},
-              std::move(done), onFailure("newPlayer", std::move(failed)))
+              onConfirmed("newPlayer", std::move(done), std::move(failedToo)),
+              onFailure("newPlayer", std::move(failed)))
         .start();
 }
 
 void GameSvr::updatePlayerName(std::string playerName, Callback success, Callback failed) {
+    Callback failedToo = failed;
     api_.post(endpoints_.updatePlayerName, kUpdatePlayerName,
               {{"uid", uid_.getUid()}, {"name", std::move(playerName)}},
-              onSuccess("updatePlayerName", std::move(success)), onFailure("updatePlayerName", std::move(failed)))
+              onConfirmed("updatePlayerName", std::move(success), std::move(failedToo)),
+              onFailure("updatePlayerName", std::move(failed)))
         .start();
 }
 
@@ -115,14 +136,15 @@ std::string GameSvr::getPlayerData(Callback success, Callback failed, Progress p
 }
 
 void GameSvr::savePlayerData(std::string data, int curSaveNum) {
-    auto done = [curSaveNum](std::string body) {
-        logResult("savePlayerData", true, body);
+    // svrSaveNum advances only on a confirmed upload; anything else leaves it, so the server-save
+    // loop sends the record again at its next turn.
+    auto done = [curSaveNum](std::string) {
         PlayerData::uploadConfirmed(curSaveNum);
         const int saveNum = PlayerData::data ? PlayerData::data->saveNum : -1;
         Log::debug("curSaveNum=" + std::to_string(curSaveNum) + " PlayerData.data.saveNum=" + std::to_string(saveNum));
     };
     api_.post(endpoints_.savePlayerData, kSavePlayerData, {{"uid", uid_.getUid()}, {"data", std::move(data)}},
-              std::move(done), onFailure("savePlayerData", {}))
+              onConfirmed("savePlayerData", std::move(done), {}), onFailure("savePlayerData", {}))
         .start();
 }
 

@@ -59,12 +59,15 @@ public:
     // sends an empty name (the server keeps the name it has).
     void updateGrade() override;
     void getLeaderboard(Callback success, Callback failed, int page);
+    // Writes (newPlayer, updatePlayerName, updateGrade, savePlayerData) succeed only on a 2xx
+    // answer whose envelope has subCode 0; any other answer reaches the failure callback.
     // On success calls success and then updateGrade(); a failure means the device is registered.
     void newPlayer(std::string playerName, Callback success, Callback failed);
     void updatePlayerName(std::string playerName, Callback success, Callback failed = {});
     // Reports 20 at once, then the transport's 70 and (on success) 100. Returns an empty string.
     std::string getPlayerData(Callback success, Callback failed, Progress progress);
-    // On success sets the record's svrSaveNum to curSaveNum, the counter that was sent.
+    // On a confirmed upload (a 2xx answer whose envelope has subCode 0) sets the record's
+    // svrSaveNum to curSaveNum, the counter that was sent; any other answer leaves it.
     void savePlayerData(std::string data, int curSaveNum) override;
 
     UserIdentifier& userIdentifier() { return uid_; }

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "progress/Config.h"
+#include "progress/Saturating.h"
 
 #include <algorithm>
 #include <cassert>
@@ -56,7 +57,7 @@ int AchieveProgress::measure(const Config&, const Data& d, std::string_view type
     if (type == "level") return d.playerLevel;
     if (type == "upgrade") {
         int n = 0;
-        for (const PlayerData::Upgrade& u : d.upgrades) n += u.level;
+        for (const PlayerData::Upgrade& u : d.upgrades) n = satAdd(n, u.level);
         return n;
     }
     if (type == "hrdlevel") return countMenus(d, [](const PlayerData::Menu& m) { return m.score > 0; });
@@ -114,7 +115,7 @@ int AchieveProgress::receivedCount(const Data& d) {
 
 bool AchieveProgress::beginGrowthClaim(Data& d, int k) {
     if (k < 0 || k >= static_cast<int>(d.achieves.size()) || d.achieves[k].status != 1) return false;
-    d.saveNum += 1;
+    d.saveNum = satAdd(d.saveNum, 1);
     return true;
 }
 
@@ -122,7 +123,7 @@ void AchieveProgress::completeGrowthClaim(Data& d, int k) {
     Log::debug("i=" + std::to_string(k));
     if (k < 0 || k >= static_cast<int>(d.achieves.size())) return;
     d.achieves[k].status = 2;
-    d.gold += kGrowthGold;
+    addCount(d.gold, kGrowthGold);
 }
 
 RewardItem AchieveProgress::growthReward(const Config& cfg) { return {cfg.gold, kGrowthGold}; }
@@ -135,7 +136,7 @@ int AchieveProgress::dishClaimTier(const Data& d, int dish) {
 
 bool AchieveProgress::beginDishClaim(Data& d, int dish) {
     if (dishClaimTier(d, dish) == 0) return false;
-    d.saveNum += 1;
+    d.saveNum = satAdd(d.saveNum, 1);
     return true;
 }
 
@@ -143,7 +144,7 @@ void AchieveProgress::completeDishClaim(Data& d, int dish, int tier) {
     if (dish < 0 || dish >= static_cast<int>(d.dishAchieves.size()) || tier < 1 || tier > 2) return;
     PlayerData::DishAchieve& a = d.dishAchieves[dish];
     a.status = tier == 1 ? (a.level == 2 ? 3 : 2) : 4;
-    if (static_cast<int>(d.props.size()) > PlayerData::kMarrow) d.props[PlayerData::kMarrow].number += kDishMarrow;
+    if (static_cast<int>(d.props.size()) > PlayerData::kMarrow) addCount(d.props[PlayerData::kMarrow].number, kDishMarrow);
 }
 
 RewardItem AchieveProgress::dishReward(const Config& cfg) {

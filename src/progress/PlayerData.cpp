@@ -4,9 +4,11 @@
 #include "platform/PrefsStore.h"
 #include "progress/Config.h"
 #include "progress/AchieveProgress.h"
+#include "progress/Saturating.h"
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace tarvo {
 
@@ -42,25 +44,39 @@ bool PlayerData::isOneDay(LocalTime t1, LocalTime t2) {
 
 void PlayerData::init() {
     std::string text;
-    if (auto stored = prefs_.get(kSaveKey)) {
-        text = *stored;
+    const PrefsRead stored = prefs_.read(kSaveKey);
+    if (stored.status == PrefsRead::Status::Failed) {
+        // Not the same as no record: nothing may overwrite what might still be read later.
+        deviceSaveBlocked_ = true;
+        Log::error("PlayerData: the stored record cannot be read from the store (" + stored.error +
+                   "); playing on a fresh record without saving it");
+        tell(std::string(kUnreadableNotice) + " " + kNotSavedNotice);
+        text = toText(Data{});
+    } else if (stored.status == PrefsRead::Status::Found) {
+        text = stored.value;
     } else {
         text = toText(Data{});
     }
     std::string error;
     std::optional<Data> loaded = fromText(text, error);
-    if (!loaded) {
-        // Keep the unreadable text aside before anything can overwrite it, then start fresh.
+    if (!loaded || !error.empty()) {
+        // Keep the stored text aside before anything can overwrite it.
         const std::string aside = std::string(kSaveKey) + ".unreadable." + formatDateTime(clock_.now());
-        if (prefs_.set(aside, text)) {
-            Log::error("PlayerData: the stored record cannot be read (" + error + "); kept it under \"" + aside +
-                       "\" and started a fresh record");
+        const bool kept = prefs_.set(aside, text);
+        if (!loaded) {
+            Log::error("PlayerData: the stored record cannot be read (" + error + ")");
+            loaded = Data{};
+        } else {
+            Log::error("PlayerData: parts of the stored record cannot be read (" + error + ")");
+        }
+        if (kept) {
+            Log::error("PlayerData: kept the stored text under \"" + aside + "\"");
+            tell(kUnreadableNotice);
         } else {
             deviceSaveBlocked_ = true;
-            Log::error("PlayerData: the stored record cannot be read (" + error +
-                       ") nor kept aside; playing on a fresh record without overwriting the stored one");
+            Log::error("PlayerData: the stored text could not be kept aside; playing on without overwriting it");
+            tell(std::string(kUnreadableNotice) + " " + kNotSavedNotice);
         }
-        loaded = Data{};
     }
     record_ = std::move(*loaded);
     shapeToConfig();
@@ -137,10 +153,36 @@ void PlayerData::shapeToConfig() {
     }
     d.countries = std::move(countries);
 
+    CorrectionCounts();
     CorrectionGrowthAchieve();
     CorrectionVegetableAchieve();
     CorrectionPropData();
     CorrectionUpgradeData();
+}
+
+void PlayerData::CorrectionCounts() {
+    Data& d = *data;
+    auto count = [](int& v, const std::string& name) {
+        if (v >= 0) return;
+        Log::warn("PlayerData: " + name + " is " + std::to_string(v) + " in the stored record; counted as 0");
+        v = 0;
+    };
+    for (auto [v, name] : {std::pair<int*, const char*>{&d.tips, "tips"}, {&d.starNum, "starNum"},
+                           {&d.crownNum, "crownNum"}, {&d.gold, "gold"}, {&d.signNum, "signNum"},
+                           {&d.goldPurchase, "goldPurchase"}, {&d.score, "score"}, {&d.saveNum, "saveNum"},
+                           {&d.svrSaveNum, "svrSaveNum"}, {&d.activeLevel, "activeLevel"}})
+        count(*v, name);
+    for (size_t c = 0; c < d.countries.size(); ++c)
+        for (size_t m = 0; m < d.countries[c].menus.size(); ++m) {
+            Menu& menu = d.countries[c].menus[m];
+            const std::string at = "countries[" + std::to_string(c) + "].menus[" + std::to_string(m) + "].";
+            count(menu.score, at + "score");
+            count(menu.upgrade, at + "upgrade");
+            count(menu.cooklevel, at + "cooklevel");
+        }
+    for (size_t i = 0; i < d.props.size(); ++i) count(d.props[i].number, "props[" + std::to_string(i) + "].number");
+    for (size_t i = 0; i < d.upgrades.size(); ++i)
+        count(d.upgrades[i].level, "upgrades[" + std::to_string(i) + "].level");
 }
 
 void PlayerData::CorrectionGrowthAchieve() {
@@ -254,6 +296,10 @@ void PlayerData::start() {
     if (started_) return;
     started_ = true;
     saveTimer_ = serverTimer_ = propTimer_ = 0;
+    if (!pendingNotice_.empty()) {
+        if (tellPlayer) tellPlayer(pendingNotice_);
+        pendingNotice_.clear();
+    }
     UpdateLevel();
 }
 
@@ -278,7 +324,28 @@ void PlayerData::update(double dt) {
 
 bool PlayerData::save() {
     if (deviceSaveBlocked_) return false;
-    return prefs_.set(kSaveKey, toText(*data));
+    const bool ok = prefs_.set(kSaveKey, toText(*data));
+    // The player hears once when saving stops working, and again only after it worked meanwhile.
+    if (!ok && !saveFailureTold_) {
+        Log::error("PlayerData: the record cannot be saved on this device");
+        tell(kNotSavedNotice);
+    }
+    saveFailureTold_ = !ok;
+    return ok;
+}
+
+void PlayerData::reportUnreadable(const std::string& why) {
+    Log::error("PlayerData: progress could not be read (" + why + ")");
+    tell(kUnreadableNotice);
+}
+
+void PlayerData::tell(std::string text) {
+    if (started_ && tellPlayer) {
+        tellPlayer(text);
+        return;
+    }
+    // Before the screens run: shown when the owner starts (one message, the latest cause kept).
+    pendingNotice_ = std::move(text);
 }
 
 bool PlayerData::savePlayerData() {
@@ -334,8 +401,8 @@ void PlayerData::UpdateLevel() {
 
     const int P = d.playerLevel;
     const int goldGain = P * 100 + 200;
-    d.gold += goldGain;
-    if (d.props.size() > kMarrow) d.props[kMarrow].number += P;
+    addCount(d.gold, goldGain);
+    if (d.props.size() > kMarrow) addCount(d.props[kMarrow].number, P);
     propGift(P, true);
     std::vector<RewardItem> items;
     for (int i = 0; i < 5; ++i)
@@ -351,12 +418,10 @@ void PlayerData::UpdateLevel() {
 void PlayerData::propGift(int num, bool ani) {
     Data& d = *data;
     if (num > 0 && d.props.size() > kIce) {
-        for (int i = 0; i < num; ++i) {
-            d.props[kSugar].number += 1;
-            d.props[kSalt].number += 1;
-            d.props[kWater].number += 2;
-            d.props[kIce].number += 2;
-        }
+        addCount(d.props[kSugar].number, int64_t(num) * 1);
+        addCount(d.props[kSalt].number, int64_t(num) * 1);
+        addCount(d.props[kWater].number, int64_t(num) * 2);
+        addCount(d.props[kIce].number, int64_t(num) * 2);
     }
     if (ani) giftAni(num);
 }

@@ -277,9 +277,22 @@ public:
     SaveUploader* gameSvr = nullptr;
     GradeReporter* gradeReporter = nullptr;
     std::function<void(RewardAni)> pushAni;  // the animation queue
+    // Shows the player one message (the game's message pop-up). Messages from before start()
+    // wait for it; the last one is shown.
+    std::function<void(const std::string&)> tellPlayer;
+
+    // What the player is told when the stored progress could not be read, wholly or in part,
+    // and when it cannot be saved.
+    static constexpr const char* kUnreadableNotice = "Your saved progress could not be read. What could be read was kept.";
+    static constexpr const char* kNotSavedNotice = "Progress cannot be saved on this device.";
+    // The store lost the record (it was damaged and the record could not be copied out of it).
+    void reportUnreadable(const std::string& why);
+    // The message waiting for start(), empty when none.
+    const std::string& pendingNotice() const { return pendingNotice_; }
 
     // --- Load and corrections ---
     void init();
+    void CorrectionCounts();  // a negative count from a stored record becomes 0 (with a log line)
     void CorrectionGrowthAchieve();
     void CorrectionVegetableAchieve();
     void CorrectionPropData();
@@ -316,8 +329,9 @@ public:
     // --- JSON form of the record ---
     static nlohmann::ordered_json toJson(const Data& d);
     static std::string toText(const Data& d);
-    // Starts from a fresh record and sets every member present. A member of the wrong JSON type
-    // makes the whole text an error (with a message naming the member).
+    // Starts from a fresh record and sets every member present. Nothing only when the text is not
+    // a JSON object (error says why); a member of the wrong JSON type keeps its default, the rest
+    // is read, and error names every such member (empty when there is none).
     static std::optional<Data> fromJson(const nlohmann::json& j, std::string& error);
     static std::optional<Data> fromText(std::string_view text, std::string& error);
 
@@ -338,7 +352,11 @@ private:
     MissionData missionCopy_;
 
     bool started_ = false;
-    bool deviceSaveBlocked_ = false;  // an unreadable stored record could not be kept aside
+    void tell(std::string text);
+
+    bool deviceSaveBlocked_ = false;  // the stored record could not be read, or not kept aside
+    bool saveFailureTold_ = false;    // the last device save failed and the player was told
+    std::string pendingNotice_;
     double saveTimer_ = 0;
     double serverTimer_ = 0;
     double propTimer_ = 0;

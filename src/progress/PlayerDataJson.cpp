@@ -1,13 +1,14 @@
 // The JSON form of the save record: members in the order of the structs' field lists (see
 // PlayerData::Data::fields), null for unset strings and lists, date-times as ISO 8601 local
 // time. Reading starts from a fresh record and sets the members present, in any order; a member
-// of the wrong type rejects the whole text.
+// of the wrong type keeps its default and the rest is read.
 #include "progress/PlayerData.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace tarvo {
 
@@ -78,17 +79,17 @@ bool asInt(const json& v, int& out) {
     return false;
 }
 
-// Reads members of one JSON object into a record; the first type fault is kept in `error`.
+// Reads members of one JSON object into a record. A member of the wrong type keeps its default
+// (a list entry of the wrong type keeps the entry's default) and is noted in `problems`; reading
+// goes on with the rest.
 class Reader {
 public:
-    Reader(const json& obj, std::string path, std::string& error) : obj_(obj), path_(std::move(path)), error_(error) {}
-
-    bool ok() const { return error_.empty(); }
+    Reader(const json& obj, std::string path, std::vector<std::string>& problems)
+        : obj_(obj), path_(std::move(path)), problems_(problems) {}
 
     void i(const char* key, int& out) {
         const json* v = find(key);
-        if (!v) return;
-        if (!asInt(*v, out)) fail(key, "an integer");
+        if (v && !asInt(*v, out)) fail(key, "an integer");
     }
     void b(const char* key, bool& out) {
         const json* v = find(key);
@@ -118,8 +119,9 @@ public:
         }
         fail(key, "a date-time text");
     }
+    // A list: null, or an array whose entries readOne reads (each starting from its default).
     template <class T, class F>
-    void l(const char* key, NullableList<T>& out, F readOne) {
+    void l(const char* key, NullableList<T>& out, F readOne, bool skipNulls = false) {
         const json* v = find(key);
         if (!v) return;
         if (v->is_null()) {
@@ -128,12 +130,14 @@ public:
         }
         if (!v->is_array()) return fail(key, "an array or null");
         NullableList<T> result;
-        for (size_t n = 0; n < v->size() && ok(); ++n) {
+        for (size_t n = 0; n < v->size(); ++n) {
+            const json& e = (*v)[n];
+            if (skipNulls && e.is_null()) continue;
             T item{};
-            readOne((*v)[n], path_ + "." + key + "[" + std::to_string(n) + "]", item);
+            readOne(e, path_ + "." + key + "[" + std::to_string(n) + "]", item);
             result.push_back(std::move(item));
         }
-        if (ok()) out = std::move(result);
+        out = std::move(result);
     }
     void ints(const char* key, NullableList<int>& out) {
         l(key, out, [this](const json& e, const std::string& p, int& item) {
@@ -149,26 +153,17 @@ public:
             }
         });
     }
-    // Nested records: `readRecord` fills one from an object. With skipNulls, null entries are
-    // left out (they carry nothing the load could use).
-    template <class T, class F>
-    void records(const char* key, NullableList<T>& out, F readRecord, bool skipNulls = false) {
-        const json* v = find(key);
-        if (skipNulls && v && v->is_array() && std::any_of(v->begin(), v->end(), [](const json& e) { return e.is_null(); })) {
-            json kept = json::array();
-            for (const json& e : *v)
-                if (!e.is_null()) kept.push_back(e);
-            json holder = json::object();
-            holder[key] = std::move(kept);
-            Reader r(holder, path_, error_);
-            r.records(key, out, readRecord);
-            return;
-        }
-        l(key, out, [this, &readRecord](const json& e, const std::string& p, T& item) {
-            if (!e.is_object()) return failAt(p, "an object");
-            Reader r(e, p, error_);
-            readRecord(r, item);
-        });
+    // Nested records. With skipNulls, null entries are left out (they carry nothing the load
+    // could use).
+    template <HasFields T>
+    void records(const char* key, NullableList<T>& out, bool skipNulls) {
+        l(key, out,
+          [this](const json& e, const std::string& p, T& item) {
+              if (!e.is_object()) return failAt(p, "an object");
+              Reader r(e, p, problems_);
+              r.fields(item);
+          },
+          skipNulls);
     }
 
     // One member of any type the field lists use.
@@ -180,22 +175,21 @@ public:
     void read(const char* key, NullableList<bool>& out) { bools(key, out); }
     template <HasFields T, class... Tag>
     void read(const char* key, NullableList<T>& out, Tag...) {
-        records(key, out, [](Reader& r, T& rec) { r.fields(rec); }, (std::is_same_v<Tag, record::SkipNulls> || ...));
+        records(key, out, (std::is_same_v<Tag, record::SkipNulls> || ...));
     }
     // Every listed member of one struct.
     template <HasFields S>
     void fields(S& rec) {
-        auto each = [this, &rec](const char* key, auto member, auto... tag) { read(key, rec.*member, tag...); };
+        auto each = [this, &rec](const char* key, auto member, auto... tag) { this->read(key, rec.*member, tag...); };
         S::fields(each);
     }
 
     void failAt(const std::string& where, const char* expected) {
-        if (ok()) error_ = "save record member " + where + " is not " + expected;
+        problems_.push_back("save record member " + where + " is not " + expected + "; its default is kept");
     }
 
 private:
     const json* find(const char* key) const {
-        if (!ok()) return nullptr;
         auto it = obj_.find(key);
         return it == obj_.end() ? nullptr : &*it;
     }
@@ -203,7 +197,7 @@ private:
 
     const json& obj_;
     std::string path_;
-    std::string& error_;
+    std::vector<std::string>& problems_;
 };
 
 }  // namespace
@@ -219,9 +213,10 @@ std::optional<PlayerData::Data> PlayerData::fromJson(const json& j, std::string&
         return std::nullopt;
     }
     Data d;
-    Reader r(j, "record", error);
+    std::vector<std::string> problems;
+    Reader r(j, "record", problems);
     r.fields(d);
-    if (!r.ok()) return std::nullopt;
+    for (const std::string& p : problems) error += (error.empty() ? "" : "; ") + p;
     return d;
 }
 

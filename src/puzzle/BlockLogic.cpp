@@ -2,6 +2,7 @@
 
 #include "puzzle/StateSearch.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tarvo {
@@ -77,8 +78,11 @@ void BlockLogic::Layout::compute() {
 
 bool BlockLogic::Layout::Equals(const Layout& other) const {
     if (uhash != other.uhash) return false;
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y < height; ++y) {
+    // Cells outside both grids are empty on both sides: only the cells some grid holds compare.
+    const int32_t w = std::min(width, std::max(signs.width(), other.signs.width()));
+    const int32_t h = std::min(height, std::max(signs.height(), other.signs.height()));
+    for (int32_t x = 0; x < w; ++x) {
+        for (int32_t y = 0; y < h; ++y) {
             int32_t mine = signs.inside(x, y) ? signs.at(x, y) : 0;
             int32_t theirs = other.signs.inside(x, y) ? other.signs.at(x, y) : 0;
             if (mine != theirs) return false;

@@ -6,15 +6,24 @@
 namespace tarvo {
 
 namespace {
-// The routines belong to the queue's node, which stays in the scene for the whole game.
-Routine showFor(AniQueue* queue, Node* shown, double seconds) {
+// The routines belong to the queue's node, which stays in the scene for the whole game. They are
+// members of a stateless object that lives as long as the program: clang 14 with the fuzzing
+// sanitizers cannot compile a coroutine that is a free or static function ("Cannot represent a
+// difference across sections").
+struct RewardRoutines {
+    Routine showFor(AniQueue* queue, Node* shown, double seconds) const;
+    Routine nothingToShow(AniQueue* queue) const;
+};
+constexpr RewardRoutines routines;
+
+Routine RewardRoutines::showFor(AniQueue* queue, Node* shown, double seconds) const {
     shown->show();
     co_await waitSeconds(seconds);
     shown->hide();
     queue->completedAni();
 }
 
-Routine nothingToShow(AniQueue* queue) {
+Routine RewardRoutines::nothingToShow(AniQueue* queue) const {
     co_await nextFrame();
     queue->completedAni();
 }
@@ -27,12 +36,12 @@ AniQueue::Ani RewardAnis::getAni(std::vector<RewardItem> items) {
         bool any = false;
         for (const auto& it : items) any = any || it.num > 0;
         if (!any) {
-            q->startRoutine(nothingToShow(q));
+            q->startRoutine(routines.nothingToShow(q));
             return;
         }
         tip->setGetItems(items, false);
         tip->hide();  // a fresh on-show builds the rows
-        q->startRoutine(showFor(q, tip, GetTipAni::kShowSeconds));
+        q->startRoutine(routines.showFor(q, tip, GetTipAni::kShowSeconds));
     };
 }
 
@@ -42,7 +51,7 @@ AniQueue::Ani RewardAnis::levelUpAni(std::vector<RewardItem> items) {
     return [q, tip, items = std::move(items)] {
         tip->setGetItems(items, true);
         tip->hide();
-        q->startRoutine(showFor(q, tip, GetTipAni::kShowSeconds));
+        q->startRoutine(routines.showFor(q, tip, GetTipAni::kShowSeconds));
     };
 }
 
@@ -51,7 +60,7 @@ AniQueue::Ani RewardAnis::giftAni(int num) {
     GiftAni* gift = &gift_;
     return [q, gift, num] {
         gift->setPropNum(num);
-        q->startRoutine(showFor(q, gift, GiftAni::kShowSeconds));
+        q->startRoutine(routines.showFor(q, gift, GiftAni::kShowSeconds));
     };
 }
 

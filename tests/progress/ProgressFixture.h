@@ -16,7 +16,7 @@
 
 namespace tarvo::test {
 
-class MemoryPrefsStore final : public PrefsStore {
+class MemoryPrefsStore : public PrefsStore {
 public:
     std::optional<std::string> get(std::string_view key) const override {
         auto it = values.find(std::string(key));

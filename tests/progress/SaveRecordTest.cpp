@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace tarvo::test {
 namespace {
 
@@ -88,33 +90,53 @@ TEST(SaveRecord, ReadingSetsOnlyWhatIsPresentInAnyOrder) {
     EXPECT_EQ(PlayerData::toText(*again), once);
 }
 
-TEST(SaveRecord, WrongTypesRejectTheWholeText) {
+TEST(SaveRecord, AMemberOfTheWrongTypeKeepsItsDefaultAndTheRestIsRead) {
     struct Case {
         const char* text;
         const char* member;
+        std::function<bool(const Data&)> kept;  // the member's default, and the sibling read
     } cases[] = {
-        {R"({"gold":"lots"})", "record.gold"},
-        {R"({"musicOn":1})", "record.musicOn"},
-        {R"({"name":5})", "record.name"},
-        {R"({"countries":{}})", "record.countries"},
-        {R"({"countries":[{"menus":[{"stars":[1,"x"]}]}]})", "record.countries[0].menus[0].stars[1]"},
-        {R"({"props":[{"item":0,"number":1.5}]})", "record.props[0].number"},
-        {R"({"saveNum":99999999999})", "record.saveNum"},
-        {R"({"lastActiveDay":"yesterday"})", "record.lastActiveDay"},
-        {R"({"gifts":[7]})", "record.gifts[0]"},
-        {R"({"playerLevel":null})", "record.playerLevel"},
+        {R"({"gold":"lots","tips":4})", "record.gold", [](const Data& d) { return d.gold == 0 && d.tips == 4; }},
+        {R"({"musicOn":1,"tips":4})", "record.musicOn", [](const Data& d) { return d.musicOn && d.tips == 4; }},
+        {R"({"name":5,"tips":4})", "record.name", [](const Data& d) { return !d.name && d.tips == 4; }},
+        {R"({"countries":{},"tips":4})", "record.countries",
+         [](const Data& d) { return d.countries.isNull() && d.tips == 4; }},
+        {R"({"countries":[{"menus":[{"stars":[1,"x",3],"score":9}]}]})", "record.countries[0].menus[0].stars[1]",
+         [](const Data& d) {
+             const auto& m = d.countries[0].menus[0];
+             return std::vector<int>(m.stars) == std::vector<int>{1, 0, 3} && m.score == 9;
+         }},
+        {R"({"props":[{"item":0,"number":1.5},{"item":2,"number":6}]})", "record.props[0].number",
+         [](const Data& d) { return d.props.size() == 2 && d.props[0].number == 0 && d.props[1].number == 6; }},
+        {R"({"saveNum":99999999999,"gold":5})", "record.saveNum",
+         [](const Data& d) { return d.saveNum == 0 && d.gold == 5; }},
+        {R"({"lastActiveDay":"yesterday","gold":5})", "record.lastActiveDay",
+         [](const Data& d) { return d.lastActiveDay == minLocalTime() && d.gold == 5; }},
+        {R"({"gifts":[7,{"number":2}]})", "record.gifts[0]",
+         [](const Data& d) { return d.gifts.size() == 2 && d.gifts[0].number == 0 && d.gifts[1].number == 2; }},
+        {R"({"playerLevel":null,"gold":5})", "record.playerLevel",
+         [](const Data& d) { return d.playerLevel == 1 && d.gold == 5; }},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(PlayerData::fromText(c.text, error)) << c.text;
+        auto d = PlayerData::fromText(c.text, error);
+        ASSERT_TRUE(d) << c.text;
         EXPECT_NE(error.find(c.member), std::string::npos) << c.text << " -> " << error;
+        EXPECT_TRUE(c.kept(*d)) << c.text;
     }
+    // Every wrong member is named.
     std::string error;
+    ASSERT_TRUE(PlayerData::fromText(R"({"gold":"x","tips":"y","score":3})", error));
+    EXPECT_NE(error.find("record.gold"), std::string::npos);
+    EXPECT_NE(error.find("record.tips"), std::string::npos);
+    // Only a text that is no JSON object is refused as a whole.
     EXPECT_FALSE(PlayerData::fromText("{\"gold\":", error));
     EXPECT_FALSE(PlayerData::fromText("[1,2]", error));
+    EXPECT_FALSE(PlayerData::fromText(std::string(100000, '[') + std::string(100000, ']'), error));
     // An integral number written as a float is still an integer.
     auto d = PlayerData::fromText(R"({"gold":3.0})", error);
     ASSERT_TRUE(d) << error;
+    EXPECT_TRUE(error.empty()) << error;
     EXPECT_EQ(d->gold, 3);
 }
 

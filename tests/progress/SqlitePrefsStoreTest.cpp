@@ -5,8 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -64,13 +67,109 @@ TEST(SqlitePrefsStore, KeepsValuesAcrossReopeningInWalMode) {
     EXPECT_FALSE(store->get("empty"));
 }
 
-TEST(SqlitePrefsStore, ReportsAFileThatIsNotAStore) {
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void overwrite(const fs::path& file, std::streamoff at, const std::string& bytes) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A store of a few pages, checkpointed into the main file; the root pages of the table and index.
+struct GoodStore {
+    explicit GoodStore(const fs::path& f) : file(f) {
+        std::string error;
+        auto store = SqlitePrefsStore::open(file, error);
+        EXPECT_TRUE(store) << error;
+        store->set("gdata", "{\"gold\":77}");
+        for (int i = 0; i < 3; ++i) store->set("other" + std::to_string(i), std::string(300, char('a' + i)));
+        store.reset();  // closing checkpoints the log into the file
+        tableRoot = std::stoi(pragma(file, "SELECT rootpage FROM sqlite_master WHERE name = 'prefs'"));
+        indexRoot = std::stoi(pragma(file, "SELECT rootpage FROM sqlite_master WHERE type = 'index'"));
+        pageSize = std::stoi(pragma(file, "PRAGMA page_size"));
+    }
+    fs::path file;
+    int tableRoot = 0, indexRoot = 0, pageSize = 0;
+};
+
+TEST(SqlitePrefsStore, AnUnusableFileIsSetAsideUntouchedAndWhatCanBeReadIsKept) {
+    struct Case {
+        const char* name;
+        std::function<void(GoodStore&)> damage;
+        std::vector<std::string> kept;  // keys copied into the new store
+        const char* reason;
+    };
+    const std::string junk(64, '\x5a');
+    const Case cases[] = {
+        {"not a database", [](GoodStore& g) { std::ofstream(g.file, std::ios::trunc) << std::string(5000, 't'); },
+         {}, "not a database"},
+        {"damaged header", [&](GoodStore& g) { overwrite(g.file, 0, junk); }, {}, "not a database"},
+        {"truncated", [](GoodStore& g) { fs::resize_file(g.file, fs::file_size(g.file) / 2 + 100); }, {}, ""},
+        {"empty file", [](GoodStore& g) { fs::resize_file(g.file, 0); }, {}, "empty"},
+        {"damaged index page",
+         [&](GoodStore& g) { overwrite(g.file, std::streamoff(g.indexRoot - 1) * g.pageSize, junk); },
+         {"gdata", "other0", "other1", "other2"}, "damaged"},
+        {"damaged table page",
+         [&](GoodStore& g) { overwrite(g.file, std::streamoff(g.tableRoot - 1) * g.pageSize, junk); }, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        GoodStore good(dir.path / "prefs.sqlite");
+        c.damage(good);
+        const std::string before = bytesOf(good.file);
+
+        std::string error;
+        auto store = SqlitePrefsStore::open(good.file, error);
+        ASSERT_TRUE(store) << error;
+        const SqlitePrefsStore::Recovery r = store->recovery();
+        EXPECT_TRUE(r.happened);
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+        // The old file lies beside the new one, byte for byte as it was found.
+        EXPECT_EQ(r.movedTo.parent_path(), dir.path);
+        EXPECT_EQ(r.movedTo.filename().string().rfind("prefs.sqlite.damaged-", 0), 0u) << r.movedTo;
+        EXPECT_EQ(bytesOf(r.movedTo), before);
+        std::vector<std::string> kept = r.keysKept;
+        std::sort(kept.begin(), kept.end());
+        if (std::string(c.name) != "truncated") EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(store->keys(), kept);
+        if (!kept.empty()) EXPECT_EQ(store->get("gdata"), "{\"gold\":77}");
+        // The new store works and is sound the next time.
+        EXPECT_TRUE(store->set("gdata", "{}"));
+        store.reset();
+        auto again = SqlitePrefsStore::open(good.file, error);
+        ASSERT_TRUE(again) << error;
+        EXPECT_FALSE(again->recovery().happened);
+        EXPECT_EQ(again->get("gdata"), "{}");
+        // A second damage in the same second gets a name of its own.
+        again.reset();
+        std::ofstream(good.file, std::ios::trunc) << std::string(5000, 'u');
+        auto third = SqlitePrefsStore::open(good.file, error);
+        ASSERT_TRUE(third) << error;
+        EXPECT_NE(third->recovery().movedTo, r.movedTo);
+        EXPECT_EQ(bytesOf(r.movedTo), before);
+    }
+}
+
+TEST(SqlitePrefsStore, AReadThatFailsIsNotAMissingKey) {
     TempDir dir;
-    const fs::path file = dir.path / "prefs.db";
-    std::ofstream(file) << "this is not a database, just some text that is long enough to be a header";
     std::string error;
-    EXPECT_FALSE(SqlitePrefsStore::open(file, error));
-    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    auto store = SqlitePrefsStore::open(dir.path / "prefs.sqlite", error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->read("gdata").status, PrefsRead::Status::Missing);
+    ASSERT_TRUE(store->set("gdata", "x"));
+    EXPECT_EQ(store->read("gdata").status, PrefsRead::Status::Found);
+    // Another connection drops the table under it: reading now fails rather than finding nothing.
+    sqlite3* db = nullptr;
+    sqlite3_open((dir.path / "prefs.sqlite").c_str(), &db);
+    sqlite3_exec(db, "DROP TABLE prefs", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const PrefsRead r = store->read("gdata");
+    EXPECT_EQ(r.status, PrefsRead::Status::Failed);
+    EXPECT_FALSE(r.error.empty());
 }
 
 TEST(DeviceId, MadeOnceAndKept) {

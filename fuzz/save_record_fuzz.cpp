@@ -1,0 +1,93 @@
+// The save record's reader and the load's corrections: any stored text is read, reshaped to the
+// shipped tables and corrected, played on (a level-up check and a few payments) and written;
+// what is written must read back to the same text.
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/PrefsStore.h"
+#include "platform/Settings.h"
+#include "progress/Config.h"
+#include "progress/PlayerData.h"
+#include "rewards/AchieveProgress.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace tarvo;
+
+namespace {
+
+class MemoryStore final : public PrefsStore {
+public:
+    std::optional<std::string> get(std::string_view key) const override {
+        auto it = values.find(std::string(key));
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+    bool set(std::string_view key, std::string_view value) override {
+        values[std::string(key)] = std::string(value);
+        return true;
+    }
+    bool remove(std::string_view key) override { return values.erase(std::string(key)) > 0; }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> k;
+        for (const auto& [key, v] : values) k.push_back(key);
+        return k;
+    }
+    std::map<std::string, std::string> values;
+};
+
+std::unique_ptr<Config> config;
+const LocalTime kNow = makeLocalTime(2026, 5, 1, 12);
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Log::setSink([](LogLevel, std::string_view) {});
+    std::string error;
+    Settings settings;
+    config = Config::load(TARVO_FUZZ_DATA_DIR, 100, settings, kNow, error);
+    if (!config) std::abort();
+    config->publish();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    if (auto d = PlayerData::fromText(text, error)) {
+        // Whatever was read writes and reads back unchanged.
+        const std::string once = PlayerData::toText(*d);
+        auto again = PlayerData::fromText(once, error);
+        if (!again || PlayerData::toText(*again) != once) std::abort();
+    }
+
+    MemoryStore store;
+    store.values[PlayerData::kSaveKey] = text;
+    ManualClock clock(kNow);
+    PlayerData owner(*config, store, clock);
+    config->playerdata = &owner;
+    owner.init();
+    owner.start();
+    PlayerData::Data& d = *PlayerData::data;
+    // Counts never go below 0 after the corrections, and payments never wrap.
+    if (d.gold < 0 || d.tips < 0 || d.starNum < 0) std::abort();
+    for (const auto& p : d.props)
+        if (p.number < 0) std::abort();
+    owner.propGift(3, false);
+    for (size_t k = 0; k < d.achieves.size(); ++k)
+        if (AchieveProgress::beginGrowthClaim(d, int(k))) AchieveProgress::completeGrowthClaim(d, int(k));
+    for (int dish = 0; dish < int(d.dishAchieves.size()); ++dish)
+        if (int tier = AchieveProgress::dishClaimTier(d, dish); tier && AchieveProgress::beginDishClaim(d, dish))
+            AchieveProgress::completeDishClaim(d, dish, tier);
+    if (d.gold < 0) std::abort();
+    owner.update(1.0);
+    owner.propStoreStep();
+    if (!owner.save()) std::abort();
+    const std::string saved = store.values[PlayerData::kSaveKey];
+    if (!PlayerData::fromText(saved, error)) std::abort();
+    config->playerdata = nullptr;
+    return 0;
+}

@@ -1,0 +1,111 @@
+// Which answers count as success: a scripted peer gives the client redirects, captive-portal
+// pages and envelopes that refuse.
+
+#include "online/ApiRequest.h"
+#include "online/GameSvr.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace tarvo::test {
+namespace {
+
+// Answers every request with the same response, on the next poll.
+class ScriptedHttp final : public HttpClient {
+public:
+    HttpResponse answer;
+    int requests = 0;
+    void send(HttpRequest, Completion done) override {
+        ++requests;
+        queue_.push_back(std::move(done));
+    }
+    void poll() override {
+        while (!queue_.empty()) {
+            Completion c = std::move(queue_.front());
+            queue_.pop_front();
+            c(answer);
+        }
+    }
+    size_t pending() const override { return queue_.size(); }
+
+private:
+    std::deque<Completion> queue_;
+};
+
+HttpResponse response(long status, std::string body) {
+    HttpResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+}
+
+TEST(AnswerRule, OnlyAConfirmingEnvelopeInA2xxAdvancesTheServerCounter) {
+    struct Case {
+        HttpResponse answer;
+        int svrSaveNum;
+    } cases[] = {
+        {response(302, "<a href=\"http://portal.example/login\">moved</a>"), 4},
+        {response(301, ""), 4},
+        {response(307, R"({"info":null,"subCode":0,"error":""})"), 4},
+        {response(200, "<html><body>Sign in to the hotel network</body></html>"), 4},
+        {response(200, ""), 4},
+        {response(204, ""), 4},
+        {response(200, "{}"), 4},
+        {response(200, R"({"info":null,"subCode":"0","error":""})"), 4},
+        {response(200, R"({"info":null,"subCode":0.5,"error":""})"), 4},
+        {response(200, R"({"info":null,"subCode":1,"error":"store is full"})"), 4},
+        {response(200, R"([{"subCode":0}])"), 4},
+        {response(500, R"({"info":null,"subCode":0,"error":""})"), 4},
+        {response(200, R"({"info":null,"subCode":0,"error":""})"), 5},
+        {response(201, R"({"subCode":0})"), 5},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        PlayerData::Data record;
+        record.saveNum = 5;
+        record.svrSaveNum = 4;
+        PlayerData::Data* previous = PlayerData::data;
+        PlayerData::data = &record;
+        ScriptedHttp http;
+        http.answer = c.answer;
+        GameSvr svr(ApiRequest(http, ApiRequest::Options{}), GameSvr::Endpoints{},
+                    UserIdentifier([](std::string&) { return std::optional<std::string>("dev-1"); }));
+        svr.savePlayerData(PlayerData::toText(record), 5);
+        for (int i = 0; i < 5 && http.pending(); ++i) http.poll();
+        PlayerData::data = previous;
+        EXPECT_EQ(record.svrSaveNum, c.svrSaveNum) << c.answer.status << " " << c.answer.body;
+        // A status outside 2xx is retried; a 2xx that does not confirm is an answer, sent once.
+        const bool twoXX = c.answer.status >= 200 && c.answer.status < 300;
+        EXPECT_EQ(http.requests, twoXX ? 1 : 3) << c.answer.status;
+    }
+}
+
+TEST(AnswerRule, WritesThatAreNotConfirmedReachTheFailureCallback) {
+    ScriptedHttp http;
+    http.answer = response(200, "<html>portal</html>");
+    GameSvr svr(ApiRequest(http, ApiRequest::Options{}), GameSvr::Endpoints{},
+                UserIdentifier([](std::string&) { return std::optional<std::string>("dev-1"); }));
+    int ok = 0, failed = 0;
+    svr.newPlayer("Ann", [&](std::string) { ++ok; }, [&](std::string) { ++failed; });
+    svr.updatePlayerName("Bea", [&](std::string) { ++ok; }, [&](std::string) { ++failed; });
+    http.poll();
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(http.requests, 2);  // no grade update follows an unconfirmed registration
+
+    // A redirect is a failure of the request itself, whatever its body.
+    ApiRequest api(http, ApiRequest::Options{});
+    http.answer = response(302, R"({"info":null,"subCode":0,"error":""})");
+    std::string result = "unset";
+    api.get("id", "tarvo-get-grade", {}, [&](std::string) { result = "success"; },
+            [&](std::string b) { result = "failure:" + b; })
+        .start();
+    for (int i = 0; i < 5 && http.pending(); ++i) http.poll();
+    EXPECT_EQ(result, "failure:{\"info\":null,\"subCode\":0,\"error\":\"\"}");
+}
+
+}  // namespace
+}  // namespace tarvo::test
