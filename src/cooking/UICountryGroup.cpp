@@ -194,7 +194,7 @@ void UICountryGroup::reset() {
         tile->setPosition(kTiles.at(d));
         MenuFoodItem& t = content->add(std::move(tile));
 
-        auto& menu = menus[d];
+        const auto& menu = menus[d];
         const auto& food = foods[d];
         bool passed = Progress::dishPassed(menu);
         int number = passed ? d + 1 : (food.gift >= 1 ? -1 : d + 1);
@@ -212,7 +212,7 @@ void UICountryGroup::reset() {
         int pic = food.items.empty() ? -1 : food.items.back();
         t.dish->picture = pic >= 0 && pic < int(pics.size()) ? pics[pic] : std::string();
         t.dish->setVisible(!locked);
-        menu.locked = locked;
+        if (Progress::ins) Progress::ins->setDishLocked(c, d, locked);
         if (!locked) {
             ++unlocked;
             t.onTap = [d] {

@@ -103,6 +103,13 @@ bool Progress::dishOpenOnCountryScreen(int country, int menu) const {
     return dishPassed(before) && before.score > 0;
 }
 
+void Progress::setDishLocked(int country, int menu, bool locked) {
+    auto* d = PlayerData::data;
+    if (!d || country < 0 || size_t(country) >= d->countries.size()) return;
+    auto& menus = d->countries[size_t(country)].menus;
+    if (menu >= 0 && size_t(menu) < menus.size()) menus[size_t(menu)].locked = locked;
+}
+
 int Progress::starsOf(int country, int menu, int item) const {
     const auto* d = PlayerData::data;
     if (!d || country < 0 || size_t(country) >= d->countries.size()) return 0;

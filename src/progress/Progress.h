@@ -55,6 +55,8 @@ public:
     // score above 0), and a country after the first opens once the five first dishes of the
     // country before it are passed.
     bool dishOpenOnCountryScreen(int country, int menu) const;
+    // Keeps the country screen's verdict in the dish's entry of the record (its `locked` flag).
+    void setDishLocked(int country, int menu, bool locked);
     // Every item of the dish has a star (a dish with no items counts as passed).
     static bool dishPassed(const PlayerData::Menu& menu);
     // Whether the first five dishes of the country (all, when it has fewer) are passed.
