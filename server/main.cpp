@@ -1,6 +1,6 @@
 // tarvo-server: the local cloud API of the game, over HTTPS on one machine.
 //   tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]
-//                [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S]
+//                [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]
 // The defaults come from the game's "cloud" settings (data/settings.json with the user's
 // override); the data folder defaults to <user folder>/server. --port 0 picks a free port.
 // On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
@@ -28,7 +28,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "tarvo-server: %s\n"
                  "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n"
-                 "                    [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S]\n",
+                 "                    [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]\n",
                  why);
     return 2;
 }
@@ -44,7 +44,7 @@ bool validEndpointId(const std::string& id) {
 
 int main(int argc, char** argv) {
     std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, rankUrl, threadsText, requestText,
-        idleText;
+        idleText, maxRequestsText;
     bool haveKey = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
         else if (a == "--threads") ok = value(threadsText);
         else if (a == "--request-seconds") ok = value(requestText);
         else if (a == "--idle-seconds") ok = value(idleText);
+        else if (a == "--max-requests") ok = value(maxRequestsText);
         else if (a == "--help" || a == "-h") {
             usage("the local cloud API server");
             return 0;
@@ -103,11 +104,13 @@ int main(int argc, char** argv) {
         out = v;
         return true;
     };
-    double threads = 8, requestSeconds = 10, idleSeconds = 5;
+    double threads = 8, requestSeconds = 10, idleSeconds = 5, maxRequests = 1000;
     if (!number(threadsText, 1, 1024, threads) || threads != static_cast<int>(threads))
         return usage("--threads needs a whole number from 1 to 1024");
     if (!number(requestText, 0.1, 3600, requestSeconds)) return usage("--request-seconds needs 0.1 to 3600");
     if (!number(idleText, 0.1, 3600, idleSeconds)) return usage("--idle-seconds needs 0.1 to 3600");
+    if (!number(maxRequestsText, 1, 1e6, maxRequests) || maxRequests != static_cast<int>(maxRequests))
+        return usage("--max-requests needs a whole number from 1 to 1000000");
     const std::filesystem::path dir = dataDir.empty() ? paths.userDir / "server" : std::filesystem::path(dataDir);
 
     // The certificate names every endpoint host exactly: clients do not match "*.localhost".
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
     front.workers = static_cast<int>(threads);
     front.requestSeconds = requestSeconds;
     front.idleSeconds = idleSeconds;
+    front.maxRequestsPerConnection = static_cast<int>(maxRequests);
     front.refusalBody = refusalBody;
     HttpFront server(front, [&api](const HttpRequest& r) { return handleRequest(api, r); }, logRequest);
     if (!server.useCertificate(files.serverCert.string(), files.serverKey.string(), error)) {

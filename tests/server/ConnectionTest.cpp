@@ -102,6 +102,23 @@ TEST_F(ConnectionTest, ConnectionServesManyRequestsAndClosesAfterARefusedHead) {
     EXPECT_TRUE(c.closedByServer());
 }
 
+TEST(KeptConnectionTest, TheLastAnswerAConnectionCarriesSaysItCloses) {
+    TestServer server;
+    server.extraArgs = {"--max-requests", "3"};
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    RawTls c(server.port);
+    const std::string load = rawRequest("GET", "/default/tarvo-get-playerdata?uid=last", "");
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(c.send(load));
+        EXPECT_EQ(c.answer().first, 200);
+        EXPECT_NE(c.lastHead.find(i < 3 ? "Connection: keep-alive" : "Connection: close"), std::string::npos)
+            << c.lastHead;
+    }
+    EXPECT_TRUE(c.closedByServer());
+}
+
 TEST(SlowClientTest, DrippingAndSilentConnectionsHoldUpNoOne) {
     TestServer server;
     server.extraArgs = {"--request-seconds", "2", "--threads", "4"};
