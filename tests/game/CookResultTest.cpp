@@ -4,7 +4,7 @@
 #include "KitchenFixture.h"
 #include "cooking/UICook.h"
 #include "cooking/UICookResult.h"
-#include "screens/AniQueue.h"
+#include "platform/AniQueue.h"
 #include "screens/GetTipAni.h"
 
 namespace tarvo::test {
