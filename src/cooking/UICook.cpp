@@ -2,6 +2,8 @@
 
 #include "cooking/MakeFoodAni.h"
 #include "play/HrdUtil.h"
+#include "platform/DialogCard.h"
+#include "platform/Layout.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
@@ -46,17 +48,13 @@ void UICook::resetShared() {
 
 UICook::UICook(Random& random) : Screen("uiCook", Kind::Popup), random_(random) {
     resetShared();  // a fresh game starts from the initial values
-    addBackdrop();
-    Panel& card = addPanel(*this, "card", {0, 0}, kCard, Theme::cream);
-    card.border = Theme::wood;
-    float top = kCard.y / 2;
-    addLabel(card, "title", "Let's cook!", {0, top - 0.6f}, 0.46f).bold = true;
-    dishName_ = &addLabel(card, "dish", "", {0, top - 1.15f}, 0.28f, Theme::inkSoft);
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄", {0, top - 1.5f}, 0.24f, Theme::leafDark);
-    activePart->hide();
-    addButton(card, "close", "X", {kCard.x / 2 - 0.5f, top - 0.5f}, {0.65f, 0.65f}, [this] { onBtnClickClose(); },
-              Theme::inkSoft);
+    DialogCard dialog(*this, kCard, {.fill = Theme::cream});
+    Panel& card = dialog.card();
+    float top = dialog.top();
+    dialog.title("Let's cook!");
+    activePart = &dialog.garland();
+    dishName_ = &addLabel(card, "dish", "", {0, top - 1.55f}, TextSize::medium, Theme::inkSoft);
+    dialog.closeX([this] { onBtnClickClose(); });
 
     // The stove: a flame that flickers under the pan.
     flame_ = &addImage(card, "flame", "cook.flame", {0, 2.75f}, {1.2f, 0.9f});
@@ -83,7 +81,7 @@ UICook::UICook(Random& random) : Screen("uiCook", Kind::Popup), random_(random) 
         std::function<void()> fn = g == 0 ? std::function<void()>([this] { onFireClick(); })
                                    : g == 1 ? std::function<void()>([this] { onSeasoningClick(); })
                                             : std::function<void()>([this] { onTimeClick(); });
-        buttons_[g] = &addButton(card, names[g], "Stop", {2.3f, y}, {1.35f, 0.72f}, fn, Theme::tomato);
+        buttons_[g] = &applyStyle(addButton(card, names[g], "Stop", {2.3f, y}, {1.35f, 0.72f}, fn), ButtonStyle::Accent);
     }
 
     float my = kGaugeTop - kGaugeGap * 3 + 0.1f;
@@ -95,8 +93,11 @@ UICook::UICook(Random& random) : Screen("uiCook", Kind::Popup), random_(random) 
                            Theme::cream.withAlpha(0));
     marrow_bg->picture = marrow_bgs[0];
 
-    addButton(card, "begin", "Cook!", {0, -top + 0.85f}, {3.6f, 0.95f}, [this] { onBtnBeginClick(); }, Theme::leaf)
-        .fontSize = 0.4f;
+    Button& begin = applyStyle(addButton(card, "begin", "Cook!", anchor(dialog.box(), Anchor::Bottom, {0, 0.85f}),
+                                         ButtonSize::main, [this] { onBtnBeginClick(); }),
+                               ButtonStyle::Primary);
+    begin.fontSize = TextSize::large;
+    begin.picture = "emoji:🍳";
 }
 
 void UICook::onShow() {

@@ -4,6 +4,8 @@
 #include "cooking/UICook.h"
 #include "cooking/UICookAward.h"
 #include "platform/UIEffectPlayer.h"
+#include "platform/DialogCard.h"
+#include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
@@ -34,14 +36,11 @@ Color gradeColor(int level) {
 
 UICookResult::UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni)
     : Screen("uiCookResult", Kind::Popup), random_(random), aniQueue_(aniQueue), getAni_(std::move(getAni)) {
-    addBackdrop();
-    Panel& card = addPanel(*this, "card", {0, 0}, kCard, Theme::cream);
-    card.border = Theme::wood;
-    float top = kCard.y / 2;
-    addLabel(card, "title", "Cooking result", {0, top - 0.6f}, 0.46f).bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄", {0, top - 1.05f}, 0.24f, Theme::leafDark);
-    activePart->hide();
+    DialogCard dialog(*this, kCard, {.fill = Theme::cream, .dim = DialogCard::kDimResult});
+    Panel& card = dialog.card();
+    float top = dialog.top();
+    dialog.ribbon("Cooking result", Theme::tomato);
+    activePart = &dialog.garland();
     level = &addImage(card, "level", "", {-kCard.x / 2 + 0.7f, top - 0.6f}, {0.8f, 0.8f});
     leveltext = &addLabel(card, "leveltext", "", {-kCard.x / 2 + 0.7f, top - 1.2f}, 0.22f, Theme::inkSoft);
 
@@ -80,8 +79,11 @@ UICookResult::UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni)
     content->setPosition({0, top - 7.2f});
     template_ = std::make_unique<CookFoodsItem>("row");
 
-    addButton(card, "close", "Back", {-1.5f, -top + 0.75f}, {2.5f, 0.8f}, [this] { onBtnClickClose(); }, Theme::inkSoft);
-    addButton(card, "next", "Next dish", {1.5f, -top + 0.75f}, {2.5f, 0.8f}, [this] { onBtnClickNext(); }, Theme::leaf);
+    float by = -top + 0.75f;
+    applyStyle(addButton(card, "close", "Back", {-1.5f, by}, ButtonSize::half, [this] { onBtnClickClose(); }),
+               ButtonStyle::Close);
+    applyStyle(addButton(card, "next", "Next dish", {1.5f, by}, ButtonSize::half, [this] { onBtnClickNext(); }),
+               ButtonStyle::Primary);
 }
 
 UICookResult::~UICookResult() = default;

@@ -1,6 +1,8 @@
 #include "cooking/UIPlot.h"
 
 #include "cooking/WrappedText.h"
+#include "platform/DialogCard.h"
+#include "platform/Layout.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -31,19 +33,20 @@ std::string page(int idx, int k) {
 }  // namespace
 
 UIPlot::UIPlot() : Screen("uiPlot", Kind::Popup) {
-    addBackdrop(170);
     Vec2 view = viewSize();
-    Vec2 cardSize{view.x - 0.5f, 9.6f};
-    Panel& card = addPanel(*this, "card", {0, 0}, cardSize, Theme::cream);
-    card.border = Theme::wood;
+    Vec2 cardSize{view.x - 2 * Spacing::viewMargin, 9.6f};
+    DialogCard dialog(*this, cardSize, {.fill = Theme::cream, .dim = 170});
+    Panel& card = dialog.card();
     Panel& frame = addPanel(card, "frame", {0, 1.9f}, {cardSize.x - 0.5f, 5.0f}, Theme::wood);
     frame.dropShadow = false;
     bg = &addImage(card, "bg", "", {0, 1.9f}, {cardSize.x - 0.7f, 4.8f});
     text = &card.make<WrappedText>("text", "", cardSize.x - 0.9f, 0.27f, Theme::ink);
     text->setPosition({0, -1.75f});
     pageNo_ = &addLabel(card, "page", "", {-cardSize.x / 2 + 0.8f, -cardSize.y / 2 + 0.6f}, 0.2f, Theme::inkSoft);
-    desc = &addButton(card, "next", "Next", {cardSize.x / 2 - 1.3f, -cardSize.y / 2 + 0.65f}, {2.0f, 0.7f},
-                      [this] { onClickDesc(); }, Theme::leaf);
+    desc = &applyStyle(addButton(card, "next", "Next", inside(dialog.box(), Anchor::BottomRight, ButtonSize::pair,
+                                                           {Spacing::m, Spacing::m}),
+                                 ButtonSize::pair, [this] { onClickDesc(); }),
+                       ButtonStyle::Primary);
 }
 
 std::string UIPlot::getplot(std::string str) {

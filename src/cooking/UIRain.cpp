@@ -3,6 +3,8 @@
 #include "ads/AdsHelper.h"
 #include "cooking/UICountryMenu.h"
 #include "cooking/WrappedText.h"
+#include "platform/DialogCard.h"
+#include "platform/Layout.h"
 #include "platform/Tracker.h"
 #include "progress/Config.h"
 #include "platform/UIError.h"
@@ -13,21 +15,19 @@
 namespace tarvo {
 
 UIRain::UIRain(UICountryMenu& menu) : Screen("uiRain", Kind::Popup), uICountryMenu(menu) {
-    addBackdrop();
-    Panel& card = addPanel(*this, "card", {0, 0.3f}, {5.8f, 5.4f}, Theme::cream);
-    card.border = Theme::wood;
-    addLabel(card, "title", "Call the rain", {0, 2.1f}, 0.42f).bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄", {0, 1.65f}, 0.24f, Theme::leafDark);
-    activePart->hide();
+    DialogCard dialog(*this, {5.8f, 5.4f}, {.position = {0, 0.3f}, .fill = Theme::cream});
+    Panel& card = dialog.card();
+    dialog.title("Call the rain");
+    activePart = &dialog.garland();
     cloud_ = &addImage(card, "cloud", "ui.rain.cloud", {0, 0.6f}, {2.2f, 1.7f});
     card.make<WrappedText>("desc", "Watch a short video and a rain shower makes every passed ingredient fresh again.",
                            5.0f, 0.24f, Theme::inkSoft)
         .setPosition({0, -0.75f});
-    Button& watch = addButton(card, "watch", "Watch video", {0.65f, -1.95f}, {3.0f, 0.75f}, [this] { addFresh(); },
-                              Color::rgb(0x6CA6CD));
+    Button& watch = applyStyle(addButton(card, "watch", "Watch video", {0.65f, -1.95f}, {3.0f, 0.75f}, [this] { addFresh(); }),
+                               ButtonStyle::Offer);
     watch.picture = "emoji:🎬";
-    addButton(card, "close", "Later", {-1.85f, -1.95f}, {1.6f, 0.75f}, [this] { onBtnClickClose(); }, Theme::inkSoft);
+    applyStyle(addButton(card, "close", "Later", {-1.85f, -1.95f}, {1.6f, 0.75f}, [this] { onBtnClickClose(); }),
+               ButtonStyle::Close);
 }
 
 void UIRain::onShow() { activePart->setVisible(!Config::ins->campaignEnd); }
