@@ -185,7 +185,7 @@ void drawStoryBg(Canvas& c, Rect r, int idx) {
     static const Look looks[] = {
         {Color::rgb(0xFFD9A8), Color::rgb(0xB5763C), {"🏠", "🔑", "🧑‍🍳", "🌤️"}},
         {Color::rgb(0xFFC6C6), Color::rgb(0x6B8E4E), {"🗾", "🍣", "✉️", "🌸"}},
-        {Color::rgb(0xC9D8FF), Color::rgb(0x7A6A8E), {"🗼", "🥐", "🧀", "🌙"}},
+        {Color::rgb(0xC9D8FF), Color::rgb(0x7A6A8E), {"🍷", "🥐", "🥖", "🌙"}},
     };
     const Look& l = looks[std::clamp(idx, 0, 2)];
     c.fillRectGradient(r, l.sky, l.sky.mix(Theme::cream, 0.6f));
@@ -248,6 +248,10 @@ void registerCookingArt(Drawables& d) {
     addIfMissing(d, "cook.oven", drawOven);
     addIfMissing(d, "cook.stove", drawStove);
     addIfMissing(d, "cook.rays", drawRays);
+    addIfMissing(d, "cook.glow", [](Canvas& c, Rect r) {
+        float s = half(r);
+        for (int k = 10; k >= 1; --k) c.fillCircle(r.center, s * float(k) / 10.f, Color::rgb(0xF6C343, 14));
+    });
     addIfMissing(d, "cook.plate", drawPlate);
     addIfMissing(d, "cook.flame", [](Canvas& c, Rect r) { drawFlame(c, r.center - Vec2{0, half(r) * 0.55f}, half(r)); });
     addIfMissing(d, "ui.cook.marrow.off", [](Canvas& c, Rect r) { drawMarrow(c, r, false); });

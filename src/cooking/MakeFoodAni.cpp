@@ -12,10 +12,12 @@ namespace tarvo {
 
 namespace {
 Panel& backdrop(Node& parent, Vec2 view) {
-    Panel& p = parent.make<Panel>("bg", view, Color::rgb(0x3A2110, 200), 0.f);
+    Panel& p = parent.make<Panel>("bg", view, Color::rgb(0x2A170B), 0.f);
     p.dropShadow = false;
     p.setBlocksInput(true);
     p.setSize(view);
+    // A warm pool of light where the cooking happens.
+    p.make<Image>("glow", "cook.glow", Vec2{7.0f, 7.0f}).setPosition({0, 0.1f});
     return p;
 }
 
@@ -130,13 +132,14 @@ void MakeFoodAni::update(double dt) {
     for (size_t i = 0; i < tossed_.size(); ++i) {
         float ph = t * 3.2f + float(i) * 1.3f;
         float hop = std::fabs(std::sin(ph));
-        tossed_[i]->setPosition({-0.9f + 0.6f * float(i), -0.3f + 1.3f * hop});
+        float x = 0.55f * (float(i) - float(tossed_.size() - 1) / 2);
+        tossed_[i]->setPosition({x, -0.75f + 1.7f * hop});
         tossed_[i]->setRotation(40.f * std::sin(ph * 0.7f));
     }
     // Steam rises, widens and fades.
     for (size_t i = 0; i < steam_.size(); ++i) {
         float u = std::fmod(t * 0.7f + float(i % 3) / 3.f, 1.f);
-        steam_[i]->setPosition({0.6f * std::sin(float(i) * 2.1f + t) * u + 0.5f * (float(i % 3) - 1), 0.7f + 2.0f * u});
+        steam_[i]->setPosition({0.6f * std::sin(float(i) * 2.1f + t) * u + 0.5f * (float(i % 3) - 1), -0.3f + 2.6f * u});
         steam_[i]->setScale(0.6f + 0.9f * u);
         steam_[i]->setOpacity(1.f - u);
     }

@@ -41,8 +41,10 @@ UICookResult::UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni)
     float top = dialog.top();
     dialog.ribbon("Cooking result", Theme::tomato);
     activePart = &dialog.garland();
-    level = &addImage(card, "level", "", {-kCard.x / 2 + 0.7f, top - 0.6f}, {0.8f, 0.8f});
-    leveltext = &addLabel(card, "leveltext", "", {-kCard.x / 2 + 0.7f, top - 1.2f}, 0.22f, Theme::inkSoft);
+    level = &addImage(card, "level", "", {-kCard.x / 2 + 0.85f, top - 2.2f}, {0.85f, 0.85f});
+    addLabel(card, "levelCaption", "Level", {-kCard.x / 2 + 0.85f, top - 2.85f}, TextSize::note, Theme::inkSoft);
+    leveltext = &addLabel(card, "leveltext", "", {-kCard.x / 2 + 0.85f, top - 3.15f}, TextSize::small, Theme::ink);
+    leveltext->bold = true;
 
     // The score and the grade stamp.
     Panel& scorePlate = addPanel(card, "scorePlate", {0, top - 2.35f}, {3.8f, 1.6f}, Theme::paper);

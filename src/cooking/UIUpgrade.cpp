@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tarvo {
 
@@ -18,6 +19,21 @@ namespace {
 constexpr Vec2 kSlot{1.45f, 1.45f};
 constexpr float kSlotY = 2.45f, kSlotDx = 1.6f;
 const char* const kNames[] = {"Pantry", "Register", "Oven", "Fridge"};
+
+// A tap target without a look of its own: the slot's pictures show through.
+class SlotTap final : public Node {
+public:
+    SlotTap(std::string name, Vec2 size, std::function<void()> onTap) : Node(std::move(name)), onTap_(std::move(onTap)) {
+        setSize(size);
+    }
+    bool interactive() const override { return true; }
+    void pointerUp(Vec2, bool inside) override {
+        if (inside && onTap_) onTap_();
+    }
+
+private:
+    std::function<void()> onTap_;
+};
 
 const CfgUpgradeLevel* priceOf(int level) {
     const auto& t = Config::ins->cookerUpgradeLevels;
@@ -73,15 +89,17 @@ UIUpgrade::UIUpgrade(AniQueue& aniQueue) : Node("upgrade"), aniQueue_(aniQueue) 
         upgradeactiveimg[i] = &upgradeactive[i]->make<Image>("frame", "", Vec2{1.6f, 1.6f});
         names_[i] = &slot.make<Label>("name", kNames[i], 0.2f, Theme::inkSoft);
         names_[i]->setPosition({0, -0.95f});
-        Button& tap = make<Button>("slot" + std::to_string(i), "", kSlot, Theme::cream.withAlpha(0));
+        SlotTap& tap = make<SlotTap>("slot" + std::to_string(i), kSlot, [this, i] {
+            if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btn, 1);
+            onUpgradeClick(i);
+        });
         tap.setPosition({x, kSlotY});
-        tap.onClick = [this, i] { onUpgradeClick(i); };
         UpdateImg[i] = &make<Image>("badge" + std::to_string(i), "ui.upgrade.badge", Vec2{0.42f, 0.42f});
         UpdateImg[i]->setPosition({x + 0.58f, kSlotY + 0.58f});
     }
 
-    Panel& detail = make<Panel>("detail", Vec2{6.4f, 4.9f}, Theme::paper);
-    detail.setPosition({0, -0.95f});
+    Panel& detail = make<Panel>("detail", Vec2{6.4f, 4.6f}, Theme::paper);
+    detail.setPosition({0, -1.1f});
     detail.dropShadow = false;
     main = &make<Image>("main", "", Vec2{1.6f, 1.6f});
     main->setPosition({-2.0f, 0.55f});
