@@ -64,8 +64,9 @@ TEST_F(UpgradeTest, BadgesAndTheTopLevel) {
     EXPECT_TRUE(panel().UpdateImg[0]->visibleSelf());
     EXPECT_FALSE(panel().UpdateImg[3]->visibleSelf());
     ASSERT_EQ(tap("slot3"), "");
-    EXPECT_EQ(text("before"), "25");
-    EXPECT_EQ(text("after"), "25");
+    const std::string top = std::to_string(Config::ins->cookerUpgrade[3].level.back().effect);
+    EXPECT_EQ(text("before"), top);
+    EXPECT_EQ(text("after"), top);
     EXPECT_EQ(text("marrowNeed"), "2/0");
     EXPECT_EQ(text("goldNeed"), "201/0");
     EXPECT_FALSE(panel().btnUpgrade->enabled());
@@ -97,8 +98,9 @@ TEST_F(UpgradeTest, ACardPurchaseChargesNothingAndTheToggleNeedsACard) {
 TEST_F(UpgradeTest, AnOldRecordsLevelPastTheTableIsShownAsTheTop) {
     data().upgrades[2].level = 40;
     ASSERT_EQ(tap("slot2"), "");
-    EXPECT_EQ(text("before"), "5");
-    EXPECT_EQ(text("after"), "5");
+    const std::string top = std::to_string(Config::ins->cookerUpgrade[2].level.back().effect);
+    EXPECT_EQ(text("before"), top);
+    EXPECT_EQ(text("after"), top);
     ASSERT_EQ(tap("slot2"), "");
     EXPECT_NE(logText().find("cooker 2 at level 40"), std::string::npos);
 }
