@@ -87,8 +87,8 @@ void registerScreens(UIMgr& ui, Game& game) {
     buildGuides(ui);
 
     // Cooking: the timing game and its result with their gifts, the rain, the cooker upgrades in
-    // the backpack's upgrade tab, and the stories that the main screen (story 0) and the country
-    // screen (stories 1 and 2) open.
+    // the backpack's upgrade tab, and the stories that the country screen opens (stories 1 and 2;
+    // story 0 is UIPlot::plot(0) for the main screen's uiPlot hook).
     if (Drawables::ins) registerCookingArt(*Drawables::ins);
     ui.build<UICook>(ui.uiCook, game.random());
     ui.build<UICookResult>(ui.uiCookResult, game.random(), game.aniQueue(),
@@ -98,7 +98,6 @@ void registerScreens(UIMgr& ui, Game& game) {
     ui.build<UIRain>(ui.uiRain, countryMenu);
     auto& plot = ui.build<UIPlot>(ui.uiPlot);
     countryGroup.uiPlot = [p = &plot](int i) { p->plot(i); };
-    if (auto* hub = ui.get<UIMain>()) hub->uiPlot = [p = &plot](int i) { p->plot(i); };
     backpack.upgradePanel->make<UIUpgrade>(game.aniQueue());
 }
 

@@ -8,6 +8,7 @@
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "platform/UIError.h"
 #include "platform/UIMgr.h"
 
@@ -197,8 +198,7 @@ void UICook::onMarrowClick() {
 void UICook::onBtnBeginClick() {
     fireChange = seasoningChange = timeChange = false;
     refreshButtons();
-    auto& guide = PlayerData::data->guide;
-    if (guide.size() > 2) guide[2] = true;
+    if (Progress::ins) Progress::ins->setGuide(2);
     UIMgr::ins->showGuide(-1);
     const auto& m = *PlayerData::mission;
     if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) return;

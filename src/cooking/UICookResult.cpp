@@ -11,6 +11,7 @@
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "progress/AchieveProgress.h"
 #include "platform/UIMgr.h"
 
@@ -123,7 +124,7 @@ bool UICookResult::getScore() {
         items[k].num += 1;
     }
     int gold = CookingProgress::upgradeEffect(cfg, d, 1);
-    d.gold += gold;
+    if (Progress::ins) Progress::ins->addGold(gold);
     items[4] = {cfg.gold, gold};
 
     CookInput in;

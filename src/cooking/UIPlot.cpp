@@ -5,6 +5,7 @@
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
+#include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
 #include "platform/UIMgr.h"
 
@@ -99,9 +100,8 @@ void UIPlot::onClickDesc() {
         return;
     }
     auto& d = *PlayerData::data;
-    if (plotIdx >= 0 && plotIdx < int(d.plot.size())) d.plot[plotIdx] = true;
+    CookingProgress::finishStory(d, plotIdx);
     UIMgr::ins->popUi();
-    d.saveNum += 1;
     auto g = [&](size_t i) { return i < d.guide.size() && d.guide[i]; };
     if (plotIdx == 1 && !g(3)) UIMgr::ins->showGuide(UIMgr::COUNTRY);
     if (plotIdx == 0 && !g(0)) UIMgr::ins->showGuide(UIMgr::MAIN);

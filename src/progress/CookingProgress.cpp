@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "progress/Config.h"
+#include "progress/Progress.h"
 
 #include <algorithm>
 #include <string>
@@ -71,7 +72,7 @@ void CookingProgress::addProp(PlayerData::Data& d, int item, int n) {
         Log::error("CookingProgress: the record has no prop item " + std::to_string(item));
         return;
     }
-    d.props[item].number += n;
+    d.props[item].number = Progress::addCount(d.props[item].number, n);
 }
 
 int CookingProgress::propCount(const PlayerData::Data& d, int item) {
@@ -82,9 +83,9 @@ bool CookingProgress::recordBest(PlayerData::Data& d, int c, int m, int w, int l
     auto* menu = dish(d, c, m, "CookingProgress::recordBest");
     if (!menu || !(menu->score < w)) return false;
     menu->cooklevel = level;
-    d.score += w - menu->score;
+    d.score = Progress::addCount(d.score, w - menu->score);
     menu->score = w;
-    d.saveNum += 1;
+    d.saveNum = Progress::addCount(d.saveNum, 1);
     return true;
 }
 
@@ -131,8 +132,17 @@ CookingProgress::Buy CookingProgress::buyUpgrade(const Config& cfg, PlayerData::
         d.gold -= price.needgold;
     }
     d.upgrades[k].level = next;
-    d.saveNum += 1;
+    d.saveNum = Progress::addCount(d.saveNum, 1);
     return Buy::Done;
+}
+
+void CookingProgress::finishStory(PlayerData::Data& d, int idx) {
+    if (idx < 0 || idx >= int(d.plot.size())) {
+        Log::error("CookingProgress: the record has no story " + std::to_string(idx));
+        return;
+    }
+    d.plot[idx] = true;
+    d.saveNum = Progress::addCount(d.saveNum, 1);
 }
 
 }  // namespace tarvo

@@ -27,7 +27,8 @@ public:
     // The player level's bonus factor (the level is clamped into the table).
     static float levelBonus(const Config& cfg, const PlayerData::Data& d);
 
-    // Adds n to the count of prop item `item` (refused with a log line when there is no such item).
+    // Adds n to the count of prop item `item` (refused with a log line when there is no such item);
+    // counts stop at INT_MAX.
     static void addProp(PlayerData::Data& d, int item, int n);
     static int propCount(const PlayerData::Data& d, int item);
 
@@ -43,6 +44,10 @@ public:
     // One step of rain: every item with a star and freshness 99 or less gains 1. Returns the
     // indices of the items that gained (empty when none did).
     static std::vector<int> rainStep(PlayerData::Data& d, int c, int m);
+
+    // Story `idx` has been read to its end (counted progress); refused with a log line when the
+    // record has no such story.
+    static void finishStory(PlayerData::Data& d, int idx);
 
     // Buying the next level of cooker k: with the card one upgrade card is spent, otherwise its
     // price in marrow and gold. False (nothing changes) without a next level or enough goods.
