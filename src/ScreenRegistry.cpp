@@ -9,7 +9,11 @@
 
 #include "Game.h"
 #include "StartOptions.h"
+#include "cooking/CookingArt.h"
 #include "cooking/KitchenArt.h"
+#include "cooking/UICook.h"
+#include "cooking/UICookAward.h"
+#include "cooking/UICookResult.h"
 #include "cooking/UICountryGroup.h"
 #include "cooking/UICountryMenu.h"
 #include "cooking/UIFail.h"
@@ -17,6 +21,9 @@
 #include "cooking/UIPass.h"
 #include "cooking/UIPassExcellent.h"
 #include "cooking/UIPlayer.h"
+#include "cooking/UIPlot.h"
+#include "cooking/UIRain.h"
+#include "cooking/UIUpgrade.h"
 #include "platform/Drawables.h"
 #include "platform/UIError.h"
 #include "platform/UIMgr.h"
@@ -32,6 +39,7 @@
 #include "rewards/UIShop.h"
 #include "screens/ExitGame.h"
 #include "screens/GuideHint.h"
+#include "screens/RewardAnis.h"
 #include "screens/UIEnter.h"
 #include "screens/UILoading.h"
 #include "screens/UIMain.h"
@@ -54,8 +62,8 @@ void registerScreens(UIMgr& ui, Game& game) {
     if (Drawables::ins) registerKitchenArt(*Drawables::ins);
     // Around a level: country and dish screens, the attempt notice, the pass and fail screens,
     // the player badge and panel, the shop, the backpack and its icon, the prop unlock.
-    ui.build<UICountryGroup>(ui.uiCountryGroup);
-    ui.build<UICountryMenu>(ui.uiCountryMenus);
+    auto& countryGroup = ui.build<UICountryGroup>(ui.uiCountryGroup);
+    auto& countryMenu = ui.build<UICountryMenu>(ui.uiCountryMenus);
     ui.build<UINotice>(ui.uiNotice);
     ui.build<UIPass>(ui.uiPass);
     ui.build<UIPassExcellent>(ui.uiPassExcellent, game.random());
@@ -63,7 +71,7 @@ void registerScreens(UIMgr& ui, Game& game) {
     ui.build<UILevel>(ui.uiLevel);
     ui.build<UIPlayer>(ui.uiPlayer);
     ui.build<UIShop>(ui.uiShop, game.random());
-    ui.build<UIBackpack>(ui.uiBackpack);
+    auto& backpack = ui.build<UIBackpack>(ui.uiBackpack);
     ui.build<UIBackpackIcon>(ui.uiBackpackIcon);
     ui.build<UIPropUnlock>(ui.uiPropUnlock);
 
@@ -77,6 +85,20 @@ void registerScreens(UIMgr& ui, Game& game) {
     ui.build<UILoading>(ui.uiLoading);
     ui.build<UINone>(ui.uiNone);
     buildGuides(ui);
+
+    // Cooking: the timing game and its result with their gifts, the rain, the cooker upgrades in
+    // the backpack's upgrade tab, and the stories that the country screen opens (stories 1 and 2;
+    // story 0 is UIPlot::plot(0) for the main screen's uiPlot hook).
+    if (Drawables::ins) registerCookingArt(*Drawables::ins);
+    ui.build<UICook>(ui.uiCook, game.random());
+    ui.build<UICookResult>(ui.uiCookResult, game.random(), game.aniQueue(),
+                           [r = &game.rewardAnis()](std::vector<RewardItem> items) { return r->getAni(std::move(items)); });
+    ui.build<UICookAward>(ui.uiCookAward);
+    ui.build<UIUpgradeCard>(ui.uiUpgradeCard);
+    ui.build<UIRain>(ui.uiRain, countryMenu);
+    auto& plot = ui.build<UIPlot>(ui.uiPlot);
+    countryGroup.uiPlot = [p = &plot](int i) { p->plot(i); };
+    backpack.upgradePanel->make<UIUpgrade>(game.aniQueue());
 }
 
 }  // namespace tarvo

@@ -1,6 +1,7 @@
 #include "StartOptions.h"
 
 #include "Game.h"
+#include "cooking/UIPlot.h"
 #include "platform/UIMgr.h"
 #include "play/LevelStart.h"
 #include "progress/Config.h"
@@ -53,6 +54,17 @@ bool openStartScreen(Game& game, const std::string& name, std::string& error) {
         s->hide();
         ui.pushUi(s, false);
     }
+    return true;
+}
+
+bool openStoryOption(Game& game, int idx, std::string& error) {
+    auto* plot = game.ui().get<UIPlot>();
+    const Config* cfg = game.config();
+    if (!plot || !cfg || idx < 0 || idx >= int(cfg->plots.size())) {
+        error = "--story: no story " + std::to_string(idx);
+        return false;
+    }
+    plot->plot(idx);
     return true;
 }
 

@@ -19,7 +19,7 @@ int usage(const std::string& why) {
     std::cerr << "tarvo: " << why << "\n"
               << "usage: tarvo [--headless] [--offline] [--script FILE|-] [--user-dir DIR] [--data DIR]\n"
               << "             [--now YYYY-MM-DDTHH:MM:SS] [--seed N] [--settings FILE]\n"
-              << "             [--level COUNTRY DISH ITEM] [--start-screen NAME]\n";
+              << "             [--level COUNTRY DISH ITEM] [--start-screen NAME] [--story N]\n";
     return 2;
 }
 }  // namespace
@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     int level[3] = {-1, -1, -1};
     bool startLevel = false;
     std::string startScreen;
+    int story = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -67,6 +68,12 @@ int main(int argc, char** argv) {
             options.settingsFile = v;
         } else if (a == "--start-screen") {
             if (!value(startScreen)) return usage("--start-screen needs a screen field name (uiCountryGroup)");
+        } else if (a == "--story") {
+            if (!value(v)) return usage("--story needs a story index");
+            char* end = nullptr;
+            long x = std::strtol(v.c_str(), &end, 10);
+            if (!end || *end || x < 0) return usage("--story: not an index: " + v);
+            story = int(x);
         } else if (a == "--level") {
             for (int& n : level) {
                 if (!value(v)) return usage("--level needs COUNTRY DISH ITEM");
@@ -114,6 +121,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!startScreen.empty() && !openStartScreen(*game, startScreen, error)) {
+        std::cerr << "tarvo: " << error << "\n";
+        return 2;
+    }
+    if (story >= 0 && !openStoryOption(*game, story, error)) {
         std::cerr << "tarvo: " << error << "\n";
         return 2;
     }

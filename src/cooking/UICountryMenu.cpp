@@ -1,6 +1,7 @@
 #include "cooking/UICountryMenu.h"
 
 #include "platform/UIEffectPlayer.h"
+#include "progress/CookingProgress.h"
 #include "play/HrdUtil.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
@@ -154,6 +155,12 @@ UICountryMenu::UICountryMenu() : Screen("uiCountryMenus", Kind::Base) {
                           kCloudFill);
     btnCloud->picture = "emoji:🌧️";
     rain = &make<Node>("rain");
+    Panel& shade = rain->make<Panel>("shade", view, Color::rgb(0x2B4A66, 60), 0.f);
+    shade.dropShadow = false;
+    for (int i = 0; i < 3; ++i)
+        rain->make<Image>("cloud" + std::to_string(i), "ui.rain.cloud", Vec2{2.6f, 2.0f})
+            .setPosition({-2.4f + 2.4f * float(i), top - 1.2f - 0.3f * float(i % 2)});
+    for (int i = 0; i < 36; ++i) drops_.push_back(&rain->make<Image>("drop" + std::to_string(i), "ui.rain.drop", Vec2{0.16f, 0.3f}));
     rain->hide();
 }
 
@@ -247,7 +254,47 @@ void UICountryMenu::reset() {
     textName->text = food.name;
 }
 
-void UICountryMenu::update(double) {
+void UICountryMenu::rainStart() {
+    rain->show();
+    full = false;
+    UIMgr::ins->pushUi(UIMgr::ins->uiNone, true);
+    rainingTime = 0;
+    startRoutine(freshnessAdd());
+}
+
+Routine UICountryMenu::freshnessAdd() {
+    Log::debug("rainingTime1=" + std::to_string(rainingTime));
+    for (;;) {
+        if (full && rainingTime >= 2.0f) {
+            rain->hide();
+            UIMgr::ins->popUi();
+            co_return;
+        }
+        co_await waitSeconds(0.04);
+        rainingTime += 0.04f;
+        Log::debug("rainingTime2=" + std::to_string(rainingTime));
+        const auto& m = *PlayerData::mission;
+        auto gained = CookingProgress::rainStep(*PlayerData::data, m.country, m.menu);
+        full = gained.empty();
+        const auto* dish = shownDish();
+        for (int j : gained)
+            if (dish && j < int(childs.size()) && j < int(dish->fresh.size())) childs[j]->updateFresh(dish->fresh[j]);
+    }
+}
+
+void UICountryMenu::animateRain(double dt) {
+    rainT_ += dt;
+    Vec2 view = viewSize();
+    for (size_t i = 0; i < drops_.size(); ++i) {
+        float speed = 7.f + float(i % 5);
+        float x = -view.x / 2 + view.x * float((i * 37) % 100) / 100.f;
+        float fall = std::fmod(float(rainT_) * speed + float(i) * 0.9f, view.y);
+        drops_[i]->setPosition({x - 0.08f * fall, view.y / 2 - 1.6f - fall});
+    }
+}
+
+void UICountryMenu::update(double dt) {
+    if (rain->visibleSelf()) animateRain(dt);
     const auto* dish = shownDish();
     score->text = std::to_string(dish ? dish->score : 0);
     bool ready = getFreshnessEnough() && passLevel_ > 0;

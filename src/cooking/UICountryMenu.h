@@ -4,7 +4,7 @@
 // screen once every item is passed and fresh enough, the cloud calls the rain.
 //
 // Script names: uiCountryMenus/content/row<j> (a menu item), uiCountryMenus/start, /cook,
-// /cloud, /close, /textStars, /textName, /score.
+// /cloud, /close, /textStars, /textName, /score; uiCountryMenus/rain while it rains.
 
 #include "platform/Screen.h"
 
@@ -61,6 +61,10 @@ public:
     void onBtnClickCooking();
     void onBtnClickCloud();
     void onBtnClickClose();
+    // The rain: shows the rain, blocks input and starts freshnessAdd().
+    void rainStart();
+    // Raising freshness: every 0.04 s, for at least 2 s and until no item gains any more.
+    Routine freshnessAdd();
     // The pass level of the shown dish as of the last reset.
     int passLevel() const { return passLevel_; }
 
@@ -71,6 +75,9 @@ protected:
 
 private:
     Routine cookPulse();
+    void animateRain(double dt);
+    std::vector<Image*> drops_;
+    double rainT_ = 0;
     std::unique_ptr<MenuPrevItem> template_;
     UIEffectPlayer* cookSparkle_;
     int passLevel_ = 0;

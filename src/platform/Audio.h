@@ -23,7 +23,7 @@ struct AudioClip {
     double seconds() const { return rate > 0 ? double(samples.size()) / rate : 0; }
 };
 
-// The game's synthesized clips: "btn", "move", "pass", "fail", "cook", "upgrade", "achieve",
+// The game's synthesized clips: "btn", "move", "pass", "fail", "cook", "cookGood", "cookExcellent", "upgrade", "achieve",
 // "coin", "music".
 class SoundBank {
 public:

@@ -103,6 +103,21 @@ AudioClip makeCook() {
     s.tone(0.25, noteHz(86), 0.6, 0.25, 6, 0.2);
     return s.done("cook");
 }
+// The dish is ready: a warm two-note chime for a good cooking, a rising fanfare for an excellent one.
+AudioClip makeCookGood() {
+    Synth s(0.9);
+    s.tone(0, noteHz(76), 0.7, 0.35, 5, 0.3);
+    s.tone(0.15, noteHz(81), 0.7, 0.3, 5, 0.3);
+    return s.done("cookGood");
+}
+AudioClip makeCookExcellent() {
+    Synth s(1.4);
+    int notes[] = {72, 76, 79, 84, 88};
+    for (int i = 0; i < 5; ++i) s.tone(i * 0.1, noteHz(notes[i]), 0.9, 0.3, 4.5, 0.3);
+    s.tone(0.5, noteHz(91), 0.9, 0.22, 3.5, 0.15);
+    s.sweep(0.45, 900, 1800, 0.25, 0.12);
+    return s.done("cookExcellent");
+}
 AudioClip makeUpgrade() {
     Synth s(0.9);
     s.sweep(0, 400, 1200, 0.35, 0.3);
@@ -152,7 +167,7 @@ AudioClip makeMusic() {
 SoundBank::SoundBank() {
     static const auto clips = [] {
         std::map<std::string, AudioClip, std::less<>> m;
-        for (AudioClip c : {makeBtn(), makeMove(), makePass(), makeFail(), makeCook(), makeUpgrade(), makeAchieve(),
+        for (AudioClip c : {makeBtn(), makeMove(), makePass(), makeFail(), makeCook(), makeCookGood(), makeCookExcellent(), makeUpgrade(), makeAchieve(),
                             makeCoin(), makeMusic()}) {
             std::string n = c.name;
             m.emplace(std::move(n), std::move(c));

@@ -1,0 +1,62 @@
+#include "cooking/UICookAward.h"
+
+#include "platform/DialogCard.h"
+#include "platform/Layout.h"
+#include "platform/UIEffectPlayer.h"
+#include "cooking/WrappedText.h"
+#include "progress/CookingProgress.h"
+#include "progress/PlayerData.h"
+#include "platform/UIMgr.h"
+
+namespace tarvo {
+
+namespace {
+Panel& giftCard(Screen& s, const std::string& title, const std::string& picture) {
+    DialogCard dialog(s, {5.8f, 5.4f}, {.position = {0, 0.3f}, .fill = Theme::cream});
+    Panel& card = dialog.card();
+    dialog.ribbon(title, Theme::butter, Theme::ink);
+    Panel& glow = card.make<Panel>("glow", Vec2{1.9f, 1.9f}, Theme::butter.withAlpha(150), 0.95f);
+    glow.dropShadow = false;
+    glow.setPosition({0, 0.7f});
+    card.make<Image>("prize", picture, Vec2{1.5f, 1.5f}).setPosition({0, 0.7f});
+    card.make<UIEffectPlayer>("sparkle", Vec2{2.4f, 2.2f}).setPosition({0, 0.7f});
+    return card;
+}
+}  // namespace
+
+UICookAward::UICookAward() : Screen("uiCookAward", Kind::Popup) {
+    Panel& card = giftCard(*this, "Award for a great cooking!", "ui.refresh.card");
+    cardNum = &addLabel(card, "cardNum", "", {0, -0.55f}, 0.36f);
+    cardNum->bold = true;
+    addLabel(card, "desc", "Refresh cards give a level new attempts.", {0, -1.1f}, 0.22f, Theme::inkSoft);
+    applyStyle(addButton(card, "close", "Great", {0, -2.0f}, ButtonSize::half, [this] { onBtnClickClose(); }),
+               ButtonStyle::Primary);
+}
+
+void UICookAward::setNum(int num) {
+    CookingProgress::addProp(*PlayerData::data, PlayerData::kRefreshCard, num);
+    cardNum->text = "× " + std::to_string(num);
+}
+
+void UICookAward::onBtnClickClose() {
+    UIMgr::ins->popUi();
+    if (!first) return;
+    const auto& m = *PlayerData::mission;
+    if (m.country == 0 && m.menu == 1) UIMgr::ins->pushUi(UIMgr::ins->uiUpgradeCard, false);
+    first = false;
+}
+
+UIUpgradeCard::UIUpgradeCard() : Screen("uiUpgradeCard", Kind::Popup) {
+    Panel& card = giftCard(*this, "A gift for your kitchen", "ui.upgrade.card");
+    card.make<WrappedText>("desc", "An upgrade card raises any cooker one level for free. Find it in the backpack.",
+                           5.0f, 0.24f, Theme::inkSoft)
+        .setPosition({0, -0.8f});
+    applyStyle(addButton(card, "close", "Thanks", {0, -2.0f}, ButtonSize::half, [this] { onBtnClickClose(); }),
+               ButtonStyle::Primary);
+}
+
+void UIUpgradeCard::onShow() { CookingProgress::addProp(*PlayerData::data, PlayerData::kUpgradeCard, 1); }
+
+void UIUpgradeCard::onBtnClickClose() { UIMgr::ins->popUi(); }
+
+}  // namespace tarvo

@@ -1,0 +1,253 @@
+#include "cooking/UICookResult.h"
+
+#include "cooking/CookFoodsItem.h"
+#include "cooking/UICook.h"
+#include "cooking/UICookAward.h"
+#include "platform/UIEffectPlayer.h"
+#include "platform/DialogCard.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "progress/Config.h"
+#include "progress/CookingProgress.h"
+#include "progress/PlayerData.h"
+#include "progress/Progress.h"
+#include "progress/AchieveProgress.h"
+#include "platform/UIMgr.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvo {
+
+namespace {
+constexpr Vec2 kCard{6.8f, 11.2f};
+constexpr float kRowGap = 1.3f;
+
+Color gradeColor(int level) {
+    switch (level) {
+        case 1: return Theme::inkSoft;
+        case 2: return Theme::wood;
+        case 3: return Theme::leaf;
+        case 4: return Color::rgb(0xF08A3C);
+        default: return Theme::tomato;
+    }
+}
+}  // namespace
+
+UICookResult::UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni)
+    : Screen("uiCookResult", Kind::Popup), random_(random), aniQueue_(aniQueue), getAni_(std::move(getAni)) {
+    DialogCard dialog(*this, kCard, {.fill = Theme::cream, .dim = DialogCard::kDimResult});
+    Panel& card = dialog.card();
+    float top = dialog.top();
+    dialog.ribbon("Cooking result", Theme::tomato);
+    activePart = &dialog.garland();
+    level = &addImage(card, "level", "", {-kCard.x / 2 + 0.85f, top - 2.2f}, {0.85f, 0.85f});
+    addLabel(card, "levelCaption", "Level", {-kCard.x / 2 + 0.85f, top - 2.85f}, TextSize::note, Theme::inkSoft);
+    leveltext = &addLabel(card, "leveltext", "", {-kCard.x / 2 + 0.85f, top - 3.15f}, TextSize::small, Theme::ink);
+    leveltext->bold = true;
+
+    // The score and the grade stamp.
+    Panel& scorePlate = addPanel(card, "scorePlate", {0, top - 2.35f}, {3.8f, 1.6f}, Theme::paper);
+    scorePlate.radius = 0.8f;
+    card.make<UIEffectPlayer>("sparkle", Vec2{4.2f, 1.8f}).setPosition({0, top - 2.35f});
+    addLabel(card, "scoreCaption", "Score", {0, top - 1.8f}, 0.22f, Theme::inkSoft);
+    scoreText = &addLabel(card, "scoreText", "0", {0, top - 2.4f}, 0.72f, Theme::tomatoDark);
+    scoreText->bold = true;
+    stamp_ = &card.make<Node>("stamp");
+    stamp_->setPosition({0, top - 3.65f});
+    Panel& stampBg = stamp_->make<Panel>("bg", Vec2{3.0f, 0.8f}, Theme::tomato, 0.4f);
+    stampBg.border = Theme::cream;
+    cookLevelText = &addLabel(card, "cookLevelText", "", {0, top - 3.65f}, 0.42f, Theme::cream);
+    cookLevelText->bold = true;
+
+    // Handling: how close fire, seasoning and time came to the recipe.
+    const char* titles[] = {"Fire", "Seasoning", "Time"};
+    const char* glyphs[] = {"emoji:🔥", "emoji:🧂", "emoji:⏱️"};
+    for (int i = 0; i < 3; ++i) {
+        float x = -2.1f + 2.1f * float(i);
+        float y = top - 5.0f;
+        Panel& p = addPanel(card, "handling" + std::to_string(i), {x, y}, {1.9f, 1.3f}, Theme::paper);
+        p.dropShadow = false;
+        addImage(card, "handlingIcon" + std::to_string(i), glyphs[i], {x - 0.55f, y + 0.25f}, {0.42f, 0.42f});
+        addLabel(card, "handlingTitle" + std::to_string(i), titles[i], {x + 0.2f, y + 0.25f}, 0.18f, Theme::inkSoft);
+        playerinteraction.push_back(&addLabel(card, "playerinteraction" + std::to_string(i), "", {x - 0.12f, y - 0.25f},
+                                              0.34f));
+        playerinteraction.back()->bold = true;
+        addLabel(card, "percent" + std::to_string(i), "%", {x + 0.55f, y - 0.27f}, 0.22f, Theme::inkSoft);
+    }
+
+    addLabel(card, "listTitle", "Ingredients", {0, top - 6.15f}, 0.24f, Theme::inkSoft);
+    content = &card.make<Node>("content");
+    content->setPosition({0, top - 7.2f});
+    template_ = std::make_unique<CookFoodsItem>("row");
+
+    float by = -top + 0.75f;
+    applyStyle(addButton(card, "close", "Back", {-1.5f, by}, ButtonSize::half, [this] { onBtnClickClose(); }),
+               ButtonStyle::Close);
+    applyStyle(addButton(card, "next", "Next dish", {1.5f, by}, ButtonSize::half, [this] { onBtnClickNext(); }),
+               ButtonStyle::Primary);
+}
+
+UICookResult::~UICookResult() = default;
+
+void UICookResult::onShow() {
+    activePart->setVisible(!Config::ins->campaignEnd);
+    revealT_ = 0;
+    if (!getScore()) return;
+    const auto& d = *PlayerData::data;
+    const auto& levels = Config::ins->playerLevels;
+    int L = std::clamp(d.playerLevel, 1, std::max<int>(1, int(levels.size())));
+    level->picture = levels.empty() ? std::string() : levels[L - 1].icon;
+    leveltext->text = std::to_string(d.playerLevel);
+    rebuildList();
+}
+
+bool UICookResult::getScore() {
+    auto& d = *PlayerData::data;
+    const auto& cfg = *Config::ins;
+    const auto& m = *PlayerData::mission;
+    const int c = m.country, dishIdx = m.menu;
+    PlayerData::Menu* dish = CookingProgress::dish(d, c, dishIdx, "UICookResult");
+    if (!dish || c >= int(cfg.countries.size()) || dishIdx >= int(cfg.countries[c].foods.size())) {
+        if (dish) Log::error("UICookResult: the tables have no dish " + std::to_string(c) + "/" + std::to_string(dishIdx));
+        return false;
+    }
+    const CfgFood& food = cfg.countries[c].foods[dishIdx];
+
+    // Rewards: random props from the pantry, gold from the register.
+    std::vector<RewardItem> items(5);
+    for (int draw = CookingProgress::upgradeEffect(cfg, d, 0); draw > 0; --draw) {
+        int k = random_.range(0, 4);
+        CookingProgress::addProp(d, k, 1);
+        if (k < int(cfg.propItems.size())) items[k].img = cfg.propItems[k].sprite;
+        items[k].num += 1;
+    }
+    int gold = CookingProgress::upgradeEffect(cfg, d, 1);
+    if (Progress::ins) Progress::ins->addGold(gold);
+    items[4] = {cfg.gold, gold};
+
+    CookInput in;
+    in.stars.assign(dish->stars.begin(), dish->stars.end());
+    in.fresh.assign(dish->fresh.begin(), dish->fresh.end());
+    for (int i = 0; i < 3; ++i) in.targets[i] = i < int(food.factors.size()) ? food.factors[i] : 1;
+    in.levels = {UICook::fireLevel, UICook::seasoningLevel, UICook::timeLevel};
+    in.marrow = UICook::marrow;
+    in.starBonus = CookingProgress::upgradeEffect(cfg, d, 2);
+    in.freshBonus = CookingProgress::upgradeEffect(cfg, d, 3);
+    in.levelBonus = CookingProgress::levelBonus(cfg, d);
+    last_ = CookScore::compute(in);
+    for (int i = 0; i < 3; ++i) playerinteraction[i]->text = CookScore::percentText(last_.handling[i]);
+    cookLevelText->text = last_.grade;
+    if (auto* bg = stamp_->findAs<Panel>("bg")) bg->fill = gradeColor(CookScore::levelOf(last_.preBoost));
+    const int w = last_.score, cookLevel = last_.cookLevel;
+    scoreText->text = std::to_string(w);
+
+    const int stored = dish->score;
+    auto* award = UIMgr::ins->get<UICookAward>();
+    if (stored == 0 && award) award->setFirst();
+    float r = random_.rangeF(0.f, 1.f);
+    if (w >= 120 && r < 0.2f) startRoutine(cookAward());
+    else if (c == 0 && dishIdx == 1 && stored == 0) startRoutine(upgradeCard());
+
+    if (getAni_) aniQueue_.pushQueue(getAni_(std::move(items)));
+    if (cookLevel >= 3) AchieveProgress::updatevegetable(cookLevel);
+
+    if (CookingProgress::recordBest(d, c, dishIdx, w, cookLevel)) {
+        if (PlayerData::ins && PlayerData::ins->gradeReporter) PlayerData::ins->gradeReporter->updateGrade();
+        AchieveProgress::updateGrowth("score");
+    }
+    if (stored == 0) {
+        static const char* const perCountry[] = {"ityhrdlevel", "jpnhrdlevel", "francehrdlevel"};
+        AchieveProgress::updateGrowth(c >= 0 && c < 3 ? perCountry[c] : "");
+        AchieveProgress::updateGrowth("hrdlevel");
+    }
+    CookingProgress::unlockAfterCooking(cfg, d, c, dishIdx);
+    AchieveProgress::updateGrowth("foods");
+    if (cookLevel == 5) AchieveProgress::updateGrowth("foodquality");
+    return true;
+}
+
+void UICookResult::rebuildList() {
+    clearChild();
+    auto& d = *PlayerData::data;
+    const auto& cfg = *Config::ins;
+    const auto& m = *PlayerData::mission;
+    const PlayerData::Menu* dish = CookingProgress::dish(d, m.country, m.menu, "UICookResult");
+    if (!dish) return;
+    const auto& items = cfg.countries[m.country].foods[m.menu].items;
+    const auto& pics = cfg.foodItemsWithoutTrays;
+    int n = int(items.size());
+    for (int j = 0; j < n; ++j) {
+        auto row = template_->cloneAs<CookFoodsItem>();
+        row->setName("row" + std::to_string(j));
+        row->show();
+        row->setScale(1.f);
+        row->setPosition({kRowGap * (float(j) - float(n - 1) / 2), 0});
+        CookFoodsItem& r = content->add(std::move(row));
+        int fresh = j < int(dish->fresh.size()) ? dish->fresh[j] : 0;
+        int stars = j < int(dish->stars.size()) ? dish->stars[j] : 0;
+        int pic = items[j];
+        r.init(pic >= 0 && pic < int(pics.size()) ? pics[pic] : std::string(),
+               "freshness: " + std::to_string(fresh) + "\n stars: " + std::to_string(stars));
+        childs.push_back(&r);
+    }
+    CookingProgress::consumeFreshness(d, m.country, m.menu);
+}
+
+void UICookResult::clearChild() {
+    for (CookFoodsItem* r : childs) {
+        r->setName("gone");
+        r->remove();
+    }
+    childs.clear();
+}
+
+void UICookResult::update(double dt) {
+    // The reveal: the score pops in, then the grade stamp lands with a little turn.
+    revealT_ += dt;
+    float t = float(revealT_);
+    float pop = t < 0.35f ? 1.25f * t / 0.35f : t < 0.5f ? 1.25f - (t - 0.35f) / 0.15f * 0.25f : 1.f;
+    scoreText->setScale(std::max(0.01f, pop));
+    float s = t < 0.45f ? 0.01f : t < 0.7f ? 2.f - (t - 0.45f) / 0.25f : 1.f;
+    float rot = t < 0.7f ? -25.f : -8.f;
+    stamp_->setScale(s);
+    stamp_->setRotation(rot);
+    cookLevelText->setScale(s);
+    cookLevelText->setRotation(rot);
+}
+
+Routine UICookResult::cookAward() {
+    co_await waitSeconds(0.5);
+    if (auto* award = UIMgr::ins->get<UICookAward>()) award->setNum(1);
+    UIMgr::ins->pushUi(UIMgr::ins->uiCookAward, false);
+}
+
+Routine UICookResult::upgradeCard() {
+    co_await waitSeconds(0.5);
+    UIMgr::ins->pushUi(UIMgr::ins->uiUpgradeCard, false);
+}
+
+void UICookResult::onBtnClickNext() {
+    auto& m = *PlayerData::mission;
+    const auto& plot = PlayerData::data->plot;
+    bool storyWaiting = (plot.size() > 1 && !plot[1]) || (plot.size() > 2 && !plot[2]);
+    const auto& cs = Config::ins->countries;
+    bool hasNext = m.country >= 0 && m.country < int(cs.size()) && m.menu + 1 < int(cs[m.country].foods.size());
+    if ((m.menu == 4 && storyWaiting) || !hasNext) {
+        // The country screen offers the story, or the next country once this one is done.
+        UIMgr::ins->popUi();
+        UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup);
+        return;
+    }
+    m.menu += 1;
+    m.menuItem = 0;
+    UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+}
+
+void UICookResult::onBtnClickClose() {
+    UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+    UIMgr::ins->popUi();
+}
+
+}  // namespace tarvo

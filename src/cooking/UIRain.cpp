@@ -1,0 +1,56 @@
+#include "cooking/UIRain.h"
+
+#include "ads/AdsHelper.h"
+#include "cooking/UICountryMenu.h"
+#include "cooking/WrappedText.h"
+#include "platform/DialogCard.h"
+#include "platform/Layout.h"
+#include "platform/Tracker.h"
+#include "progress/Config.h"
+#include "platform/UIError.h"
+#include "platform/UIMgr.h"
+
+#include <cmath>
+
+namespace tarvo {
+
+UIRain::UIRain(UICountryMenu& menu) : Screen("uiRain", Kind::Popup), uICountryMenu(menu) {
+    DialogCard dialog(*this, {5.8f, 5.4f}, {.position = {0, 0.3f}, .fill = Theme::cream});
+    Panel& card = dialog.card();
+    dialog.title("Call the rain");
+    activePart = &dialog.garland();
+    cloud_ = &addImage(card, "cloud", "ui.rain.cloud", {0, 0.6f}, {2.2f, 1.7f});
+    card.make<WrappedText>("desc", "Watch a short video and a rain shower makes every passed ingredient fresh again.",
+                           5.0f, 0.24f, Theme::inkSoft)
+        .setPosition({0, -0.75f});
+    Button& watch = applyStyle(addButton(card, "watch", "Watch video", {0.65f, -1.95f}, {3.0f, 0.75f}, [this] { addFresh(); }),
+                               ButtonStyle::Offer);
+    watch.picture = "emoji:🎬";
+    applyStyle(addButton(card, "close", "Later", {-1.85f, -1.95f}, {1.6f, 0.75f}, [this] { onBtnClickClose(); }),
+               ButtonStyle::Close);
+}
+
+void UIRain::onShow() { activePart->setVisible(!Config::ins->campaignEnd); }
+
+void UIRain::update(double dt) {
+    t_ += dt;
+    cloud_->setPosition({0.15f * float(std::sin(t_ * 1.3)), 0.6f + 0.05f * float(std::sin(t_ * 2.1))});
+}
+
+void UIRain::addFresh() {
+    if (AdsHelper::ins && AdsHelper::ins->isVideoLoaded()) {
+        UICountryMenu* menu = &uICountryMenu;
+        AdsHelper::ins->showVideo([menu](bool) {
+            UIMgr::ins->popUi();
+            menu->rainStart();
+        });
+    } else {
+        if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText("No ads. Please Wait...");
+        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+    }
+    if (Tracker::ins) Tracker::ins->trackEvent("rain");
+}
+
+void UIRain::onBtnClickClose() { UIMgr::ins->popUi(); }
+
+}  // namespace tarvo
