@@ -213,8 +213,10 @@ bool Game::build(const GameOptions& o, std::string& error) {
     playerData_->pushAni = [r = rewardAnis_.get()](RewardAni a) { r->push(std::move(a)); };
     // The frame hooks come before the screens, so a screen may chain its own to them.
     engine_->beforeScene = [this](double dt) { beforeScene(dt); };
-    engine_->onBack = [this] { ui_->back(); };
+    // The back key has one listener, the exit watcher (ExitGame): it never closes a screen.
     engine_->onPause = [this](bool paused) {
+        // Going to the background may be the last thing the app does: the record is written now.
+        if (paused && playerData_) playerData_->save();
         if (mediationAds_) mediationAds_->onApplicationPause(paused);
     };
     registerScreens(*ui_, *this);
@@ -245,6 +247,8 @@ bool Game::build(const GameOptions& o, std::string& error) {
 }
 
 Game::~Game() {
+    // Quitting (window closed, back twice, end of a script) keeps the last second of play.
+    if (playerData_ && ui_) playerData_->save();
     // The scene first: screens may still reach the services while they are freed.
     Button::clickHook = nullptr;
     if (engine_) {

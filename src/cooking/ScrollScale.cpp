@@ -94,6 +94,12 @@ void ScrollScale::updateShow() {
         }
         objs[i]->setPosition(ps.pos * kUnit);
         objs[i]->setScale(ps.scale);
+        // Cards at the edges peek out behind their neighbours and the arrows: their names would be
+        // cut, so a name shows only from the front card's neighbours inward (fading in between).
+        if (Node* name = objs[i]->find("plate/name")) {
+            float o = std::clamp((ps.scale - kEdgeScale) / (kNearScale - kEdgeScale), 0.f, 1.f);
+            name->setOpacity(o);
+        }
     }
     // The larger a card, the nearer the front.
     std::vector<Node*> order = objs;

@@ -19,6 +19,9 @@ public:
     };
     // World units per layout unit of the slot curve.
     static constexpr float kUnit = 0.0064f;
+    // The scales of the slots beside the front card and at the edges (names fade between them).
+    static constexpr float kNearScale = 0.8f;
+    static constexpr float kEdgeScale = 0.5f;
 
     // size: the carousel's rectangle (drags start inside it). The card objects go into objs;
     // card i shows item i mod `kinds` (a country). Cards wrap around after max(slots, cards)

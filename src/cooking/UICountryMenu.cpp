@@ -46,6 +46,7 @@ constexpr float kCloudX = 2.6f;
 constexpr Vec2 kCloudSize{1.2f, 0.8f};
 constexpr Color kCloudFill = Color::rgb(0x6CA6CD);
 constexpr Vec2 kCookSparkle{2.4f, 1.0f};
+constexpr Vec2 kCookCaption{0.9f, 0.4f};  // the sparkles keep out of "Cook"
 
 const PlayerData::Menu* shownDish() {
     if (!PlayerData::data || !PlayerData::mission) return nullptr;
@@ -150,7 +151,8 @@ UICountryMenu::UICountryMenu() : Screen("uiCountryMenus", Kind::Base) {
               [this] { onBtnClickStart(); });
     btnCooking = &addButton(*this, "cook", "Cook", {kCookX, actionsY}, kActionSize,
                             ButtonStyle::Accent, [this] { onBtnClickCooking(); });
-    cookSparkle_ = &btnCooking->make<UIEffectPlayer>("sparkle", kCookSparkle);
+    // The sparkles twinkle on both sides of the caption, never over it.
+    cookSparkle_ = &btnCooking->make<UIEffectPlayer>("sparkle", kCookSparkle, 7, kCookCaption);
     btnCloud = &addButton(*this, "cloud", "", {kCloudX, actionsY}, kCloudSize, [this] { onBtnClickCloud(); },
                           kCloudFill);
     btnCloud->picture = "emoji:🌧️";

@@ -50,13 +50,12 @@ void UIFail::update(double) {
 }
 
 void UIFail::onBtnClickMusic() {
+    // The toggle has already clicked (Button::clickHook): one sound per tap.
     if (Progress::ins) Progress::ins->setMusicOn(toggleMusic->isOn());
-    SoundMgr::ins->play(Config::ins->audios.btn, 1);
 }
 
 void UIFail::onBtnClickEffect() {
     if (Progress::ins) Progress::ins->setEffectOn(toggleSound->isOn());
-    SoundMgr::ins->play(Config::ins->audios.btn, 1);
 }
 
 void UIFail::onBtnClickRetry() { UIMgr::ins->pushUi(UIMgr::ins->uiNotice, false); }

@@ -68,12 +68,12 @@ void UIPassExcellent::update(double) {
 void UIPassExcellent::onBtnClickMenu() { UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup); }
 
 void UIPassExcellent::onBtnClickReset() {
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
     if (auto* g = UIMgr::ins->getGame()) g->restart();
 }
 
 void UIPassExcellent::onBtnClickContinue() {
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
     const auto& m = *PlayerData::mission;
     HrdUtil::startNextLevel(m.country, m.menu, m.menuItem);
 }

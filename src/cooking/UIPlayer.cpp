@@ -65,7 +65,7 @@ void UIPlayer::update(double) {
     score->text = std::to_string(d.score);
 }
 
-void UIPlayer::onBtnClickColse() { UIMgr::ins->popUi(); }
+void UIPlayer::onBtnClickColse() { UIMgr::ins->popUi(this); }
 
 void UIPlayer::onBtnClickUpdate() { UIMgr::ins->pushUi(UIMgr::ins->uiName, true); }
 

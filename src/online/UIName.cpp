@@ -91,11 +91,11 @@ void UIName::newPlayer() {
         typed,
         [typed, isMale](std::string) {
             if (Progress::ins) Progress::ins->setName(typed, isMale ? 0 : 1);
-            UIMgr::ins->popUi();
-            UIMgr::ins->popUi();
+            UIMgr::ins->popUi(UIMgr::ins->uiLoading);
+            UIMgr::ins->popUi(UIMgr::ins->uiName);
         },
         [this](std::string) {
-            UIMgr::ins->popUi();
+            UIMgr::ins->popUi(UIMgr::ins->uiLoading);
             showError("The device has been registered.");
         });
 }
@@ -113,15 +113,15 @@ void UIName::updateName() {
         typed,
         [typed](std::string) {
             if (Progress::ins) Progress::ins->setName(typed);
-            UIMgr::ins->popUi();
-            UIMgr::ins->popUi();
+            UIMgr::ins->popUi(UIMgr::ins->uiLoading);
+            UIMgr::ins->popUi(UIMgr::ins->uiName);
         },
         [this](std::string) {
-            UIMgr::ins->popUi();
+            UIMgr::ins->popUi(UIMgr::ins->uiLoading);
             showError("The device has been registered.");
         });
 }
 
-void UIName::onBtnClickCancel() { UIMgr::ins->popUi(); }
+void UIName::onBtnClickCancel() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

@@ -136,6 +136,6 @@ void UIOrder::scrollRows(int delta) {
     placeRows();
 }
 
-void UIOrder::onBtnClickClose() { UIMgr::ins->popUi(); }
+void UIOrder::onBtnClickClose() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

@@ -23,6 +23,9 @@ public:
     // Multiplies every colour's alpha (fading screens).
     void setOpacity(float o) { opacity_ = o; }
     float opacity() const { return opacity_; }
+    // The node being drawn (Node::drawTree sets it), for canvases that record what was drawn.
+    void setSource(const void* node) { source_ = node; }
+    const void* source() const { return source_; }
 
     virtual void fillPolygon(const std::vector<Vec2>& points, Color color) = 0;
     // A vertical gradient from top to bottom colour.
@@ -51,6 +54,7 @@ protected:
     Color faded(Color c) const { return c.withAlpha(uint8_t(c.a * opacity_)); }
     Affine transform_;
     float opacity_ = 1;
+    const void* source_ = nullptr;
 };
 
 // A canvas that draws nothing: used when no frame is rendered (headless runs between screenshots).

@@ -178,6 +178,7 @@ void Node::drawTree(Canvas& canvas, const Affine& parentToWorld, float parentOpa
     if (o <= 0.001f) return;
     canvas.setTransform(t);
     canvas.setOpacity(o);
+    canvas.setSource(this);
     draw(canvas);
     for (const auto& c : children_) c->drawTree(canvas, t, o);
 }

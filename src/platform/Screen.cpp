@@ -17,11 +17,6 @@ Vec2 Screen::viewSize() {
     return {View::kWorldWidth, View::kWorldWidth * 16 / 9};
 }
 
-void Screen::onBack() {
-    if (kind_ == Kind::Popup && UIMgr::ins && !UIMgr::ins->uiStack.empty() && UIMgr::ins->uiStack.back() == this)
-        UIMgr::ins->popUi();
-}
-
 Panel& Screen::addPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill) {
     Panel& p = parent.make<Panel>(std::move(name), size, fill);
     p.setPosition(pos);
@@ -69,7 +64,9 @@ PendingScreen::PendingScreen(std::string fieldName, Kind kind) : Screen(fieldNam
     dialog.title(fieldName, kTitleSize, kTitleInset);
     addLabel(dialog.card(), "note", "in the kitchen soon", {0, 0}, TextSize::body, Theme::inkSoft);
     if (kind == Kind::Popup)
-        addButton(dialog.card(), "close", "Close", {0, kCloseY}, kCloseSize, ButtonStyle::Accent, [this] { onBack(); });
+        addButton(dialog.card(), "close", "Close", {0, kCloseY}, kCloseSize, ButtonStyle::Accent, [this] {
+            if (UIMgr::ins) UIMgr::ins->popUi(this);
+        });
 }
 
 }  // namespace tarvo

@@ -3,7 +3,6 @@
 //   onShow()       runs each time the screen becomes visible
 //   update(dt)     runs every frame while it is visible (its routines too)
 //   onHide()       runs when it is hidden; its routines are already stopped
-//   onBack()       the back key while this screen is on top (pop-ups close by default)
 // Build the widgets in the constructor, wire buttons to onBtnClick... handlers, and keep
 // other screens' widgets alone: talk to other screens through UIMgr and their public operations.
 
@@ -34,7 +33,6 @@ public:
     Kind kind() const { return kind_; }
     const std::string& fieldName() const { return name(); }
 
-    virtual void onBack();
     // Whether this is the placeholder of a field no one has built yet.
     virtual bool pending() const { return false; }
 

@@ -7,7 +7,8 @@
 
 namespace tarvo {
 
-UIEffectPlayer::UIEffectPlayer(std::string name, Vec2 size, int sparkles) : Cloneable(std::move(name)) {
+UIEffectPlayer::UIEffectPlayer(std::string name, Vec2 size, int sparkles, Vec2 keepClear)
+    : Cloneable(std::move(name)) {
     if (size.x <= 0 || size.y <= 0) {
         size = {1.0f, 1.0f};
         setPosition(Vec2{130, 160} * kLayoutUnit);
@@ -17,8 +18,14 @@ UIEffectPlayer::UIEffectPlayer(std::string name, Vec2 size, int sparkles) : Clon
     for (int i = 0; i < sparkles; ++i) {
         float a = float(i) * 2.39996f;  // golden angle
         float r = 0.5f * std::sqrt((float(i) + 0.5f) / float(sparkles));
-        sparks_.push_back({{std::cos(a) * r * size.x, std::sin(a) * r * size.y}, float(i) * 0.9f,
-                           0.08f + 0.05f * float(i % 3)});
+        Spark s{{std::cos(a) * r * size.x, std::sin(a) * r * size.y}, float(i) * 0.9f, 0.08f + 0.05f * float(i % 3)};
+        // The sparkle's widest reach is 1.2 times its size.
+        float reach = s.size * 1.2f;
+        if (keepClear.x > 0 && std::fabs(s.pos.x) < keepClear.x / 2 + reach &&
+            std::fabs(s.pos.y) < keepClear.y / 2 + reach)
+            s.pos.x = std::copysign(keepClear.x / 2 + reach, s.pos.x == 0 ? 1.f : s.pos.x) +
+                      std::copysign(std::fabs(s.pos.x) * 0.3f, s.pos.x);
+        sparks_.push_back(s);
     }
     SetLayerAndSortOrder(*this, kUiLayer, 1);
 }

@@ -16,7 +16,9 @@ public:
     static constexpr float kLayoutUnit = 0.0064f;
 
     // An empty size gets a default box placed at (130, 160) layout units from the parent's origin.
-    UIEffectPlayer(std::string name, Vec2 size, int sparkles = 7);
+    // keepClear: a box around the centre that the sparkles stay out of (a caption beneath them);
+    // a sparkle that would fall inside moves sideways past its edge.
+    UIEffectPlayer(std::string name, Vec2 size, int sparkles = 7, Vec2 keepClear = {});
 
     int layer = 0;
     int sortOrder = 0;

@@ -2,10 +2,11 @@
 
 #include "platform/UIMgr.h"
 
+#include <algorithm>
+
 namespace tarvo {
 
 UIError::UIError() : Screen("uiError", Kind::Popup) {
-    // A toast: the screens beneath stay usable while it shows.
     setBlocksInput(false);
     constexpr Vec2 kToastSize{6.2f, 1.0f};
     constexpr float kToastY = 0.6f;  // a little above the view's centre
@@ -16,14 +17,26 @@ UIError::UIError() : Screen("uiError", Kind::Popup) {
     error->setSize({kToastSize.x - kTextSpace, kToastSize.y / 2});
 }
 
-void UIError::onShow() { startRoutine(closeLater()); }
+int UIError::entries() const {
+    if (!UIMgr::ins) return 0;
+    const auto& st = UIMgr::ins->uiStack;
+    return int(std::count(st.begin(), st.end(), this));
+}
 
-void UIError::update(double) { error->text = errorText; }
+void UIError::onShow() {
+    shown_ = 0;
+    entries_ = entries();
+    error->text = errorText;
+}
 
-Routine UIError::closeLater() {
-    co_await waitSeconds(kShowSeconds);
-    // Closes whatever is on top now: the message itself unless something was pushed above it.
-    if (UIMgr::ins) UIMgr::ins->popUi();
+void UIError::update(double dt) {
+    error->text = errorText;
+    int n = entries();
+    if (n > entries_) shown_ = 0;  // another message was pushed: its 2 s start now
+    entries_ = n;
+    shown_ += dt;
+    if (shown_ + 1e-9 < kShowSeconds || !UIMgr::ins) return;
+    while (entries() > 0) UIMgr::ins->popUi(this);
 }
 
 }  // namespace tarvo

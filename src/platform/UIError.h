@@ -1,6 +1,10 @@
 #pragma once
-// The message pop-up: one line of text over whatever is visible, closed after 2 s. Callers set
+// The message pop-up: one line of text over whatever is visible, gone after 2 s. Callers set
 // the text, then pushUi(uiError, false).
+//
+// It is a toast: it takes no taps (they reach the screens beneath as if it were not there), it
+// stays drawn above the other pop-ups, and its timer removes only its own stack entries. A
+// second message while it shows replaces the text and starts the 2 s again.
 
 #include "platform/Screen.h"
 
@@ -22,7 +26,9 @@ protected:
     void update(double dt) override;
 
 private:
-    Routine closeLater();
+    int entries() const;
+    double shown_ = 0;  // seconds since the last message came in
+    int entries_ = 0;   // own stack entries seen last frame
 };
 
 }  // namespace tarvo

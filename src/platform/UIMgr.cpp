@@ -75,21 +75,34 @@ void UIMgr::switchMainUi(Screen* screen) {
 void UIMgr::pushUi(Screen* screen, bool disableParent) {
     assert(screen && "UIMgr::pushUi: null screen");
     if (disableParent) {
+        // A toast beneath stays: it takes no taps and ends on its own timer.
         auto stack = uiStack;
         for (Screen* s : stack)
-            if (s) s->hide();
+            if (s && s != screen && s->blocksInput()) s->hide();
     }
     uiStack.push_back(screen);
     screen->bringToFront();
     screen->show();
+    raiseToasts();
+}
+
+void UIMgr::raiseToasts() {
+    for (Screen* s : uiStack)
+        if (s && s->kind() == Screen::Kind::Popup && !s->blocksInput()) s->bringToFront();
 }
 
 void UIMgr::popUi() {
     if (uiStack.empty()) return;
-    Screen* top = uiStack.back();
-    uiStack.pop_back();
-    top->hide();
-    if (!uiStack.empty()) uiStack.back()->show();
+    popUi(uiStack.back());
+}
+
+void UIMgr::popUi(Screen* screen) {
+    auto it = std::find(uiStack.rbegin(), uiStack.rend(), screen);
+    if (!screen || it == uiStack.rend()) return;
+    bool wasTop = it == uiStack.rbegin();
+    uiStack.erase(std::next(it).base());
+    if (std::find(uiStack.begin(), uiStack.end(), screen) == uiStack.end()) screen->hide();
+    if (wasTop && !uiStack.empty()) uiStack.back()->show();
 }
 
 void UIMgr::startGame(int country, int menu, int item) {
@@ -134,14 +147,5 @@ Screen* UIMgr::field(std::string_view name) const {
     return nullptr;
 }
 
-void UIMgr::back() {
-    for (auto it = uiStack.rbegin(); it != uiStack.rend(); ++it) {
-        if (*it && (*it)->active()) {
-            (*it)->onBack();
-            return;
-        }
-    }
-    if (Screen* b = baseScreen()) b->onBack();
-}
 
 }  // namespace tarvo

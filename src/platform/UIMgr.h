@@ -118,7 +118,13 @@ public:
 
     void switchMainUi(Screen* screen);
     void pushUi(Screen* screen, bool disableParent);
+    // Pops the top entry of the stack.
     void popUi();
+    // Removes the topmost entry of `screen` wherever it stands in the stack: a pop-up's close
+    // handler calls popUi(this), so a message pushed over it (or anything else above it) is
+    // left alone. The screen hides once it has no entry left; when the entry was the top one,
+    // the entry beneath shows again as with popUi(). No entry: nothing happens.
+    void popUi(Screen* screen);
     void clearUi();
     // Shows or hides an overlay; a field that holds no built screen stays as it is.
     void showOverlay(Screen* overlay, bool visible);
@@ -136,13 +142,13 @@ public:
     std::vector<std::pair<std::string, Screen*>> fields() const;
     const std::vector<ScreenField*>& table() const { return table_; }
     Screen* field(std::string_view name) const;
-    // The back key: goes to the top pop-up, or else to the base screen.
-    void back();
     // The layer of the tutorial hints, above every pop-up.
     Node& guideLayer() { return *guideLayer_; }
 
 private:
     void installScreen(ScreenField& field, std::unique_ptr<Screen> screen);
+    // Keeps the toasts (screens that take no input, like the message pop-up) drawn above the rest.
+    void raiseToasts();
     Node* baseLayer_;
     Node* popupLayer_;
     Node* guideLayer_;

@@ -24,6 +24,7 @@ void DragInput::step() {
         Node* over = Engine::ins->root().hit(ptr.pos);
         if (!over) {
             g.preMousePos = ptr.pos;
+            prevBoard_ = g.stage->toLocal(ptr.pos);
             g.mouseSelectBlock = g.stage->pieceAt(ptr.pos);
             g.mouseClickProp = g.mouseSelectBlock ? nullptr : g.stage->propAt(ptr.pos);
             if (g.mouseSelectBlock) {
@@ -53,13 +54,13 @@ void DragInput::step() {
         g.mouseSelectBlock = nullptr;
     }
     if (g.mouseSelectBlock && ptr.held) {
-        Vec2 now = ptr.pos;
-        Vec2 delta = now - g.preMousePos;
-        g.preMousePos = now;
-        // World units to board units (one cell per unit at the board's scale).
-        float s = g.content->worldTransform().scale();
-        if (s > 0) delta = delta * (1.f / s);
-        if (delta.x * delta.x + delta.y * delta.y > 0) g.mouseSelectBlock->handMove(delta, g.isnotnagative());
+        // In board cells, each pointer position taken through the board as it was drawn when the
+        // pointer got there: the piece stays under the finger while the view turns.
+        Vec2 board = g.stage->toLocal(ptr.pos);
+        Vec2 delta = board - prevBoard_;
+        g.preMousePos = ptr.pos;
+        prevBoard_ = board;
+        if (delta.x * delta.x + delta.y * delta.y > 0) g.mouseSelectBlock->handMove(delta, 1);
         if (Progress::ins && Progress::ins->endPlayTutorial() && UIMgr::ins) UIMgr::ins->showGuide(-1);
     }
 }

@@ -74,6 +74,19 @@ void HrdBlockGame::attach(Random& r, const std::filesystem::path& levelFile) {
 void HrdBlockGame::startGame(int country, int menu, int item) {
     assert(PlayerData::mission && PlayerData::data && Config::ins &&
            "HrdBlockGame::startGame needs the save record and the configuration");
+    // Checked before anything changes: a refused start leaves the mission and the record as they were.
+    const auto& countries = Config::ins->countries;
+    if (country < 0 || country >= int(countries.size()) || menu < 0 ||
+        menu >= int(countries[country].foods.size())) {
+        Log::error("UIMgr::startGame: no dish " + std::to_string(country) + "/" + std::to_string(menu));
+        return;
+    }
+    const auto& food = countries[country].foods[menu];
+    if (item < 0 || item >= int(food.items.size())) {
+        Log::error("UIMgr::startGame: dish " + std::to_string(country) + "/" + std::to_string(menu) +
+                   " has no item " + std::to_string(item));
+        return;
+    }
     auto& m = *PlayerData::mission;
     m.curStep = 0;
     m.country = country;
@@ -81,13 +94,7 @@ void HrdBlockGame::startGame(int country, int menu, int item) {
     m.menuItem = item;
     auto& d = *PlayerData::data;
     if (Progress::ins) Progress::ins->selectLevel(country, menu, item);
-    const auto& countries = Config::ins->countries;
-    if (country < 0 || country >= int(countries.size()) || menu < 0 ||
-        menu >= int(countries[country].foods.size())) {
-        Log::error("UIMgr::startGame: no dish " + std::to_string(country) + "/" + std::to_string(menu));
-        return;
-    }
-    m.level = item + countries[country].foods[menu].startLevel;
+    m.level = item + food.startLevel;
     UIMgr* ui = UIMgr::ins;
     if (!ui) return;
     if (!d.active) {
@@ -151,7 +158,7 @@ void HrdBlockGame::restart() {
     beginAni();
     clearBuff();
     progress->setValue(1.f);
-    gaming = false;
+    pauseTiming();  // and the resumes of the level before are dropped
     continueTiming(10);
 
     if (stage) stage->remove();
@@ -206,21 +213,29 @@ void HrdBlockGame::resetInitLayout() {
     if (stage) stage->resetInitLayout(initLayout);
 }
 
-void HrdBlockGame::continueTiming(double waitTime) { startRoutine(resumeAfter(waitTime)); }
+void HrdBlockGame::continueTiming(double waitTime) { startRoutine(resumeAfter(waitTime, resumeGen_)); }
 
-void HrdBlockGame::startTiming() { startRoutine(progressTiming()); }
+void HrdBlockGame::startTiming() {
+    if (!timingAlive()) startRoutine(progressTiming());
+}
 
-Routine HrdBlockGame::resumeAfter(double waitTime) {
+Routine HrdBlockGame::resumeAfter(double waitTime, int gen) {
     co_await waitSeconds(waitTime);
+    if (gen != resumeGen_) co_return;  // paused (or restarted) since
     gaming = true;
-    startRoutine(progressTiming());
+    // At most one chain: a resume while one still ticks only lets it go on.
+    if (!timingAlive()) startRoutine(progressTiming());
 }
 
 Routine HrdBlockGame::progressTiming() {
+    // Alive while this frame exists: ends with the loop, or when the routine is stopped.
+    auto token = std::make_shared<int>(0);
+    chain_ = token;
     int country = PlayerData::mission ? PlayerData::mission->country : 0;
     for (;;) {
         co_await waitSeconds(tickSeconds(country));
-        if (!gaming) co_return;
+        // A solved level is never failed: the bar stands still once the target has left.
+        if (!gaming || !stage || stage->isGameFinished()) co_return;
         progress->setValue(Countdown::afterTick(progress->value()));
         if (Countdown::expired(progress->value())) {
             if (UIMgr::ins && UIMgr::ins->uiFail) UIMgr::ins->pushUi(UIMgr::ins->uiFail, false);
@@ -245,14 +260,15 @@ void HrdBlockGame::updateHintMarkers() {
 }
 
 void HrdBlockGame::update(double dt) {
+    updateHintMarkers();
+    // Input first: the pointer is read against the board as the player last saw it drawn.
+    input_.step();
     // Turn the board view toward its orientation (180 degrees in about half a second).
     float want = turned_ ? 180.f : 0.f, now = content->rotation();
     if (now != want) {
         float step = float(dt) * 360.f;
         content->setRotation(std::fabs(want - now) <= step ? want : now + (want > now ? step : -step));
     }
-    updateHintMarkers();
-    input_.step();
 }
 
 int HrdBlockGame::starsFor(int curStep, int bestStep, int claimed) {

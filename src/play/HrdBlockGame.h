@@ -76,13 +76,21 @@ public:
     HrdBlockStage* getBlockState() const { return stage; }
     void autoFinish();
     void resetInitLayout() override;
-    void pauseTiming() { gaming = false; }
+    // Stops the countdown; a resume still pending from before (the start delay's, the ice's) is
+    // dropped, so the bar stays still until the game continues it.
+    void pauseTiming() {
+        gaming = false;
+        ++resumeGen_;
+    }
+    // Starts the countdown after waitTime (and sets gaming); a chain that still ticks goes on
+    // instead of a second one starting beside it.
     void continueTiming(double waitTime) override;
     void startTiming();
+    bool timingAlive() const { return !chain_.expired(); }
     void playFinishGame();
     int isnotnagative() const;
     // The board orientation: turned by 180 degrees (pepper) or normal. The view turns to it
-    // smoothly over a short moment; drags follow the new orientation at once.
+    // smoothly over half a second; drags follow the board as it is drawn throughout.
     void setTurned(bool turned);
     // Star rating of a finished run against the level's best, with one step of tolerance for
     // every five claimed achievements (FinishRules::starsFor).
@@ -118,7 +126,7 @@ private:
     // The pass screen (or the campaign's) over the finished run, and its sound.
     void showFinish(int stars, bool campaign);
     Routine progressTiming();
-    Routine resumeAfter(double waitTime);
+    Routine resumeAfter(double waitTime, int gen);
     Routine afterSeconds(double seconds, std::function<void()> fn);
     PlayProps props_;
     DragInput input_;
@@ -128,6 +136,8 @@ private:
     std::string levelError_;
     std::string bgPicture_;
     bool turned_ = false;
+    std::weak_ptr<int> chain_;  // the running countdown chain, if any
+    int resumeGen_ = 0;         // a pending resume goes on only while this is unchanged
 };
 
 }  // namespace tarvo

@@ -17,7 +17,7 @@ void startGameFromPlay(int country, int menu, int item) {
     ui->startGame(country, menu, item);
     // Until the daily-attempt notice is built its placeholder would end the road here.
     if (!ui->uiStack.empty() && ui->uiStack.back() == ui->uiNotice && !isBuilt(ui->uiNotice)) {
-        ui->popUi();
+        ui->popUi(ui->uiNotice);
         playMissionNow();
     }
 }

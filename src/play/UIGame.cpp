@@ -48,8 +48,9 @@ constexpr float kStepsRadius = 0.3f;
 constexpr float kStepsCaptionY = 0.22f;
 constexpr float kStepsTextY = -0.1f;
 constexpr float kStepsFont = 0.32f;
-constexpr Vec2 kTipBadgeOffset{0.55f, 0.35f};  // the hint count sits on the hint button's corner
-constexpr Vec2 kTipBadgeSize{0.5f, 0.36f};
+// The hint count sits on the hint button's top-right corner, clear of the bulb and "Hint".
+constexpr Vec2 kTipBadgeOffset{0.58f, 0.47f};
+constexpr Vec2 kTipBadgeSize{0.44f, 0.32f};
 constexpr Vec2 kPropCount{0.5f, 0.42f};       // a prop's count on its button's top-right corner
 constexpr float kPropCountSize = 0.48f;
 
@@ -245,7 +246,7 @@ void confirmLevelChange(int delta) {
         // Until the attempt notice is built, its placeholder would end the road here.
         UIMgr* ui = UIMgr::ins;
         if (!ui->uiStack.empty() && ui->uiStack.back() == ui->uiNotice && !isBuilt(ui->uiNotice)) {
-            ui->popUi();
+            ui->popUi(ui->uiNotice);
             playMissionNow();
         }
     };

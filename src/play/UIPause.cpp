@@ -83,12 +83,12 @@ void UIPause::update(double dt) {
 
 void UIPause::onBtnClickContinue() {
     if (auto* g = UIMgr::ins ? UIMgr::ins->getGame() : nullptr) g->continueTiming(0);
-    if (UIMgr::ins) UIMgr::ins->popUi();
+    if (UIMgr::ins) UIMgr::ins->popUi(this);
 }
 
 void UIPause::onBtnClickReset() {
     if (!UIMgr::ins) return;
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
     if (PlayerData::mission) PlayerData::mission->curStep = 0;
     Screen* notice = UIMgr::ins->uiNotice;
     if (!isBuilt(notice)) {

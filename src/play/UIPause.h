@@ -24,7 +24,6 @@ public:
     void onBtnClickEffect();
     void onBtnCLickShake();
     void onBtnClickShop();
-    void onBack() override { onBtnClickContinue(); }
 
 protected:
     void onShow() override;

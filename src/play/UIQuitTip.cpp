@@ -42,7 +42,7 @@ void UIQuitTip::update(double dt) {
 }
 
 void UIQuitTip::onBtnClickYes() {
-    if (UIMgr::ins) UIMgr::ins->popUi();
+    if (UIMgr::ins) UIMgr::ins->popUi(this);
     if (cb) {
         Callback c = cb;  // the handler may replace cb (a new level asks again)
         c(true);
@@ -50,7 +50,7 @@ void UIQuitTip::onBtnClickYes() {
 }
 
 void UIQuitTip::onBtnClickNo() {
-    if (UIMgr::ins) UIMgr::ins->popUi();
+    if (UIMgr::ins) UIMgr::ins->popUi(this);
     if (cb) {
         Callback c = cb;
         c(false);

@@ -16,9 +16,10 @@ constexpr float kTipsY = 1.0f;
 constexpr float kTextY = 0.35f;
 constexpr float kLineGap = 0.33f;
 constexpr float kOfferY = -0.85f;
-constexpr Vec2 kVideoSize{2.3f, 0.8f};
-constexpr float kVideoX = -1.25f;
-constexpr float kShopX = 1.3f;
+// The video button holds its clapperboard and "Watch video" with room to spare.
+constexpr Vec2 kVideoSize{3.0f, 0.8f};
+constexpr float kVideoX = -1.0f;
+constexpr float kShopX = 1.55f;
 constexpr float kCloseY = -1.8f;
 constexpr Vec2 kCloseSize{2.2f, 0.65f};
 }  // namespace
@@ -29,11 +30,11 @@ UITip::UITip() : Screen("uiTip", Kind::Popup) {
     dialog.title("Out of hints");
     txtTipNum = &dialog.tipCount(kTipsY);
     addLabel(card, "text", "Watch a short video for a gift of props,", {0, kTextY}, TextSize::small, Theme::inkSoft);
-    addLabel(card, "text2", "or pick up hints in the shop.", {0, kTextY - kLineGap}, TextSize::small, Theme::inkSoft);
+    addLabel(card, "text2", "or buy prop bundles in the shop.", {0, kTextY - kLineGap}, TextSize::small, Theme::inkSoft);
     addButton(card, "video", "Watch video", {kVideoX, kOfferY}, kVideoSize, ButtonStyle::Primary,
               [this] { onBtnClickVideo(); })
         .picture = "emoji:🎬";
-    addButton(card, "shop", "Shop", {kShopX, kOfferY}, ButtonSize::pair, ButtonStyle::Accent,
+    addButton(card, "shop", "Shop", {kShopX, kOfferY}, ButtonSize::third, ButtonStyle::Accent,
               [this] { onBtnClickShop(); });
     addButton(card, "close", "Close", {0, kCloseY}, kCloseSize, ButtonStyle::Close, [this] { onBtnClickClose(); });
     activePart = &dialog.tree();
@@ -64,7 +65,7 @@ void UITip::onBtnClickShop() {
 void UITip::onBtnClickClose() {
     if (!UIMgr::ins) return;
     if (auto* g = UIMgr::ins->getGame()) g->continueTiming(0);
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
 }
 
 }  // namespace tarvo

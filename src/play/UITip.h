@@ -16,7 +16,6 @@ public:
     void onBtnClickVideo();
     void onBtnClickShop();
     void onBtnClickClose();
-    void onBack() override { onBtnClickClose(); }
 
 protected:
     void onShow() override;

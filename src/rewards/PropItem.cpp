@@ -6,20 +6,30 @@ namespace tarvo {
 
 namespace {
 // A backpack row: the prop in its frame at the left (a lock over it until it is unlocked), the
-// name over two lines of description, the count at the right.
-constexpr Vec2 kRowSize{6.3f, 1.3f};
+// name over up to three lines of description, the count at the right. The text column starts
+// clear of the frame.
+constexpr Vec2 kRowSize{6.3f, PropItem::kHeight};
 constexpr float kRowRadius = 0.25f;
-constexpr float kPropX = -2.5f;
-constexpr float kFrameSize = 1.05f;
-constexpr float kPictureSize = 0.75f;
-constexpr Vec2 kLock{-2.1f, -0.35f};
-constexpr float kLockSize = 0.42f;
-constexpr float kTextX = -1.75f;
+constexpr float kPropX = -2.55f;
+constexpr float kFrameSize = 1.0f;
+constexpr float kPictureSize = 0.72f;
+constexpr Vec2 kLock{-2.19f, -0.32f};
+constexpr float kLockSize = 0.36f;
+constexpr float kTextX = -1.85f;
 constexpr float kNameY = 0.38f;
 constexpr float kNameFont = 0.27f;
-constexpr float kLinesY = 0.02f;
-constexpr float kLinePitch = 0.28f;
+constexpr float kLinesY = 0.1f;
+constexpr float kLinePitch = 0.23f;
 constexpr Vec2 kCount{2.6f, 0.35f};
+
+// A left-aligned label whose text begins at x (a label's left edge is its box's).
+Label& leftLabel(Node& parent, std::string name, float size, Color color, Vec2 at) {
+    Label& l = parent.make<Label>(std::move(name), "", size, color);
+    l.align = Align::Left;
+    l.setSize({0, size});
+    l.setPosition(at);
+    return l;
+}
 }  // namespace
 
 PropItem::PropItem(std::string name) : Cloneable(std::move(name)) {
@@ -31,17 +41,12 @@ PropItem::PropItem(std::string name) : Cloneable(std::move(name)) {
     Node& lock = card.make<Node>("unLock");
     lock.setPosition(kLock);
     lock.make<Image>("mark", "ui.lock", Vec2{kLockSize, kLockSize});
-    Label& n = card.make<Label>("propName", "", kNameFont, Theme::ink);
-    n.bold = true;
-    n.align = Align::Left;
-    n.setPosition({kTextX, kNameY});
+    leftLabel(card, "propName", kNameFont, Theme::ink, {kTextX, kNameY}).bold = true;
     Label& d = card.make<Label>("desc", "", 0.01f, Theme::ink.withAlpha(0));  // the whole text for scripts
     d.setPosition({kTextX, 0});
-    for (int i = 0; i < 2; ++i) {
-        Label& l = card.make<Label>("line" + std::to_string(i), "", TextSize::note, Theme::inkSoft);
-        l.align = Align::Left;
-        l.setPosition({kTextX, kLinesY - kLinePitch * float(i)});
-    }
+    for (int i = 0; i < kLines; ++i)
+        leftLabel(card, "line" + std::to_string(i), TextSize::note, Theme::inkSoft,
+                  {kTextX, kLinesY - kLinePitch * float(i)});
     Label& c = card.make<Label>("num", "", TextSize::label, Theme::tomatoDark);
     c.bold = true;
     c.setPosition(kCount);
@@ -55,7 +60,8 @@ void PropItem::bindChildren() {
     imgPrev = findAs<Image>("card/imgPrev");
     propName = findAs<Label>("card/propName");
     desc = findAs<Label>("card/desc");
-    descLines = {findAs<Label>("card/line0"), findAs<Label>("card/line1")};
+    descLines.clear();
+    for (int i = 0; i < kLines; ++i) descLines.push_back(findAs<Label>("card/line" + std::to_string(i)));
     num = findAs<Label>("card/num");
     unLock = find("card/unLock");
 }

@@ -12,6 +12,10 @@ namespace tarvo {
 
 class PropItem : public Cloneable<PropItem, Node> {
 public:
+    static constexpr float kHeight = 1.22f;  // a row's height
+    static constexpr float kPitch = 1.3f;    // from one row to the next
+    static constexpr int kLines = 3;         // description lines a row shows
+
     explicit PropItem(std::string name);
     PropItem(const PropItem& o);
     Image* propFrame;

@@ -7,6 +7,8 @@
 #include "rewards/PropItem.h"
 #include "platform/UIMgr.h"
 
+#include <algorithm>
+
 namespace tarvo {
 
 namespace {
@@ -24,8 +26,8 @@ constexpr float kTitleInset = 0.55f;
 constexpr Vec2 kTabSize{2.6f, 0.7f};
 constexpr float kTabPitch = 2.8f;
 constexpr float kTabsInset = 1.5f;      // the tabs' centres below the card's top
-constexpr float kContentInset = 2.6f;   // the first prop row's centre below the card's top
-constexpr Grid kRows{1, {0, 1.38f}, {0, 0}};  // the prop rows, one under the other
+constexpr float kListInset = 2.0f;      // the first prop row's top below the card's top
+constexpr float kListMargin = 0.2f;     // the last row's bottom above the card's bottom
 constexpr float kHintInset = 2.4f;
 constexpr float kUpgradePanelY = -0.4f;
 }  // namespace
@@ -38,13 +40,20 @@ UIBackpack::UIBackpack() : Screen("uiBackpack", Kind::Popup) {
     dialog.title("Backpack", TextSize::title, kTitleInset);
     activePart = &dialog.garland();
     dialog.closeX([this] { onBtnClickColse(); });
-    propImg = &addButton(card, "propTab", "Props", rowAt(0, 2, kTabPitch, {0, top - kTabsInset}), kTabSize,
-                         ButtonStyle::Tab, [this] { onBtnClickProp(); });
-    cookerImg = &addButton(card, "upgradeTab", "Cookers", rowAt(1, 2, kTabPitch, {0, top - kTabsInset}), kTabSize,
-                           ButtonStyle::Tab, [this] { onBtnClickupgrade(); });
+    // Each tab: its background picture (active or inactive) under a clear button with its icon.
+    const Vec2 propAt = rowAt(0, 2, kTabPitch, {0, top - kTabsInset});
+    const Vec2 cookerAt = rowAt(1, 2, kTabPitch, {0, top - kTabsInset});
+    propTabBg_ = &addImage(card, "propTabBg", tabBg(0), propAt, kTabSize);
+    cookerTabBg_ = &addImage(card, "upgradeTabBg", tabBg(0), cookerAt, kTabSize);
+    propImg = &addButton(card, "propTab", "Props", propAt, kTabSize, ButtonStyle::Tab, [this] { onBtnClickProp(); });
+    propImg->picture = "emoji:🧂";
+    cookerImg = &addButton(card, "upgradeTab", "Cookers", cookerAt, kTabSize, ButtonStyle::Tab,
+                           [this] { onBtnClickupgrade(); });
+    cookerImg->picture = "emoji:🍳";
     propbag = &card.make<Node>("propbag");
     propContent = &propbag->make<Node>("propContent");
-    propContent->setPosition({0, top - kContentInset});
+    listTop_ = top - kListInset;
+    listBottom_ = -top + kListMargin;
     upgradebag = &card.make<Node>("upgradebag");
     upgradePanel = &upgradebag->make<Node>("panel");
     upgradePanel->setPosition({0, kUpgradePanelY});
@@ -62,8 +71,8 @@ void UIBackpack::onShow() {
 }
 
 void UIBackpack::clearActiveBg() {
-    propImg->picture = tabBg(0);
-    cookerImg->picture = tabBg(0);
+    propTabBg_->picture = tabBg(0);
+    cookerTabBg_->picture = tabBg(0);
 }
 
 void UIBackpack::clearChild() {
@@ -76,13 +85,16 @@ void UIBackpack::clearChild() {
 
 void UIBackpack::onBtnClickProp() {
     clearActiveBg();
-    propImg->picture = tabBg(1);
+    propTabBg_->picture = tabBg(1);
     propbag->show();
     upgradebag->hide();
     clearChild();
     const auto& props = PlayerData::data->props;
     const auto& cfg = Config::ins->propItems;
     const auto& frames = Config::ins->propFrames;
+    // Every row fits on the card: on a short view the rows shrink together.
+    float need = float(props.size() - (props.empty() ? 0 : 1)) * PropItem::kPitch + PropItem::kHeight;
+    float scale = std::min(1.f, (listTop_ - listBottom_) / need);
     for (size_t k = 0; k < props.size(); ++k) {
         const auto& p = props[k];
         static const CfgProp none;
@@ -90,7 +102,8 @@ void UIBackpack::onBtnClickProp() {
         auto row = template_->cloneAs<PropItem>();
         row->setName("prop" + std::to_string(k));
         row->show();
-        row->setPosition(kRows.at(int(k)));
+        row->setPosition({0, listTop_ - scale * (PropItem::kHeight / 2 + PropItem::kPitch * float(k))});
+        row->setScale(scale);
         PropItem& r = propContent->add(std::move(row));
         r.init(c.sprite, p.number, p.unlock ? c.desc : c.unlockCondition, c.name,
                k < frames.size() ? frames[k] : std::string(), p.unlock);
@@ -105,7 +118,7 @@ void UIBackpack::onBtnClickupgrade() {
         UIMgr::ins->showGuide(UIMgr::COOKER2);
     }
     clearActiveBg();
-    cookerImg->picture = tabBg(1);
+    cookerTabBg_->picture = tabBg(1);
     upgradebag->show();
     propbag->hide();
     clearChild();
@@ -120,7 +133,7 @@ void UIBackpack::onBtnClickBpIcon() {
 }
 
 void UIBackpack::onBtnClickColse() {
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
     if (!guideSet(1)) {
         if (Progress::ins) Progress::ins->setGuide(1);
         UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);

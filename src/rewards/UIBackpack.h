@@ -24,6 +24,9 @@ public:
     Node* upgradePanel;  // the slot of the cooker-upgrade panel
     Button* propImg;
     Button* cookerImg;
+    Image* propTabBg_;
+    Image* cookerTabBg_;
+    float listTop_ = 0, listBottom_ = 0;  // the room of the rows on the card
     Node* activePart;
     std::vector<PropItem*> childs;
     bool guide = false;

@@ -117,7 +117,7 @@ void UINotice::onBtnClickClose() {
         gaming = false;
         continueLevelTiming(0);
     }
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
 }
 
 }  // namespace tarvo

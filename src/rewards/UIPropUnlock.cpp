@@ -45,6 +45,6 @@ void UIPropUnlock::set(const std::string& spr, const std::vector<std::string>& s
     for (size_t i = 0; i < descLines.size(); ++i) descLines[i]->text = i < str.size() ? str[i] : std::string();
 }
 
-void UIPropUnlock::onBtnClickClose() { UIMgr::ins->popUi(); }
+void UIPropUnlock::onBtnClickClose() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

@@ -54,8 +54,8 @@ constexpr float kOfferDescY = -0.62f;
 constexpr float kOfferPriceY = -0.92f;
 constexpr float kOfferDescFont = 0.15f;  // the description fits the card in one line
 // Inside a paid pack: the picture on the left, the contents on the right, the price below.
-constexpr Vec2 kPackPic{-0.95f, 0.3f};
-constexpr float kPackPicSize = 0.8f;
+constexpr Vec2 kPackPic{-1.05f, 0.3f};  // clear of the pack's lines
+constexpr float kPackPicSize = 0.7f;
 constexpr float kPackTextX = 0.45f;
 constexpr float kPackNameY = 0.55f;
 constexpr float kPackLinesY = 0.2f;
@@ -223,7 +223,7 @@ void UIShop::onBtnClickClose() {
         gaming = false;
         continueLevelTiming(0);
     }
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
 }
 
 void UIShop::OnInitialized() {

@@ -8,7 +8,8 @@ namespace tarvo {
 
 ExitGame::ExitGame() : Node("exitGame") {
     Show = &make<Label>("notice", "", 0.3f, Theme::cream);
-    Show->setPosition({0, -5.0f});
+    // Mid-view, where no screen keeps a line of text: the bottom rows hold tallies and buttons.
+    Show->setPosition({0, -0.1f});
     originalColor = Show->color;
     transparentColor = originalColor.withAlpha(0);
     Show->text = "Press again to quit the game";

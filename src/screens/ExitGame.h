@@ -1,8 +1,8 @@
 #pragma once
 // The exit watcher: lives for the whole run (a child of the screen manager). The first press of
 // the back key shows "Press again to quit the game", which fades over about a second; a second
-// press while it is still visible quits the app. The back key keeps its other duties (closing
-// the top pop-up): the watcher only listens.
+// press while it is still visible quits the app. This is all the back key does: it never closes a
+// screen (a pop-up closes only through its own handlers, which keep the countdown and flags right).
 
 #include "platform/Widgets.h"
 

@@ -23,7 +23,7 @@ GetItem::GetItem(const GetItem& o) : Cloneable(o) {
 
 void GetItem::init(const std::string& img, int num) {
     item->picture = img;
-    number->text = "x " + std::to_string(num);
+    number->text = std::to_string(num);
 }
 
 }  // namespace tarvo

@@ -28,7 +28,7 @@ UIEnter::UIEnter(ServerSource gameSvr, Random& random)
     Panel& logo = addPanel(*this, "logo", kLogoPos, {5.6f, 3.4f}, Theme::cream);
     logo.border = Theme::wood;
     logo.radius = 0.5f;
-    addImage(logo, "hat", "ui.hat", {0, 0.75f}, {1.5f, 1.5f});
+    addImage(logo, "hat", "ui.hat", {0, 0.85f}, {1.5f, 1.5f});  // clear of the title
     Label& title = addLabel(logo, "title", "Tarvo", {0, -0.35f}, 0.9f, Theme::tomatoDark);
     title.bold = true;
     addLabel(logo, "subtitle", "slide the blocks, cook the dish", {0, -1.15f}, 0.28f, Theme::inkSoft);

@@ -11,7 +11,6 @@ class UILoading final : public Screen {
 public:
     UILoading();
     Node* spinner;
-    void onBack() override {}  // the call decides when the indicator goes
 
 protected:
     void update(double dt) override;

@@ -276,11 +276,11 @@ Routine UIMain::waitAndShow() {
     }
     UIMgr& ui = *UIMgr::ins;
     if (success1 && success2) {
-        ui.popUi();
+        ui.popUi(ui.uiLoading);
         ui.pushUi(ui.uiOrder, true);
         buttonSound();
     } else {
-        ui.popUi();
+        ui.popUi(ui.uiLoading);
         if (auto* err = ui.get<UIError>()) err->setErrorText("Network Error");
         ui.pushUi(ui.uiError, false);
     }

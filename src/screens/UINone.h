@@ -1,6 +1,6 @@
 #pragma once
 // The empty screen: pushed over everything while something must play out without input (the
-// rain on the dish screen). It draws nothing, swallows every press and ignores the back key.
+// rain on the dish screen). It draws nothing and swallows every press.
 
 #include "platform/Screen.h"
 
@@ -13,7 +13,6 @@ public:
         shield.setSize({viewSize().x * 1.2f, viewSize().y * 1.2f});
         shield.setBlocksInput(true);
     }
-    void onBack() override {}
 };
 
 }  // namespace tarvo

@@ -136,6 +136,47 @@ TEST_F(ControllerTest, PressesDuringTheIntroAreIgnored) {
     EXPECT_TRUE(data().guide[0]);
 }
 
+TEST_F(ControllerTest, ASolvedLevelIsNeverFailed) {
+    startLevel(0, 1, 0);  // Italy: the bar empties 200 s after the start delay
+    data().tips = 10;
+    for (int i = 0; i < 10 && !stage().isGameFinished(); ++i) {
+        ASSERT_EQ("", script("tap uiGame/tip\nwait 0.4"));
+    }
+    ASSERT_TRUE(stage().isGameFinished());
+    float left = ctl().progress->value();
+    game->runSeconds(2.2);  // the target slides out, the pass screen opens
+    ASSERT_TRUE(onStack(ui().uiPass));
+    int fresh = data().countries[0].menus[1].fresh[0];
+    game->runSeconds(220);  // waiting on the pass screen
+    EXPECT_FALSE(onStack(ui().uiFail));
+    EXPECT_EQ(ctl().progress->value(), left);
+    EXPECT_EQ(data().countries[0].menus[1].fresh[0], fresh);
+}
+
+TEST_F(ControllerTest, APauseInTheStartDelayHoldsTheBarUntilContinue) {
+    startLevel(2, 0, 0);
+    ASSERT_EQ("", script("tap uiGame/pause\nwait 20"));  // past the end of the start delay
+    EXPECT_FALSE(ctl().gaming);
+    EXPECT_EQ(ctl().progress->value(), 1.f);
+    ASSERT_EQ("", script("tap uiPause/card/continue\nwait 5.5"));
+    EXPECT_NEAR(ctl().progress->value(), 0.95f, 1e-4);
+}
+
+TEST_F(ControllerTest, PausingDuringTheStartDelayLeavesOneCountdown) {
+    startLevel(2, 0, 0);  // one tick of 0.01 a second once the countdown runs
+    ASSERT_EQ("", script("tap uiGame/pause\nwait 1\ntap uiPause/card/continue"));
+    game->runSeconds(10);  // past the intro's own resume
+    ASSERT_TRUE(ctl().gaming);
+    float p = ctl().progress->value();
+    game->runSeconds(10);
+    EXPECT_NEAR(p - ctl().progress->value(), 0.10f, 0.011f);
+    // A pause shorter than a tick, then continue: still one chain.
+    ASSERT_EQ("", script("tap uiGame/pause\nwait 0.3\ntap uiPause/card/continue"));
+    p = ctl().progress->value();
+    game->runSeconds(10);
+    EXPECT_NEAR(p - ctl().progress->value(), 0.10f, 0.011f);
+}
+
 TEST_F(ControllerTest, ABrokenLevelLineIsReportedAndNothingPlays) {
     start();
     attachPlay(*game);

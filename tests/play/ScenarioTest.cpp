@@ -2,6 +2,8 @@
 // prepared record or board (hints in stock, a pepper or chili on a chosen cell, power-ups).
 #include "PlayFixture.h"
 
+#include <cmath>
+
 namespace tarvo::test {
 namespace {
 
@@ -42,6 +44,25 @@ TEST_F(ScenarioTest, PepperTurnsTheBoardAndDragsFollowTheFinger) {
     ASSERT_EQ("", script("drag 4 0 2\nwait 0.3\ndump\ndrag 0 4 0\nwait 2.5\ndump"));
     auto d = dumps();
     EXPECT_EQ(d[0]["stage"]["blocks"][4], nlohmann::json::array({2, 2}));
+    EXPECT_EQ(d[1]["stage"]["finished"], true);
+    EXPECT_EQ(d[1]["mission"]["curStep"], 8);
+}
+
+TEST_F(ScenarioTest, DragsFollowTheBoardWhileItTurnsBack) {
+    startLevel(0, 1, 0);
+    stage().placeProp(false, 0, 5, 3);
+    data().props[0].unlock = true;
+    data().props[0].number = 1;
+    ASSERT_EQ("", script("drag 3 0 2\nwait 3\ndrag 4 0 2\nwait 0.3"));
+    ASSERT_EQ(ctl().isnotnagative(), -1);
+    // Sugar clears the pepper: the board turns back over half a second.
+    ASSERT_EQ("", script("tap uiGame/prop0"));
+    for (int f = 0; f < 600 && ctl().isnotnagative() == -1; ++f) game->runFrames(1);
+    ASSERT_EQ(ctl().isnotnagative(), 1);
+    ASSERT_GT(std::fabs(ctl().content->rotation()), 150.f);  // still drawn turned
+    ASSERT_EQ("", script("drag 0 4 0\ndump\nwait 2.5\ndump"));
+    auto d = dumps();
+    EXPECT_EQ(d[0]["stage"]["blocks"][0][0], 4);  // four cells, as the finger went
     EXPECT_EQ(d[1]["stage"]["finished"], true);
     EXPECT_EQ(d[1]["mission"]["curStep"], 8);
 }

@@ -1,6 +1,8 @@
 // The whole game starting headlessly over a user folder: a first start, and a start over the
 // stored record of an older build, reshaped and corrected before anything else runs.
 #include "Game.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/PrefsStore.h"
 #include "platform/SqlitePrefsStore.h"
 #include "progress/PlayerData.h"
@@ -115,4 +117,37 @@ TEST(GameStart, MissingLevelFileStopsStartUpWithTheFileNamed) {
     EXPECT_NE(error.find("levels.txt: cannot be read"), std::string::npos) << error;
 }
 
+}  // namespace tarvo::test
+
+namespace tarvo::test {
+namespace {
+
+int storedGold(const fs::path& dir) {
+    std::string error;
+    auto store = SqlitePrefsStore::open(dir / "prefs.sqlite", error);
+    EXPECT_TRUE(store) << error;
+    if (!store) return -1;
+    auto text = store->get("gdata");
+    return text ? json::parse(*text).value("gold", -1) : -1;
+}
+
+TEST(GameStart, GoingToTheBackgroundAndQuittingWriteTheRecordAtOnce) {
+    UserDir dir;
+    {
+        auto game = startGame(dir.path);
+        ASSERT_TRUE(game);
+        game->runSeconds(1.05);  // just past a device save: the next is almost a second away
+        PlayerData::data->gold = 4321;
+        game->engine().input().push({InputEvent::Type::Pause, {}, {}});
+        game->runFrames(1);
+        EXPECT_EQ(storedGold(dir.path), 4321);
+        game->engine().input().push({InputEvent::Type::Resume, {}, {}});
+        game->runSeconds(1.05);
+        PlayerData::data->gold = 987;
+        game->runFrames(1);
+    }  // the window closes, the back key quits or the script ends: the game is destroyed
+    EXPECT_EQ(storedGold(dir.path), 987);
+}
+
+}  // namespace
 }  // namespace tarvo::test

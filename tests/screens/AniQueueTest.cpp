@@ -55,8 +55,8 @@ TEST_F(AniQueueTest, RewardTipShowsOnlyItemsWithCountsForTwoSeconds) {
     ASSERT_TRUE(tip.active());
     ASSERT_EQ(tip.rows().size(), 2u);
     EXPECT_EQ(tip.rows()[0]->item->picture, "emoji:🍬");
-    EXPECT_EQ(tip.rows()[0]->number->text, "x 1");
-    EXPECT_EQ(tip.rows()[1]->number->text, "x 300");
+    EXPECT_EQ(tip.rows()[0]->number->text, "1");
+    EXPECT_EQ(tip.rows()[1]->number->text, "300");
     game->runFrames(119);
     EXPECT_TRUE(tip.active());
     game->runFrames(1);

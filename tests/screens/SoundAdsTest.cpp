@@ -146,7 +146,7 @@ TEST_F(AdsTest, NoVideoMeansNoCallbackAndAReloadLineEvery120Seconds) {
     EXPECT_FALSE(called);  // a video becoming ready later does not answer the old request
 }
 
-TEST_F(AdsTest, SecondMessageWhileShownReplacesTheTextAndStaysTwoSecondsMore) {
+TEST_F(AdsTest, SecondMessageWhileShownReplacesTheTextAndStaysItsTwoSeconds) {
     start();
     auto* err = ui().get<UIError>();
     err->setErrorText("first");
@@ -157,12 +157,10 @@ TEST_F(AdsTest, SecondMessageWhileShownReplacesTheTextAndStaysTwoSecondsMore) {
     EXPECT_EQ(ui().uiStack.size(), 2u);
     game->runFrames(2);
     EXPECT_EQ(err->error->text, "second");
-    game->runSeconds(1);  // the first wait pops one entry; the message shows again
-    EXPECT_EQ(ui().uiStack.size(), 1u);
+    game->runSeconds(1.9);  // the first message's 2 s are over: the second keeps its own
+    EXPECT_EQ(ui().uiStack.size(), 2u);
     EXPECT_TRUE(err->active());
-    game->runSeconds(1.9);
-    EXPECT_TRUE(err->active());
-    game->runSeconds(0.2);
+    game->runSeconds(0.2);  // and then both entries go together
     EXPECT_FALSE(err->active());
     EXPECT_TRUE(ui().uiStack.empty());
 }
