@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "progress/AchieveProgress.h"
 #include "progress/Config.h"
+#include "progress/Saturating.h"
 
 #include <algorithm>
 #include <climits>
@@ -172,7 +173,7 @@ void Progress::collectProp(int item) {
     auto* d = PlayerData::data;
     if (!d) return;
     addProps(item, 1);
-    d->saveNum += 1;
+    d->saveNum = satAdd(d->saveNum, 1);
 }
 
 bool Progress::unlockProp(int item) {
@@ -186,7 +187,7 @@ bool Progress::endPlayTutorial() {
     auto* d = PlayerData::data;
     if (!d || d->guide.empty() || d->guide[0]) return false;
     d->guide[0] = true;
-    d->saveNum += 1;
+    d->saveNum = satAdd(d->saveNum, 1);
     return true;
 }
 
@@ -230,14 +231,14 @@ void Progress::storeStarAndCrown() {
         if (PlayerData::ins) PlayerData::ins->UpdateLevel();
     }
     if (d->crownNum < crowns) d->crownNum = crowns;
-    d->saveNum += 1;
+    d->saveNum = satAdd(d->saveNum, 1);
 }
 
 void Progress::giveTutorialSalt() {
     auto* d = PlayerData::data;
     if (!d) return;
     if (d->props.size() > PlayerData::kSalt) d->props[PlayerData::kSalt].number = 1;
-    d->saveNum += 1;
+    d->saveNum = satAdd(d->saveNum, 1);
 }
 
 void Progress::setName(const std::string& name) {

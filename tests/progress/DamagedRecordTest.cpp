@@ -119,6 +119,7 @@ TEST(DamagedRecord, TheGameStartsOverADamagedStoreAndSaysSo) {
         o.userDir = dir.path;
         o.now = makeLocalTime(2026, 5, 1, 12, 0, 0);
         o.seed = 1;
+        o.offline = true;
         std::string error;
         auto game = Game::create(o, error);
         ASSERT_TRUE(game) << error;
