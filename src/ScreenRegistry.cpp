@@ -26,10 +26,13 @@
 #include "online/UIOrder.h"
 #include "play/UIQuitTip.h"
 #include "play/UITip.h"
+#include "rewards/RewardsArt.h"
+#include "rewards/UIAchieve.h"
 #include "rewards/UIBackpack.h"
 #include "rewards/UINotice.h"
 #include "rewards/UIPropUnlock.h"
 #include "rewards/UIShop.h"
+#include "rewards/UISign.h"
 #include "screens/ExitGame.h"
 #include "screens/GuideHint.h"
 #include "screens/UIEnter.h"
@@ -77,6 +80,11 @@ void registerScreens(UIMgr& ui, Game& game) {
     ui.build<UILoading>(ui.uiLoading);
     ui.build<UINone>(ui.uiNone);
     buildGuides(ui);
+
+    // The reasons to come back: the achievements and the daily sign-in.
+    if (Drawables::ins) registerRewardsArt(*Drawables::ins);
+    ui.build<UIAchieve>(ui.uiAchieve, game.aniQueue());
+    ui.build<UISign>(ui.uiSign, game.random(), game.clock());
 }
 
 }  // namespace tarvo
