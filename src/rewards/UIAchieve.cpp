@@ -1,5 +1,6 @@
 #include "rewards/UIAchieve.h"
 
+#include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -50,26 +51,17 @@ Routine idleAfterAFrame(AniQueue* q) {
 }  // namespace
 
 UIAchieve::UIAchieve(AniQueue& queue) : Screen("uiAchieve", Kind::Popup), queue_(queue) {
-    addBackdrop();
     Vec2 view = viewSize();
-    Vec2 cardSize{view.x - 0.3f, view.y - 1.0f};
-    Panel& card = addPanel(*this, "card", {0, 0}, cardSize, Theme::cream);
-    card.border = Theme::wood;
-    const float top = cardSize.y / 2;
-    addLabel(card, "title", "Achievements", {0, top - 0.55f}, 0.46f).bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄  ✦  ❄", {0, top - 1.0f}, 0.24f, Theme::leafDark);
-    activePart->hide();
-    addButton(card, "close", "X", {cardSize.x / 2 - 0.5f, top - 0.5f}, {0.65f, 0.65f}, [this] { onBtnClickClose(); },
-              Theme::inkSoft);
-    gloryImg = &addButton(card, "growthTab", "Growth", {-1.5f, top - 1.55f}, {2.8f, 0.72f},
-                          [this] { onBtnClickGrowth(); }, Theme::tomato.withAlpha(0));
-    traceImg = &addButton(card, "dishTab", "Dishes", {1.5f, top - 1.55f}, {2.8f, 0.72f},
-                          [this] { onBtnClickVegetable(); }, Theme::tomato.withAlpha(0));
-    for (Button* b : {gloryImg, traceImg}) {
-        b->textColor = Theme::ink;
-        b->fontSize = 0.3f;
-    }
+    DialogCard dialog(*this, {view.x - 1.5f * Spacing::viewMargin, view.y - 1.0f}, {.fill = Theme::cream});
+    Panel& card = dialog.card();
+    const float top = dialog.top();
+    dialog.title("Achievements");
+    activePart = &dialog.tree();
+    dialog.closeX([this] { onBtnClickClose(); });
+    gloryImg = &addButton(card, "growthTab", "Growth", {-1.5f, top - 1.55f}, {2.8f, 0.72f}, ButtonStyle::Tab,
+                          [this] { onBtnClickGrowth(); });
+    traceImg = &addButton(card, "dishTab", "Dishes", {1.5f, top - 1.55f}, {2.8f, 0.72f}, ButtonStyle::Tab,
+                          [this] { onBtnClickVegetable(); });
     growth = &card.make<Node>("growth");
     content = &growth->make<Node>("content");
     content->setPosition({0, top - 2.65f});
@@ -79,9 +71,11 @@ UIAchieve::UIAchieve(AniQueue& queue) : Screen("uiAchieve", Kind::Popup), queue_
     vegetable->hide();
 
     const float navY = -top + 0.62f;
-    prev_ = &addButton(card, "prev", "◀", {-1.5f, navY}, {0.9f, 0.66f}, [this] { showPage(page_ - 1); }, Theme::wood);
-    next_ = &addButton(card, "next", "▶", {1.5f, navY}, {0.9f, 0.66f}, [this] { showPage(page_ + 1); }, Theme::wood);
-    pageLabel_ = &addLabel(card, "page", "1 / 1", {0, navY}, 0.28f, Theme::woodDark);
+    prev_ = &addButton(card, "prev", "◀", {-1.5f, navY}, {0.9f, 0.66f}, ButtonStyle::Secondary,
+                       [this] { showPage(page_ - 1); });
+    next_ = &addButton(card, "next", "▶", {1.5f, navY}, {0.9f, 0.66f}, ButtonStyle::Secondary,
+                       [this] { showPage(page_ + 1); });
+    pageLabel_ = &addLabel(card, "page", "1 / 1", {0, navY}, TextSize::label, Theme::woodDark);
 
     achieveContent = &card.make<Node>("achieveContent");
     achieveContent->setPosition({0, top - 1.7f});
@@ -189,8 +183,6 @@ void UIAchieve::showPage(int page) {
     pageLabel_->text = std::to_string(page_ + 1) + " / " + std::to_string(pageCount());
     prev_->setEnabled(page_ > 0);
     next_->setEnabled(page_ + 1 < pageCount());
-    prev_->fill = page_ > 0 ? Theme::wood : Theme::disabled;
-    next_->fill = page_ + 1 < pageCount() ? Theme::wood : Theme::disabled;
 }
 
 void UIAchieve::openDish(int country, int menu) {

@@ -1,5 +1,6 @@
 #include "rewards/UISign.h"
 
+#include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -15,18 +16,13 @@ constexpr Vec2 kDayTile{1.45f, 1.4f};
 }  // namespace
 
 UISign::UISign(Random& random, Clock& clock) : Screen("uiSign", Kind::Popup), random_(random), clock_(clock) {
-    addBackdrop();
     Vec2 view = viewSize();
-    Vec2 cardSize{view.x - 0.4f, kCardHeight};
-    Panel& card = addPanel(*this, "card", {0, 0}, cardSize, Theme::cream);
-    card.border = Theme::wood;
-    const float top = cardSize.y / 2;
-    addLabel(card, "title", "Daily Gift", {0, top - 0.55f}, 0.46f).bold = true;
-    activePart = &card.make<Node>("activePart");
-    addLabel(*activePart, "garland", "❄  ✦  ❄  ✦  ❄", {0, top - 1.0f}, 0.24f, Theme::leafDark);
-    activePart->hide();
-    addButton(card, "close", "X", {cardSize.x / 2 - 0.5f, top - 0.5f}, {0.65f, 0.65f}, [this] { onBtnClickClose(); },
-              Theme::inkSoft);
+    DialogCard dialog(*this, {view.x - 2 * Spacing::viewMargin, kCardHeight}, {.fill = Theme::cream});
+    Panel& card = dialog.card();
+    const float top = dialog.top();
+    dialog.title("Daily Gift");
+    activePart = &dialog.garland("❄  ✦  ❄  ✦  ❄");
+    dialog.closeX([this] { onBtnClickClose(); });
 
     // The calendar: days 1..4 on the first line, 5..7 on the second.
     Node& days = card.make<Node>("days");
@@ -47,9 +43,9 @@ UISign::UISign(Random& random, Clock& clock) : Screen("uiSign", Kind::Popup), ra
     caption_->bold = true;
     content = &card.make<Node>("content");
     content->setPosition({0, top - 5.75f});
-    btnSign = &addButton(card, "sign", "Sign in", {0, -top + 0.95f}, {3.6f, 0.9f}, [this] { onBtnClickSign(); },
-                         Theme::leaf);
-    btnSign->fontSize = 0.36f;
+    btnSign = &addButton(card, "sign", "Sign in", {0, -top + 0.95f}, ButtonSize::main, ButtonStyle::Primary,
+                         [this] { onBtnClickSign(); });
+    btnSign->fontSize = TextSize::large;
     btnSign->setEnabled(false);
     template_ = std::make_unique<SignItem>();
 }
@@ -134,9 +130,10 @@ void UISign::showCalendar() {
         tile.fill = pending ? Theme::butter : done ? Color::rgb(0xE4D6C2) : Theme::paper;
         tile.border = pending ? Theme::tomato : Theme::wood.withAlpha(120);
         tile.borderWidth = pending ? 0.08f : 0.04f;
-        dayMarks_[size_t(i)]->text = done ? "✓" : pending ? (signedToday ? "Tomorrow" : "Today") : "";
+        dayMarks_[size_t(i)]->text = done ? "Signed" : pending ? (signedToday ? "Tomorrow" : "Today") : "";
         dayMarks_[size_t(i)]->color = pending ? Theme::tomatoDark : Theme::leafDark;
     }
+    btnSign->caption = signedToday ? "Signed today" : "Sign in";
     if (signNum >= SignGifts::kLastStep)
         caption_->text = signedToday ? "Tomorrow's surprise" : "Today's surprise";
     else

@@ -208,7 +208,7 @@ TEST_F(SignInTest, SignedTodayShowsTheNextGiftWithTheButtonOff) {
     EXPECT_EQ(sign().day(), SignGifts::Day::Today);
     EXPECT_FALSE(sign().btnSign->enabled());
     EXPECT_EQ(label("uiSign/card/days/day1/mark"), "Tomorrow");
-    EXPECT_EQ(label("uiSign/card/days/day0/mark"), "✓");
+    EXPECT_EQ(label("uiSign/card/days/day0/mark"), "Signed");
 }
 
 }  // namespace
