@@ -28,7 +28,9 @@
 #include "play/UITip.h"
 #include "rewards/RewardsArt.h"
 #include "rewards/UIAchieve.h"
+#include "rewards/UIActiveEntrance.h"
 #include "rewards/UIBackpack.h"
+#include "rewards/UICampaignPass.h"
 #include "rewards/UINotice.h"
 #include "rewards/UIPropUnlock.h"
 #include "rewards/UIShop.h"
@@ -81,10 +83,12 @@ void registerScreens(UIMgr& ui, Game& game) {
     ui.build<UINone>(ui.uiNone);
     buildGuides(ui);
 
-    // The reasons to come back: the achievements and the daily sign-in.
+    // The reasons to come back: the achievements, the daily sign-in and the campaign event.
     if (Drawables::ins) registerRewardsArt(*Drawables::ins);
     ui.build<UIAchieve>(ui.uiAchieve, game.aniQueue());
     ui.build<UISign>(ui.uiSign, game.random(), game.clock());
+    ui.build<UIActiveEntrance>(ui.uiActive, game.random(), game.clock());
+    ui.build<UICampaignPass>(ui.uiCampaignPass, game.clock());
 }
 
 }  // namespace tarvo
