@@ -115,34 +115,38 @@ void UIActiveEntrance::clearAllBtn() {
 }
 
 void UIActiveEntrance::buttonActive() {
-    clearAllBtn();
+    // One button is shown; the others are hidden. A button keeps its state between frames (hiding
+    // it even for a moment would drop a press in progress).
     using A = CampaignProgress::Action;
-    switch (CampaignProgress::buttonActive(*Config::ins, *PlayerData::data, clock_.now())) {
+    const A action = CampaignProgress::buttonActive(*Config::ins, *PlayerData::data, clock_.now());
+    int shown = 0;
+    bool enabled = true;
+    switch (action) {
         case A::Play:
-            button[0]->show();
-            button[0]->setEnabled(true);
             hint_->text = "";
             break;
         case A::PlayDisabled:
-            button[0]->show();
-            button[0]->setEnabled(false);
+            enabled = false;
             hint_->text = "Come back tomorrow for the next dish";
             break;
         case A::Resign:
-            button[1]->show();
-            button[1]->setEnabled(true);
+            shown = 1;
             hint_->text = "Few days left: watch a video to play another dish";
             break;
         case A::Receive:
-            button[2]->show();
-            button[2]->setEnabled(true);
+            shown = 2;
             hint_->text = "Every dish is ready!";
             break;
         case A::ReceiveDisabled:
-            button[2]->show();
-            button[2]->setEnabled(false);
+            shown = 2;
+            enabled = false;
             hint_->text = "Feast collected. Thank you for cooking!";
             break;
+    }
+    for (int i = 0; i < int(button.size()); ++i) {
+        Button& b = *button[size_t(i)];
+        if (b.visibleSelf() != (i == shown)) b.setVisible(i == shown);
+        if (i == shown && b.enabled() != enabled) b.setEnabled(enabled);
     }
 }
 
