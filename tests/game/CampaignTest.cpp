@@ -20,6 +20,7 @@ protected:
         options.now = makeLocalTime(2027, 3, 1, 10);
         start();
         game->runFrames(2);
+        data().guide[0] = true;  // past the first level: the main screen leaves the mission alone
     }
     const Config& cfg() { return *Config::ins; }
     UIActiveEntrance& entrance() { return screen<UIActiveEntrance>(ui().uiActive); }
@@ -54,6 +55,7 @@ protected:
         options.now = now;
         start();
         game->runFrames(2);
+        data().guide[0] = true;
     }
 };
 
