@@ -62,6 +62,8 @@ UIAchieve::UIAchieve(AniQueue& queue) : Screen("uiAchieve", Kind::Popup), queue_
                           [this] { onBtnClickGrowth(); });
     traceImg = &addButton(card, "dishTab", "Dishes", {1.5f, top - 1.55f}, {2.8f, 0.72f}, ButtonStyle::Tab,
                           [this] { onBtnClickVegetable(); });
+    gloryImg->textColor = Theme::ink;
+    traceImg->textColor = Theme::ink;
     growth = &card.make<Node>("growth");
     content = &growth->make<Node>("content");
     content->setPosition({0, top - 2.65f});
