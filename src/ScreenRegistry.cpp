@@ -33,10 +33,15 @@
 #include "online/UIOrder.h"
 #include "play/UIQuitTip.h"
 #include "play/UITip.h"
+#include "rewards/RewardsArt.h"
+#include "rewards/UIAchieve.h"
+#include "rewards/UIActiveEntrance.h"
 #include "rewards/UIBackpack.h"
+#include "rewards/UICampaignPass.h"
 #include "rewards/UINotice.h"
 #include "rewards/UIPropUnlock.h"
 #include "rewards/UIShop.h"
+#include "rewards/UISign.h"
 #include "screens/ExitGame.h"
 #include "screens/GuideHint.h"
 #include "screens/RewardAnis.h"
@@ -99,6 +104,13 @@ void registerScreens(UIMgr& ui, Game& game) {
     auto& plot = ui.build<UIPlot>(ui.uiPlot);
     countryGroup.uiPlot = [p = &plot](int i) { p->plot(i); };
     backpack.upgradePanel->make<UIUpgrade>(game.aniQueue());
+
+    // The reasons to come back: the achievements, the daily sign-in and the campaign event.
+    if (Drawables::ins) registerRewardsArt(*Drawables::ins);
+    ui.build<UIAchieve>(ui.uiAchieve, game.aniQueue());
+    ui.build<UISign>(ui.uiSign, game.random(), game.clock());
+    ui.build<UIActiveEntrance>(ui.uiActive, game.random(), game.clock());
+    ui.build<UICampaignPass>(ui.uiCampaignPass, game.clock());
 }
 
 }  // namespace tarvo

@@ -96,6 +96,18 @@ void AchieveProgress::updatevegetable(const Config& cfg, Data& d, const PlayerDa
     }
 }
 
+void AchieveProgress::afterLevelRun(const Config& cfg, Data& d, int country) {
+    static constexpr const char* kThreeStars[3] = {"ityhrdlevel", "jpnhrdlevel", "francehrdlevel"};
+    updateGrowth(cfg, d, "fooditems");
+    if (country >= 0 && country < 3) updateGrowth(cfg, d, kThreeStars[country]);
+}
+
+void AchieveProgress::afterCookingResult(const Config& cfg, Data& d, int country) {
+    static constexpr const char* kCooked[3] = {"ityhrdstarlevel", "jpnhrdstarlevel", "francehrdstarlevel"};
+    for (const char* t : {"score", "hrdlevel", "foods", "foodquality"}) updateGrowth(cfg, d, t);
+    if (country >= 0 && country < 3) updateGrowth(cfg, d, kCooked[country]);
+}
+
 void AchieveProgress::updateGrowth(std::string_view type) {
     assert(Config::ins && PlayerData::data && "updateGrowth needs the published configuration and record");
     updateGrowth(*Config::ins, *PlayerData::data, type);

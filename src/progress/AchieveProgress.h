@@ -34,6 +34,14 @@ public:
     static void updatevegetable(const Config& cfg, PlayerData::Data& d, const PlayerData::MissionData& mission,
                                 int level);
 
+    // The types whose measures a finished level run can change (its stars are already written):
+    // "fooditems" and the country's all-3-star type ("ityhrdlevel", "jpnhrdlevel",
+    // "francehrdlevel"). And those a cooking result can change (its score and cook level already
+    // written): "score", "hrdlevel", "foods", "foodquality" and the country's cooked-dish type
+    // ("ityhrdstarlevel", ...).
+    static void afterLevelRun(const Config& cfg, PlayerData::Data& d, int country);
+    static void afterCookingResult(const Config& cfg, PlayerData::Data& d, int country);
+
     // The same on the published handles (Config::ins, PlayerData::data, PlayerData::mission).
     static void updateGrowth(std::string_view type);
     static void updatevegetable(int level);

@@ -57,6 +57,7 @@ struct RewardAni {
     Kind kind = Kind::Get;
     int num = 0;
     std::vector<RewardItem> items;
+    double seconds = 0;  // how long it shows; 0 for the presentation's usual time
 };
 
 class PlayerData {

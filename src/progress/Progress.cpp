@@ -201,16 +201,12 @@ bool Progress::storeItemResult(int stars, int fresh) {
     int& old = l.record->stars[size_t(l.item)];
     Log::debug("oldstar=" + std::to_string(old));
     Log::debug("star=" + std::to_string(stars));
-    if (stars == 3 && old != 3) {
-        AchieveProgress::updateGrowth("fooditems");
-        const char* perCountry = l.country == 0   ? "ityhrdstarlevel"
-                                 : l.country == 1 ? "jpnhrdstarlevel"
-                                 : l.country == 2 ? "francehrdstarlevel"
-                                                  : "";
-        AchieveProgress::updateGrowth(perCountry);
-    }
+    // The stars are written before the achievements look at them, so a goal this run reaches is
+    // claimable at once.
+    const bool firstThree = stars == 3 && old != 3;
     old = std::max(old, stars);
     l.record->fresh[size_t(l.item)] = fresh;
+    if (firstThree && PlayerData::data) AchieveProgress::afterLevelRun(config_, *PlayerData::data, l.country);
     return true;
 }
 

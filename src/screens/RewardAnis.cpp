@@ -55,18 +55,19 @@ AniQueue::Ani RewardAnis::levelUpAni(std::vector<RewardItem> items) {
     };
 }
 
-AniQueue::Ani RewardAnis::giftAni(int num) {
+AniQueue::Ani RewardAnis::giftAni(int num, double seconds) {
+    if (seconds <= 0) seconds = GiftAni::kShowSeconds;
     AniQueue* q = &queue_;
     GiftAni* gift = &gift_;
-    return [q, gift, num] {
+    return [q, gift, num, seconds] {
         gift->setPropNum(num);
-        q->startRoutine(routines.showFor(q, gift, GiftAni::kShowSeconds));
+        q->startRoutine(routines.showFor(q, gift, seconds));
     };
 }
 
 AniQueue::Ani RewardAnis::entryFor(RewardAni ani) {
     switch (ani.kind) {
-        case RewardAni::Kind::Gift: return giftAni(ani.num);
+        case RewardAni::Kind::Gift: return giftAni(ani.num, ani.seconds);
         case RewardAni::Kind::LevelUp: return levelUpAni(std::move(ani.items));
         case RewardAni::Kind::Get: break;
     }

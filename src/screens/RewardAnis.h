@@ -19,7 +19,7 @@ public:
 
     AniQueue::Ani getAni(std::vector<RewardItem> items);
     AniQueue::Ani levelUpAni(std::vector<RewardItem> items);
-    AniQueue::Ani giftAni(int num);
+    AniQueue::Ani giftAni(int num, double seconds = 0);  // 0: the pop-up's usual 3 s
     // The entry for one of the save record's reward presentations.
     AniQueue::Ani entryFor(RewardAni ani);
     // Appends that entry to the queue.

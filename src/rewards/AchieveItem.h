@@ -1,0 +1,36 @@
+#pragma once
+// One row of the Growth tab: the achievement's title and goal, and either its claim control
+// (muted until it is reached) or the received mark. `num` holds the row's index for the claim.
+
+#include "platform/Widgets.h"
+
+#include <array>
+#include <string>
+
+namespace tarvo {
+
+class AchieveItem final : public Cloneable<AchieveItem, Node> {
+public:
+    static constexpr Vec2 kSize{6.5f, 1.08f};
+    AchieveItem();
+    AchieveItem(const AchieveItem& o);
+
+    std::array<std::string, 2> bgs{"ui.achieve.row.0", "ui.achieve.row.1"};
+    std::array<std::string, 2> icons{"emoji:🎯", "emoji:🏆"};
+    std::array<std::string, 2> receiveBgs{"emoji:🔒", "emoji:🎁"};
+    Image* bg;
+    Image* icon;
+    Label* desc;
+    Label* condition;
+    Label* num;
+    Button* receive;  // its picture is the receiveBg
+    Node* complete;
+
+    // reach is the achievement's status (0 in progress, 1 reached, 2 received).
+    void init(const std::string& title, const std::string& content, int reach, int curNum);
+
+private:
+    void bind();
+};
+
+}  // namespace tarvo

@@ -1,0 +1,89 @@
+#include "rewards/CampaignProgress.h"
+
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "progress/Config.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace tarvo {
+
+int CampaignProgress::levelCount(const Config& cfg) {
+    return int(std::min(cfg.campaignImages.foodItem.size(), cfg.campaignImages.activeBolcks.size()));
+}
+
+int CampaignProgress::level(const Config& cfg, PlayerData::Data& d) {
+    const int n = levelCount(cfg);
+    if (d.activeLevel < 0 || d.activeLevel > n) {
+        Log::warn("campaign: activeLevel " + std::to_string(d.activeLevel) + " is outside 0.." + std::to_string(n) +
+                  "; clamped");
+        d.activeLevel = std::clamp(d.activeLevel, 0, n);
+    }
+    return d.activeLevel;
+}
+
+int CampaignProgress::getActiveRemainDay(const Config& cfg, LocalTime today) {
+    using Days = std::chrono::duration<double, std::ratio<86400>>;
+    const double span = std::chrono::duration_cast<Days>(cfg.campaignEndTime - today).count();
+    return int(std::floor(span));
+}
+
+CampaignProgress::Action CampaignProgress::buttonActive(const Config& cfg, PlayerData::Data& d, LocalTime now) {
+    const int n = levelCount(cfg);
+    const int done = level(cfg, d);
+    if (done >= n) return d.activeReceive ? Action::ReceiveDisabled : Action::Receive;
+    if (!PlayerData::isOneDay(d.lastActiveDay, now)) return Action::Play;
+    return getActiveRemainDay(cfg, now) < n - done ? Action::Resign : Action::PlayDisabled;
+}
+
+void CampaignProgress::enter(PlayerData::Data& d, const PlayerData::MissionData& mission,
+                             PlayerData::MissionData& copy) {
+    d.active = true;
+    d.preSelCountryCopy = d.preSelCountry;
+    d.preSelMenuCopy = d.preSelMenu;
+    d.preSelMenuItemCopy = d.preSelMenuItem;
+    copy.country = mission.country;
+    copy.menu = mission.menu;
+    copy.menuItem = mission.menuItem;
+}
+
+std::array<int, 3> CampaignProgress::drawLevel(const Config& cfg, Random& random) {
+    const auto& cs = cfg.countries;
+    const int c = random.range(0, int(cs.size()));
+    const auto& foods = cs[size_t(c)].foods;
+    const int m = random.range(0, int(foods.size()));
+    const int k = random.range(0, int(foods[size_t(m)].items.size()));
+    return {c, m, k};
+}
+
+void CampaignProgress::restoreSelection(PlayerData::Data& d, PlayerData::MissionData& mission,
+                                        const PlayerData::MissionData& copy) {
+    d.preSelCountry = d.preSelCountryCopy;
+    d.preSelMenu = d.preSelMenuCopy;
+    d.preSelMenuItem = d.preSelMenuItemCopy;
+    mission.country = copy.country;
+    mission.menu = copy.menu;
+    mission.menuItem = copy.menuItem;
+}
+
+void CampaignProgress::completeLevel(const Config& cfg, PlayerData::Data& d, PlayerData::MissionData& mission,
+                                     const PlayerData::MissionData& copy, LocalTime now) {
+    restoreSelection(d, mission, copy);
+    d.lastActiveDay = now;
+    d.activeLevel = std::min(level(cfg, d) + 1, levelCount(cfg));
+}
+
+std::vector<RewardItem> CampaignProgress::receive(const Config& cfg, PlayerData& owner, PlayerData::Data& d) {
+    if (d.activeReceive || level(cfg, d) < levelCount(cfg)) return {};
+    std::vector<RewardItem> items;
+    for (size_t i = 0; i < oneGift.size(); ++i)
+        items.push_back({i < cfg.propItems.size() ? cfg.propItems[i].sprite : Picture{}, kRewardUnits * oneGift[i]});
+    owner.propGift(kRewardUnits, false);
+    if (d.props.size() > size_t(PlayerData::kMarrow)) d.props[PlayerData::kMarrow].number += kRewardUnits * oneGift[4];
+    d.activeReceive = true;
+    return items;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,45 @@
+#include "rewards/UICampaignPass.h"
+
+#include "platform/DialogCard.h"
+#include "platform/UIMgr.h"
+#include "progress/Config.h"
+#include "progress/PlayerData.h"
+#include "rewards/CampaignProgress.h"
+
+namespace tarvo {
+
+namespace {
+constexpr Vec2 kCardSize{5.8f, 6.2f};
+}
+
+UICampaignPass::UICampaignPass(Clock& clock) : Screen("uiCampaignPass", Kind::Popup), clock_(clock) {
+    DialogCard dialog(*this, kCardSize, {.fill = Theme::cream, .dim = DialogCard::kDimResult});
+    Panel& card = dialog.card();
+    dialog.ribbon("Festive dish ready!", Theme::leaf);
+    activePart = &dialog.tree();
+    Panel& glow = addPanel(card, "glow", {0, 0.45f}, {2.6f, 2.6f}, Theme::butter.withAlpha(120));
+    glow.radius = 1.3f;
+    glow.dropShadow = false;
+    item = &addImage(card, "item", "", {0, 0.45f}, {2.0f, 2.0f});
+    addLabel(card, "text", "Come back tomorrow for the next one", {0, -1.3f}, TextSize::small, Theme::inkSoft);
+    addButton(card, "close", "Continue", {0, -kCardSize.y / 2 + 0.85f}, ButtonSize::main, ButtonStyle::Primary,
+              [this] { onBtnClickClose(); });
+}
+
+void UICampaignPass::onShow() {
+    activePart->setVisible(!Config::ins->campaignEnd);
+    const auto& pics = Config::ins->campaignImages.foodItem;
+    const int l = CampaignProgress::level(*Config::ins, *PlayerData::data);
+    item->picture = size_t(l) < pics.size() ? pics[size_t(l)] : (pics.empty() ? "" : pics.back());
+}
+
+void UICampaignPass::onBtnClickClose() {
+    UIMgr& ui = *UIMgr::ins;
+    ui.popUi();
+    CampaignProgress::completeLevel(*Config::ins, *PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy,
+                                    clock_.now());
+    ui.switchMainUi(ui.uiMain);
+    ui.pushUi(ui.uiActive, true);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,26 @@
+#pragma once
+// The pass screen of a campaign level: the level's festive dish, and the button that counts the
+// level and returns to the campaign entrance over the main screen.
+// Script names: uiCampaignPass/card/item, /close.
+
+#include "platform/Screen.h"
+
+namespace tarvo {
+
+class Clock;
+
+class UICampaignPass final : public Screen {
+public:
+    explicit UICampaignPass(Clock& clock);
+    Image* item;
+    Node* activePart;
+    void onBtnClickClose();
+
+protected:
+    void onShow() override;
+
+private:
+    Clock& clock_;
+};
+
+}  // namespace tarvo
