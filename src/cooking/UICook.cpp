@@ -59,7 +59,7 @@ UICook::UICook(Random& random) : Screen("uiCook", Kind::Popup), random_(random) 
 
     // The stove: a flame that flickers under the pan.
     flame_ = &addImage(card, "flame", "cook.flame", {0, 2.75f}, {1.2f, 0.9f});
-    addImage(card, "pan", "cook.pan", {0, 2.75f}, {3.4f, 2.4f});
+    addImage(card, "pan", "cook.pan", {0, 2.35f}, {3.4f, 2.4f});  // under the dish name
 
     const char* names[] = {"fire", "seasoning", "time"};
     const char* titles[] = {"Fire", "Seasoning", "Time"};

@@ -1,8 +1,11 @@
 #include "platform/DialogCard.h"
 
+#include <algorithm>
+
 namespace tarvo {
 
 namespace {
+constexpr float kRibbonTextInset = 0.75f;  // the title keeps this far from the ribbon's ends (the tree)
 constexpr float kBackdropOverscan = 1.2f;  // reaches past the view's edges when the card shakes
 constexpr float kRibbonHeight = 1.0f;
 constexpr float kRibbonSideInset = 0.6f;   // the ribbon stops this far in from each side
@@ -45,7 +48,13 @@ Label& DialogCard::ribbon(std::string text, Color fill, Color textColor) {
     Panel& r = card_->make<Panel>("ribbon", Vec2{card_->size().x - 2 * kRibbonSideInset, kRibbonHeight}, fill,
                                   kRibbonRadius);
     r.setPosition(anchor(box(), Anchor::Top, {0, -kRibbonTopInset}));
-    Label& l = r.make<Label>("title", std::move(text), TextSize::title, textColor);
+    // A long title gets a smaller font so that it stays on the ribbon, clear of the corner tree
+    // (bold glyphs of this font average under 0.62 of the size; the code points are counted).
+    size_t glyphs = 0;
+    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80;
+    const float room = r.size().x - 2 * kRibbonTextInset;
+    const float size = std::min(TextSize::title, room / (0.62f * float(std::max<size_t>(glyphs, 1))));
+    Label& l = r.make<Label>("title", std::move(text), size, textColor);
     l.bold = true;
     titleBottom_ = r.position().y - kGarlandUnderRibbon;
     return l;

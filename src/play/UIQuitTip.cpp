@@ -20,7 +20,7 @@ constexpr Vec2 kShopSize{2.0f, 0.65f};
 UIQuitTip::UIQuitTip() : Screen("uiQuitTip", Kind::Popup) {
     DialogCard dialog(*this, kCardSize, {.border = DialogCard::kBorderThick});
     Panel& card = dialog.card();
-    dialog.title("Leave this level?");
+    dialog.title("Leave this level?", TextSize::large);  // clear of the seasonal tree
     addLabel(card, "text", "Your steps on this board will be lost.", {0, kTextY}, TextSize::small, Theme::inkSoft);
     txtTipNum = &dialog.tipCount(kTipsY);
     addButton(card, "yes", "Yes", rowAt(0, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair, ButtonStyle::Primary,

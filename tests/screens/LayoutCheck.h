@@ -139,6 +139,7 @@ inline std::vector<std::string> layoutFaults(Game& game, float tolerance = 0.03f
     auto onToast = [&ui](const Node* n) {
         for (; n; n = n->parent()) {
             if (n == &ui.guideLayer()) return true;  // tutorial hints point at what lies beneath
+            if (n->name() == "aniQueue" && !n->parent()->parent()) return true;  // reward presentations
             auto* s = dynamic_cast<const Screen*>(n);
             if (s && s->kind() == Screen::Kind::Popup && !s->blocksInput()) return true;
         }
