@@ -194,7 +194,7 @@ TEST_F(CampaignTest, OneLevelADayThenACatchUpByVideoThenTheFeast) {
     EXPECT_FALSE(game->giftAni().active());
     const auto& rows = game->getTipAni().rows();
     ASSERT_EQ(rows.size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(rows[size_t(i)]->number->text, "x " + std::to_string(gain[i]));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(rows[size_t(i)]->number->text, std::to_string(gain[i]));
 }
 
 TEST_F(CampaignTest, LeavingALevelFromThePauseReturnsToTheEntranceUncounted) {

@@ -138,7 +138,7 @@ TEST_F(SignInTest, FirstSignInPaysTheFirstGiftAndShowsTheSecond) {
     game->runFrames(3);
     const auto& tipRows = game->getTipAni().rows();
     ASSERT_EQ(tipRows.size(), 3u);
-    EXPECT_EQ(tipRows[2]->number->text, "x 100");
+    EXPECT_EQ(tipRows[2]->number->text, "100");
     // A second tap cannot sign again, nor can reopening the pop-up in this run.
     game->runSeconds(2.1);
     EXPECT_NE(script("tap uiSign/card/sign"), "");
