@@ -158,7 +158,8 @@ bool UICookResult::getScore() {
         AchieveProgress::updateGrowth("score");
     }
     if (stored == 0) {
-        static const char* const perCountry[] = {"ityhrdlevel", "jpnhrdlevel", "francehrdlevel"};
+        // The cooked-dish goals of the dish's country (the all-3-star goals are marked by level runs).
+        static const char* const perCountry[] = {"ityhrdstarlevel", "jpnhrdstarlevel", "francehrdstarlevel"};
         AchieveProgress::updateGrowth(c >= 0 && c < 3 ? perCountry[c] : "");
         AchieveProgress::updateGrowth("hrdlevel");
     }

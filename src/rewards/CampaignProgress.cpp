@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
+#include "progress/Progress.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,7 +82,10 @@ std::vector<RewardItem> CampaignProgress::receive(const Config& cfg, PlayerData&
     for (size_t i = 0; i < oneGift.size(); ++i)
         items.push_back({i < cfg.propItems.size() ? cfg.propItems[i].sprite : Picture{}, kRewardUnits * oneGift[i]});
     owner.propGift(kRewardUnits, false);
-    if (d.props.size() > size_t(PlayerData::kMarrow)) d.props[PlayerData::kMarrow].number += kRewardUnits * oneGift[4];
+    if (d.props.size() > size_t(PlayerData::kMarrow)) {
+        int& marrow = d.props[PlayerData::kMarrow].number;
+        marrow = Progress::addCount(marrow, kRewardUnits * oneGift[4]);
+    }
     d.activeReceive = true;
     return items;
 }

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
+#include "progress/Progress.h"
 
 #include <array>
 #include <set>
@@ -83,13 +84,13 @@ std::vector<RewardItem> SignGifts::sign(const Config& cfg, PlayerData::Data& d, 
             const std::string sprite = i < cfg.propItems.size() ? cfg.propItems[i].sprite : std::string();
             items[i] = {sprite, g.number};
             if (g.item >= 0 && size_t(g.item) < d.props.size()) {
-                d.props[size_t(g.item)].number += g.number;
+                d.props[size_t(g.item)].number = Progress::addCount(d.props[size_t(g.item)].number, g.number);
             } else {
                 Log::warn("sign-in: the gift names prop item " + std::to_string(g.item) + ", which the record lacks");
             }
         } else {
             items[i] = {cfg.gold, g.number};
-            d.gold += g.number;
+            d.gold = Progress::addCount(d.gold, g.number);
         }
     }
     d.signNum = d.signNum > kLastStep - 1 ? kLastStep : d.signNum + 1;

@@ -9,18 +9,18 @@
 namespace tarvo {
 
 namespace {
-constexpr Vec2 kCardSize{5.8f, 6.2f};
+constexpr Vec2 kCardSize{6.2f, 6.4f};
 }
 
 UICampaignPass::UICampaignPass(Clock& clock) : Screen("uiCampaignPass", Kind::Popup), clock_(clock) {
     DialogCard dialog(*this, kCardSize, {.fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
-    dialog.ribbon("Festive dish ready!", Theme::leaf);
-    activePart = &dialog.tree();
-    Panel& glow = addPanel(card, "glow", {0, 0.45f}, {2.6f, 2.6f}, Theme::butter.withAlpha(120));
+    dialog.ribbon("Dish ready!", Theme::leaf);
+    activePart = &dialog.garland("❄  ✦  ❄");
+    Panel& glow = addPanel(card, "glow", {0, 0.3f}, {2.4f, 2.4f}, Theme::butter.withAlpha(120));
     glow.radius = 1.3f;
     glow.dropShadow = false;
-    item = &addImage(card, "item", "", {0, 0.45f}, {2.0f, 2.0f});
+    item = &addImage(card, "item", "", {0, 0.3f}, {1.9f, 1.9f});
     addLabel(card, "text", "Come back tomorrow for the next one", {0, -1.3f}, TextSize::small, Theme::inkSoft);
     addButton(card, "close", "Continue", {0, -kCardSize.y / 2 + 0.85f}, ButtonSize::main, ButtonStyle::Primary,
               [this] { onBtnClickClose(); });
