@@ -7,7 +7,7 @@
 #include "platform/Settings.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "rewards/AchieveProgress.h"
+#include "progress/AchieveProgress.h"
 
 #include <cstdint>
 #include <cstdlib>
