@@ -43,11 +43,6 @@ void queueRewardTip(std::vector<RewardItem> items) {
         PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
 }
 
-Routine idleAfterAFrame(AniQueue* q) {
-    co_await nextFrame();
-    q->completedAni();
-}
-
 }  // namespace
 
 UIAchieve::UIAchieve(AniQueue& queue) : Screen("uiAchieve", Kind::Popup), queue_(queue) {
@@ -202,6 +197,13 @@ void UIAchieve::openDish(int country, int menu) {
     PlayerData::mission->menu = menu;
     UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
     UIMgr::ins->popUi();
+}
+
+// A member, not a free function: clang 14 with the fuzzing sanitizers cannot compile a coroutine
+// that is a free function ("Cannot represent a difference across sections").
+Routine UIAchieve::idleAfterAFrame(AniQueue* q) {
+    co_await nextFrame();
+    q->completedAni();
 }
 
 void UIAchieve::idleNextFrame() { queue_.startRoutine(idleAfterAFrame(&queue_)); }

@@ -66,6 +66,7 @@ private:
     void finishDish(int dish, int tier);
     AchieveAni& addBanner(int kind);
     void idleNextFrame();
+    Routine idleAfterAFrame(AniQueue* q);
 
     AniQueue& queue_;
     std::unique_ptr<AchieveItem> growthTemplate_;
