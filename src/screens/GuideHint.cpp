@@ -77,7 +77,7 @@ void buildGuides(UIMgr& ui) {
         GuideHint::Target target;
     };
     const Spec specs[16] = {
-        {"Tap Play to open the kitchen", {"uiMain", "start", {0, 0.9f}}},
+        {"Tap Play to open the kitchen", {"uiMain", "start", {0, 0.3f}, true}},
         {"More cuisines wait: tap the arrow to look around", {"uiCountryGroup", "next", {2.9f, 0}}},
         {"Tap a dish to see its ingredients", {"uiCountryGroup", "tile0", {0, 0.5f}}},
         {"Tap the first ingredient to prepare it", {"uiCountryMenus", "row0", {0, 2.0f}}},
