@@ -84,7 +84,7 @@ void registerScreens(UIMgr& ui, Game& game) {
     // the input blocker of animations and the tutorial hints.
     auto server = [&game] { return game.gameSvr(); };
     ui.build<UIEnter>(ui.uiEnter, server, game.random());
-    ui.build<UIMain>(ui.uiMain, server, game.clock(), game.scoreService());
+    auto& mainScreen = ui.build<UIMain>(ui.uiMain, server, game.clock(), game.scoreService());
     ui.build<UIName>(ui.uiName, server);
     ui.build<UIOrder>(ui.uiOrder);
     ui.build<UILoading>(ui.uiLoading);
@@ -93,7 +93,7 @@ void registerScreens(UIMgr& ui, Game& game) {
 
     // Cooking: the timing game and its result with their gifts, the rain, the cooker upgrades in
     // the backpack's upgrade tab, and the stories that the country screen opens (stories 1 and 2;
-    // story 0 is UIPlot::plot(0) for the main screen's uiPlot hook).
+    // story 0, which asks a new player for a name, the main screen opens).
     if (Drawables::ins) registerCookingArt(*Drawables::ins);
     ui.build<UICook>(ui.uiCook, game.random());
     ui.build<UICookResult>(ui.uiCookResult, game.random(), game.aniQueue(),
@@ -103,6 +103,7 @@ void registerScreens(UIMgr& ui, Game& game) {
     ui.build<UIRain>(ui.uiRain, countryMenu);
     auto& plot = ui.build<UIPlot>(ui.uiPlot);
     countryGroup.uiPlot = [p = &plot](int i) { p->plot(i); };
+    mainScreen.uiPlot = [p = &plot](int i) { p->plot(i); };
     backpack.upgradePanel->make<UIUpgrade>(game.aniQueue());
 
     // The reasons to come back: the achievements, the daily sign-in and the campaign event.

@@ -12,8 +12,8 @@ namespace tarvo {
 
 namespace {
 constexpr Vec2 kCardSize{6.6f, 11.6f};
-constexpr float kPodiumY = 3.3f;
-constexpr float kRowsTop = 1.45f;
+constexpr float kPodiumY = 3.0f;
+constexpr float kRowsTop = 1.2f;
 constexpr float kSelfY = -3.85f;
 constexpr float kCloseY = -5.0f;
 // Slot i (rank i + 1): the winner in the middle and raised.

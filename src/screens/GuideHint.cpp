@@ -54,9 +54,23 @@ Vec2 GuideHint::targetPoint() const {
     return p ? *p : target_.fallback;
 }
 
+bool GuideHint::covered(Vec2 world) const {
+    UIMgr* ui = UIMgr::ins;
+    if (!ui) return false;
+    const Node* owner = target_.field.empty() ? static_cast<Screen*>(ui->uiGame) : ui->field(target_.field);
+    const Node* top = ui->hit(world);
+    if (!top || !owner) return false;
+    for (const Node* n = top; n; n = n->parent())
+        if (n == owner) return false;
+    return true;
+}
+
 void GuideHint::update(double dt) {
     t_ += dt;
-    const Vec2 at = parent() ? parent()->toLocal(targetPoint()) : targetPoint();
+    const Vec2 point = targetPoint();
+    // A pop-up over the control hides the hint until it closes.
+    setOpacity(covered(point) ? 0.f : 1.f);
+    const Vec2 at = parent() ? parent()->toLocal(point) : point;
     const float half = Screen::viewSize().y / 2;
     // The hand sits below its control pointing up, or above it pointing down near the bottom.
     const bool below = !target_.above && at.y > -half + 2.6f;
@@ -77,7 +91,7 @@ void buildGuides(UIMgr& ui) {
         GuideHint::Target target;
     };
     const Spec specs[16] = {
-        {"Tap Play to open the kitchen", {"uiMain", "start", {0, 0.9f}}},
+        {"Tap Play to open the kitchen", {"uiMain", "start", {0, 0.3f}, true}},
         {"More cuisines wait: tap the arrow to look around", {"uiCountryGroup", "next", {2.9f, 0}}},
         {"Tap a dish to see its ingredients", {"uiCountryGroup", "tile0", {0, 0.5f}}},
         {"Tap the first ingredient to prepare it", {"uiCountryMenus", "row0", {0, 2.0f}}},

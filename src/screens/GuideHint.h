@@ -35,6 +35,8 @@ protected:
 
 private:
     std::optional<Vec2> find() const;
+    // Whether something of another screen lies over the control (a pop-up pushed over it).
+    bool covered(Vec2 world) const;
     Target target_;
     Image* hand_;
     Panel* bubble_;

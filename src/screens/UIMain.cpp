@@ -21,8 +21,8 @@ namespace tarvo {
 
 namespace {
 constexpr Vec2 kTitlePos{0, 4.7f};
-constexpr Vec2 kChefPos{0, 2.95f};
-constexpr Vec2 kStartPos{0, 0.55f};
+constexpr Vec2 kChefPos{0, 3.15f};
+constexpr Vec2 kStartPos{0, 0.3f};
 constexpr Vec2 kStartSize{4.4f, 1.3f};
 constexpr Vec2 kActivePos{0, -1.0f};
 constexpr float kRowY = -2.55f;
@@ -58,10 +58,10 @@ UIMain::UIMain(ServerSource gameSvr, Clock& clock, PlatformScoreService* scores)
     gold_ = &addLabel(chef, "gold", "0", {1.35f, -0.3f}, TextSize::body, Theme::ink);
 
     // The counter of dishes behind the play button.
-    addImage(*this, "dish0", "emoji:🍝", {-2.5f, 1.55f}, {0.8f, 0.8f});
-    addImage(*this, "dish1", "emoji:🍣", {2.5f, 1.55f}, {0.8f, 0.8f});
-    addImage(*this, "dish2", "emoji:🥐", {-2.75f, 0.45f}, {0.7f, 0.7f});
-    addImage(*this, "dish3", "emoji:🍜", {2.75f, 0.45f}, {0.7f, 0.7f});
+    addImage(*this, "dish0", "emoji:🍝", {-2.5f, 1.3f}, {0.8f, 0.8f});
+    addImage(*this, "dish1", "emoji:🍣", {2.5f, 1.3f}, {0.8f, 0.8f});
+    addImage(*this, "dish2", "emoji:🥐", {-2.75f, 0.2f}, {0.7f, 0.7f});
+    addImage(*this, "dish3", "emoji:🍜", {2.75f, 0.2f}, {0.7f, 0.7f});
 
     Button& start = applyStyle(addButton(*this, "start", "Play", kStartPos, kStartSize, [this] { onBtnClickStart(); }),
                                ButtonStyle::Primary);

@@ -97,6 +97,11 @@ protected:
     bool atMain() { return base() == "uiMain"; }
     std::string message() { return ui().get<UIError>()->errorText; }
     std::string logText() { return readFile(userDir / "tarvo.log"); }
+    // Taps through the opening story to its end.
+    void readStory() {
+        for (int i = 0; i < 20 && top() == "uiPlot"; ++i) ASSERT_EQ(script("tap uiPlot/card/next\n"), "");
+        EXPECT_NE(top(), "uiPlot");
+    }
 
     // The server's calls for a device, outside the game.
     std::unique_ptr<GameSvr> svrFor(const std::string& device) {
@@ -151,7 +156,7 @@ TEST_F(StartupTest, NewDeviceLoadsNamesItselfAndMeetsTheTutorialHand) {
     ASSERT_TRUE(runUntil([&] { return atMain(); }, 30));
     // An unnamed player is neither uploaded nor registered at start.
     EXPECT_EQ(serverRecord(), "");
-    // Without the story screen the naming pop-up asks at once.
+    // The opening story asks for a name over itself.
     EXPECT_EQ(top(), "uiName");
 
     ASSERT_EQ(script("tap uiName/card/name\ntype    \ntap uiName/card/btn0\n"), "");
@@ -162,8 +167,11 @@ TEST_F(StartupTest, NewDeviceLoadsNamesItselfAndMeetsTheTutorialHand) {
     EXPECT_EQ(top(), "uiLoading");
     ASSERT_TRUE(runUntil([&] { return PlayerData::data->name.has_value(); }));
     EXPECT_EQ(*PlayerData::data->name, "Ann Lee");
-    EXPECT_TRUE(ui().uiStack.empty());
+    EXPECT_EQ(top(), "uiPlot");
     ASSERT_TRUE(settle());
+    readStory();
+    EXPECT_TRUE(ui().uiStack.empty());
+    EXPECT_TRUE(ui().guide[UIMgr::MAIN]->active());  // the hand points at Play
 
     // The hub leads to the first level, where the hand shows the first drag.
     ASSERT_EQ(script("tap uiMain/start\ntap uiCountryGroup/content/tile0\nframes 1\ntap uiCountryMenus/content/row0\n"
@@ -208,6 +216,7 @@ TEST_F(StartupTest, RenamingKeepsTheGenderOfTheFirstNaming) {
     ASSERT_TRUE(runUntil([&] { return PlayerData::data->name.has_value(); }));
     EXPECT_EQ(PlayerData::data->gender, 1);
     ASSERT_TRUE(settle());
+    readStory();
 
     ui().pushUi(ui().uiName, true);  // as the player card opens it
     auto* naming = ui().get<UIName>();
@@ -300,7 +309,7 @@ TEST_F(StartupTest, ServerDownShowsTheMessageAndRetryReachesTheMainScreen) {
 }
 
 TEST_F(StartupTest, LeaderboardOpensOnlyWhenBothFetchesSucceed) {
-    putDeviceRecord({{"name", "Di"}, {"saveNum", 1}, {"score", 1234}});
+    putDeviceRecord({{"name", "Di"}, {"saveNum", 1}, {"score", 1234}, {"plot", {true, true, true}}});
     start();
     ASSERT_TRUE(runUntil([&] { return atMain(); }, 30));
     ASSERT_TRUE(settle());
@@ -318,7 +327,7 @@ TEST_F(StartupTest, LeaderboardOpensOnlyWhenBothFetchesSucceed) {
 TEST_F(StartupTest, LeaderboardShowsNetworkErrorWhenTheGradeFails) {
     auto endpoints = testEndpoints();
     endpoints[GameSvr::kGetGrade] = "zzzzzzzz99";  // the server knows no such function
-    putDeviceRecord({{"name", "Ed"}, {"saveNum", 1}});
+    putDeviceRecord({{"name", "Ed"}, {"saveNum", 1}, {"plot", {true, true, true}}});
     start(0, 10, endpoints);
     ASSERT_TRUE(runUntil([&] { return atMain(); }, 30));
     ASSERT_TRUE(settle());

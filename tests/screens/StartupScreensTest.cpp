@@ -252,6 +252,13 @@ TEST_F(StartupScreens, HintsPointAtTheirControlAndLetItBeTapped) {
     const Vec2 hand = ui().guide[UIMgr::MAIN]->find("hand")->toWorld({0, 0});
     EXPECT_LT(std::abs(hand.x - start->toWorld({0, 0}).x), 0.5f);
     EXPECT_LT(std::abs(hand.y - start->toWorld({0, 0}).y), 1.5f);
+    // A pop-up over the control hides the hint until it closes.
+    ui().pushUi(ui().uiOrder, false);
+    game->runFrames(1);
+    EXPECT_EQ(ui().guide[UIMgr::MAIN]->opacity(), 0.f);
+    ui().popUi();
+    game->runFrames(1);
+    EXPECT_EQ(ui().guide[UIMgr::MAIN]->opacity(), 1.f);
     ASSERT_EQ(script("tap uiMain/start\n"), "");
     EXPECT_EQ(base(), "uiCountryGroup");
 
