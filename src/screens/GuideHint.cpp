@@ -2,6 +2,7 @@
 
 #include "platform/Screen.h"
 #include "platform/UIMgr.h"
+#include "play/PlayHud.h"
 #include "screens/WrapLabel.h"
 
 #include <cmath>
@@ -11,6 +12,8 @@ namespace tarvo {
 namespace {
 constexpr Vec2 kBubbleSize{4.6f, 1.0f};
 constexpr float kHandSize = 0.9f;
+// Just under the play screen's props, above the bottom edge of the view.
+constexpr float kUnderThePropsY = PlayHud::propsY - PlayHud::propSize.y / 2 - kBubbleSize.y / 2 - 0.03f;
 
 const Node* findNamed(const Node& n, const std::string& name) {
     for (const auto& c : n.children()) {
@@ -81,7 +84,8 @@ void GuideHint::update(double dt) {
     hand_->setPosition(handPos);
     const float w = Screen::viewSize().x / 2 - kBubbleSize.x / 2 - 0.1f;
     const float bx = std::max(-w, std::min(w, at.x));
-    bubble_->setPosition({bx, handPos.y + k * (kHandSize * 0.5f + kBubbleSize.y * 0.5f + 0.05f)});
+    const float by = target_.textY ? *target_.textY : handPos.y + k * (kHandSize * 0.5f + kBubbleSize.y * 0.5f + 0.05f);
+    bubble_->setPosition({target_.textY ? 0.f : bx, by});
     setPosition({0, 0});
 }
 
@@ -96,7 +100,8 @@ void buildGuides(UIMgr& ui) {
         {"Tap a dish to see its ingredients", {"uiCountryGroup", "tile0", {0, 0.5f}}},
         {"Tap the first ingredient to prepare it", {"uiCountryMenus", "row0", {0, 2.0f}}},
         {"Every ingredient is ready: cook the dish!", {"uiCountryMenus", "cook", {0, -4.5f}}},
-        {"Drag the red block to the gate on the right", {"", "", {0, 0}}},
+        // The board is full of pieces: the text waits under the props, the hand on the red block.
+        {"Drag the red block to the gate on the right", {"", "", {0, 0}, false, kUnderThePropsY}},
         {"Well done! Back to the menu for the next one", {"uiPass", "menu", {-1.8f, -2.5f}}},
         {"Tap Fire to stop the heat gauge", {"uiCook", "fire", {-2.0f, -3.0f}}},
         {"Now stop the seasoning gauge", {"uiCook", "seasoning", {0, -3.0f}}},

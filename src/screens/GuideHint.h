@@ -22,6 +22,9 @@ public:
         std::string widget;  // a descendant's name inside it ("start")
         Vec2 fallback;       // where to point while the control cannot be found
         bool above = false;  // the hand and text above the control (else below, unless at the bottom)
+        // A fixed height for the text, for a control in a crowd (a piece on the board): the text
+        // then stands clear of what lies around the control, and only the hand moves.
+        std::optional<float> textY = std::nullopt;
     };
 
     GuideHint(std::string name, std::string text, Target target);
