@@ -223,6 +223,6 @@ void UICook::onBtnBeginClick() {
     placed.show();
 }
 
-void UICook::onBtnClickClose() { UIMgr::ins->popUi(); }
+void UICook::onBtnClickClose() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

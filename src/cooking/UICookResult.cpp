@@ -237,7 +237,7 @@ void UICookResult::onBtnClickNext() {
     bool hasNext = m.country >= 0 && m.country < int(cs.size()) && m.menu + 1 < int(cs[m.country].foods.size());
     if ((m.menu == 4 && storyWaiting) || !hasNext) {
         // The country screen offers the story, or the next country once this one is done.
-        UIMgr::ins->popUi();
+        UIMgr::ins->popUi(this);
         UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup);
         return;
     }
@@ -248,7 +248,7 @@ void UICookResult::onBtnClickNext() {
 
 void UICookResult::onBtnClickClose() {
     UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
 }
 
 }  // namespace tarvo

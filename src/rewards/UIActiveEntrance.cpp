@@ -154,7 +154,7 @@ void UIActiveEntrance::onBtnClickEnter() {
     CampaignProgress::enter(*PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy);
     auto [c, m, k] = CampaignProgress::drawLevel(*Config::ins, random_);
     UIMgr::ins->startGame(c, m, k);
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
 }
 
 void UIActiveEntrance::onBtnClickResign() {
@@ -180,6 +180,6 @@ void UIActiveEntrance::onBtnClickReceive() {
     pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
 }
 
-void UIActiveEntrance::onBtnClickClose() { UIMgr::ins->popUi(); }
+void UIActiveEntrance::onBtnClickClose() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

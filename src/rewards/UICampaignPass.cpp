@@ -35,7 +35,7 @@ void UICampaignPass::onShow() {
 
 void UICampaignPass::onBtnClickClose() {
     UIMgr& ui = *UIMgr::ins;
-    ui.popUi();
+    ui.popUi(this);
     CampaignProgress::completeLevel(*Config::ins, *PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy,
                                     clock_.now());
     ui.switchMainUi(ui.uiMain);
