@@ -131,8 +131,10 @@ bool UICookResult::getScore() {
     in.stars.assign(dish->stars.begin(), dish->stars.end());
     in.fresh.assign(dish->fresh.begin(), dish->fresh.end());
     for (int i = 0; i < 3; ++i) in.targets[i] = i < int(food.factors.size()) ? food.factors[i] : 1;
-    in.levels = {UICook::fireLevel, UICook::seasoningLevel, UICook::timeLevel};
-    in.marrow = UICook::marrow;
+    if (const auto* cook = UIMgr::ins->get<UICook>()) {
+        in.levels = {cook->fireLevel, cook->seasoningLevel, cook->timeLevel};
+        in.marrow = cook->marrow;
+    }
     in.starBonus = CookingProgress::upgradeEffect(cfg, d, 2);
     in.freshBonus = CookingProgress::upgradeEffect(cfg, d, 3);
     in.levelBonus = CookingProgress::levelBonus(cfg, d);

@@ -14,8 +14,6 @@
 
 namespace tarvo {
 
-bool UIShop::gaming = false;
-
 namespace {
 void track(const char* event) {
     if (Tracker::ins) Tracker::ins->trackEvent(event);
@@ -122,8 +120,6 @@ UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) 
         if (i + 1 == cat.packs.size()) b.make<UIEffectPlayer>("sparkle", kSparkleSize);  // the grandest pack
     }
 }
-
-UIShop::~UIShop() { gaming = false; }
 
 int UIShop::goldPackPrice() {
     const CfgShop& cat = Config::ins->shop;
