@@ -1,5 +1,7 @@
 #include "rewards/AchieveItem.h"
 
+#include "platform/Layout.h"
+
 namespace tarvo {
 
 AchieveItem::AchieveItem() : Cloneable("row") {
@@ -16,7 +18,7 @@ AchieveItem::AchieveItem() : Cloneable("row") {
     c.setSize({3.6f, 0.4f});
     c.setPosition({-kSize.x / 2 + 1.05f + 1.8f, -0.2f});
     make<Label>("num", "", 0.1f).hide();
-    auto& r = make<Button>("receive", "Claim", Vec2{1.45f, 0.62f}, Theme::leaf);
+    auto& r = applyStyle(make<Button>("receive", "Claim", Vec2{1.45f, 0.62f}), ButtonStyle::Primary);
     r.fontSize = 0.22f;
     r.setPosition({kSize.x / 2 - 0.9f, 0});
     auto& done = make<Node>("complete");
@@ -56,8 +58,7 @@ void AchieveItem::init(const std::string& title, const std::string& content, int
     bg->picture = bgs[0];
     icon->picture = icons[0];
     receive->picture = reach <= 0 ? receiveBgs[0] : receiveBgs[1];
-    receive->fill = reach <= 0 ? Theme::disabled : Theme::leaf;
-    receive->textColor = reach <= 0 ? Theme::inkSoft : Theme::cream;
+    applyStyle(*receive, reach <= 0 ? ButtonStyle::Waiting : ButtonStyle::Primary);
     receive->show();
     complete->hide();
 }

@@ -1,5 +1,7 @@
 #include "rewards/VeachieveItem.h"
 
+#include "platform/Layout.h"
+
 namespace tarvo {
 
 namespace {
@@ -30,7 +32,7 @@ VeachieveItem::VeachieveItem() : Cloneable("row") {
     g.setSize({3.6f, 0.4f});
     g.setPosition({-kSize.x / 2 + 1.05f + 1.8f, -0.2f});
     make<Label>("num", "", 0.1f).hide();
-    auto& r = make<Button>("receive", "Claim", Vec2{1.45f, 0.62f}, Theme::leaf);
+    auto& r = applyStyle(make<Button>("receive", "Claim", Vec2{1.45f, 0.62f}), ButtonStyle::Primary);
     r.fontSize = 0.22f;
     r.setPosition({kSize.x / 2 - 0.9f, 0});
     auto& done = make<Node>("complete");
@@ -67,8 +69,7 @@ void VeachieveItem::init(const std::string& text, int status, int curNum) {
     icon->picture = icons[size_t(tier)];
     const bool claimable = status == 1 || status == 3;
     receive->picture = claimable ? receiveBgs[1] : receiveBgs[0];
-    receive->fill = claimable ? Theme::leaf : Theme::disabled;
-    receive->textColor = claimable ? Theme::cream : Theme::inkSoft;
+    applyStyle(*receive, claimable ? ButtonStyle::Primary : ButtonStyle::Waiting);
     receive->setVisible(status < 4);
     complete->setVisible(status >= 4);
 }
