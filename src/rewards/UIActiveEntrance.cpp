@@ -37,7 +37,7 @@ UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
     const float top = dialog.top();
     dialog.ribbon("Festive Feast", Theme::tomato);
     dialog.closeX([this] { onBtnClickClose(); });
-    activePart = &dialog.garland("❄  ✦  ❄  ✦  ❄");
+    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
     addLabel(card, "intro", "One festive dish a day. Cook them all for a feast of props!", {0, top - 1.75f},
              TextSize::small, Theme::inkSoft);
     days_ = &addLabel(card, "days", "", {0, top - 2.2f}, TextSize::body, Theme::tomatoDark);

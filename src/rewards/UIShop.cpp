@@ -73,7 +73,7 @@ UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) 
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.title("Pantry Shop", kTitleSize, kTitleInset);
-    activePart = &dialog.garland("❄  ✦  ❄  ✦  ❄");
+    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
     Panel& purse = addPanel(card, "purse", {0, top - kPurseInset}, kPurseSize, Theme::paper);
     purse.radius = kPurseSize.y / 2;
     addImage(purse, "coin", Config::ins ? Config::ins->gold : "ui.gold", {kCoinX, 0}, {kCoinSize, kCoinSize});

@@ -22,7 +22,7 @@ UISign::UISign(Random& random, Clock& clock) : Screen("uiSign", Kind::Popup), ra
     Panel& card = dialog.card();
     const float top = dialog.top();
     dialog.title("Daily Gift");
-    activePart = &dialog.garland("❄  ✦  ❄  ✦  ❄");
+    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
     dialog.closeX([this] { onBtnClickClose(); });
 
     // The calendar: days 1..4 on the first line, 5..7 on the second.
