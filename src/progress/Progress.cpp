@@ -310,14 +310,23 @@ void Progress::setSignGifts(const std::vector<PlayerData::gift>& gifts) {
 void Progress::restoreSelectionAfterCampaign() {
     auto* d = PlayerData::data;
     if (!d) return;
+    if (PlayerData::mission && PlayerData::missionCopy) {
+        restoreSelection(*d, *PlayerData::mission, *PlayerData::missionCopy);
+        return;
+    }
     d->preSelCountry = d->preSelCountryCopy;
     d->preSelMenu = d->preSelMenuCopy;
     d->preSelMenuItem = d->preSelMenuItemCopy;
-    if (PlayerData::mission && PlayerData::missionCopy) {
-        PlayerData::mission->country = PlayerData::missionCopy->country;
-        PlayerData::mission->menu = PlayerData::missionCopy->menu;
-        PlayerData::mission->menuItem = PlayerData::missionCopy->menuItem;
-    }
+}
+
+void Progress::restoreSelection(PlayerData::Data& d, PlayerData::MissionData& mission,
+                                const PlayerData::MissionData& copy) {
+    d.preSelCountry = d.preSelCountryCopy;
+    d.preSelMenu = d.preSelMenuCopy;
+    d.preSelMenuItem = d.preSelMenuItemCopy;
+    mission.country = copy.country;
+    mission.menu = copy.menu;
+    mission.menuItem = copy.menuItem;
 }
 
 void Progress::setMusicOn(bool on) {

@@ -112,6 +112,9 @@ public:
     // Leaving a campaign level: the selection and the mission go back to the normal-play level
     // kept aside when the campaign level started.
     void restoreSelectionAfterCampaign();
+    // The same on the given record and missions (copy: the one kept aside).
+    static void restoreSelection(PlayerData::Data& d, PlayerData::MissionData& mission,
+                                 const PlayerData::MissionData& copy);
     // The mission's level: the country, the dish (menu) and the item played next.
     void chooseCountry(int country);
     void chooseDish(int country, int menu);
