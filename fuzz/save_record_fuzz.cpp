@@ -3,7 +3,7 @@
 // what is written must read back to the same text.
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/PrefsStore.h"
+#include "platform/MemoryPrefsStore.h"
 #include "platform/Settings.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -18,26 +18,6 @@
 using namespace tarvo;
 
 namespace {
-
-class MemoryStore final : public PrefsStore {
-public:
-    std::optional<std::string> get(std::string_view key) const override {
-        auto it = values.find(std::string(key));
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    }
-    bool set(std::string_view key, std::string_view value) override {
-        values[std::string(key)] = std::string(value);
-        return true;
-    }
-    bool remove(std::string_view key) override { return values.erase(std::string(key)) > 0; }
-    std::vector<std::string> keys() const override {
-        std::vector<std::string> k;
-        for (const auto& [key, v] : values) k.push_back(key);
-        return k;
-    }
-    std::map<std::string, std::string> values;
-};
 
 std::unique_ptr<Config> config;
 const LocalTime kNow = makeLocalTime(2026, 5, 1, 12);
@@ -64,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!again || PlayerData::toText(*again) != once) std::abort();
     }
 
-    MemoryStore store;
+    MemoryPrefsStore store;
     store.values[PlayerData::kSaveKey] = text;
     ManualClock clock(kNow);
     PlayerData owner(*config, store, clock);

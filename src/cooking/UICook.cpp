@@ -16,10 +16,6 @@
 
 namespace tarvo {
 
-int UICook::fireLevel = 1;
-int UICook::seasoningLevel = 1;
-int UICook::timeLevel = 1;
-bool UICook::marrow = false;
 
 namespace {
 constexpr Vec2 kCard{6.8f, 10.6f};
@@ -42,13 +38,7 @@ const CfgFood* missionFood() {
 }
 }  // namespace
 
-void UICook::resetShared() {
-    fireLevel = seasoningLevel = timeLevel = 1;
-    marrow = false;
-}
-
 UICook::UICook(Random& random) : Screen("uiCook", Kind::Popup), random_(random) {
-    resetShared();  // a fresh game starts from the initial values
     DialogCard dialog(*this, kCard, {.fill = Theme::cream});
     Panel& card = dialog.card();
     float top = dialog.top();
@@ -223,6 +213,6 @@ void UICook::onBtnBeginClick() {
     placed.show();
 }
 
-void UICook::onBtnClickClose() { UIMgr::ins->popUi(); }
+void UICook::onBtnClickClose() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

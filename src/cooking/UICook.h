@@ -3,8 +3,8 @@
 // time) step through 1..5 every 0.2 s; each button freezes or restarts its gauge. The marrow
 // switch adds the marrow boost to the result (holding a marrow is enough, none is spent).
 // "Cook!" freezes everything, plays the cooking animation and then replaces this screen with
-// the cooking result. The stopped values and the switch are kept in the static fields below
-// for the result screen.
+// the cooking result. The stopped values and the switch are kept in the fields below for the
+// result screen.
 //
 // Script names: uiCook/card/fire, /seasoning, /time (the gauge buttons), /marrow (the switch),
 // /begin, /close; uiCook/card/gauge<i>/seg<k> (the segments), uiCook/card/marrowCount.
@@ -22,10 +22,11 @@ class UICook final : public Screen {
 public:
     static constexpr double kStepSeconds = 0.2;
 
-    static int fireLevel;
-    static int seasoningLevel;
-    static int timeLevel;
-    static bool marrow;
+    // The gauges and the marrow switch of the dish being cooked; the result screen reads them.
+    int fireLevel = 1;
+    int seasoningLevel = 1;
+    int timeLevel = 1;
+    bool marrow = false;
 
     explicit UICook(Random& random);
 
@@ -48,8 +49,6 @@ public:
     void onMarrowClick();
     void onBtnBeginClick();
     void onBtnClickClose();
-    // Resets the static cooking state (a fresh game starts from the initial values).
-    static void resetShared();
 
 protected:
     void onShow() override;

@@ -39,7 +39,7 @@ void UICookAward::setNum(int num) {
 }
 
 void UICookAward::onBtnClickClose() {
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
     if (!first) return;
     const auto& m = *PlayerData::mission;
     if (m.country == 0 && m.menu == 1) UIMgr::ins->pushUi(UIMgr::ins->uiUpgradeCard, false);
@@ -57,6 +57,6 @@ UIUpgradeCard::UIUpgradeCard() : Screen("uiUpgradeCard", Kind::Popup) {
 
 void UIUpgradeCard::onShow() { CookingProgress::addProp(*PlayerData::data, PlayerData::kUpgradeCard, 1); }
 
-void UIUpgradeCard::onBtnClickClose() { UIMgr::ins->popUi(); }
+void UIUpgradeCard::onBtnClickClose() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

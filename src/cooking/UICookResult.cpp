@@ -131,8 +131,10 @@ bool UICookResult::getScore() {
     in.stars.assign(dish->stars.begin(), dish->stars.end());
     in.fresh.assign(dish->fresh.begin(), dish->fresh.end());
     for (int i = 0; i < 3; ++i) in.targets[i] = i < int(food.factors.size()) ? food.factors[i] : 1;
-    in.levels = {UICook::fireLevel, UICook::seasoningLevel, UICook::timeLevel};
-    in.marrow = UICook::marrow;
+    if (const auto* cook = UIMgr::ins->get<UICook>()) {
+        in.levels = {cook->fireLevel, cook->seasoningLevel, cook->timeLevel};
+        in.marrow = cook->marrow;
+    }
     in.starBonus = CookingProgress::upgradeEffect(cfg, d, 2);
     in.freshBonus = CookingProgress::upgradeEffect(cfg, d, 3);
     in.levelBonus = CookingProgress::levelBonus(cfg, d);
@@ -237,7 +239,7 @@ void UICookResult::onBtnClickNext() {
     bool hasNext = m.country >= 0 && m.country < int(cs.size()) && m.menu + 1 < int(cs[m.country].foods.size());
     if ((m.menu == 4 && storyWaiting) || !hasNext) {
         // The country screen offers the story, or the next country once this one is done.
-        UIMgr::ins->popUi();
+        UIMgr::ins->popUi(this);
         UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup);
         return;
     }
@@ -248,7 +250,7 @@ void UICookResult::onBtnClickNext() {
 
 void UICookResult::onBtnClickClose() {
     UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
 }
 
 }  // namespace tarvo

@@ -216,7 +216,7 @@ void UICountryGroup::reset() {
         if (!locked) {
             ++unlocked;
             t.onTap = [d] {
-                PlayerData::mission->menu = d;
+                Progress::ins->chooseDish(d);
                 UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
             };
         }
@@ -245,7 +245,7 @@ void UICountryGroup::plot(int unlockedLevelNum) {
 }
 
 void UICountryGroup::onBtnClickSwitchCountry(int idx) {
-    PlayerData::mission->country = idx;
+    Progress::ins->chooseCountry(idx);
     reset();
     SoundMgr::ins->play(Config::ins->audios.btn, 1);
     const auto& guide = PlayerData::data->guide;
@@ -253,8 +253,7 @@ void UICountryGroup::onBtnClickSwitchCountry(int idx) {
 }
 
 void UICountryGroup::onBtnClickStart() {
-    PlayerData::mission->country = PlayerData::data->preSelCountry;
-    PlayerData::mission->menu = PlayerData::data->preSelMenu;
+    Progress::ins->chooseSelectedDish();
     UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
 }
 

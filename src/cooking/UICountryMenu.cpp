@@ -269,7 +269,7 @@ Routine UICountryMenu::freshnessAdd() {
     for (;;) {
         if (full && rainingTime >= 2.0f) {
             rain->hide();
-            UIMgr::ins->popUi();
+            UIMgr::ins->popUi(UIMgr::ins->uiNone);
             co_return;
         }
         co_await waitSeconds(0.04);

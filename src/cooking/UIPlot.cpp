@@ -101,7 +101,7 @@ void UIPlot::onClickDesc() {
     }
     auto& d = *PlayerData::data;
     CookingProgress::finishStory(d, plotIdx);
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
     auto g = [&](size_t i) { return i < d.guide.size() && d.guide[i]; };
     if (plotIdx == 1 && !g(3)) UIMgr::ins->showGuide(UIMgr::COUNTRY);
     if (plotIdx == 0 && !g(0)) UIMgr::ins->showGuide(UIMgr::MAIN);

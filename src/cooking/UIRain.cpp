@@ -40,8 +40,8 @@ void UIRain::update(double dt) {
 void UIRain::addFresh() {
     if (AdsHelper::ins && AdsHelper::ins->isVideoLoaded()) {
         UICountryMenu* menu = &uICountryMenu;
-        AdsHelper::ins->showVideo([menu](bool) {
-            UIMgr::ins->popUi();
+        AdsHelper::ins->showVideo([this, menu](bool) {
+            UIMgr::ins->popUi(this);
             menu->rainStart();
         });
     } else {
@@ -51,6 +51,6 @@ void UIRain::addFresh() {
     if (Tracker::ins) Tracker::ins->trackEvent("rain");
 }
 
-void UIRain::onBtnClickClose() { UIMgr::ins->popUi(); }
+void UIRain::onBtnClickClose() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

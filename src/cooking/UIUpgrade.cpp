@@ -1,5 +1,7 @@
 #include "cooking/UIUpgrade.h"
 
+#include "platform/Layout.h"
+
 #include "cooking/WrappedText.h"
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
@@ -124,19 +126,19 @@ UIUpgrade::UIUpgrade(AniQueue& aniQueue) : Node("upgrade"), aniQueue_(aniQueue) 
     goldNeed = &make<Label>("goldNeed", "", 0.26f);
     goldNeed->setPosition({1.5f, -1.4f});
 
-    Button& use = make<Button>("useCard", "Use card", Vec2{2.4f, 0.7f}, Color::rgb(0x7B5EA7));
+    Button& use = applyStyle(make<Button>("useCard", "Use card", Vec2{2.4f, 0.7f}), ButtonStyle::Offer);
     use.picture = "ui.upgrade.card";
     use.setPosition({-1.6f, -2.6f});
     use.onClick = [this] { onClickCard(); };
     cards[0] = &use;
-    Button& none = make<Button>("noCard", "No card", Vec2{2.4f, 0.7f}, Theme::disabled);
+    Button& none = applyStyle(make<Button>("noCard", "No card", Vec2{2.4f, 0.7f}), ButtonStyle::Waiting);
     none.setPosition({-1.6f, -2.6f});
     none.onClick = [this] { onClickCard(); };
     cards[1] = &none;
     Image& on = make<Image>("cardOn", "emoji:✅", Vec2{0.4f, 0.4f});
     on.setPosition({-0.55f, -2.35f});
     cards[2] = &on;
-    btnUpgrade = &make<Button>("buy", "Upgrade", Vec2{2.6f, 0.8f}, Theme::leaf);
+    btnUpgrade = &applyStyle(make<Button>("buy", "Upgrade", Vec2{2.6f, 0.8f}), ButtonStyle::Primary);
     btnUpgrade->setPosition({1.6f, -2.6f});
     btnUpgrade->onClick = [this] { onBtnUpdateClick(); };
 

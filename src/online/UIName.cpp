@@ -77,49 +77,52 @@ bool UIName::takeName(std::string& out) {
     return true;
 }
 
-void UIName::newPlayer() {
-    std::string typed;
-    if (!takeName(typed)) return;
+GameSvr* UIName::startRequest(std::string& typed) {
+    if (!takeName(typed)) return nullptr;
     GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
     if (!svr) {
         showError("The device has been registered.");
-        return;
+        return nullptr;
     }
     UIMgr::ins->pushUi(UIMgr::ins->uiLoading, false);
+    return svr;
+}
+
+void UIName::requestDone() {
+    UIMgr::ins->popUi(UIMgr::ins->uiLoading);
+    UIMgr::ins->popUi(UIMgr::ins->uiName);
+}
+
+void UIName::requestFailed() {
+    UIMgr::ins->popUi(UIMgr::ins->uiLoading);
+    showError("The device has been registered.");
+}
+
+void UIName::newPlayer() {
+    std::string typed;
+    GameSvr* svr = startRequest(typed);
+    if (!svr) return;
     const bool isMale = male->isOn();
     svr->newPlayer(
         typed,
-        [typed, isMale](std::string) {
+        [this, typed, isMale](std::string) {
             if (Progress::ins) Progress::ins->setName(typed, isMale ? 0 : 1);
-            UIMgr::ins->popUi(UIMgr::ins->uiLoading);
-            UIMgr::ins->popUi(UIMgr::ins->uiName);
+            requestDone();
         },
-        [this](std::string) {
-            UIMgr::ins->popUi(UIMgr::ins->uiLoading);
-            showError("The device has been registered.");
-        });
+        [this](std::string) { requestFailed(); });
 }
 
 void UIName::updateName() {
     std::string typed;
-    if (!takeName(typed)) return;
-    GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
-    if (!svr) {
-        showError("The device has been registered.");
-        return;
-    }
-    UIMgr::ins->pushUi(UIMgr::ins->uiLoading, false);
+    GameSvr* svr = startRequest(typed);
+    if (!svr) return;
     svr->updatePlayerName(
         typed,
-        [typed](std::string) {
+        [this, typed](std::string) {
             if (Progress::ins) Progress::ins->setName(typed);
-            UIMgr::ins->popUi(UIMgr::ins->uiLoading);
-            UIMgr::ins->popUi(UIMgr::ins->uiName);
+            requestDone();
         },
-        [this](std::string) {
-            UIMgr::ins->popUi(UIMgr::ins->uiLoading);
-            showError("The device has been registered.");
-        });
+        [this](std::string) { requestFailed(); });
 }
 
 void UIName::onBtnClickCancel() { UIMgr::ins->popUi(this); }

@@ -38,6 +38,11 @@ protected:
 
 private:
     bool takeName(std::string& out);
+    // The typed name is sent: none typed or no server shows the error and gives null; otherwise
+    // the loading screen goes up and the server is given.
+    GameSvr* startRequest(std::string& typed);
+    void requestDone();
+    void requestFailed();
     void showError(const std::string& text);
 
     ServerSource gameSvr_;

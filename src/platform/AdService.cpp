@@ -1,5 +1,7 @@
 #include "platform/AdService.h"
 
+#include "platform/Layout.h"
+
 #include "platform/Canvas.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
@@ -21,7 +23,7 @@ public:
         auto& title = make<Label>("title", "Kitchen TV", 0.4f, Theme::cream);
         title.setPosition({0, 2.6f});
         title.bold = true;
-        auto& close = make<Button>("close", "Close", Vec2{1.8f, 0.65f}, Theme::inkSoft);
+        auto& close = applyStyle(make<Button>("close", "Close", Vec2{1.8f, 0.65f}), ButtonStyle::Close);
         close.setPosition({0, -3.2f});
         close.onClick = [s = svc_] { s->closeEarly(); };
     }

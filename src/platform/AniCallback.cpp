@@ -17,11 +17,15 @@ void AniCallback::onShow() {
 
 Routine AniCallback::run() {
     co_await waitSeconds(waitTime_);
-    done_ = true;
-    auto cb = std::move(cb_);
-    cb_ = nullptr;
-    remove();
-    if (cb) cb();
+    finish(*this, done_, cb_);
+}
+
+void AniCallback::finish(Node& node, bool& done, std::function<void()>& cb) {
+    done = true;
+    auto run = std::move(cb);
+    cb = nullptr;
+    node.remove();
+    if (run) run();
 }
 
 }  // namespace tarvo

@@ -23,6 +23,10 @@ public:
     // A template's clone: same wait time, completion and picture.
     AniCallback(const AniCallback& o);
 
+    // How a timed animation ends: `done` is set, `node` leaves its parent and the completion
+    // runs once (taken out first, so the node may be gone when it runs).
+    static void finish(Node& node, bool& done, std::function<void()>& cb);
+
 protected:
     void onShow() override;
 

@@ -63,7 +63,7 @@ public:
     // The seasonal tree in the card's top-right corner, hidden until the screen shows it.
     Image& tree(float size = 0.6f);
     // A seasonal garland under the title, hidden until the screen shows it; returns its holder.
-    Node& garland(std::string text = "❄  ✦  ❄");
+    Node& garland(std::string text = "❄  ✨  ❄");
     // The square "X" in the card's top-right corner.
     Button& closeX(std::function<void()> onClick);
 

@@ -10,6 +10,7 @@ ButtonLook buttonLook(ButtonStyle style) {
     case ButtonStyle::Close: return {Theme::inkSoft, Theme::cream};
     case ButtonStyle::Offer: return {Theme::butter, Theme::ink};
     case ButtonStyle::Tab: return {Theme::tomato.withAlpha(0), Theme::cream};
+    case ButtonStyle::Waiting: return {Theme::disabled, Theme::inkSoft};
     }
     return {Theme::tomato, Theme::cream};
 }

@@ -57,7 +57,8 @@ struct ButtonSize {
 //   Close      leaving or going back (Close, X, Dish)           soft ink
 //   Offer      something given or bought (gift, refresh card)   butter with ink text
 //   Tab        a tab header: no fill of its own                 clear
-enum class ButtonStyle { Primary, Secondary, Accent, Close, Offer, Tab };
+//   Waiting    not yet available, still answers a tap           grey with soft ink text
+enum class ButtonStyle { Primary, Secondary, Accent, Close, Offer, Tab, Waiting };
 
 struct ButtonLook {
     Color fill;

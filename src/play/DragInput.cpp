@@ -35,7 +35,7 @@ void DragInput::step() {
                 g.old_miny = b.y;
                 g.old_maxy = b.y + int(e.y) - 1;
             }
-            if (g.mouseClickProp && g.mouseClickProp->type) g.takeBuffProp(g.mouseClickProp);
+            if (g.mouseClickProp && g.mouseClickProp->type) g.props().takeBuffProp(g.mouseClickProp);
             g.mouseClickProp = nullptr;  // taken or not, it is not kept across frames
         }
     }
@@ -47,7 +47,7 @@ void DragInput::step() {
         if (after != before) {
             const auto& b = piece->getCfgBlock();
             Vec2 e = piece->extent();
-            g.propTigger(b.x, b.x + int(e.x) - 1, b.y, b.y + int(e.y) - 1);
+            g.props().propTigger(b.x, b.x + int(e.x) - 1, b.y, b.y + int(e.y) - 1);
             g.stage->recordState();
             if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
         }

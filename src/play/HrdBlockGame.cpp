@@ -156,7 +156,7 @@ void HrdBlockGame::restart() {
     mouseSelectBlock = nullptr;
     mouseClickProp = nullptr;
     beginAni();
-    clearBuff();
+    props_.clearBuff();
     progress->setValue(1.f);
     pauseTiming();  // and the resumes of the level before are dropped
     continueTiming(10);
@@ -317,20 +317,6 @@ void HrdBlockGame::showFinish(int stars, bool campaign) {
 void HrdBlockGame::storeStarAndCrown() {
     if (Progress::ins) Progress::ins->storeStarAndCrown();
 }
-
-// --- Props and debuffs ---
-
-void HrdBlockGame::takeBuffProp(Prop* prop) { props_.takeBuffProp(prop); }
-void HrdBlockGame::propTigger(int minx, int maxx, int miny, int maxy) { props_.propTigger(minx, maxx, miny, maxy); }
-void HrdBlockGame::debuffTigger(int item, Vec2 worldPos) { props_.debuffTigger(item, worldPos); }
-void HrdBlockGame::pepper(Vec2 worldPos) { props_.pepper(worldPos); }
-void HrdBlockGame::chili(Vec2 worldPos) { props_.chili(worldPos); }
-void HrdBlockGame::sugar() { props_.sugar(); }
-void HrdBlockGame::salt() { props_.salt(); }
-void HrdBlockGame::water() { props_.water(); }
-void HrdBlockGame::ice() { props_.ice(); }
-void HrdBlockGame::clearDebuff() { props_.clearDebuff(); }
-void HrdBlockGame::clearBuff() { props_.clearBuff(); }
 
 void HrdBlockGame::draw(Canvas& c) const {
     int country = PlayerData::mission ? PlayerData::mission->country : 0;

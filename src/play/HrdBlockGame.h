@@ -99,17 +99,7 @@ public:
     void storeStarAndCrown();
 
     // Props and debuffs.
-    void takeBuffProp(Prop* prop);
-    void propTigger(int minx, int maxx, int miny, int maxy);
-    void debuffTigger(int item, Vec2 worldPos);
-    void pepper(Vec2 worldPos);
-    void chili(Vec2 worldPos);
-    void sugar();
-    void salt();
-    void water();
-    void ice();
-    void clearDebuff();
-    void clearBuff();
+    PlayProps& props() { return props_; }
 
     // The message of the last level that could not be started, or "".
     const std::string& levelError() const { return levelError_; }

@@ -81,7 +81,7 @@ void PlayProps::sugar() {
         auto ani = std::make_unique<PlayAni>(PlayAni::Kind::SugarClear, "sugar0");
         ani->setWaitTime(3.2);
         ani->setCb([g, self] {
-            if (self.get()) g->clearDebuff();
+            if (self.get()) g->props().clearDebuff();
         });
         g_.sugarContent->add(std::move(ani));
     } else {

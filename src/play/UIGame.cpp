@@ -124,10 +124,10 @@ UIGame::UIGame() : Screen("uiGame", Kind::Base) {
         Button& b = addButton(*this, "prop" + std::to_string(i), "", PlayHud::prop(i), PlayHud::propSize,
                               [this, i] {
                                   if (!game) return;
-                                  if (i == 0) game->sugar();
-                                  if (i == 1) game->salt();
-                                  if (i == 2) game->water();
-                                  if (i == 3) game->ice();
+                                  if (i == 0) game->props().sugar();
+                                  if (i == 1) game->props().salt();
+                                  if (i == 2) game->props().water();
+                                  if (i == 3) game->props().ice();
                               },
                               Theme::cream);
         b.picture = pic;

@@ -89,7 +89,7 @@ void UIPause::onBtnClickContinue() {
 void UIPause::onBtnClickReset() {
     if (!UIMgr::ins) return;
     UIMgr::ins->popUi(this);
-    if (PlayerData::mission) PlayerData::mission->curStep = 0;
+    if (Progress::ins) Progress::ins->resetSteps();
     Screen* notice = UIMgr::ins->uiNotice;
     if (!isBuilt(notice)) {
         // No attempt notice yet: the retry plays at once.

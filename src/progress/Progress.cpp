@@ -275,17 +275,58 @@ void Progress::selectLevel(int country, int menu, int item) {
     d->preSelMenuItem = item;
 }
 
+void Progress::chooseCountry(int country) {
+    if (PlayerData::mission) PlayerData::mission->country = country;
+}
+
+void Progress::chooseDish(int country, int menu) {
+    if (!PlayerData::mission) return;
+    PlayerData::mission->country = country;
+    PlayerData::mission->menu = menu;
+}
+
+void Progress::chooseDish(int menu) {
+    if (PlayerData::mission) PlayerData::mission->menu = menu;
+}
+
+void Progress::chooseLevel(int country, int menu, int item) {
+    if (!PlayerData::mission) return;
+    chooseDish(country, menu);
+    PlayerData::mission->menuItem = item;
+}
+
+void Progress::chooseSelectedDish() {
+    if (PlayerData::data) chooseDish(PlayerData::data->preSelCountry, PlayerData::data->preSelMenu);
+}
+
+void Progress::resetSteps() {
+    if (PlayerData::mission) PlayerData::mission->curStep = 0;
+}
+
+void Progress::setSignGifts(const std::vector<PlayerData::gift>& gifts) {
+    if (PlayerData::data) PlayerData::data->gifts = gifts;
+}
+
 void Progress::restoreSelectionAfterCampaign() {
     auto* d = PlayerData::data;
     if (!d) return;
+    if (PlayerData::mission && PlayerData::missionCopy) {
+        restoreSelection(*d, *PlayerData::mission, *PlayerData::missionCopy);
+        return;
+    }
     d->preSelCountry = d->preSelCountryCopy;
     d->preSelMenu = d->preSelMenuCopy;
     d->preSelMenuItem = d->preSelMenuItemCopy;
-    if (PlayerData::mission && PlayerData::missionCopy) {
-        PlayerData::mission->country = PlayerData::missionCopy->country;
-        PlayerData::mission->menu = PlayerData::missionCopy->menu;
-        PlayerData::mission->menuItem = PlayerData::missionCopy->menuItem;
-    }
+}
+
+void Progress::restoreSelection(PlayerData::Data& d, PlayerData::MissionData& mission,
+                                const PlayerData::MissionData& copy) {
+    d.preSelCountry = d.preSelCountryCopy;
+    d.preSelMenu = d.preSelMenuCopy;
+    d.preSelMenuItem = d.preSelMenuItemCopy;
+    mission.country = copy.country;
+    mission.menu = copy.menu;
+    mission.menuItem = copy.menuItem;
 }
 
 void Progress::setMusicOn(bool on) {

@@ -112,6 +112,20 @@ public:
     // Leaving a campaign level: the selection and the mission go back to the normal-play level
     // kept aside when the campaign level started.
     void restoreSelectionAfterCampaign();
+    // The same on the given record and missions (copy: the one kept aside).
+    static void restoreSelection(PlayerData::Data& d, PlayerData::MissionData& mission,
+                                 const PlayerData::MissionData& copy);
+    // The mission's level: the country, the dish (menu) and the item played next.
+    void chooseCountry(int country);
+    void chooseDish(int country, int menu);
+    void chooseDish(int menu);
+    void chooseLevel(int country, int menu, int item);
+    // The mission goes to the dish selected last (preSel...).
+    void chooseSelectedDish();
+    // The running attempt starts over: its step count goes back to 0.
+    void resetSteps();
+    // The gifts offered for the next sign-in.
+    void setSignGifts(const std::vector<PlayerData::gift>& gifts);
     void setMusicOn(bool on);
     void setEffectOn(bool on);
     void setShakeOn(bool on);

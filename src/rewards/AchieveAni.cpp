@@ -1,5 +1,6 @@
 #include "rewards/AchieveAni.h"
 
+#include "platform/AniCallback.h"
 #include "platform/Engine.h"
 
 #include <algorithm>
@@ -49,12 +50,7 @@ Routine AchieveAni::run() {
 }
 
 void AchieveAni::finishNow() {
-    if (done_) return;
-    done_ = true;
-    auto cb = std::move(cb_);
-    cb_ = nullptr;
-    remove();
-    if (cb) cb();
+    if (!done_) AniCallback::finish(*this, done_, cb_);
 }
 
 }  // namespace tarvo

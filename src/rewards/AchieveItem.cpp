@@ -1,30 +1,11 @@
 #include "rewards/AchieveItem.h"
 
+#include "rewards/AchieveRow.h"
+
 namespace tarvo {
 
 AchieveItem::AchieveItem() : Cloneable("row") {
-    setSize(kSize);
-    make<Image>("bg", bgs[0], kSize);
-    make<Image>("icon", icons[0], Vec2{0.72f, 0.72f}).setPosition({-kSize.x / 2 + 0.55f, 0});
-    auto& d = make<Label>("desc", "", 0.27f, Theme::ink);
-    d.bold = true;
-    d.align = Align::Left;
-    d.setSize({3.6f, 0.4f});
-    d.setPosition({-kSize.x / 2 + 1.05f + 1.8f, 0.2f});
-    auto& c = make<Label>("condition", "", 0.19f, Theme::inkSoft);
-    c.align = Align::Left;
-    c.setSize({3.6f, 0.4f});
-    c.setPosition({-kSize.x / 2 + 1.05f + 1.8f, -0.2f});
-    make<Label>("num", "", 0.1f).hide();
-    auto& r = make<Button>("receive", "Claim", Vec2{1.45f, 0.62f}, Theme::leaf);
-    r.fontSize = 0.22f;
-    r.setPosition({kSize.x / 2 - 0.9f, 0});
-    auto& done = make<Node>("complete");
-    done.setPosition({kSize.x / 2 - 0.9f, 0});
-    done.make<Image>("stamp", "emoji:✅", Vec2{0.42f, 0.42f}).setPosition({-0.42f, 0});
-    auto& dl = done.make<Label>("text", "Done", 0.22f, Theme::leafDark);
-    dl.bold = true;
-    dl.setPosition({0.2f, 0});
+    AchieveRow::build(*this, bgs[0], icons[0], 0.72f, "condition");
     bind();
 }
 
@@ -55,9 +36,7 @@ void AchieveItem::init(const std::string& title, const std::string& content, int
     }
     bg->picture = bgs[0];
     icon->picture = icons[0];
-    receive->picture = reach <= 0 ? receiveBgs[0] : receiveBgs[1];
-    receive->fill = reach <= 0 ? Theme::disabled : Theme::leaf;
-    receive->textColor = reach <= 0 ? Theme::inkSoft : Theme::cream;
+    AchieveRow::styleClaim(*receive, reach <= 0 ? receiveBgs[0] : receiveBgs[1], reach > 0);
     receive->show();
     complete->hide();
 }

@@ -3,6 +3,7 @@
 // (muted until it is reached) or the received mark. `num` holds the row's index for the claim.
 
 #include "platform/Widgets.h"
+#include "rewards/AchieveRow.h"
 
 #include <array>
 #include <string>
@@ -11,7 +12,7 @@ namespace tarvo {
 
 class AchieveItem final : public Cloneable<AchieveItem, Node> {
 public:
-    static constexpr Vec2 kSize{6.5f, 1.08f};
+    static constexpr Vec2 kSize = AchieveRow::kSize;
     AchieveItem();
     AchieveItem(const AchieveItem& o);
 

@@ -59,19 +59,9 @@ std::array<int, 3> CampaignProgress::drawLevel(const Config& cfg, Random& random
     return {c, m, k};
 }
 
-void CampaignProgress::restoreSelection(PlayerData::Data& d, PlayerData::MissionData& mission,
-                                        const PlayerData::MissionData& copy) {
-    d.preSelCountry = d.preSelCountryCopy;
-    d.preSelMenu = d.preSelMenuCopy;
-    d.preSelMenuItem = d.preSelMenuItemCopy;
-    mission.country = copy.country;
-    mission.menu = copy.menu;
-    mission.menuItem = copy.menuItem;
-}
-
 void CampaignProgress::completeLevel(const Config& cfg, PlayerData::Data& d, PlayerData::MissionData& mission,
                                      const PlayerData::MissionData& copy, LocalTime now) {
-    restoreSelection(d, mission, copy);
+    Progress::restoreSelection(d, mission, copy);
     d.lastActiveDay = now;
     d.activeLevel = std::min(level(cfg, d) + 1, levelCount(cfg));
 }

@@ -42,9 +42,6 @@ public:
     static void enter(PlayerData::Data& d, const PlayerData::MissionData& mission, PlayerData::MissionData& copy);
     // The menu item a campaign level plays: a country, a dish of it, a menu item of that dish.
     static std::array<int, 3> drawLevel(const Config& cfg, Random& random);
-    // The normal selection and mission back from their copies.
-    static void restoreSelection(PlayerData::Data& d, PlayerData::MissionData& mission,
-                                 const PlayerData::MissionData& copy);
     // A campaign level's pass is closed: the selection restored, the level counted, stamped `now`.
     static void completeLevel(const Config& cfg, PlayerData::Data& d, PlayerData::MissionData& mission,
                               const PlayerData::MissionData& copy, LocalTime now);

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "rewards/AchieveAni.h"
 #include "rewards/AchieveItem.h"
 #include "progress/AchieveProgress.h"
@@ -193,10 +194,9 @@ void UIAchieve::openDish(int country, int menu) {
         }
         return;
     }
-    PlayerData::mission->country = country;
-    PlayerData::mission->menu = menu;
+    Progress::ins->chooseDish(country, menu);
     UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
 }
 
 // A member, not a free function: clang 14 with the fuzzing sanitizers cannot compile a coroutine
@@ -287,6 +287,6 @@ void UIAchieve::finishDish(int dish, int tier) {
     queue_.completedAni();
 }
 
-void UIAchieve::onBtnClickClose() { UIMgr::ins->popUi(); }
+void UIAchieve::onBtnClickClose() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

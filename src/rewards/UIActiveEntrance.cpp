@@ -37,7 +37,7 @@ UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
     const float top = dialog.top();
     dialog.ribbon("Festive Feast", Theme::tomato);
     dialog.closeX([this] { onBtnClickClose(); });
-    activePart = &dialog.garland("❄  ✦  ❄  ✦  ❄");
+    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
     addLabel(card, "intro", "One festive dish a day. Cook them all for a feast of props!", {0, top - 1.75f},
              TextSize::small, Theme::inkSoft);
     days_ = &addLabel(card, "days", "", {0, top - 2.2f}, TextSize::body, Theme::tomatoDark);
@@ -154,7 +154,7 @@ void UIActiveEntrance::onBtnClickEnter() {
     CampaignProgress::enter(*PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy);
     auto [c, m, k] = CampaignProgress::drawLevel(*Config::ins, random_);
     UIMgr::ins->startGame(c, m, k);
-    UIMgr::ins->popUi();
+    UIMgr::ins->popUi(this);
 }
 
 void UIActiveEntrance::onBtnClickResign() {
@@ -180,6 +180,6 @@ void UIActiveEntrance::onBtnClickReceive() {
     pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
 }
 
-void UIActiveEntrance::onBtnClickClose() { UIMgr::ins->popUi(); }
+void UIActiveEntrance::onBtnClickClose() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

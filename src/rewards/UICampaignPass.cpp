@@ -16,7 +16,7 @@ UICampaignPass::UICampaignPass(Clock& clock) : Screen("uiCampaignPass", Kind::Po
     DialogCard dialog(*this, kCardSize, {.fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     dialog.ribbon("Dish ready!", Theme::leaf);
-    activePart = &dialog.garland("❄  ✦  ❄");
+    activePart = &dialog.garland("❄  ✨  ❄");
     Panel& glow = addPanel(card, "glow", {0, 0.3f}, {2.4f, 2.4f}, Theme::butter.withAlpha(120));
     glow.radius = 1.3f;
     glow.dropShadow = false;
@@ -35,7 +35,7 @@ void UICampaignPass::onShow() {
 
 void UICampaignPass::onBtnClickClose() {
     UIMgr& ui = *UIMgr::ins;
-    ui.popUi();
+    ui.popUi(this);
     CampaignProgress::completeLevel(*Config::ins, *PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy,
                                     clock_.now());
     ui.switchMainUi(ui.uiMain);

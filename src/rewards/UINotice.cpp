@@ -11,8 +11,6 @@
 
 namespace tarvo {
 
-bool UINotice::gaming = false;
-
 namespace {
 // The attempt counter of the mission's menu item, or null when the record has none.
 int* attemptsUsed() { return Progress::ins ? Progress::ins->current().attemptsUsed() : nullptr; }
@@ -54,8 +52,6 @@ UINotice::UINotice() : Screen("uiNotice", Kind::Popup) {
     cards = &addLabel(card, "cards", "", {0, kCardsY}, TextSize::small, Theme::inkSoft);
     dialog.closeX([this] { onBtnClickClose(); });
 }
-
-UINotice::~UINotice() { gaming = false; }
 
 void UINotice::onShow() {
     const auto& guide = PlayerData::data->guide;

@@ -14,10 +14,9 @@ class UINotice final : public Screen, public AttemptNotice {
 public:
     static constexpr int kDailyLimit = 3;
     // Set when the notice was opened from a paused level run; cleared only by closing it.
-    static bool gaming;
+    bool gaming = false;
 
     UINotice();
-    ~UINotice() override;
     Label* text;
     Button* play;
     Button* refresh;

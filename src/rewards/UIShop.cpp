@@ -14,8 +14,6 @@
 
 namespace tarvo {
 
-bool UIShop::gaming = false;
-
 namespace {
 void track(const char* event) {
     if (Tracker::ins) Tracker::ins->trackEvent(event);
@@ -75,7 +73,7 @@ UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) 
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.title("Pantry Shop", kTitleSize, kTitleInset);
-    activePart = &dialog.garland("❄  ✦  ❄  ✦  ❄");
+    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
     Panel& purse = addPanel(card, "purse", {0, top - kPurseInset}, kPurseSize, Theme::paper);
     purse.radius = kPurseSize.y / 2;
     addImage(purse, "coin", Config::ins ? Config::ins->gold : "ui.gold", {kCoinX, 0}, {kCoinSize, kCoinSize});
@@ -122,8 +120,6 @@ UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) 
         if (i + 1 == cat.packs.size()) b.make<UIEffectPlayer>("sparkle", kSparkleSize);  // the grandest pack
     }
 }
-
-UIShop::~UIShop() { gaming = false; }
 
 int UIShop::goldPackPrice() {
     const CfgShop& cat = Config::ins->shop;

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "rewards/SignItem.h"
 #include "platform/UIMgr.h"
 
@@ -21,7 +22,7 @@ UISign::UISign(Random& random, Clock& clock) : Screen("uiSign", Kind::Popup), ra
     Panel& card = dialog.card();
     const float top = dialog.top();
     dialog.title("Daily Gift");
-    activePart = &dialog.garland("❄  ✦  ❄  ✦  ❄");
+    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
     dialog.closeX([this] { onBtnClickClose(); });
 
     // The calendar: days 1..4 on the first line, 5..7 on the second.
@@ -86,7 +87,7 @@ void UISign::firstStart() {
 }
 
 void UISign::refreshGifts() {
-    PlayerData::data->gifts = SignGifts::giftFor(PlayerData::data->signNum, random_);
+    Progress::ins->setSignGifts(SignGifts::giftFor(PlayerData::data->signNum, random_));
     signShow();
 }
 
@@ -148,6 +149,6 @@ void UISign::onBtnClickSign() {
     refreshGifts();
 }
 
-void UISign::onBtnClickClose() { UIMgr::ins->popUi(); }
+void UISign::onBtnClickClose() { UIMgr::ins->popUi(this); }
 
 }  // namespace tarvo

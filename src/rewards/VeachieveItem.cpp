@@ -1,5 +1,7 @@
 #include "rewards/VeachieveItem.h"
 
+#include "rewards/AchieveRow.h"
+
 namespace tarvo {
 
 namespace {
@@ -15,30 +17,8 @@ const char* goalText(int status) {
 }  // namespace
 
 VeachieveItem::VeachieveItem() : Cloneable("row") {
-    setSize(kSize);
-    auto& o = make<Button>("open", "", kSize, Theme::paper.withAlpha(0));
-    (void)o;
-    make<Image>("bg", bgs[0], kSize);
-    make<Image>("icon", icons[0], Vec2{0.8f, 0.8f}).setPosition({-kSize.x / 2 + 0.55f, 0});
-    auto& d = make<Label>("desc", "", 0.27f, Theme::ink);
-    d.bold = true;
-    d.align = Align::Left;
-    d.setSize({3.6f, 0.4f});
-    d.setPosition({-kSize.x / 2 + 1.05f + 1.8f, 0.2f});
-    auto& g = make<Label>("goal", "", 0.19f, Theme::inkSoft);
-    g.align = Align::Left;
-    g.setSize({3.6f, 0.4f});
-    g.setPosition({-kSize.x / 2 + 1.05f + 1.8f, -0.2f});
-    make<Label>("num", "", 0.1f).hide();
-    auto& r = make<Button>("receive", "Claim", Vec2{1.45f, 0.62f}, Theme::leaf);
-    r.fontSize = 0.22f;
-    r.setPosition({kSize.x / 2 - 0.9f, 0});
-    auto& done = make<Node>("complete");
-    done.setPosition({kSize.x / 2 - 0.9f, 0});
-    done.make<Image>("stamp", "emoji:✅", Vec2{0.42f, 0.42f}).setPosition({-0.42f, 0});
-    auto& dl = done.make<Label>("text", "Done", 0.22f, Theme::leafDark);
-    dl.bold = true;
-    dl.setPosition({0.2f, 0});
+    make<Button>("open", "", kSize, Theme::paper.withAlpha(0));  // the row itself, beneath the rest
+    AchieveRow::build(*this, bgs[0], icons[0], 0.8f, "goal");
     bind();
 }
 
@@ -66,9 +46,7 @@ void VeachieveItem::init(const std::string& text, int status, int curNum) {
     bg->picture = bgs[size_t(tier)];
     icon->picture = icons[size_t(tier)];
     const bool claimable = status == 1 || status == 3;
-    receive->picture = claimable ? receiveBgs[1] : receiveBgs[0];
-    receive->fill = claimable ? Theme::leaf : Theme::disabled;
-    receive->textColor = claimable ? Theme::cream : Theme::inkSoft;
+    AchieveRow::styleClaim(*receive, claimable ? receiveBgs[1] : receiveBgs[0], claimable);
     receive->setVisible(status < 4);
     complete->setVisible(status >= 4);
 }

@@ -4,6 +4,7 @@
 // itself) leads to the dish.
 
 #include "platform/Widgets.h"
+#include "rewards/AchieveRow.h"
 
 #include <array>
 #include <string>
@@ -12,7 +13,7 @@ namespace tarvo {
 
 class VeachieveItem final : public Cloneable<VeachieveItem, Node> {
 public:
-    static constexpr Vec2 kSize{6.5f, 1.08f};
+    static constexpr Vec2 kSize = AchieveRow::kSize;
     VeachieveItem();
     VeachieveItem(const VeachieveItem& o);
 

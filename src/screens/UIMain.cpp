@@ -163,14 +163,12 @@ Routine UIMain::showAchieveAni() {
 }
 
 void UIMain::reset() {
-    auto& d = *PlayerData::data;
+    const auto& d = *PlayerData::data;
     if (!d.guide.empty() && d.guide[0]) return;
     // The first level run: the first item of the first dish of the first country, with one salt.
-    if (Progress::ins) Progress::ins->giveTutorialSalt();
-    auto& m = *PlayerData::mission;
-    m.country = 0;
-    m.menu = 0;
-    m.menuItem = 0;
+    if (!Progress::ins) return;
+    Progress::ins->giveTutorialSalt();
+    Progress::ins->chooseLevel(0, 0, 0);
 }
 
 bool UIMain::isOneDay(LocalTime t1, LocalTime t2) {

@@ -62,7 +62,7 @@ TEST_F(AroundLevelTest, ThreeAttemptsADayThenRefreshCards) {
     auto& notice = screen<UINotice>(ui().uiNotice);
     notice.setGaming(true);
     ASSERT_EQ(script("tap uiNotice/card/close"), "");
-    EXPECT_FALSE(UINotice::gaming);
+    EXPECT_FALSE(notice.gaming);
     EXPECT_EQ(top(), "");
 }
 
@@ -205,9 +205,9 @@ TEST_F(AroundLevelTest, ClosingTheNoticeOrShopOfARunResumesItsTiming) {
     ui().pushUi(ui().uiPause, true);
     ASSERT_EQ(script("tap uiPause/card/retry"), "");
     EXPECT_EQ(top(), "uiNotice");
-    EXPECT_TRUE(UINotice::gaming);
+    EXPECT_TRUE(screen<UINotice>(ui().uiNotice).gaming);
     ASSERT_EQ(script("tap uiNotice/card/close\nframes 2"), "");
-    EXPECT_FALSE(UINotice::gaming);
+    EXPECT_FALSE(screen<UINotice>(ui().uiNotice).gaming);
     EXPECT_TRUE(run->gaming);
     EXPECT_EQ(base(), "uiGame");
 

@@ -49,14 +49,6 @@ protected:
                 return std::string(entrance().button[i]->name()) + (entrance().button[i]->enabled() ? "" : " (off)");
         return "none";
     }
-    void restartAt(LocalTime now) {
-        game->runSeconds(1.2);
-        game.reset();
-        options.now = now;
-        start();
-        game->runFrames(2);
-        data().guide[0] = true;
-    }
 };
 
 TEST_F(CampaignTest, RemainingDaysAndTheActionOffered) {

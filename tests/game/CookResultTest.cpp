@@ -18,12 +18,13 @@ protected:
         mission().menu = m;
         ui().switchMainUi(ui().uiCountryMenus);
         const auto& f = Config::ins->countries[c].foods[m].factors;
-        UICook::fireLevel = std::max(1, f[0]) + off;
-        UICook::seasoningLevel = std::max(1, f[1]);
-        UICook::timeLevel = std::max(1, f[2]);
-        UICook::marrow = marrow;
+        cookScreen().fireLevel = std::max(1, f[0]) + off;
+        cookScreen().seasoningLevel = std::max(1, f[1]);
+        cookScreen().timeLevel = std::max(1, f[2]);
+        cookScreen().marrow = marrow;
         ui().pushUi(ui().uiCookResult, true);
     }
+    UICook& cookScreen() { return screen<UICook>(ui().uiCook); }
     UICookResult& result() { return screen<UICookResult>(ui().uiCookResult); }
     int props0to3() {
         int n = 0;

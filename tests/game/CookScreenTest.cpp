@@ -28,19 +28,19 @@ TEST_F(CookScreenTest, GaugesStepWrapFreezeAndResume) {
     openDish(0, 0);
     ASSERT_EQ(script("tap uiCountryMenus/cook"), "");
     EXPECT_EQ(top(), "uiCook");
-    UICook::fireLevel = 5;
+    cook().fireLevel = 5;
     cook().tipTime = 0;
     game->runSeconds(0.22);
-    EXPECT_EQ(UICook::fireLevel, 1);  // 5 steps to 1
+    EXPECT_EQ(cook().fireLevel, 1);  // 5 steps to 1
     ASSERT_EQ(script("tap uiCook/card/fire"), "");
-    int frozen = UICook::fireLevel, seasoning = UICook::seasoningLevel;
+    int frozen = cook().fireLevel, seasoning = cook().seasoningLevel;
     game->runSeconds(0.5);
-    EXPECT_EQ(UICook::fireLevel, frozen);
-    EXPECT_NE(UICook::seasoningLevel, seasoning);
+    EXPECT_EQ(cook().fireLevel, frozen);
+    EXPECT_NE(cook().seasoningLevel, seasoning);
     ASSERT_EQ(script("tap uiCook/card/fire"), "");
     cook().tipTime = 0;
     game->runSeconds(0.22);
-    EXPECT_EQ(UICook::fireLevel, frozen % 5 + 1);  // resumes from the frozen value
+    EXPECT_EQ(cook().fireLevel, frozen % 5 + 1);  // resumes from the frozen value
 }
 
 TEST_F(CookScreenTest, MarrowSwitchNeedsAMarrowAndTheTutorialGivesOnePerTimePress) {
@@ -52,14 +52,14 @@ TEST_F(CookScreenTest, MarrowSwitchNeedsAMarrowAndTheTutorialGivesOnePerTimePres
     ASSERT_EQ(script("tap uiCook/card/marrow"), "");
     EXPECT_EQ(top(), "uiError");
     EXPECT_EQ(label("uiError/card/error"), "Lack of resources");
-    EXPECT_FALSE(UICook::marrow);
+    EXPECT_FALSE(cook().marrow);
     game->runSeconds(2.1);
     ASSERT_EQ(script("tap uiCook/card/time\ntap uiCook/card/time"), "");
     EXPECT_EQ(marrow(), 2);
     ASSERT_EQ(script("tap uiCook/card/marrow"), "");
-    EXPECT_TRUE(UICook::marrow);
+    EXPECT_TRUE(cook().marrow);
     ASSERT_EQ(script("tap uiCook/card/marrow"), "");
-    EXPECT_FALSE(UICook::marrow);
+    EXPECT_FALSE(cook().marrow);
     EXPECT_EQ(marrow(), 2);  // the switch spends nothing
 
     data().guide[2] = true;  // after the tutorial the time button gives nothing
@@ -73,11 +73,11 @@ TEST_F(CookScreenTest, BeginFreezesTheGaugesPlaysTheAnimationAndOpensTheResult) 
     ui().pushUi(ui().uiCook, true);
     game->runFrames(5);
     ASSERT_EQ(script("tap uiCook/card/begin"), "");
-    int f = UICook::fireLevel, s = UICook::seasoningLevel, t = UICook::timeLevel;
+    int f = cook().fireLevel, s = cook().seasoningLevel, t = cook().timeLevel;
     EXPECT_TRUE(data().guide[2]);
     game->runSeconds(1.0);
     EXPECT_EQ(top(), "uiCook");  // the animation plays over it
-    EXPECT_EQ(std::make_tuple(UICook::fireLevel, UICook::seasoningLevel, UICook::timeLevel), std::make_tuple(f, s, t));
+    EXPECT_EQ(std::make_tuple(cook().fireLevel, cook().seasoningLevel, cook().timeLevel), std::make_tuple(f, s, t));
     game->runSeconds(3.0);
     EXPECT_EQ(top(), "uiCookResult");
     EXPECT_EQ(ui().uiStack.size(), 1u);

@@ -37,6 +37,16 @@ protected:
         auto labels = game->dump()["labels"];
         return labels.contains(path) ? labels[path].get<std::string>() : "<none>";
     }
+    // Restarts the game on the same user folder at another time (the record is saved first), past
+    // the first tutorial.
+    void restartAt(LocalTime now) {
+        game->runSeconds(1.2);
+        game.reset();
+        options.now = now;
+        start();
+        game->runFrames(2);
+        data().guide[0] = true;
+    }
     std::string top() { return ui().uiStack.empty() ? "" : ui().fieldName(ui().uiStack.back()); }
     std::string base() { return ui().fieldName(ui().baseScreen()); }
     std::string logText() {

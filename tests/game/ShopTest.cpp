@@ -159,7 +159,7 @@ TEST_F(ShopTest, FailedStoreStartAndClosing) {
     open();
     shop().setGaming();
     ASSERT_EQ(script("tap uiShop/card/close"), "");
-    EXPECT_FALSE(UIShop::gaming);
+    EXPECT_FALSE(shop().gaming);
     EXPECT_EQ(top(), "uiError");
 }
 

@@ -94,15 +94,6 @@ protected:
         ui().pushUi(ui().uiSign, true);
         game->runFrames(1);
     }
-    // Restarts the game on the same user folder at another time (the record is saved first).
-    void restartAt(LocalTime now) {
-        game->runSeconds(1.2);
-        game.reset();
-        options.now = now;
-        start();
-        game->runFrames(2);
-        data().guide[0] = true;
-    }
     Counts props() {
         Counts c{};
         for (int i = 0; i < 6; ++i) c[i] = data().props[i].number;

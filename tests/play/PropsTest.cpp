@@ -77,8 +77,8 @@ TEST_F(PropsTest, ADebuffFiresOnlyWhereTheMovedBlockNewlyStands) {
 
 TEST_F(PropsTest, TwoChilisMakeEveryCellCostThree) {
     startLevel(0, 0, 0);
-    ctl().chili({0, 0});
-    ctl().chili({0, 0});
+    ctl().props().chili({0, 0});
+    ctl().props().chili({0, 0});
     EXPECT_EQ(ctl().double_step, 3);
     ASSERT_EQ("", script("drag 0 1 0\nwait 0.3"));
     EXPECT_EQ(mission().curStep, 3);
@@ -94,14 +94,14 @@ TEST_F(PropsTest, SugarTakesBackTwoStepsOrClearsTheDebuffs) {
     stock(0) = 3;
     for (auto [before, after] : {std::pair{2, 0}, {7, 5}}) {
         mission().curStep = before;
-        ctl().sugar();
+        ctl().props().sugar();
         game->runSeconds(3.3);
         EXPECT_EQ(mission().curStep, after);
     }
-    ctl().pepper({0, 0});
-    ctl().chili({0, 0});
+    ctl().props().pepper({0, 0});
+    ctl().props().chili({0, 0});
     mission().curStep = 7;
-    ctl().sugar();
+    ctl().props().sugar();
     game->runSeconds(3.1);
     EXPECT_EQ(ctl().isnotnagative(), -1);
     game->runSeconds(0.2);
@@ -118,7 +118,7 @@ TEST_F(PropsTest, WaterRefillsATenthOfTheBar) {
     for (auto [before, after] : {std::pair{0.85f, 0.95f}, {0.9f, 1.0f}}) {
         ctl().pauseTiming();
         ctl().progress->setValue(before);
-        ctl().water();
+        ctl().props().water();
         game->runSeconds(1.3);
         EXPECT_FLOAT_EQ(ctl().progress->value(), before);
         game->runSeconds(0.2);
@@ -131,7 +131,7 @@ TEST_F(PropsTest, IceStopsTheBarForTwentySeconds) {
     startLevel(2, 0, 0);
     game->runSeconds(9);  // the countdown runs
     stock(3) = 1;
-    ctl().ice();
+    ctl().props().ice();
     EXPECT_FALSE(ctl().gaming);
     float p = ctl().progress->value();
     game->runSeconds(19.5);
@@ -148,7 +148,7 @@ TEST_F(PropsTest, IceStopsTheBarForTwentySeconds) {
 TEST_F(PropsTest, SaltPlaysOneHintStepAndBlocksInputBriefly) {
     startLevel(0, 1, 0);
     stock(1) = 1;
-    ctl().salt();
+    ctl().props().salt();
     EXPECT_TRUE(ctl().aniing);
     game->runFrames(2);
     EXPECT_EQ(mission().curStep, 1);
@@ -165,10 +165,10 @@ TEST_F(PropsTest, AnEmptyStockOpensTheShopAndPausesWithoutSpending) {
         ui().switchMainUi(ui().uiGame);
         ctl().gaming = true;
         int steps = mission().curStep;
-        if (item == 0) ctl().sugar();
-        if (item == 1) ctl().salt();
-        if (item == 2) ctl().water();
-        if (item == 3) ctl().ice();
+        if (item == 0) ctl().props().sugar();
+        if (item == 1) ctl().props().salt();
+        if (item == 2) ctl().props().water();
+        if (item == 3) ctl().props().ice();
         EXPECT_TRUE(onStack(ui().uiShop)) << item;
         EXPECT_FALSE(ctl().gaming) << item;
         EXPECT_FALSE(ctl().aniing) << item;

@@ -3,7 +3,7 @@
 // settable clock.
 
 #include "platform/Clock.h"
-#include "platform/PrefsStore.h"
+#include "platform/MemoryPrefsStore.h"
 #include "platform/Settings.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -16,26 +16,14 @@
 
 namespace tarvo::test {
 
-class MemoryPrefsStore : public PrefsStore {
+// The in-memory store, which can also be told to fail its writes, and counts them.
+class MemoryPrefsStore : public tarvo::MemoryPrefsStore {
 public:
-    std::optional<std::string> get(std::string_view key) const override {
-        auto it = values.find(std::string(key));
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    }
     bool set(std::string_view key, std::string_view value) override {
         if (failWrites) return false;
-        values[std::string(key)] = std::string(value);
         ++writes;
-        return true;
+        return tarvo::MemoryPrefsStore::set(key, value);
     }
-    bool remove(std::string_view key) override { return values.erase(std::string(key)) > 0; }
-    std::vector<std::string> keys() const override {
-        std::vector<std::string> k;
-        for (const auto& [key, v] : values) k.push_back(key);
-        return k;
-    }
-    std::map<std::string, std::string> values;
     bool failWrites = false;
     int writes = 0;
 };
