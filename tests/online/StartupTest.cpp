@@ -181,7 +181,9 @@ TEST_F(StartupTest, NewDeviceLoadsNamesItselfAndMeetsTheTutorialHand) {
     ASSERT_EQ(ui().guide.size(), 16u);
     EXPECT_TRUE(ui().guide[UIMgr::GAME]->active());
     for (int i = 0; i < 16; ++i) {
-        if (i != UIMgr::GAME) EXPECT_FALSE(ui().guide[i]->active()) << i;
+        if (i != UIMgr::GAME) {
+            EXPECT_FALSE(ui().guide[i]->active()) << i;
+        }
     }
 }
 
