@@ -134,9 +134,13 @@ TEST(SqlitePrefsStore, AnUnusableFileIsSetAsideUntouchedAndWhatCanBeReadIsKept) 
         EXPECT_EQ(bytesOf(r.movedTo), before);
         std::vector<std::string> kept = r.keysKept;
         std::sort(kept.begin(), kept.end());
-        if (std::string(c.name) != "truncated") EXPECT_EQ(kept, c.kept);
+        if (std::string(c.name) != "truncated") {
+            EXPECT_EQ(kept, c.kept);
+        }
         EXPECT_EQ(store->keys(), kept);
-        if (!kept.empty()) EXPECT_EQ(store->get("gdata"), "{\"gold\":77}");
+        if (!kept.empty()) {
+            EXPECT_EQ(store->get("gdata"), "{\"gold\":77}");
+        }
         // The new store works and is sound the next time.
         EXPECT_TRUE(store->set("gdata", "{}"));
         store.reset();
