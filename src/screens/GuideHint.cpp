@@ -90,11 +90,11 @@ void GuideHint::update(double dt) {
 }
 
 void buildGuides(UIMgr& ui) {
-    struct Spec {
+    struct Line {
         const char* text;
         GuideHint::Target target;
     };
-    const Spec specs[16] = {
+    const Line lines[16] = {
         {"Tap Play to open the kitchen", {"uiMain", "start", {0, 0.3f}, true}},
         {"More cuisines wait: tap the arrow to look around", {"uiCountryGroup", "next", {2.9f, 0}}},
         {"Tap a dish to see its ingredients", {"uiCountryGroup", "tile0", {0, 0.5f}}},
@@ -115,7 +115,7 @@ void buildGuides(UIMgr& ui) {
     };
     ui.guide.clear();
     for (int i = 0; i < 16; ++i) {
-        auto hint = std::make_unique<GuideHint>("guide" + std::to_string(i), specs[i].text, specs[i].target);
+        auto hint = std::make_unique<GuideHint>("guide" + std::to_string(i), lines[i].text, lines[i].target);
         hint->hide();
         ui.guide.push_back(&ui.guideLayer().add(std::move(hint)));
     }
