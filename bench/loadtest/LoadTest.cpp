@@ -14,14 +14,11 @@
 #include "Leaderboard.h"
 #include "MemoryRankIndex.h"
 #include "SqliteStore.h"
+#include "ServerProcess.h"
 #include "StoreUrl.h"
 
 #include <curl/curl.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,7 +35,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -113,8 +109,7 @@ std::string record(long long i) {
 }
 
 struct Server {
-    pid_t pid = -1;
-    int port = 0;
+    ServerProcess process;
     fs::path log;
 
     bool start(const fs::path& binary, const fs::path& dir, const std::string& db, const std::string& rank,
@@ -132,47 +127,9 @@ struct Server {
             args.push_back("--rank");
             args.push_back(rank);
         }
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            error = "cannot start " + binary.string();
-            return false;
-        }
-        const auto deadline = Clock::now() + std::chrono::seconds(600);
-        const std::string marker = "listening on https://127.0.0.1:";
-        while (Clock::now() < deadline) {
-            const std::string text = readFile(log);
-            const auto at = text.find(marker);
-            if (at != std::string::npos) {
-                port = std::atoi(text.c_str() + at + marker.size());
-                return port > 0;
-            }
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                error = "the server ended at start: " + text;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        error = "the server did not start";
-        return false;
+        return process.start(std::move(args), log, std::chrono::seconds(600), error);
     }
-    void stop() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = -1;
-    }
-    ~Server() { stop(); }
+    int port() const { return process.port; }
 };
 
 struct Request {
@@ -393,7 +350,7 @@ int main(int argc, char** argv) {
                  std::chrono::duration<double>(Clock::now() - started).count());
     curl_global_init(CURL_GLOBAL_DEFAULT);
     std::vector<std::string> bases;
-    for (const auto& s : fleet) bases.push_back("https://localhost:" + std::to_string(s->port) + "/default/");
+    for (const auto& s : fleet) bases.push_back("https://localhost:" + std::to_string(s->port()) + "/default/");
     const std::string ca = (dir / "ca.pem").string();
     // Requests are made by several client threads at once: the choices are a hash of the request's
     // number, and the count of saved records is shared.

@@ -4,6 +4,7 @@
 // answers; DropFirstProxy holds its first connections silent and forwards later ones.
 
 #include "platform/CurlHttpClient.h"
+#include "ServerProcess.h"
 
 #include <openssl/ssl.h>
 
@@ -94,51 +95,17 @@ public:
             settings << "}}}\n";
         }
         const std::string binary = std::string(TARVO_TEST_BINARY_DIR) + "/tarvo-server";
-        const std::string logFile = (dir / "server.log").string();
-        const std::string settingsFile = (dir / "settings.json").string();
-        const std::string data = dataDir().string();
-        std::vector<std::string> args = {binary, "--port", "0", "--data-dir", data, "--settings", settingsFile};
+        std::vector<std::string> args = {binary, "--port", "0", "--data-dir", dataDir().string(), "--settings",
+                                         (dir / "settings.json").string()};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::filesystem::remove(logFile);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            pid = -1;
-            error = "cannot start " + binary;
-            return false;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string text = log();
-            const auto at = text.find("listening on https://127.0.0.1:");
-            if (at != std::string::npos) {
-                port = std::atoi(text.c_str() + at + std::string("listening on https://127.0.0.1:").size());
-                return port > 0;
-            }
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                error = "the server ended at start: " + text;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        error = "the server did not start listening: " + log();
-        return false;
+        const bool ok = process_.start(std::move(args), dir / "server.log", std::chrono::seconds(20), error);
+        pid = process_.pid;
+        port = process_.port;
+        return ok;
     }
 
     void stop() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        process_.stop();
         pid = -1;
     }
 
@@ -146,6 +113,9 @@ public:
     std::string url(const std::string& function) const {
         return "https://" + host(function) + ":" + std::to_string(port) + "/default/" + function;
     }
+
+private:
+    server::ServerProcess process_;
 };
 
 // One TLS connection to a server on 127.0.0.1, for sending raw bytes (the certificate is not
