@@ -2,11 +2,13 @@
 
 #include "Game.h"
 #include "platform/Clock.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SdlRuntime.h"
 #include "StartOptions.h"
 #include "ScriptRunner.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -19,7 +21,8 @@ int usage(const std::string& why) {
     std::cerr << "tarvo: " << why << "\n"
               << "usage: tarvo [--headless] [--offline] [--script FILE|-] [--user-dir DIR] [--data DIR]\n"
               << "             [--now YYYY-MM-DDTHH:MM:SS] [--seed N] [--settings FILE]\n"
-              << "             [--level COUNTRY DISH ITEM] [--start-screen NAME] [--story N]\n";
+              << "             [--level COUNTRY DISH ITEM] [--start-screen NAME] [--story N]\n"
+              << "             [--window-size WxH] [--frame-stats]\n";
     return 2;
 }
 }  // namespace
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
     bool startLevel = false;
     std::string startScreen;
     int story = -1;
+    bool frameStats = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -74,6 +78,17 @@ int main(int argc, char** argv) {
             long x = std::strtol(v.c_str(), &end, 10);
             if (!end || *end || x < 0) return usage("--story: not an index: " + v);
             story = int(x);
+        } else if (a == "--frame-stats") {
+            frameStats = options.drawFrames = true;
+        } else if (a == "--window-size") {
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (!value(v) || std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+                w < 100 || h < 100 || w > 16384 || h > 16384)
+                return usage("--window-size needs WIDTHxHEIGHT in pixels (100 to 16384), like 1280x720");
+            options.pixelWidth = w;
+            options.pixelHeight = h;
+            options.windowSizeGiven = true;
         } else if (a == "--level") {
             for (int& n : level) {
                 if (!value(v)) return usage("--level needs COUNTRY DISH ITEM");
@@ -128,13 +143,21 @@ int main(int argc, char** argv) {
         std::cerr << "tarvo: " << error << "\n";
         return 2;
     }
+    // --frame-stats: what the frame loop drew, on standard error once the run ends.
+    auto report = [&] {
+        if (frameStats) game->engine().frameStats().report(std::cerr);
+    };
     if (scriptIn) {
         ScriptRunner runner(*game, std::cout);
         if (auto failure = runner.run(*scriptIn)) {
             std::cerr << *failure << "\n";
+            report();
             return 2;
         }
+        report();
         return 0;
     }
-    return game->run();
+    int status = game->run();
+    report();
+    return status;
 }

@@ -4,9 +4,19 @@
 #include "platform/Routine.h"
 #include "platform/Widgets.h"
 
+#include <utility>
+
 namespace tarvo {
 
 Engine* Engine::ins = nullptr;
+
+namespace {
+// Keys that type a character: a focused text input takes them as text, nothing else hears them.
+bool typesText(const InputEvent& e) {
+    if (e.mods & (kModCtrl | kModAlt)) return false;
+    return e.text.size() == 1 || e.text == "Space";
+}
+}  // namespace
 
 Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
     root_.makeRoot();
@@ -23,6 +33,7 @@ Engine::~Engine() {
 }
 
 bool Engine::frame() {
+    auto start = FrameStats::Clock::now();
     frameTime_ = backend_->frameTime();
     time_ += frameTime_;
     ++frame_;
@@ -36,12 +47,54 @@ bool Engine::frame() {
     root_.stepTree(frameTime_);
     if (afterScene) afterScene(frameTime_);
     root_.collectRemoved();
+    updateHover();
 
-    if (backend_->showsFrames()) {
-        draw(backend_->beginDraw());
-        backend_->present();
-    }
+    lastDrawn_ = false;
+    if (backend_->showsFrames()) drawIfChanged(start);
+    backend_->waitNextFrame();
     return !quit_;
+}
+
+void Engine::drawIfChanged(FrameStats::Clock::time_point start) {
+    Canvas& canvas = backend_->beginDraw();
+    record_.reset();
+    record_.setMeasure(&canvas);
+    draw(record_);
+    bool redraw = backend_->takeRedraw();
+    if (shownAny_ && !redraw && shownView_ == view() && record_ == shown_) {
+        stats_.skipped();
+        return;
+    }
+    canvas.takeDrawCalls();
+    record_.replay(canvas);
+    canvas.flush();
+    int calls = canvas.takeDrawCalls();
+    backend_->present();
+    stats_.presented();
+    stats_.drawn(calls, std::chrono::duration<double>(FrameStats::Clock::now() - start).count());
+    record_.swap(shown_);
+    shownView_ = view();
+    shownAny_ = true;
+    lastDrawn_ = true;
+}
+
+void Engine::updateHover() {
+    Node* over = nullptr;
+    if (pointerInside_ && !pointer_.held) {
+        over = root_.hit(pointer_.pos);
+        if (over && !over->interactive()) over = nullptr;  // a backdrop takes presses, not hover
+    }
+    Node* was = hovered_.get();
+    if (over != was) {
+        if (was) was->pointerHover(false);
+        if (over) over->pointerHover(true);
+        hovered_ = Node::Ref(over);
+    }
+    bool hand = over != nullptr;
+    if (hand != handCursor_) {
+        handCursor_ = hand;
+        backend_->setHandCursor(hand);
+    }
 }
 
 void Engine::dispatch(const InputEvent& e) {
@@ -50,6 +103,7 @@ void Engine::dispatch(const InputEvent& e) {
         case T::PointerDown: {
             pointer_.down = pointer_.held = true;
             pointer_.pos = pointer_.pressPos = e.pos;
+            pointerInside_ = true;
             Node* h = root_.hit(e.pos);
             Node* focusTarget = (h && dynamic_cast<TextInput*>(h)) ? h : nullptr;
             if (auto* f = dynamic_cast<TextInput*>(focused_.get()); f && f != focusTarget) f->setFocused(false);
@@ -64,6 +118,7 @@ void Engine::dispatch(const InputEvent& e) {
         }
         case T::PointerMove:
             pointer_.pos = e.pos;
+            pointerInside_ = true;
             if (pointer_.held) {
                 if (Node* p = pressed_.get(); p && p->active()) p->pointerDrag(e.pos);
             }
@@ -80,6 +135,7 @@ void Engine::dispatch(const InputEvent& e) {
             }
             break;
         }
+        case T::PointerLeave: pointerInside_ = false; break;
         case T::Back:
             if (onBack) onBack();
             break;
@@ -91,20 +147,47 @@ void Engine::dispatch(const InputEvent& e) {
         case T::Submit:
             if (Node* f = focused_.get(); f && f->active()) f->textInput(e);
             break;
+        case T::Key: dispatchKey(e); break;
+        case T::Wheel: root_.offerWheel(e.pos, e.delta); break;
     }
+}
+
+void Engine::dispatchKey(const InputEvent& e) {
+    if (backend_->windowKey(e)) return;
+    if (Node* f = focused_.get(); f && f->active() && dynamic_cast<TextInput*>(f)) {
+        if (e.mods == kModNone && (e.text == "Return" || e.text == "Keypad Enter")) {
+            f->textInput({InputEvent::Type::Submit, {}, {}});
+            return;
+        }
+        if (e.text == "Backspace") {
+            f->textInput({InputEvent::Type::Text, {}, "\b"});
+            return;
+        }
+        if (typesText(e)) return;  // its character arrives as text
+    }
+    if (root_.offerKey(e)) return;
+    if (onKey && onKey(e)) return;
+    if (e.mods == kModNone && (e.text == "Escape" || e.text == "AC Back") && onBack) onBack();
 }
 
 void Engine::draw(Canvas& canvas) {
     const View& v = backend_->view();
     canvas.setTransform({});
     canvas.setOpacity(1);
-    canvas.clear(Theme::cream);
+    // The bars beside (or above and below) the picture, then the picture itself.
+    canvas.clear(Theme::woodDark);
+    canvas.clipToPicture(true);
+    canvas.fillRect(v.worldRect(), Theme::cream);
     if (background) background(canvas, v);
     root_.drawTree(canvas, Affine{}, 1.f);
+    canvas.setTransform({});
+    canvas.clipToPicture(false);
 }
 
 bool Engine::screenshot(const std::filesystem::path& file, std::string& error) {
-    draw(backend_->beginDraw());
+    Canvas& canvas = backend_->beginDraw();
+    draw(canvas);
+    canvas.flush();
     bool ok = backend_->savePng(file, error);
     if (backend_->showsFrames()) backend_->present();
     return ok;
