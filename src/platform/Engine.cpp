@@ -174,10 +174,18 @@ void Engine::draw(Canvas& canvas) {
     const View& v = backend_->view();
     canvas.setTransform({});
     canvas.setOpacity(1);
-    // The bars beside (or above and below) the picture, then the picture itself.
-    canvas.clear(Theme::woodDark);
+    // The picture's ground, the bars beside (or above and below) it, then the picture clipped.
+    canvas.clear(Theme::cream);
+    float ppu = v.pixelsPerUnit();
+    Vec2 all{float(v.pixelWidth) / ppu, float(v.pixelHeight) / ppu};
+    Vec2 pic = v.worldRect().size;
+    if (all.x > pic.x + 1e-3f)
+        for (float side : {-1.f, 1.f})
+            canvas.fillRect({{side * (all.x + pic.x) / 4, 0}, {(all.x - pic.x) / 2 + 0.01f, all.y}}, Theme::woodDark);
+    if (all.y > pic.y + 1e-3f)
+        for (float side : {-1.f, 1.f})
+            canvas.fillRect({{0, side * (all.y + pic.y) / 4}, {all.x, (all.y - pic.y) / 2 + 0.01f}}, Theme::woodDark);
     canvas.clipToPicture(true);
-    canvas.fillRect(v.worldRect(), Theme::cream);
     if (background) background(canvas, v);
     root_.drawTree(canvas, Affine{}, 1.f);
     canvas.setTransform({});
