@@ -39,10 +39,10 @@ bool near(Color a, Color b) { return std::abs(a.r - b.r) < 12 && std::abs(a.g - 
 TEST(Letterbox, ClicksAtAButtonsDrawnPlacePressItAndClicksOnABarPressNothing) {
     struct Case {
         int w, h;
-        Vec2 bar;  // a pixel on a bar, or {-1, -1} when the window is 9:16
+        Vec2 bar;  // a pixel on a bar over the edge button's far part, or {-1, -1} when the window is 9:16
     };
     const std::vector<Case> cases = {
-        {540, 960, {-1, -1}}, {720, 720, {20, 360}}, {1280, 720, {1270, 700}}, {600, 1400, {300, 1390}}, {1080, 1920, {-1, -1}}};
+        {540, 960, {-1, -1}}, {720, 720, {609, 692}}, {1280, 720, {900, 700}}, {600, 1400, {500, 1300}}, {1080, 1920, {-1, -1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         Drawn s(c.w, c.h);
@@ -67,7 +67,8 @@ TEST(Letterbox, ClicksAtAButtonsDrawnPlacePressItAndClicksOnABarPressNothing) {
         EXPECT_EQ(clicks, 1);
 
         if (c.bar.x < 0) continue;
-        EXPECT_TRUE(near(s.backend->pixel(int(c.bar.x), int(c.bar.y)), Theme::woodDark)) << "a bar in the dark colour";
+        EXPECT_TRUE(near(s.backend->pixel(int(c.bar.x), int(c.bar.y)), Theme::woodDark))
+            << "a bar in the dark colour: the button reaching past the picture is cut at its edge";
         EXPECT_FALSE(v.inPicture(c.bar));
         pointer.down(s.engine.input(), v, c.bar);
         s.frames(1);
