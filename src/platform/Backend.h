@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarvo {
 
@@ -37,6 +38,9 @@ public:
     // Whether the shown picture must be drawn again although the scene is unchanged (the window
     // was uncovered); asking clears it.
     virtual bool takeRedraw() { return false; }
+    // Whether what was presented stays on the surface until the next present (a software
+    // renderer's surface), so a frame may be drawn again only where it changed.
+    virtual bool keepsPicture() const { return false; }
     // Called after every frame: a window waits there until the next frame is due, or less when
     // input arrives, instead of spinning.
     virtual void waitNextFrame() {}
@@ -54,11 +58,14 @@ public:
     bool pollEvents(InputQueue&) override { return true; }
     double frameTime() override { return 1.0 / 60.0; }
     bool showsFrames() const override { return drawsFrames_; }
+    bool keepsPicture() const override { return true; }
     Canvas& beginDraw() override;
     void present() override;
     bool savePng(const std::filesystem::path& file, std::string& error) override;
     // The colour of a pixel of the last frame drawn (tests); black before any.
     Color pixel(int x, int y) const;
+    // Every pixel of the last frame drawn, rows from the top, 0xAARRGGBB (tests); empty before any.
+    std::vector<uint32_t> pixels() const;
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 // offscreen surface for headless runs and screenshots.
 
 #include "platform/Geometry.h"
+#include "platform/View.h"
 
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ public:
     virtual void clear(Color color) = 0;
     // Keeps what follows inside the view's picture (true), or lets it reach the bars (false).
     virtual void clipToPicture(bool on) { (void)on; }
+    // Keeps what follows inside these pixels, clears included (a frame drawn again only where it
+    // changed); null lifts it.
+    virtual void limitTo(const View::PixelRect* pixels) { (void)pixels; }
     // Hands what was queued to the renderer (canvases that batch): before a present or a read.
     virtual void flush() {}
     // The renderer's geometry calls since the last time this was asked.

@@ -4,6 +4,7 @@
 #include "platform/Routine.h"
 #include "platform/Widgets.h"
 
+#include <optional>
 #include <utility>
 
 namespace tarvo {
@@ -60,21 +61,32 @@ void Engine::drawIfChanged(FrameStats::Clock::time_point start) {
     record_.reset();
     record_.setMeasure(&canvas);
     draw(record_);
-    bool redraw = backend_->takeRedraw();
-    if (shownAny_ && !redraw && shownView_ == view() && record_ == shown_) {
+    bool whole = backend_->takeRedraw() || !shownAny_ || drawAll_ || !(shownView_ == view());
+    if (!whole && record_ == shown_) {
+        stats_.skipped();
+        return;
+    }
+    // Where the surface keeps the last picture, only the part that changed is drawn again.
+    std::optional<View::PixelRect> part;
+    if (!whole && backend_->keepsPicture()) part = record_.damage(shown_, view());
+    if (part && (part->w <= 0 || part->h <= 0)) {  // the calls that changed draw nothing
+        record_.swap(shown_);
         stats_.skipped();
         return;
     }
     canvas.takeDrawCalls();
+    canvas.limitTo(part ? &*part : nullptr);
     record_.replay(canvas);
+    canvas.limitTo(nullptr);
     canvas.flush();
     int calls = canvas.takeDrawCalls();
     backend_->present();
     stats_.presented();
-    stats_.drawn(calls, std::chrono::duration<double>(FrameStats::Clock::now() - start).count());
+    stats_.drawn(calls, std::chrono::duration<double>(FrameStats::Clock::now() - start).count(), part.has_value());
     record_.swap(shown_);
     shownView_ = view();
     shownAny_ = true;
+    drawAll_ = false;
     lastDrawn_ = true;
 }
 
@@ -198,6 +210,7 @@ bool Engine::screenshot(const std::filesystem::path& file, std::string& error) {
     canvas.flush();
     bool ok = backend_->savePng(file, error);
     if (backend_->showsFrames()) backend_->present();
+    drawAll_ = true;
     return ok;
 }
 

@@ -99,6 +99,7 @@ private:
     FrameRecord record_, shown_;
     View shownView_;
     bool shownAny_ = false;
+    bool drawAll_ = false;  // the surface holds something else than the record shown (a screenshot)
     bool lastDrawn_ = false;
     FrameStats stats_;
     double time_ = 0;

@@ -6,8 +6,10 @@
 // nor presented. Text widths come from the canvas that measures for real.
 
 #include "platform/Canvas.h"
+#include "platform/View.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ public:
     void reset();
     // Draws everything recorded onto `target`, in order.
     void replay(Canvas& target) const;
+    // The pixels where this record draws otherwise than `old`: the boxes of the calls that changed,
+    // as they were and as they are. Nothing when the records differ in their calls' number or
+    // kind, or when most of the picture changed (then it is all drawn again).
+    std::optional<View::PixelRect> damage(const FrameRecord& old, const View& view) const;
     // Exchanges the contents of two records (cheap: no copies).
     void swap(FrameRecord& o) {
         cmds_.swap(o.cmds_);
@@ -58,6 +64,9 @@ private:
         bool operator==(const Cmd&) const = default;
     };
     Cmd& add(Op op);
+    bool sameCall(const Cmd& a, const FrameRecord& other, const Cmd& b) const;
+    // The call's box in pixels: left, top, right, bottom.
+    void box(const Cmd& c, const Affine& toPixels, float out[4]) const;
     void addChars(Cmd& c, std::string_view s);
 
     Canvas* measure_;

@@ -13,8 +13,9 @@ const FrameStats::Clock::time_point kLaunch = FrameStats::Clock::now();
 
 FrameStats::Clock::time_point FrameStats::launchTime() { return kLaunch; }
 
-void FrameStats::drawn(int drawCalls, double seconds) {
+void FrameStats::drawn(int drawCalls, double seconds, bool partly) {
     ++drawn_;
+    if (partly) ++partly_;
     drawCalls_ += uint64_t(std::max(0, drawCalls));
     lastDrawCalls_ = drawCalls;
     maxDrawCalls_ = std::max(maxDrawCalls_, drawCalls);
@@ -35,8 +36,8 @@ double FrameStats::frameTime(double q) const {
 
 void FrameStats::report(std::ostream& out) const {
     char line[200];
-    std::snprintf(line, sizeof line, "frames drawn: %llu, skipped: %llu\n", (unsigned long long)drawn_,
-                  (unsigned long long)skipped_);
+    std::snprintf(line, sizeof line, "frames drawn: %llu (%llu of them only where they changed), skipped: %llu\n",
+                  (unsigned long long)drawn_, (unsigned long long)partly_, (unsigned long long)skipped_);
     out << line;
     double mean = drawn_ ? double(drawCalls_) / double(drawn_) : 0;
     std::snprintf(line, sizeof line, "draw calls per drawn frame: mean %.1f, max %d\n", mean, maxDrawCalls_);

@@ -15,13 +15,16 @@ class FrameStats {
 public:
     using Clock = std::chrono::steady_clock;
 
-    void drawn(int drawCalls, double seconds);
+    // A drawn frame: its geometry calls, its time, and whether only the part that changed was drawn.
+    void drawn(int drawCalls, double seconds, bool partly = false);
     void skipped() { ++skipped_; }
     // The first presented frame; later calls change nothing.
     void presented();
 
     uint64_t drawnFrames() const { return drawn_; }
     uint64_t skippedFrames() const { return skipped_; }
+    // Drawn frames that were drawn only where they changed.
+    uint64_t partlyDrawnFrames() const { return partly_; }
     int lastDrawCalls() const { return lastDrawCalls_; }
     int maxDrawCalls() const { return maxDrawCalls_; }
     // The q-quantile (0..1) of the drawn frames' times, in seconds; 0 before any.
@@ -38,6 +41,7 @@ public:
 private:
     uint64_t drawn_ = 0;
     uint64_t skipped_ = 0;
+    uint64_t partly_ = 0;
     uint64_t drawCalls_ = 0;
     int lastDrawCalls_ = 0;
     int maxDrawCalls_ = 0;

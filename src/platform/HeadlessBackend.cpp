@@ -71,3 +71,21 @@ Color HeadlessBackend::pixel(int x, int y) const {
 }
 
 }  // namespace tarvo
+
+namespace tarvo {
+
+std::vector<uint32_t> HeadlessBackend::pixels() const {
+    SDL_Surface* s = impl_->surface;
+    if (!s) return {};
+    impl_->canvas->flush();
+    SDL_RenderFlush(impl_->renderer);
+    std::vector<uint32_t> out;
+    out.reserve(size_t(s->w) * size_t(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const uint32_t* row = static_cast<const uint32_t*>(s->pixels) + y * (s->pitch / 4);
+        out.insert(out.end(), row, row + s->w);
+    }
+    return out;
+}
+
+}  // namespace tarvo

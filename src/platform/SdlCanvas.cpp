@@ -262,16 +262,51 @@ void SdlCanvas::emoji(std::string_view glyph, Vec2 center, float size) {
 
 void SdlCanvas::clear(Color color) {
     flush();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    applyClip();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderClear(renderer_);
+    if (limit_) {
+        SDL_Rect r{limit_->x, limit_->y, limit_->w, limit_->h};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
 }
 
 void SdlCanvas::clipToPicture(bool on) {
     flush();
-    View::PixelRect p = view_.picture();
-    SDL_Rect r{p.x, p.y, p.w, p.h};
-    SDL_RenderSetClipRect(renderer_, on ? &r : nullptr);
+    clipped_ = on;
+    applyClip();
+}
+
+void SdlCanvas::limitTo(const View::PixelRect* pixels) {
+    flush();
+    limit_.reset();
+    if (pixels) limit_ = *pixels;
+    applyClip();
+}
+
+void SdlCanvas::applyClip() {
+    std::optional<SDL_Rect> clip;
+    if (clipped_) {
+        View::PixelRect p = view_.picture();
+        clip = SDL_Rect{p.x, p.y, p.w, p.h};
+    }
+    if (limit_) {
+        SDL_Rect l{limit_->x, limit_->y, limit_->w, limit_->h};
+        SDL_Rect both;
+        if (!clip) {
+            clip = l;
+        } else if (SDL_IntersectRect(&*clip, &l, &both)) {
+            clip = both;
+        } else {
+            clip = SDL_Rect{0, 0, 0, 0};
+        }
+    }
+    if (clip && (clip->w <= 0 || clip->h <= 0)) clip = SDL_Rect{-1, -1, 1, 1};  // nothing: off the surface
+    SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
 }
 
 }  // namespace tarvo

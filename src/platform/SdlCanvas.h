@@ -10,6 +10,7 @@
 
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -37,6 +38,7 @@ public:
     void emoji(std::string_view glyph, Vec2 center, float size) override;
     void clear(Color color) override;
     void clipToPicture(bool on) override;
+    void limitTo(const View::PixelRect* pixels) override;
     void flush() override;
 
     // Drops the cached text textures (after the renderer's output size changed, for example).
@@ -53,6 +55,8 @@ private:
     void texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod);
     Affine toPixels() const { return view_.worldToPixels() * transform_; }
     // Queues triangles of one texture (null: plain colour), drawing the batch first on a change.
+    // Sets the renderer's clip: the picture (when clipped to it), within the limit (when set).
+    void applyClip();
     void submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
 
     SDL_Renderer* renderer_;
@@ -66,6 +70,8 @@ private:
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;
+    std::optional<View::PixelRect> limit_;
+    bool clipped_ = false;  // to the picture
 };
 
 }  // namespace tarvo

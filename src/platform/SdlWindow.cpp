@@ -66,6 +66,8 @@ public:
             return false;
         }
         canvas_ = std::make_unique<SdlCanvas>(renderer_);
+        SDL_RendererInfo info;
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
         normal_ = place;
         if (place.fullscreen) setFullscreen(true);
         updateSize();
@@ -150,6 +152,10 @@ public:
     }
 
     bool showsFrames() const override { return true; }
+
+    // A software renderer draws on the window's surface, which keeps its pixels between presents;
+    // other renderers' back buffers do not.
+    bool keepsPicture() const override { return software_; }
 
     bool takeRedraw() override { return std::exchange(redraw_, false); }
 
@@ -289,6 +295,7 @@ private:
     WindowPlacement normal_;
     std::filesystem::path stateFile_;
     bool fullscreen_ = false;
+    bool software_ = false;
     bool redraw_ = true;
     float scaleX_ = 1, scaleY_ = 1;
     uint64_t last_ = 0;

@@ -138,6 +138,37 @@ TEST(Redraw, AnUnchangedSceneIsNotDrawnAndAnyChangeIs) {
     EXPECT_EQ(s.drawn(), 9u);
 }
 
+TEST(Redraw, AFrameDrawnAgainOnlyWhereItChangedEqualsOneDrawnWhole) {
+    Drawn s(720, 720);
+    auto& card = s.engine.root().make<Panel>("card", Vec2{5, 6});
+    card.border = Theme::wood;
+    auto& label = card.make<Label>("score", "Score 12", 0.5f);
+    label.setPosition({0, 2});
+    auto& chip = card.make<Panel>("chip", Vec2{0.6f, 0.6f}, Theme::tomato);
+    chip.setPosition({-1.5f, -1});
+    chip.setRotation(20);
+    card.make<Button>("go", "Go", Vec2{2, 0.8f}).setPosition({0, -2.2f});
+    s.frames(2);
+    for (int i = 1; i <= 10; ++i) {  // a label counting up, a rotated chip moving over the card
+        label.text = "Score " + std::to_string(i * 137);
+        chip.setPosition(chip.position() + Vec2{0.25f, 0.1f});
+        s.frames(1);
+    }
+    EXPECT_EQ(s.engine.frameStats().partlyDrawnFrames(), 10u);
+    auto part = s.backend->pixels();
+    std::string error;
+    auto file = std::filesystem::temp_directory_path() / "tarvo-whole-frame.png";
+    ASSERT_TRUE(s.engine.screenshot(file, error)) << error;  // draws the whole frame
+    std::filesystem::remove(file);
+    auto whole = s.backend->pixels();
+    ASSERT_EQ(part.size(), whole.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < part.size(); ++i) differ += part[i] != whole[i];
+    EXPECT_EQ(differ, 0u);
+    s.frames(1);
+    EXPECT_EQ(s.engine.frameStats().partlyDrawnFrames(), 10u) << "after a screenshot the next frame is drawn whole";
+}
+
 TEST(Redraw, ShapesOfOneKindBatchIntoFewDrawCalls) {
     Drawn s;
     for (int i = 0; i < 300; ++i) {
