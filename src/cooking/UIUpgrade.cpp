@@ -253,10 +253,10 @@ void UIUpgrade::onClickCard() {
 }
 
 void UIUpgrade::onBtnUpdateClick() {
-    auto& d = *PlayerData::data;
+    const auto& d = *PlayerData::data;
     if (d.guide.size() > 1 && !d.guide[1]) UIMgr::ins->showGuide(-1);
     using Buy = CookingProgress::Buy;
-    Buy result = CookingProgress::buyUpgrade(*Config::ins, d, active, card);
+    Buy result = CookingProgress::buyUpgrade(*Config::ins, active, card);
     if (result == Buy::TopLevel) return;
     if (result == Buy::LackOfResources) {
         if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText("Lack of resources");

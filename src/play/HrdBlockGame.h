@@ -16,6 +16,7 @@
 #include "puzzle/HrdMission.h"
 #include "platform/GameController.h"
 #include "play/DragInput.h"
+#include "play/LevelRun.h"
 #include "play/PlayProps.h"
 
 #include <array>
@@ -48,17 +49,13 @@ public:
     // State.
     HrdBlockStage* stage = nullptr;
     LevelFile parseLevelData;
-    Vec2 preMousePos;
-    Block* mouseSelectBlock = nullptr;
-    Prop* mouseClickProp = nullptr;
     BlockLogic::Layout initLayout;
-    int double_step = 1;
-    bool has_debuff = false;
     bool gaming = true;
-    std::vector<Node::Ref> childs;
     Node::Ref iceAni;
-    bool aniing = false;
-    int old_minx = 0, old_maxx = 0, old_miny = 0, old_maxy = 0;
+
+    // The running level's steps, debuffs, selection, orientation and input hold.
+    LevelRun& run() { return run_; }
+    const LevelRun& run() const { return run_; }
 
     // The generator of prop placement; the game's own when wired, else one seeded from the clock.
     void setRandom(Random* r) { random_ = r; }
@@ -88,7 +85,7 @@ public:
     void startTiming();
     bool timingAlive() const { return !chain_.expired(); }
     void playFinishGame();
-    int isnotnagative() const;
+    int isnotnagative() const { return run_.isnotnagative(); }
     // The board orientation: turned by 180 degrees (pepper) or normal. The view turns to it
     // smoothly over half a second; drags follow the board as it is drawn throughout.
     void setTurned(bool turned);
@@ -110,7 +107,6 @@ protected:
 
 private:
     friend class PlayProps;
-    friend class DragInput;
     void beginAni();
     void updateHintMarkers();
     // The pass screen (or the campaign's) over the finished run, and its sound.
@@ -118,14 +114,15 @@ private:
     Routine progressTiming();
     Routine resumeAfter(double waitTime, int gen);
     Routine afterSeconds(double seconds, std::function<void()> fn);
+    LevelRun run_;
     PlayProps props_;
     DragInput input_;
+    std::vector<Node::Ref> introAnis_;  // the level intro, removed when the next level starts
     bool active_ = false;
     Random* random_ = nullptr;
     Random own_{Random::clockSeed()};
     std::string levelError_;
     std::string bgPicture_;
-    bool turned_ = false;
     std::weak_ptr<int> chain_;  // the running countdown chain, if any
     int resumeGen_ = 0;         // a pending resume goes on only while this is unchanged
 };

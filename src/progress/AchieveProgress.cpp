@@ -109,14 +109,14 @@ void AchieveProgress::afterCookingResult(const Config& cfg, Data& d, int country
 }
 
 void AchieveProgress::updateGrowth(std::string_view type) {
-    assert(Config::ins && PlayerData::data && "updateGrowth needs the published configuration and record");
-    updateGrowth(*Config::ins, *PlayerData::data, type);
+    assert(Config::ins && PlayerData::live_ && "updateGrowth needs the published configuration and record");
+    updateGrowth(*Config::ins, *PlayerData::live_, type);
 }
 
 void AchieveProgress::updatevegetable(int level) {
-    assert(Config::ins && PlayerData::data && PlayerData::mission &&
+    assert(Config::ins && PlayerData::live_ && PlayerData::liveMission_ &&
            "updatevegetable needs the published configuration, record and mission");
-    updatevegetable(*Config::ins, *PlayerData::data, *PlayerData::mission, level);
+    updatevegetable(*Config::ins, *PlayerData::live_, *PlayerData::liveMission_, level);
 }
 
 int AchieveProgress::receivedCount(const Data& d) {
@@ -162,6 +162,26 @@ void AchieveProgress::completeDishClaim(Data& d, int dish, int tier) {
 RewardItem AchieveProgress::dishReward(const Config& cfg) {
     return {cfg.propItems.size() > PlayerData::kMarrow ? cfg.propItems[PlayerData::kMarrow].sprite : Picture{},
             kDishMarrow};
+}
+
+bool AchieveProgress::beginGrowthClaim(int k) {
+    assert(PlayerData::live_);
+    return beginGrowthClaim(*PlayerData::live_, k);
+}
+
+void AchieveProgress::completeGrowthClaim(int k) {
+    assert(PlayerData::live_);
+    completeGrowthClaim(*PlayerData::live_, k);
+}
+
+bool AchieveProgress::beginDishClaim(int dish) {
+    assert(PlayerData::live_);
+    return beginDishClaim(*PlayerData::live_, dish);
+}
+
+void AchieveProgress::completeDishClaim(int dish, int tier) {
+    assert(PlayerData::live_);
+    completeDishClaim(*PlayerData::live_, dish, tier);
 }
 
 }  // namespace tarvo

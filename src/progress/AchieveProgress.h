@@ -61,6 +61,12 @@ public:
     static bool beginDishClaim(PlayerData::Data& d, int dish);
     static void completeDishClaim(PlayerData::Data& d, int dish, int tier);
     static RewardItem dishReward(const Config& cfg);
+
+    // The claims on the game's record (the one PlayerData::data shows).
+    static bool beginGrowthClaim(int k);
+    static void completeGrowthClaim(int k);
+    static bool beginDishClaim(int dish);
+    static void completeDishClaim(int dish, int tier);
 };
 
 }  // namespace tarvo

@@ -1,3 +1,4 @@
+#include "progress/RecordEdit.h"
 #include "ProgressFixture.h"
 
 #include "progress/AchieveProgress.h"
@@ -119,8 +120,8 @@ TEST(AchieveProgress, GrowthClaimPaysOnceWhenItsBannerEnds) {
 TEST(AchieveProgress, DishTiersFromCookingAndTheirClaims) {
     AchieveFixture f;
     Data& d = f.d();
-    PlayerData::mission->country = 1;
-    PlayerData::mission->menu = 2;
+    RecordEdit::mission().country = 1;
+    RecordEdit::mission().menu = 2;
     const int idx = f.p.config->flatDishIndex(1, 2);
     auto& a = d.dishAchieves[idx];
 
