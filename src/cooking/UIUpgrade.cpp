@@ -268,7 +268,7 @@ void UIUpgrade::onBtnUpdateClick() {
     onUpgradeClick(active);
     // The queue runs the routine, so closing the backpack cannot leave the queue waiting.
     aniQueue_.pushQueue([this] { aniQueue_.startRoutine(upgradeAni()); });
-    AchieveProgress::updateGrowth("upgrade");
+    AchieveProgress::updateGrowth(AchieveProgress::Growth::Upgrade);
 }
 
 Routine UIUpgrade::upgradeAni() {

@@ -218,8 +218,9 @@ void PlayerData::CorrectionGrowthAchieve() {
         fresh.push_back(p);
     }
     d.achieves = std::move(fresh);
-    for (const char* type : {"foods", "fooditems", "foodquality", "score", "hrdlevel", "ityhrdlevel", "jpnhrdlevel",
-                             "francehrdlevel", "ityhrdstarlevel", "jpnhrdstarlevel", "francehrdstarlevel"})
+    using G = AchieveProgress::Growth;
+    for (G type : {G::Foods, G::FoodItems, G::FoodQuality, G::Score, G::HrdLevel, G::ItyHrdLevel, G::JpnHrdLevel,
+                   G::FranceHrdLevel, G::ItyHrdStarLevel, G::JpnHrdStarLevel, G::FranceHrdStarLevel})
         AchieveProgress::updateGrowth(config_, d, type);
 }
 
@@ -267,7 +268,7 @@ void PlayerData::CorrectionUpgradeData() {
         fresh.push_back(u);
     }
     d.upgrades = std::move(fresh);
-    AchieveProgress::updateGrowth(config_, d, "upgrade");
+    AchieveProgress::updateGrowth(config_, d, AchieveProgress::Growth::Upgrade);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -431,7 +432,7 @@ void PlayerData::UpdateLevel() {
     items[4] = {config_.gold, goldGain};
     levelUpAni(items);
     getAni(items);
-    AchieveProgress::updateGrowth(config_, d, "level");
+    AchieveProgress::updateGrowth(config_, d, AchieveProgress::Growth::Level);
     if (gradeReporter) gradeReporter->updateGrade();
 }
 
