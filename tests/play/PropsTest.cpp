@@ -37,11 +37,14 @@ TEST_F(PropsTest, PlacementNeverRepeatsAKindOrACellAndStopsWhenCellsRunOut) {
 TEST_F(PropsTest, LockedBuffsAreNeverPlaced) {
     startLevel(0, 0, 0, true);
     for (int i = 0; i < 4; ++i) data().props[size_t(i)].unlock = false;
+    size_t placed = 0;
     for (int reset = 0; reset < 15; ++reset) {
         ctl().resetInitLayout();
         for (Prop* p : stage().liveProps()) EXPECT_FALSE(p->type);
+        placed += stage().liveProps().size();
         game->runFrames(1);
     }
+    EXPECT_GT(placed, 0u);  // the debuffs are still placed
 }
 
 TEST_F(PropsTest, TappingABuffPropAddsToTheStock) {
