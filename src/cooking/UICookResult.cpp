@@ -140,16 +140,16 @@ void UICookResult::showRows(const std::vector<CookOutcome::Row>& rows) {
         const auto& item = rows[size_t(j)];
         r.init(item.foodItem >= 0 && item.foodItem < int(pics.size()) ? pics[item.foodItem] : std::string(),
                "freshness: " + std::to_string(item.fresh) + "\n stars: " + std::to_string(item.stars));
-        childs.push_back(&r);
+        rowItems.push_back(&r);
     }
 }
 
 void UICookResult::clearChild() {
-    for (CookFoodsItem* r : childs) {
+    for (CookFoodsItem* r : rowItems) {
         r->setName("gone");
         r->remove();
     }
-    childs.clear();
+    rowItems.clear();
 }
 
 void UICookResult::update(double dt) {

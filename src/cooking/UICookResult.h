@@ -36,7 +36,7 @@ public:
     Label* cookLevelText;
     Label* scoreText;
     Node* activePart;
-    std::vector<CookFoodsItem*> childs;
+    std::vector<CookFoodsItem*> rowItems;  // the shown ingredient rows
 
     // Finishes the cooking of the mission's dish and shows the outcome; false (nothing changed,
     // logged) when the mission names no dish of the tables.

@@ -85,7 +85,7 @@ UIUpgrade::UIUpgrade(AniQueue& aniQueue) : Node("upgrade"), aniQueue_(aniQueue) 
         Node& slot = make<Node>("slotNode" + std::to_string(i));
         slot.setPosition({x, kSlotY});
         upgrade[i] = &slot;
-        upgradebgimg[i] = &slot.make<Image>("bg", "", kSlot);
+        slotBackgrounds[i] = &slot.make<Image>("bg", "", kSlot);
         upgradeimg[i] = &slot.make<Image>("cooker", "", Vec2{1.15f, 1.15f});
         upgradeactive[i] = &slot.make<Node>("active");
         upgradeactiveimg[i] = &upgradeactive[i]->make<Image>("frame", "", Vec2{1.6f, 1.6f});
@@ -182,7 +182,7 @@ std::string UIUpgrade::getUpgradeSprite(int i) const {
 
 void UIUpgrade::setImage() {
     for (int i = 0; i < 4; ++i) {
-        upgradebgimg[i]->picture = getUpgradeBgSprite(i);
+        slotBackgrounds[i]->picture = getUpgradeBgSprite(i);
         upgradeactiveimg[i]->picture = getUpgradeActiveSprite(i);
         upgradeimg[i]->picture = getUpgradeSprite(i);
     }
