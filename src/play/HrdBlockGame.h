@@ -2,8 +2,9 @@
 // The game controller of puzzle play. It starts a level run (restart: intro, time bar, a fresh
 // stage from the level's line), runs the countdown of the time bar that ends in the fail screen
 // and the three hint markers, and ends the run when the stage reports the target out. Its parts
-// live beside it: DragInput turns the pointer into piece selection, drags and moves once per
-// frame; PlayProps holds the buff props, the debuffs and the power-ups; Countdown the rules of
+// live beside it: LevelRun holds the running level's state (steps, debuffs, the selected piece,
+// the board's orientation); DragInput turns the pointer into piece selection, drags and moves
+// once per frame; PlayProps holds the buff props, the debuffs and the power-ups; Countdown the rules of
 // the time bar and the hint markers; FinishRules what a finished run earns (stars, gold,
 // freshness), which playFinishGame stores through Progress before it shows the pass screen. It
 // lives in the game screen (UIGame) and is reached through UIMgr::hrdBlockGame (the
@@ -97,6 +98,8 @@ public:
 
     // Props and debuffs.
     PlayProps& props() { return props_; }
+    // A routine that calls fn after `seconds` of game time (start it with startRoutine).
+    Routine afterSeconds(double seconds, std::function<void()> fn);
 
     // The message of the last level that could not be started, or "".
     const std::string& levelError() const { return levelError_; }
@@ -106,14 +109,12 @@ protected:
     void draw(Canvas& canvas) const override;
 
 private:
-    friend class PlayProps;
     void beginAni();
     void updateHintMarkers();
     // The pass screen (or the campaign's) over the finished run, and its sound.
     void showFinish(int stars, bool campaign);
     Routine progressTiming();
     Routine resumeAfter(double waitTime, int gen);
-    Routine afterSeconds(double seconds, std::function<void()> fn);
     LevelRun run_;
     PlayProps props_;
     DragInput input_;
