@@ -85,8 +85,8 @@ std::optional<std::string> ScriptRunner::runLine(const std::string& line) {
         if (!(in >> i >> dx >> dy) || !noMore()) return "drag needs a piece index and DX DY in cells";
         return drag(i, dx, dy);
     } else if (cmd == "key") {
-        std::string k;
-        if (!(in >> k) || !noMore()) return "key needs a key name";
+        std::string k = rest();  // SDL's names may hold spaces: "keypad enter", "page up"
+        if (k.empty()) return "key needs a key name";
         if (k == "back") {
             e.input().back();
         } else if (auto key = parseKey(k)) {
