@@ -48,7 +48,9 @@ bool Engine::frame() {
     root_.stepTree(frameTime_);
     if (afterScene) afterScene(frameTime_);
     root_.collectRemoved();
-    updateHover();
+    // What lies under a resting pointer changes when it moves or when the picture changed.
+    if (hoverDirty_ || lastDrawn_) updateHover();
+    hoverDirty_ = false;
 
     lastDrawn_ = false;
     if (backend_->showsFrames()) drawIfChanged(start);
@@ -115,7 +117,7 @@ void Engine::dispatch(const InputEvent& e) {
         case T::PointerDown: {
             pointer_.down = pointer_.held = true;
             pointer_.pos = pointer_.pressPos = e.pos;
-            pointerInside_ = true;
+            pointerInside_ = hoverDirty_ = true;
             Node* h = root_.hit(e.pos);
             Node* focusTarget = (h && dynamic_cast<TextInput*>(h)) ? h : nullptr;
             if (auto* f = dynamic_cast<TextInput*>(focused_.get()); f && f != focusTarget) f->setFocused(false);
@@ -130,7 +132,7 @@ void Engine::dispatch(const InputEvent& e) {
         }
         case T::PointerMove:
             pointer_.pos = e.pos;
-            pointerInside_ = true;
+            pointerInside_ = hoverDirty_ = true;
             if (pointer_.held) {
                 if (Node* p = pressed_.get(); p && p->active()) p->pointerDrag(e.pos);
             }
@@ -139,6 +141,7 @@ void Engine::dispatch(const InputEvent& e) {
             pointer_.up = true;
             pointer_.held = false;
             pointer_.pos = e.pos;
+            hoverDirty_ = true;
             Node* p = pressed_.get();
             pressed_ = Node::Ref();
             if (p) {
@@ -147,7 +150,10 @@ void Engine::dispatch(const InputEvent& e) {
             }
             break;
         }
-        case T::PointerLeave: pointerInside_ = false; break;
+        case T::PointerLeave:
+            pointerInside_ = false;
+            hoverDirty_ = true;
+            break;
         case T::Back:
             if (onBack) onBack();
             break;

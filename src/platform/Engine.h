@@ -13,6 +13,7 @@
 //   3. beforeScene(dt): the game's services (clock, HTTP, save loops, sound)
 //   4. the scene steps: update() and routines of every active node, parents first
 //   5. afterScene(dt), then removed nodes are freed; the pointer's hover is brought up to date
+//      (after pointer events, and after a drawn frame: what lies under the pointer may have changed)
 //   6. a window records what the scene draws and draws and shows it only when the picture
 //      differs from the one shown (or the window asks for it); then it waits for the next frame
 // Everything runs on this one thread; nothing here locks.
@@ -96,6 +97,7 @@ private:
     Node::Ref hovered_;
     bool pointerInside_ = false;  // a mouse rests on the picture (hover applies)
     bool handCursor_ = false;
+    bool hoverDirty_ = false;     // the pointer moved, pressed, released or left this frame
     FrameRecord record_, shown_;
     View shownView_;
     bool shownAny_ = false;
