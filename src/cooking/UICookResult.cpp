@@ -109,11 +109,12 @@ bool UICookResult::getScore() {
     const auto& m = *PlayerData::mission;
     const int c = m.country, dishIdx = m.menu;
     PlayerData::Menu* dish = CookingProgress::dish(d, c, dishIdx, "UICookResult");
-    if (!dish || c >= int(cfg.countries.size()) || dishIdx >= int(cfg.countries[c].foods.size())) {
+    const CfgFood* tableDish = cfg.dish(c, dishIdx);
+    if (!dish || !tableDish) {
         if (dish) Log::error("UICookResult: the tables have no dish " + std::to_string(c) + "/" + std::to_string(dishIdx));
         return false;
     }
-    const CfgFood& food = cfg.countries[c].foods[dishIdx];
+    const CfgFood& food = *tableDish;
 
     // Rewards: random props from the pantry, gold from the register.
     std::vector<RewardItem> items(5);
@@ -235,8 +236,7 @@ void UICookResult::onBtnClickNext() {
     auto& m = *PlayerData::mission;
     const auto& plot = PlayerData::data->plot;
     bool storyWaiting = (plot.size() > 1 && !plot[1]) || (plot.size() > 2 && !plot[2]);
-    const auto& cs = Config::ins->countries;
-    bool hasNext = m.country >= 0 && m.country < int(cs.size()) && m.menu + 1 < int(cs[m.country].foods.size());
+    bool hasNext = Config::ins->dish(m.country, m.menu + 1) != nullptr;
     if ((m.menu == 4 && storyWaiting) || !hasNext) {
         // The country screen offers the story, or the next country once this one is done.
         UIMgr::ins->popUi(this);

@@ -46,7 +46,6 @@ struct Progress {
     PlayerData& owner() {
         if (!pd) {
             pd = std::make_unique<PlayerData>(*config, prefs, clock);
-            config->playerdata = pd.get();
         }
         return *pd;
     }
