@@ -1,6 +1,7 @@
 #include "CloudServer.h"
 
 #include "cloudapi/CloudFields.h"
+#include "cloudapi/LeaderboardEntry.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
@@ -175,10 +176,12 @@ bool parseNumber(const std::string& text, double& out) {
 }
 
 json entryJson(const BoardEntry& e) {
-    return {{cloud::entry::num, static_cast<double>(e.num)},
-            {cloud::entry::name, e.name},
-            {cloud::entry::level, e.level},
-            {cloud::entry::score, e.score}};
+    // Levels are stored as checked on their way in (0 to 100000).
+    const cloud::LeaderboardEntry row{static_cast<double>(e.num), e.name, static_cast<int>(e.level), e.score};
+    json j = json::object();
+    auto each = [&](const char* key, auto member) { j[key] = row.*member; };
+    cloud::LeaderboardEntry::fields(each);
+    return j;
 }
 
 std::string functionOf(const std::string& path) {

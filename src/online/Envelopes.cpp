@@ -66,12 +66,18 @@ void readCommon(const json& j, int& subCode, std::string& error, const char* env
     readString(j, cloud::envelope::error, error, envelope);
 }
 
+void readMember(const json& j, const char* key, int& out, const char* envelope) { readInt(j, key, out, envelope); }
+void readMember(const json& j, const char* key, double& out, const char* envelope) {
+    readDouble(j, key, out, envelope);
+}
+void readMember(const json& j, const char* key, std::string& out, const char* envelope) {
+    readString(j, key, out, envelope);
+}
+
 LeaderboardItem readItem(const json& j, const char* envelope) {
     LeaderboardItem item;
-    readDouble(j, cloud::entry::num, item.num, envelope);
-    readString(j, cloud::entry::name, item.name, envelope);
-    readInt(j, cloud::entry::level, item.level, envelope);
-    readDouble(j, cloud::entry::score, item.score, envelope);
+    auto each = [&](const char* key, auto member) { readMember(j, key, item.*member, envelope); };
+    LeaderboardItem::fields(each);
     return item;
 }
 
