@@ -157,6 +157,7 @@ bool Game::build(const GameOptions& o, std::string& error) {
     config_->publish();
 
     playerData_ = std::make_unique<PlayerData>(*config_, *prefs_, *clock_);
+    config_->playerdata = playerData_.get();
     playerData_->init();
     progress_ = std::make_unique<Progress>(*config_);
     Progress::ins = progress_.get();

@@ -102,11 +102,11 @@ struct FieldReader {
         readMember(obj, at, key, out.*member);
     }
     template <class M>
-    void operator()(const char* key, M S::*member, config::Optional) {
+    void operator()(const char* key, M S::*member, CfgOptional) {
         readMember(obj, at, key, out.*member, true);
     }
     template <class M>
-    void operator()(const char*, M S::*, config::Filled) {}
+    void operator()(const char*, M S::*, CfgFilled) {}
 };
 
 template <HasFields S>

@@ -19,6 +19,7 @@
 
 namespace tarvo {
 
+class PlayerData;
 class Settings;
 
 using Picture = std::string;
@@ -68,7 +69,7 @@ struct CfgCountry {
         v("btnPrev", &CfgCountry::btnPrev);
         v("btnNext", &CfgCountry::btnNext);
         v("name", &CfgCountry::name);
-        v("foods", &CfgCountry::foods, config::Filled{});
+        v("foods", &CfgCountry::foods, CfgFilled{});
     }
 };
 
@@ -164,7 +165,7 @@ struct CfgPlot {
     template <class V>
     static constexpr void fields(V& v) {
         v("bg", &CfgPlot::bg);
-        v("desc", &CfgPlot::desc, config::Filled{});
+        v("desc", &CfgPlot::desc, CfgFilled{});
     }
 };
 
@@ -219,14 +220,14 @@ struct CfgShopOffer {
     static constexpr void fields(V& v) {
         v("id", &CfgShopOffer::id);
         v("name", &CfgShopOffer::name);
-        v("desc", &CfgShopOffer::desc, config::Optional{});
+        v("desc", &CfgShopOffer::desc, CfgOptional{});
         v("picture", &CfgShopOffer::picture);
-        v("price", &CfgShopOffer::price, config::Filled{});
+        v("price", &CfgShopOffer::price, CfgFilled{});
         v("bundles", &CfgShopOffer::bundles);
-        v("upgradeCards", &CfgShopOffer::upgradeCards, config::Optional{});
-        v("refreshCards", &CfgShopOffer::refreshCards, config::Optional{});
-        v("marrow", &CfgShopOffer::marrow, config::Optional{});
-        v("gold", &CfgShopOffer::gold, config::Optional{});
+        v("upgradeCards", &CfgShopOffer::upgradeCards, CfgOptional{});
+        v("refreshCards", &CfgShopOffer::refreshCards, CfgOptional{});
+        v("marrow", &CfgShopOffer::marrow, CfgOptional{});
+        v("gold", &CfgShopOffer::gold, CfgOptional{});
     }
 };
 
@@ -318,6 +319,7 @@ public:
     Audios campaignAudios;
     std::vector<CfgPlot> plots;
     CfgShop shop;
+    PlayerData* playerdata = nullptr;  // the player-data owner the start-up loads; set by the root object
     std::vector<std::string> tipStr;
 
     // Not part of the picture tables: the ingredient's name per food-item picture index, for

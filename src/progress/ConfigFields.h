@@ -7,11 +7,11 @@
 // missing"). The list's length is checked against the struct's member count when it is read,
 // so a member added without its line fails the build.
 
-namespace tarvo::config {
+namespace tarvo {
 
 // The JSON member may be absent; the member then keeps its default.
-struct Optional {};
+struct CfgOptional {};
 // Not read from the table: start-up fills it from elsewhere (a text resource, a sibling key).
-struct Filled {};
+struct CfgFilled {};
 
-}  // namespace tarvo::config
+}  // namespace tarvo

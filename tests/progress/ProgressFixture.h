@@ -46,6 +46,7 @@ struct Progress {
     PlayerData& owner() {
         if (!pd) {
             pd = std::make_unique<PlayerData>(*config, prefs, clock);
+            config->playerdata = pd.get();
         }
         return *pd;
     }
