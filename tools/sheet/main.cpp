@@ -117,9 +117,9 @@ int main(int argc, char** argv) {
     TTF_Font* font = TTF_OpenFont(kFont, 15);
     TTF_Font* big = TTF_OpenFont(kFont, 24);
 
-    // Every tile is as tall as the tallest scaled picture of the sheet.
+    // The tiles of a row are as tall as its tallest scaled picture.
     std::vector<SDL_Surface*> tiles;
-    int bad = 0, tallest = 0;
+    int bad = 0;
     for (const Picture& p : pictures) {
         SDL_Surface* raw = IMG_Load(p.file.c_str());
         SDL_Surface* argb = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
@@ -144,21 +144,26 @@ int main(int argc, char** argv) {
             ++bad;
         }
         tiles.push_back(tile);
-        if (tile) tallest = std::max(tallest, tile->h);
     }
-    if (tallest == 0) tallest = width * 16 / 9;
-
     const int gap = 14, caption = 26, head = title.empty() ? 0 : 44;
     const int cols = std::min(columns, int(pictures.size()));
     const int rows = (int(pictures.size()) + cols - 1) / cols;
-    const int W = gap + cols * (width + gap), H = head + gap + rows * (tallest + caption + gap);
+    std::vector<int> rowHeight(size_t(rows), 0), rowTop(size_t(rows), 0);
+    for (size_t i = 0; i < tiles.size(); ++i)
+        rowHeight[i / size_t(cols)] = std::max(rowHeight[i / size_t(cols)], tiles[i] ? tiles[i]->h : width * 16 / 9);
+    int H = head + gap;
+    for (size_t r = 0; r < rowHeight.size(); ++r) {
+        rowTop[r] = H;
+        H += rowHeight[r] + caption + gap;
+    }
+    const int W = gap + cols * (width + gap);
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!sheet) return 1;
     SDL_FillRect(sheet, nullptr, SDL_MapRGB(sheet->format, 0x3A, 0x2A, 0x20));
     text(sheet, big, title, W / 2, 10, {0xFF, 0xEB, 0xCB, 255}, W - 2 * gap);
     for (size_t i = 0; i < tiles.size(); ++i) {
         int x = gap + int(i % size_t(cols)) * (width + gap);
-        int y = head + gap + int(i / size_t(cols)) * (tallest + caption + gap);
+        const int y = rowTop[i / size_t(cols)], tallest = rowHeight[i / size_t(cols)];
         SDL_Rect frame{x, y, width, tallest};
         SDL_FillRect(sheet, &frame, SDL_MapRGB(sheet->format, 0x2A, 0x1E, 0x17));
         if (tiles[i]) {
