@@ -94,6 +94,17 @@ OptionParser& OptionParser::positional(std::string& out, const std::string& meta
     return *this;
 }
 
+OptionParser& OptionParser::positionals(std::vector<std::string>& out, const std::string& meta,
+                                         const std::string& help) {
+    positionals_.push_back(Row{"", {meta}, help, "", [&out](const std::vector<std::string>& v, std::string&) {
+                                   out.push_back(v[0]);
+                                   return true;
+                               }});
+    positionals_.back().repeats = true;
+    lastWasPositional_ = true;
+    return *this;
+}
+
 OptionParser& OptionParser::required() {
     Row* last = lastWasPositional_ ? &positionals_.back() : rows_.empty() ? nullptr : &rows_.back();
     if (last) last->isRequired = true;
@@ -126,7 +137,8 @@ bool OptionParser::parse(const std::vector<std::string>& args, std::string& erro
                 error = "unexpected argument \"" + a + "\"";
                 return false;
             }
-            row = &positionals_[nextPositional++];
+            row = &positionals_[nextPositional];
+            if (!row->repeats) ++nextPositional;
             std::string why;
             row->seen = true;
             if (!row->set({a}, why)) {
@@ -179,6 +191,7 @@ bool OptionParser::given(const std::string& name) const {
 std::string OptionParser::synopsis(const Row& r) const {
     std::string s = r.name;
     for (const std::string& m : r.metas) s += (s.empty() ? "" : " ") + m;
+    if (r.repeats) s += "...";
     return r.isRequired ? s : "[" + s + "]";
 }
 

@@ -56,6 +56,8 @@ public:
     OptionParser& custom(const std::string& name, const std::string& meta, const std::string& help, Reader read);
     // A value without an option name, taken in order (a file to read).
     OptionParser& positional(std::string& out, const std::string& meta, const std::string& help);
+    // Every further value without an option name (the pictures of a sheet); the last positional.
+    OptionParser& positionals(std::vector<std::string>& out, const std::string& meta, const std::string& help);
     // Makes the row added last one that must be given.
     OptionParser& required();
 
@@ -102,6 +104,7 @@ private:
         Setter set;
         bool isRequired = false;
         bool seen = false;
+        bool repeats = false;            // a positional that takes every further value
     };
 
     OptionParser& value(const std::string& name, std::vector<std::string> metas, const std::string& help, Setter set);

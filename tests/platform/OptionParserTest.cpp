@@ -124,5 +124,29 @@ TEST(OptionParserTest, UsageListsEveryRowAndWrapsUnderTheProgram) {
     }
 }
 
+TEST(OptionParserTest, RepeatedPositionalTakesEveryFurtherValue) {
+    std::string out;
+    std::vector<std::string> pictures;
+    int columns = 6;
+    OptionParser opts("sheet", "");
+    opts.positional(out, "OUT", "the sheet")
+        .required()
+        .integer("--columns", columns, 1, 64, "N", "pictures per row")
+        .positionals(pictures, "PICTURE", "one picture")
+        .required();
+    std::string error;
+    ASSERT_TRUE(opts.parse({"s.png", "a.png", "--columns", "2", "b.png"}, error)) << error;
+    EXPECT_EQ(out, "s.png");
+    EXPECT_EQ(pictures, (std::vector<std::string>{"a.png", "b.png"}));
+    EXPECT_EQ(columns, 2);
+    EXPECT_EQ(opts.usage(), "usage: sheet [--columns N] OUT PICTURE...\n");
+    OptionParser again("sheet", "");
+    std::string out2;
+    std::vector<std::string> none;
+    again.positional(out2, "OUT", "").required().positionals(none, "PICTURE", "").required();
+    EXPECT_FALSE(again.parse({"s.png"}, error));
+    EXPECT_EQ(error, "PICTURE is needed");
+}
+
 }  // namespace
 }  // namespace tarvo
