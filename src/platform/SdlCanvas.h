@@ -1,8 +1,9 @@
 #pragma once
 // The canvas over an SDL renderer (a window's, or a software renderer on an offscreen surface).
-// Shapes become triangle fans through SDL_RenderGeometry, so every primitive follows the node's
-// full transform (rotation and scale included). Consecutive shapes of the same texture (none, or
-// one text's) are batched into one geometry call; flush() hands the batch on. Text is DejaVu Sans through SDL_ttf; emoji are
+// Shapes become triangles (platform/Triangulation.h) through SDL_RenderGeometry, so every primitive
+// follows the node's full transform (rotation and scale included). Consecutive shapes of the same
+// texture (none, or one text's) are batched into one geometry call; flush() hands the batch on.
+// Text is DejaVu Sans through SDL_ttf; emoji are
 // Noto Color Emoji glyphs rendered once at the font's bitmap size and scaled as textures.
 
 #include "platform/Canvas.h"
