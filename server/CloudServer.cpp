@@ -193,12 +193,16 @@ HttpAnswer answer(const CloudAnswer& a) { return {a.status, a.body}; }
 
 }  // namespace
 
-bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out) {
+bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out, size_t maxFields) {
     out.clear();
-    size_t start = 0;
+    size_t start = 0, fields = 0;
     while (start <= body.size()) {
         size_t end = body.find('&', start);
         if (end == std::string::npos) end = body.size();
+        if (++fields > maxFields) {
+            out.clear();
+            return false;
+        }
         const std::string_view field(body.data() + start, end - start);
         if (!field.empty()) {
             const size_t eq = field.find('=');
@@ -301,7 +305,8 @@ HttpAnswer handleRequest(CloudApi& api, const HttpRequest& req) {
     if ((method == Method::Get && req.method != "GET") || (method == Method::Post && req.method != "POST"))
         return answer(refusal(405, std::string("use ") + (method == Method::Get ? "GET" : "POST")));
     if (method == Method::Get) {
-        if (!parseForm(req.query, c.params)) return answer(refusal(400, "malformed query"));
+        if (!parseForm(req.query, c.params, api.options().maxFields))
+            return answer(refusal(400, "malformed query or too many fields"));
         return answer(api.call(c));
     }
     // Only a form is read: every other kind of body (multipart, JSON, text) is refused whole.
@@ -311,7 +316,8 @@ HttpAnswer handleRequest(CloudApi& api, const HttpRequest& req) {
     for (auto& ch : mediaType) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (mediaType != "application/x-www-form-urlencoded")
         return answer(refusal(415, "send the fields as application/x-www-form-urlencoded"));
-    if (!parseForm(req.body, c.params)) return answer(refusal(400, "malformed form body"));
+    if (!parseForm(req.body, c.params, api.options().maxFields))
+        return answer(refusal(400, "malformed form body or too many fields"));
     return answer(api.call(c));
 }
 

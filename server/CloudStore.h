@@ -71,6 +71,8 @@ public:
     virtual Result bulkGrades(const std::vector<GradeRow>& rows) = 0;
     // A description of the back end for the log (never with a password).
     virtual std::string describe() const = 0;
+    // At a clean stop: leaves the back end tidy (SQLite copies its log back and empties it).
+    virtual void close() {}
 };
 
 }  // namespace tarvo::server

@@ -80,12 +80,14 @@ public:
         return false;
     }
 
-    void stop() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
+    // Sends the signal and waits for the end; the wait status (-1 when nothing ran).
+    int stop(int signal = SIGTERM) {
+        if (pid <= 0) return -1;
+        ::kill(pid, signal);
         int status = 0;
         ::waitpid(pid, &status, 0);
         pid = -1;
+        return status;
     }
 };
 

@@ -153,14 +153,38 @@ private:
 };
 
 SqliteStore::SqliteStore() = default;
+SqliteStore::SqliteStore(Options options) : options_(options) {}
 
-SqliteStore::~SqliteStore() {
+SqliteStore::~SqliteStore() { stopCheckpointer(); }
+
+void SqliteStore::stopCheckpointer() {
     {
         std::lock_guard lock(checkpointMutex_);
         stopping_ = true;
     }
     checkpointWake_.notify_all();
     if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+void SqliteStore::close() {
+    stopCheckpointer();
+    if (!writer_) return;
+    std::lock_guard lock(writeMutex_);
+    int logged = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied) != SQLITE_OK)
+        std::fprintf(stderr, "store: the log could not be copied back at stop: %s\n", sqlite3_errmsg(writer_->db));
+}
+
+void SqliteStore::checkpoint(Conn& cp) {
+    int logged = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
+    // Readers that hold old pages can keep a passive checkpoint from finishing; when the log
+    // has passed its limit, the writes wait for it (a RESTART checkpoint) so it starts over.
+    const long long pageSize = 4096;
+    if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes && copied < logged) {
+        std::lock_guard lock(writeMutex_);
+        sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+    }
 }
 
 SqliteStore::Conn* SqliteStore::takeReader() {
@@ -197,7 +221,8 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         error = file.string() + ": " + what + " (" + sqlite3_errmsg(w.db) + ")";
         return false;
     };
-    if (!w.exec("PRAGMA journal_mode=WAL;") || !w.exec("PRAGMA synchronous=NORMAL;"))
+    if (!w.exec("PRAGMA journal_mode=WAL;") || !w.exec("PRAGMA synchronous=NORMAL;") ||
+        !w.exec(("PRAGMA journal_size_limit=" + std::to_string(options_.logLimitBytes) + ";").c_str()))
         return fail("cannot use write-ahead logging");
     // Version 1 is the table as the first server made it (no version table); version 2 adds the
     // version table itself. Each step runs once, in a transaction with its version.
@@ -236,18 +261,28 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         if (s.step() != SQLITE_ROW) return fail("cannot be read");
         lastSeq_ = s.columnInt(0);
     }
+    // The checkpoint connection reads once first: a connection that has never read does not
+    // know the file is in WAL mode, and its checkpoints do nothing.
     auto cp = std::make_shared<Conn>();
-    if (!w.exec("PRAGMA wal_autocheckpoint=0;") || !openConn(*cp, file, SQLITE_OPEN_READWRITE, error)) {
+    std::string cpError;
+    bool cpReady = openConn(*cp, file, SQLITE_OPEN_READWRITE, cpError);
+    if (cpReady) {
+        Step s(*cp, "SELECT COUNT(*) FROM schema_version");
+        cpReady = s.step() == SQLITE_ROW;
+    }
+    if (!cpReady || !w.exec("PRAGMA wal_autocheckpoint=0;")) {
         // The writes then copy the log back themselves, as SQLite does by default.
+        std::fprintf(stderr, "store: no checkpoint thread (%s); the writes copy the log back\n",
+                     cpError.empty() ? "its connection cannot read" : cpError.c_str());
         w.exec("PRAGMA wal_autocheckpoint=1000;");
         return true;
     }
-    checkpointer_ = std::thread([this, cp] {
+    const auto every = std::chrono::milliseconds(options_.checkpointMs);
+    checkpointer_ = std::thread([this, cp, every] {
         std::unique_lock lock(checkpointMutex_);
-        while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopping_; })) {
+        while (!checkpointWake_.wait_for(lock, every, [this] { return stopping_; })) {
             lock.unlock();
-            int logged = 0, copied = 0;
-            sqlite3_wal_checkpoint_v2(cp->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+            checkpoint(*cp);
             lock.lock();
         }
     });

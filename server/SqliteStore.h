@@ -3,7 +3,9 @@
 // transactions; reads run in parallel, each on a reader connection of its own taken from a pool,
 // so a leaderboard read never waits for a save. Statements are prepared once per connection.
 // The log is copied back into the database by a thread of its own (a passive checkpoint twice a
-// second), not by whichever write happens to fill it.
+// second), not by whichever write happens to fill it; a log that still grows past its limit is
+// copied back with the writes held for a moment, and the file is cut back to the limit when it
+// starts over. A clean stop copies it back whole and empties it.
 
 #include "CloudStore.h"
 
@@ -19,7 +21,13 @@ namespace tarvo::server {
 
 class SqliteStore : public CloudStore {
 public:
+    struct Options {
+        long long logLimitBytes = 32LL * 1024 * 1024;  // the log's size when it starts over
+        int checkpointMs = 500;
+    };
+
     SqliteStore();
+    explicit SqliteStore(Options options);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -38,6 +46,7 @@ public:
     Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) override;
     Result bulkGrades(const std::vector<GradeRow>& rows) override;
     std::string describe() const override { return "sqlite:" + file_.string(); }
+    void close() override;
 
     struct Conn;
 
@@ -46,7 +55,10 @@ private:
     class Reader;
     Conn* takeReader();
     void giveBack(Conn* c);
+    void stopCheckpointer();
+    void checkpoint(Conn& cp);
 
+    Options options_;
     std::filesystem::path file_;
     std::unique_ptr<Conn> writer_;
     std::mutex writeMutex_;

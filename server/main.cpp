@@ -1,9 +1,12 @@
 // tarvo-server: the local cloud API of the game, over HTTPS on one machine.
 //   tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]
 //                [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]
+//                [--event-threads N] [--max-connections N] [--buffer-mb N]
 // The defaults come from the game's "cloud" settings (data/settings.json with the user's
 // override); the data folder defaults to <user folder>/server. --port 0 picks a free port.
 // On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
+// SIGTERM or SIGINT stops it cleanly: no new connections, the requests under way answered (at
+// most 5 s), the store closed, "tarvo-server stopped", exit status 0.
 
 #include "CloudServer.h"
 #include "StoreUrl.h"
@@ -15,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +32,8 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "tarvo-server: %s\n"
                  "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n"
-                 "                    [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]\n",
+                 "                    [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]\n"
+                 "                    [--event-threads N] [--max-connections N] [--buffer-mb N]\n",
                  why);
     return 2;
 }
@@ -43,8 +48,22 @@ bool validEndpointId(const std::string& id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The stop signals are taken by one waiting thread: blocked here, before any thread starts
+    // (the store starts some of its own), so every thread inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    // Each connection is a descriptor: take all the system allows this process.
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, rankUrl, threadsText, requestText,
-        idleText, maxRequestsText;
+        idleText, maxRequestsText, eventThreadsText, maxConnectionsText, bufferText;
     bool haveKey = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -65,6 +84,9 @@ int main(int argc, char** argv) {
         else if (a == "--request-seconds") ok = value(requestText);
         else if (a == "--idle-seconds") ok = value(idleText);
         else if (a == "--max-requests") ok = value(maxRequestsText);
+        else if (a == "--event-threads") ok = value(eventThreadsText);
+        else if (a == "--max-connections") ok = value(maxConnectionsText);
+        else if (a == "--buffer-mb") ok = value(bufferText);
         else if (a == "--help" || a == "-h") {
             usage("the local cloud API server");
             return 0;
@@ -104,13 +126,19 @@ int main(int argc, char** argv) {
         out = v;
         return true;
     };
-    double threads = 8, requestSeconds = 10, idleSeconds = 5, maxRequests = 1000;
+    double threads = 8, requestSeconds = 10, idleSeconds = 5, maxRequests = 1000, eventThreads = 0,
+           maxConnections = 20000, bufferMb = 256;
     if (!number(threadsText, 1, 1024, threads) || threads != static_cast<int>(threads))
         return usage("--threads needs a whole number from 1 to 1024");
     if (!number(requestText, 0.1, 3600, requestSeconds)) return usage("--request-seconds needs 0.1 to 3600");
     if (!number(idleText, 0.1, 3600, idleSeconds)) return usage("--idle-seconds needs 0.1 to 3600");
     if (!number(maxRequestsText, 1, 1e6, maxRequests) || maxRequests != static_cast<int>(maxRequests))
         return usage("--max-requests needs a whole number from 1 to 1000000");
+    if (!number(eventThreadsText, 1, 1024, eventThreads) || eventThreads != static_cast<int>(eventThreads))
+        return usage("--event-threads needs a whole number from 1 to 1024");
+    if (!number(maxConnectionsText, 1, 1e6, maxConnections) || maxConnections != static_cast<int>(maxConnections))
+        return usage("--max-connections needs a whole number from 1 to 1000000");
+    if (!number(bufferText, 1, 65536, bufferMb)) return usage("--buffer-mb needs 1 to 65536");
     const std::filesystem::path dir = dataDir.empty() ? paths.userDir / "server" : std::filesystem::path(dataDir);
 
     // The certificate names every endpoint host exactly: clients do not match "*.localhost".
@@ -151,14 +179,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Stop cleanly on SIGINT/SIGTERM: the signals are taken by one waiting thread.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
     CloudOptions options;
     options.apiKey = apiKey;
     CloudApi api(*store, board, options);
@@ -169,6 +189,9 @@ int main(int argc, char** argv) {
     front.requestSeconds = requestSeconds;
     front.idleSeconds = idleSeconds;
     front.maxRequestsPerConnection = static_cast<int>(maxRequests);
+    front.eventThreads = static_cast<int>(eventThreads);
+    front.maxConnections = static_cast<int>(maxConnections);
+    front.maxBufferedBytes = static_cast<size_t>(bufferMb * 1024 * 1024);
     front.refusalBody = refusalBody;
     HttpFront server(front, [&api](const HttpRequest& r) { return handleRequest(api, r); }, logRequest);
     if (!server.useCertificate(files.serverCert.string(), files.serverKey.string(), error)) {
@@ -193,6 +216,8 @@ int main(int argc, char** argv) {
     // Wake the waiter in every case.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
+    store->close();
     std::printf("tarvo-server stopped\n");
+    std::fflush(stdout);
     return 0;
 }

@@ -195,6 +195,11 @@ void expectRefusals(TestServer& server) {
         {"score missing", "POST", "tarvo-update-grade", "uid=n1&name=A&level=1", 400},
         {"data not JSON", "POST", "tarvo-save-playerdata", "uid=n1&data=%7Bnope", 400},
         {"broken percent escape", "POST", "tarvo-save-playerdata", "uid=n1&data=%7", 400},
+        {"form of many empty fields", "POST", "tarvo-save-playerdata", "uid=n1&data=%7B%7D" + [] {
+             std::string f;
+             for (int i = 0; i < 200000; ++i) f += "&=";
+             return f;
+         }(), 400},
         {"record over 1 MiB", "POST", "tarvo-save-playerdata",
          "uid=n1&data=%7B%22a%22%3A%22" + std::string(1024 * 1024, 'a') + "%22%7D", 413},
         // Refused on its declared length, before any of it is read.

@@ -66,6 +66,7 @@ public:
     int port = 0;
     pid_t pid = -1;
     std::vector<std::string> extraArgs;  // more options for the server
+    std::vector<std::string> wrapper;    // a program that runs the server (prlimit ...)
 
     TestServer() = default;
     TestServer(const TestServer&) = delete;
@@ -98,15 +99,18 @@ public:
         std::vector<std::string> args = {binary, "--port", "0", "--data-dir", dataDir().string(), "--settings",
                                          (dir / "settings.json").string()};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        args.insert(args.begin(), wrapper.begin(), wrapper.end());
         const bool ok = process_.start(std::move(args), dir / "server.log", std::chrono::seconds(20), error);
         pid = process_.pid;
         port = process_.port;
         return ok;
     }
 
-    void stop() {
-        process_.stop();
+    // Stops it with the signal; the wait status.
+    int stop(int signal = SIGTERM) {
+        const int status = process_.stop(signal);
         pid = -1;
+        return status;
     }
 
     std::string host(const std::string& function) const { return testEndpoints().at(function) + ".localhost"; }
