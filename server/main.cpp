@@ -1,7 +1,7 @@
 // tarvo-server: the local cloud API of the game, over HTTPS on one machine.
 //   tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]
 //                [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]
-//                [--event-threads N] [--max-connections N] [--buffer-mb N]
+//                [--event-threads N] [--max-connections N] [--buffer-mb N] [--heal-seconds S]
 // The defaults come from the game's "cloud" settings (data/settings.json with the user's
 // override); the data folder defaults to <user folder>/server. --port 0 picks a free port.
 // On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
@@ -33,7 +33,7 @@ int usage(const char* why) {
                  "tarvo-server: %s\n"
                  "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n"
                  "                    [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]\n"
-                 "                    [--event-threads N] [--max-connections N] [--buffer-mb N]\n",
+                 "                    [--event-threads N] [--max-connections N] [--buffer-mb N] [--heal-seconds S]\n",
                  why);
     return 2;
 }
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     }
 
     std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, rankUrl, threadsText, requestText,
-        idleText, maxRequestsText, eventThreadsText, maxConnectionsText, bufferText;
+        idleText, maxRequestsText, eventThreadsText, maxConnectionsText, bufferText, healText;
     bool haveKey = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         else if (a == "--event-threads") ok = value(eventThreadsText);
         else if (a == "--max-connections") ok = value(maxConnectionsText);
         else if (a == "--buffer-mb") ok = value(bufferText);
+        else if (a == "--heal-seconds") ok = value(healText);
         else if (a == "--help" || a == "-h") {
             usage("the local cloud API server");
             return 0;
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
         return true;
     };
     double threads = 8, requestSeconds = 10, idleSeconds = 5, maxRequests = 1000, eventThreads = 0,
-           maxConnections = 20000, bufferMb = 256;
+           maxConnections = 20000, bufferMb = 256, healSeconds = 60;
     if (!number(threadsText, 1, 1024, threads) || threads != static_cast<int>(threads))
         return usage("--threads needs a whole number from 1 to 1024");
     if (!number(requestText, 0.1, 3600, requestSeconds)) return usage("--request-seconds needs 0.1 to 3600");
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     if (!number(maxConnectionsText, 1, 1e6, maxConnections) || maxConnections != static_cast<int>(maxConnections))
         return usage("--max-connections needs a whole number from 1 to 1000000");
     if (!number(bufferText, 1, 65536, bufferMb)) return usage("--buffer-mb needs 1 to 65536");
+    if (!number(healText, 0.1, 86400, healSeconds)) return usage("--heal-seconds needs 0.1 to 86400");
     const std::filesystem::path dir = dataDir.empty() ? paths.userDir / "server" : std::filesystem::path(dataDir);
 
     // The certificate names every endpoint host exactly: clients do not match "*.localhost".
@@ -173,7 +175,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
-    Leaderboard board(*store, *index);
+    Leaderboard board(*store, *index, healSeconds);
     if (!board.start(error)) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
