@@ -195,6 +195,50 @@ struct HttpFront::Loop {
         c.registered = true;
         c.watching = events;
     }
+    // Some bytes of the connection into buf: their count; 0 when none are there yet (then
+    // `want` is the event to wait for); -1 at the end of the stream or on an error.
+    int receive(Conn& c, char* buf, int size, uint32_t& want) {
+        if (!c.ssl) {
+            const ssize_t n = ::recv(c.fd, buf, static_cast<size_t>(size), 0);
+            if (n > 0) return static_cast<int>(n);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                want = EPOLLIN;
+                return 0;
+            }
+            return -1;
+        }
+        const int n = SSL_read(c.ssl, buf, size);
+        if (n > 0) return n;
+        const int err = SSL_get_error(c.ssl, n);
+        if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+            want = err == SSL_ERROR_WANT_READ ? EPOLLIN : EPOLLOUT;
+            return 0;
+        }
+        ERR_clear_error();
+        return -1;
+    }
+    // As receive(), for sending.
+    int sendSome(Conn& c, const char* data, size_t size, uint32_t& want) {
+        if (!c.ssl) {
+            const ssize_t n = ::send(c.fd, data, size, MSG_NOSIGNAL);
+            if (n > 0) return static_cast<int>(n);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                want = EPOLLOUT;
+                return 0;
+            }
+            return -1;
+        }
+        const int n = SSL_write(c.ssl, data, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+        if (n > 0) return n;
+        const int err = SSL_get_error(c.ssl, n);
+        if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+            want = err == SSL_ERROR_WANT_READ ? EPOLLIN : EPOLLOUT;
+            return 0;
+        }
+        ERR_clear_error();
+        return -1;
+    }
+
     // Watches for what OpenSSL asked; false when the connection failed instead.
     bool wantMore(uint64_t id, Conn& c, int rc) {
         const int err = SSL_get_error(c.ssl, rc);
@@ -252,11 +296,13 @@ struct HttpFront::Loop {
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             auto c = std::make_unique<Conn>(shared.options.limits);
             c->fd = fd;
-            c->ssl = SSL_new(shared.ctx);
             ++shared.connections;
-            if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
-                release(*c);
-                continue;
+            if (!shared.options.plain) {
+                c->ssl = SSL_new(shared.ctx);
+                if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
+                    release(*c);
+                    continue;
+                }
             }
             c->deadline = after(shared.options.requestSeconds);
             c->start = Clock::now();
@@ -268,7 +314,7 @@ struct HttpFront::Loop {
     }
 
     void handshake(uint64_t id, Conn& c) {
-        const int rc = SSL_accept(c.ssl);
+        const int rc = c.ssl ? SSL_accept(c.ssl) : 1;
         if (rc == 1) {
             c.state = State::Reading;
             read(id, c);
@@ -306,7 +352,8 @@ struct HttpFront::Loop {
         bool eof = false;
         while (c.reader.state() != HttpRequestReader::State::Done &&
                c.reader.state() != HttpRequestReader::State::Refused) {
-            const int n = SSL_read(c.ssl, buf, sizeof buf);
+            uint32_t want = 0;
+            const int n = receive(c, buf, sizeof buf, want);
             if (n > 0) {
                 if (!c.reader.started()) {
                     c.start = Clock::now();
@@ -324,12 +371,10 @@ struct HttpFront::Loop {
                 }
                 continue;
             }
-            const int err = SSL_get_error(c.ssl, n);
-            if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
-                watch(id, c, err == SSL_ERROR_WANT_READ ? EPOLLIN : EPOLLOUT);
+            if (n == 0) {
+                watch(id, c, want);
                 return;
             }
-            ERR_clear_error();
             eof = true;
             break;
         }
@@ -348,12 +393,14 @@ struct HttpFront::Loop {
 
     void write(uint64_t id, Conn& c) {
         while (c.outPos < c.out.size()) {
-            const int n = SSL_write(c.ssl, c.out.data() + c.outPos, static_cast<int>(c.out.size() - c.outPos));
+            uint32_t want = 0;
+            const int n = sendSome(c, c.out.data() + c.outPos, c.out.size() - c.outPos, want);
             if (n > 0) {
                 c.outPos += static_cast<size_t>(n);
                 continue;
             }
-            if (!wantMore(id, c, n)) close(id);
+            if (n == 0) watch(id, c, want);
+            else close(id);
             return;
         }
         // An answer is never kept: a large one leaves no large buffer behind.
@@ -365,7 +412,7 @@ struct HttpFront::Loop {
         if (!c.keepAfter || c.served >= shared.options.maxRequestsPerConnection || shared.stopping) {
             // Tell the peer we are done, then take what it still sends for a moment, so the
             // answer is not lost to a reset over unread bytes.
-            SSL_shutdown(c.ssl);
+            if (c.ssl) SSL_shutdown(c.ssl);
             ERR_clear_error();
             ::shutdown(c.fd, SHUT_WR);
             c.state = State::Draining;
@@ -555,6 +602,20 @@ int HttpFront::bind(const std::string& address, int port, std::string& error) {
     if (::getaddrinfo(address.c_str(), service.c_str(), &hints, &found) != 0 || !found) {
         error = "cannot resolve " + address;
         return -1;
+    }
+    if (shared_->options.plain) {
+        // Without TLS the bytes are readable on the way: only a front on this machine may ask.
+        for (addrinfo* a = found; a; a = a->ai_next) {
+            const bool loopback =
+                (a->ai_family == AF_INET &&
+                 (ntohl(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr) >> 24) == 127) ||
+                (a->ai_family == AF_INET6 && IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr));
+            if (!loopback) {
+                ::freeaddrinfo(found);
+                error = "plain HTTP is served on loopback addresses only, not " + address;
+                return -1;
+            }
+        }
     }
     int fd = -1;
     for (addrinfo* a = found; a; a = a->ai_next) {

@@ -23,6 +23,9 @@ struct HttpAnswer {
 
 struct HttpFrontOptions {
     HttpLimits limits;
+    // Plain HTTP instead of TLS: only for a front on the same machine (nginx) that terminates
+    // TLS itself; bind() then accepts loopback addresses only.
+    bool plain = false;
     int workers = 8;
     int eventThreads = 0;        // 0: one per core
     double stopSeconds = 5;      // at stop, for requests under way to finish

@@ -2,6 +2,10 @@
 //   tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]
 //                [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]
 //                [--event-threads N] [--max-connections N] [--buffer-mb N] [--heal-seconds S]
+//                [--plain-http] [--print-nginx-limits]
+// --plain-http serves HTTP without TLS, on a loopback address only, for a TLS front on the same
+// machine (nginx); --print-nginx-limits prints the nginx directives that match this server's
+// own limits (body size, head size) and exits.
 // The defaults come from the game's "cloud" settings (data/settings.json with the user's
 // override); the data folder defaults to <user folder>/server. --port 0 picks a free port.
 // On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
@@ -33,7 +37,8 @@ int usage(const char* why) {
                  "tarvo-server: %s\n"
                  "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n"
                  "                    [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]\n"
-                 "                    [--event-threads N] [--max-connections N] [--buffer-mb N] [--heal-seconds S]\n",
+                 "                    [--event-threads N] [--max-connections N] [--buffer-mb N] [--heal-seconds S]\n"
+                 "                    [--plain-http] [--print-nginx-limits]\n",
                  why);
     return 2;
 }
@@ -64,7 +69,7 @@ int main(int argc, char** argv) {
 
     std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, rankUrl, threadsText, requestText,
         idleText, maxRequestsText, eventThreadsText, maxConnectionsText, bufferText, healText;
-    bool haveKey = false;
+    bool haveKey = false, plain = false, printLimits = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -88,6 +93,8 @@ int main(int argc, char** argv) {
         else if (a == "--max-connections") ok = value(maxConnectionsText);
         else if (a == "--buffer-mb") ok = value(bufferText);
         else if (a == "--heal-seconds") ok = value(healText);
+        else if (a == "--plain-http") plain = true;
+        else if (a == "--print-nginx-limits") printLimits = true;
         else if (a == "--help" || a == "-h") {
             usage("the local cloud API server");
             return 0;
@@ -96,6 +103,14 @@ int main(int argc, char** argv) {
         if (!ok) return usage(("missing value for " + a).c_str());
     }
 
+    if (printLimits) {
+        // A front must let through every request this server takes, and no larger.
+        const CloudOptions limits;
+        const HttpLimits head;
+        std::printf("client_max_body_size %zu;\nlarge_client_header_buffers 4 %zuk;\n", limits.maxBodyBytes,
+                    head.maxHeadBytes / 1024);
+        return 0;
+    }
     const Paths paths = Paths::defaults();
     std::string error;
     const std::filesystem::path defaults =
@@ -195,6 +210,7 @@ int main(int argc, char** argv) {
     front.maxConnections = static_cast<int>(maxConnections);
     front.maxBufferedBytes = static_cast<size_t>(bufferMb * 1024 * 1024);
     front.refusalBody = refusalBody;
+    front.plain = plain;
     HttpFront server(front, [&api](const HttpRequest& r) { return handleRequest(api, r); }, logRequest);
     if (!server.useCertificate(files.serverCert.string(), files.serverKey.string(), error)) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
@@ -211,7 +227,8 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         server.stop();
     });
-    std::printf("tarvo-server listening on https://%s:%d (data in %s; store %s; %s)\n", bind.c_str(), bound,
+    std::printf("tarvo-server listening on %s://%s:%d (data in %s; store %s; %s)\n", plain ? "http" : "https",
+                bind.c_str(), bound,
                 dir.c_str(), store->describe().c_str(), index->describe().c_str());
     std::fflush(stdout);
     server.run();
