@@ -180,6 +180,40 @@ bool parseNumber(const std::string& text, double& out) {
     return true;
 }
 
+// Appends text as a JSON string: the runs that need no escape are copied whole.
+void appendJsonString(std::string& out, const std::string& text) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, run, i - run);
+        run = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    out.append(text, run, std::string::npos);
+    out += '"';
+}
+
+// A save record must be a JSON object: checked without building it (a parse that only accepts).
+bool isJsonObject(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && text[first] == '{' && json::accept(text);
+}
+
 json entryJson(const BoardEntry& e) {
     return {{"num", static_cast<double>(e.num)}, {"name", e.name}, {"level", e.level}, {"score", e.score}};
 }
@@ -249,7 +283,13 @@ CloudAnswer CloudApi::call(const CloudCall& c) {
         const auto r = store_.loadData(uid, data);
         if (r == CloudStore::Result::NotFound) return envelope({{"data", nullptr}});
         if (r != CloudStore::Result::Ok) return storeFailure(r);
-        return envelope({{"data", data}});
+        // The record is spliced into the envelope as it is, escaped in one pass (no document).
+        std::string body;
+        body.reserve(data.size() + data.size() / 8 + 64);
+        body += R"({"error":"","info":{"data":)";
+        appendJsonString(body, data);
+        body += R"(},"subCode":0})";
+        return {200, std::move(body)};
     }
     if (f == "tarvo-update-grade") {
         std::string name, levelText, scoreText;
@@ -282,8 +322,7 @@ CloudAnswer CloudApi::call(const CloudCall& c) {
         if (data.size() > options_.maxDataBytes)
             return refusal(413, "data larger than " + std::to_string(options_.maxDataBytes) + " bytes");
         if (utf8Chars(data, true) < 0) return refusal(400, "data must be UTF-8 text");
-        const json parsed = json::parse(data, nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object()) return refusal(400, "data must be a JSON object");
+        if (!isJsonObject(data)) return refusal(400, "data must be a JSON object");
         if (const auto r = store_.saveData(uid, data); r != CloudStore::Result::Ok) return storeFailure(r);
         return envelope(nullptr);
     }

@@ -97,6 +97,8 @@ struct HttpFront::Shared {
     std::string refusal(int status, const std::string& error) const {
         return options.refusalBody ? options.refusalBody(status, error) : std::string();
     }
+    // The answer's bytes: the handler's, or 500 when it throws; logged.
+    std::string answer(const HttpRequest& request, bool keepAlive);
     void work();
 };
 
@@ -277,7 +279,9 @@ struct HttpFront::Loop {
     void acceptAll() {
         for (;;) {
             if (shared.stopping) return;
-            if (shared.connections.load() >= shared.cap.load()) {
+            // A place is taken before the accept, so loops accepting at once never pass the cap.
+            if (shared.connections.fetch_add(1) >= shared.cap.load()) {
+                --shared.connections;
                 // Full: the next clients wait in the backlog until others leave.
                 shared.warn("the connection cap is reached");
                 pauseAccepting(kFdPauseSeconds);
@@ -285,6 +289,7 @@ struct HttpFront::Loop {
             }
             const int fd = ::accept4(shared.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
+                --shared.connections;
                 if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                     shared.warn(errno == ENFILE ? "the system has no file descriptor left"
                                                 : "no file descriptor left for a new connection");
@@ -296,7 +301,6 @@ struct HttpFront::Loop {
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             auto c = std::make_unique<Conn>(shared.options.limits);
             c->fd = fd;
-            ++shared.connections;
             if (!shared.options.plain) {
                 c->ssl = SSL_new(shared.ctx);
                 if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
@@ -336,10 +340,17 @@ struct HttpFront::Loop {
 
     void dispatch(uint64_t id, Conn& c) {
         HttpRequest r = c.reader.take();
+        // Read whole, the body is no longer buffered: what it takes from here on is bounded by
+        // the workers, one request each.
+        unreserve(c);
         c.state = State::Working;
         watch(id, c, 0);
         // The last request a connection may carry says so in its answer.
         const bool keep = r.keepAlive && c.served + 1 < shared.options.maxRequestsPerConnection && !shared.stopping;
+        if (shared.options.runInline && shared.options.runInline(r)) {
+            reply(id, c, shared.answer(r, keep), keep);
+            return;
+        }
         {
             std::lock_guard lock(shared.jobMutex);
             shared.jobs.push_back({this, id, std::move(r), c.start, keep});
@@ -407,7 +418,6 @@ struct HttpFront::Loop {
         if (c.out.capacity() > HttpRequestReader::kKeptBytes) std::string().swap(c.out);
         else c.out.clear();
         c.outPos = 0;
-        unreserve(c);
         ++c.served;
         if (!c.keepAfter || c.served >= shared.options.maxRequestsPerConnection || shared.stopping) {
             // Tell the peer we are done, then take what it still sends for a moment, so the
@@ -473,14 +483,17 @@ struct HttpFront::Loop {
         for (auto& d : ready) {
             auto it = conns.find(d.id);
             if (it == conns.end()) continue;
-            Conn& c = *it->second;
-            c.out = std::move(d.bytes);
-            c.outPos = 0;
-            c.keepAfter = d.keepAlive;
-            c.state = State::Writing;
-            c.deadline = after(shared.options.writeSeconds);
-            write(d.id, c);
+            reply(d.id, *it->second, std::move(d.bytes), d.keepAlive);
         }
+    }
+
+    void reply(uint64_t id, Conn& c, std::string bytes, bool keepAlive) {
+        c.out = std::move(bytes);
+        c.outPos = 0;
+        c.keepAfter = keepAlive;
+        c.state = State::Writing;
+        c.deadline = after(shared.options.writeSeconds);
+        write(id, c);
     }
 
     void expire() {
@@ -548,19 +561,23 @@ void HttpFront::Shared::work() {
             job = std::move(jobs.front());
             jobs.pop_front();
         }
-        HttpAnswer a;
-        const auto handlerStart = Clock::now();
-        try {
-            a = handler(job.request);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "request handler failed: %s\n", e.what());
-            a = {500, refusal(500, "internal error")};
-        } catch (...) {
-            a = {500, refusal(500, "internal error")};
-        }
-        if (logger) logger(&job.request, a.status, msSince(handlerStart));
-        job.loop->post({job.id, httpResponse(a.status, a.body, job.keepAlive), job.keepAlive});
+        job.loop->post({job.id, answer(job.request, job.keepAlive), job.keepAlive});
     }
+}
+
+std::string HttpFront::Shared::answer(const HttpRequest& request, bool keepAlive) {
+    HttpAnswer a;
+    const auto handlerStart = Clock::now();
+    try {
+        a = handler(request);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "request handler failed: %s\n", e.what());
+        a = {500, refusal(500, "internal error")};
+    } catch (...) {
+        a = {500, refusal(500, "internal error")};
+    }
+    if (logger) logger(&request, a.status, msSince(handlerStart));
+    return httpResponse(a.status, a.body, keepAlive);
 }
 
 HttpFront::HttpFront(HttpFrontOptions options, Handler handler, Logger logger) : shared_(std::make_unique<Shared>()) {

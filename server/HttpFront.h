@@ -35,9 +35,13 @@ struct HttpFrontOptions {
     double writeSeconds = 10;    // to take an answer
     int maxRequestsPerConnection = 1000;
     int maxConnections = 20000;  // also kept below the descriptor limit (see run())
-    // Bytes of request bodies held at once across all connections; a request whose body would
-    // pass it is answered 503 before its body is read.
+    // Bytes of request bodies being read at once across all connections; a request whose body
+    // would pass it is answered 503 before its body is read.
     size_t maxBufferedBytes = 256 * 1024 * 1024;
+    // Requests for which this holds are answered on the event thread that read them, without
+    // the hand-over to a worker and back (for handlers that never wait long: reads of a local
+    // store). Null: every request goes to a worker.
+    std::function<bool(const HttpRequest&)> runInline;
     // The body of a refusal made before a request reached the handler (malformed, too large,
     // too slow).
     std::function<std::string(int status, const std::string& error)> refusalBody;

@@ -211,6 +211,11 @@ int main(int argc, char** argv) {
     front.maxBufferedBytes = static_cast<size_t>(bufferMb * 1024 * 1024);
     front.refusalBody = refusalBody;
     front.plain = plain;
+    // With the embedded store a read takes microseconds and never waits on a network: reads
+    // are answered where they were read. Writes, and every call to a store across the network,
+    // go to the workers.
+    if (dbUrl.rfind("sqlite:", 0) == 0 && rankUrl.empty())
+        front.runInline = [](const HttpRequest& r) { return r.method == "GET"; };
     HttpFront server(front, [&api](const HttpRequest& r) { return handleRequest(api, r); }, logRequest);
     if (!server.useCertificate(files.serverCert.string(), files.serverKey.string(), error)) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());

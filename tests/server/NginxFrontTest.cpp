@@ -136,7 +136,7 @@ protected:
             skip_ = postgres().why;
             return;
         }
-        if (!redis().available() || !redis().start()) {
+        if (!redis().available()) {
             skip_ = redis().why;
             return;
         }

@@ -74,7 +74,9 @@ std::unique_ptr<TestServer> ServerTest::server_;
 
 TEST_F(ServerTest, SaveRecordComesBackExactlyAndSecondRegistrationFails) {
     // Larger than the 8 KiB that the HTTP library accepts for a form by itself.
-    std::string record = "{\"saveNum\":7,\"name\":\"Zoë & co=1\",\"pad\":\"" + std::string(20000, 'x') + "\"}";
+    // Quotes, backslashes, escapes and layout come back as they were sent.
+    std::string record = "{\n\t\"saveNum\":7,\"name\":\"Zoë & co=1 \\\"q\\\" \\\\ \\u0001\",\"pad\":\"" +
+                         std::string(20000, 'x') + "\"}";
     auto r = get("tarvo-get-playerdata", "?uid=exact1");
     ASSERT_EQ(r.status, 200);
     EXPECT_TRUE(json::parse(r.body)["info"]["data"].is_null());
