@@ -66,6 +66,11 @@ public:
     virtual Result loadData(const std::string& uid, std::string& out) = 0;
     // Every graded row's uid and key, for building a rank index.
     virtual Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) = 0;
+    // Every graded row's key, in board order where the store can read them so (the default
+    // gives them in any order).
+    virtual Result forEachKey(const std::function<void(const RankKey&)>& f) {
+        return forEachGrade([&f](const std::string&, const RankKey& k) { f(k); });
+    }
     // Writes many graded players at once (for filling a store for measurements); the rows'
     // sequence numbers are assigned in the given order.
     virtual Result bulkGrades(const std::vector<GradeRow>& rows) = 0;

@@ -407,6 +407,18 @@ CloudStore::Result SqliteStore::forEachGrade(const std::function<void(const std:
     return rc == SQLITE_DONE ? Result::Ok : Result::Failed;
 }
 
+CloudStore::Result SqliteStore::forEachKey(const std::function<void(const RankKey&)>& f) {
+    Reader r(*this);
+    if (!r) return Result::Failed;
+    // Read from the ordering index alone (it holds every column asked for), in its order.
+    Step s(*r,
+           "SELECT score, level, grade_seq FROM players INDEXED BY players_board WHERE graded = 1 "
+           "ORDER BY score DESC, level DESC, grade_seq");
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) f({s.columnReal(0), s.columnInt(1), s.columnInt(2)});
+    return rc == SQLITE_DONE ? Result::Ok : Result::Failed;
+}
+
 CloudStore::Result SqliteStore::bulkGrades(const std::vector<GradeRow>& rows) {
     std::lock_guard lock(writeMutex_);
     Conn& w = *writer_;
