@@ -379,11 +379,45 @@ CloudStore::Result SqliteStore::pageFrom(const RankKey& from, int count, std::ve
     return ok ? Result::Ok : Result::Failed;
 }
 
+struct SqliteStore::PendingSave {
+    const std::string* uid;
+    const std::string* data;
+    Result result = Result::Failed;
+    bool done = false;
+};
+
 CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::string& data) {
-    std::lock_guard lock(writeMutex_);
-    Step s(*writer_,
-           "INSERT INTO players(uid, data) VALUES(?1, ?2) ON CONFLICT(uid) DO UPDATE SET data = excluded.data");
-    return s.text(1, uid).text(2, data).step() == SQLITE_DONE ? Result::Ok : Result::Failed;
+    PendingSave me{&uid, &data};
+    std::unique_lock lock(saveMutex_);
+    saveQueue_.push_back(&me);
+    while (!me.done) {
+        if (saveLeader_) {
+            saveDone_.wait(lock);
+            continue;
+        }
+        // This thread writes every save waiting now, its own among them, in one transaction.
+        saveLeader_ = true;
+        std::vector<PendingSave*> group;
+        group.swap(saveQueue_);
+        lock.unlock();
+        {
+            std::lock_guard write(writeMutex_);
+            Transaction t(*writer_);
+            bool ok = t.ok();
+            for (PendingSave* p : group) {
+                Step s(*writer_,
+                       "INSERT INTO players(uid, data) VALUES(?1, ?2) ON CONFLICT(uid) DO UPDATE SET data = excluded.data");
+                p->result = ok && s.text(1, *p->uid).text(2, *p->data).step() == SQLITE_DONE ? Result::Ok : Result::Failed;
+            }
+            if (!ok || !t.commit())
+                for (PendingSave* p : group) p->result = Result::Failed;
+        }
+        lock.lock();
+        for (PendingSave* p : group) p->done = true;
+        saveLeader_ = false;
+        saveDone_.notify_all();
+    }
+    return me.result;
 }
 
 CloudStore::Result SqliteStore::loadData(const std::string& uid, std::string& out) {

@@ -6,6 +6,9 @@
 // second), not by whichever write happens to fill it; a log that still grows past its limit is
 // copied back with the writes held for a moment, and the file is cut back to the limit when it
 // starts over. A clean stop copies it back whole and empties it.
+//
+// Saves of records are committed in groups: the saves that arrive while one group is being
+// written go in the next, one transaction for all of them, so a commit's cost is shared.
 
 #include "CloudStore.h"
 
@@ -60,6 +63,11 @@ private:
     void checkpoint(Conn& cp);
 
     Options options_;
+    struct PendingSave;
+    std::mutex saveMutex_;
+    std::condition_variable saveDone_;
+    std::vector<PendingSave*> saveQueue_;
+    bool saveLeader_ = false;  // a thread is writing a group
     std::filesystem::path file_;
     std::unique_ptr<Conn> writer_;
     std::mutex writeMutex_;
