@@ -91,18 +91,34 @@ TEST(SqliteLogTest, LogShrinksBackUnderASaveLoadAndIsEmptyAfterClose) {
                 for (int i = 0; !done; ++i) store.loadData("p" + std::to_string((i * 7 + t) % 500), out);
             });
         const std::string record = "{\"pad\":\"" + std::string(4500, 'r') + "\"}";
-        uintmax_t largest = 0;
-        for (int i = 0; i < 8000; ++i) {  // 36 MB of saves
-            ASSERT_EQ(store.saveData("p" + std::to_string(i % 500), record), server::CloudStore::Result::Ok);
-            if (i % 100 == 0) {
-                std::error_code ec;
-                largest = std::max(largest, std::filesystem::file_size(wal, ec));
-            }
-        }
+        // 36 MB of saves from four threads at once (committed in groups), each to players of its own.
+        std::atomic<uintmax_t> largest{0};
+        std::atomic<int> failed{0};
+        std::vector<std::thread> savers;
+        for (int t = 0; t < 4; ++t)
+            savers.emplace_back([&, t] {
+                for (int i = 0; i < 2000; ++i) {
+                    const std::string uid = "p" + std::to_string(t * 125 + i % 125);
+                    if (store.saveData(uid, record + std::to_string(i)) != server::CloudStore::Result::Ok) ++failed;
+                    if (i % 100 == 0) {
+                        std::error_code ec;
+                        const uintmax_t size = std::filesystem::file_size(wal, ec);
+                        if (size > largest) largest = size;
+                    }
+                }
+            });
+        for (auto& t : savers) t.join();
         done = true;
         for (auto& t : readers) t.join();
+        EXPECT_EQ(failed.load(), 0);
+        // Each player holds its own last save.
+        for (int t = 0; t < 4; ++t) {
+            std::string got;
+            ASSERT_EQ(store.loadData("p" + std::to_string(t * 125 + 1999 % 125), got), server::CloudStore::Result::Ok);
+            EXPECT_EQ(got, record + "1999");
+        }
         // Bounded while the saves went on (without checkpoints it would hold all 36 MB)...
-        EXPECT_LT(largest, 12u * 1024 * 1024);
+        EXPECT_LT(largest.load(), 12u * 1024 * 1024);
         // ...and back to the limit once the log starts over.
         std::error_code ec;
         bool shrunk = false;
