@@ -178,10 +178,12 @@ void SqliteStore::close() {
 void SqliteStore::checkpoint(Conn& cp) {
     int logged = 0, copied = 0;
     if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
-    // Readers that hold old pages can keep a passive checkpoint from finishing; when the log
-    // has passed its limit, the writes wait for it (a RESTART checkpoint) so it starts over.
+    // Readers keep the log from starting over while any of them reads through it (and under a
+    // steady load one always does), and readers holding old pages keep a passive checkpoint
+    // from finishing: once the log has passed its limit, the writes wait for a RESTART
+    // checkpoint, which waits for those readers, so the next write starts the log over.
     const long long pageSize = 4096;
-    if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes && copied < logged) {
+    if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes) {
         std::lock_guard lock(writeMutex_);
         sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
     }
