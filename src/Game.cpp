@@ -34,8 +34,9 @@
 #include "ScreenRegistry.h"
 #include "screens/Art.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/GameContext.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <fstream>
@@ -219,6 +220,11 @@ bool Game::build(const GameOptions& o, std::string& error) {
         if (paused && playerData_) playerData_->save();
         if (mediationAds_) mediationAds_->onApplicationPause(paused);
     };
+    context_ = std::unique_ptr<GameContext>(new GameContext{
+        .ui = *ui_, .engine = *engine_, .settings = *settings_, .clock = *clock_, .random = *random_,
+        .drawables = *drawables_, .config = *config_, .player = *playerData_, .progress = *progress_,
+        .sound = *sound_, .ads = *ads_, .purchases = *purchases_, .tracker = *tracker_,
+        .leaderboard = *leaderboard_, .aniQueue = *aniQueue_, .server = [this] { return gameSvr_.get(); }});
     registerScreens(*ui_, *this);
     engine_->root().make<AdsHelperDriver>();
     // The ad video overlay lies above every screen.
@@ -230,11 +236,7 @@ bool Game::build(const GameOptions& o, std::string& error) {
         settings_->getInt("ads.order", 1));
 
     // What the player must hear about the stored progress goes to the message pop-up.
-    playerData_->tellPlayer = [](const std::string& text) {
-        if (!UIMgr::ins) return;
-        if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText(text);
-        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
-    };
+    playerData_->tellPlayer = [ui = ui_](const std::string& text) { ui->toast(text); };
     // The start order: the record is loaded and corrected above; now the screens (the loading
     // screen becomes the base screen), the save loops, the music, the platform leaderboards and
     // the ads. The loading screen talks to the server from its first frame on.
@@ -261,6 +263,7 @@ Game::~Game() {
         playerData_->tellPlayer = nullptr;
     }
     engine_.reset();
+    context_.reset();
     rewardAnis_.reset();
     ui_ = nullptr;
     aniQueue_ = nullptr;

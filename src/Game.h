@@ -39,7 +39,6 @@ class PlayerData;
 class Progress;
 class PrefsStore;
 class Random;
-class Services;
 class Settings;
 class SoundMgr;
 class UIMgr;
@@ -52,6 +51,7 @@ class LocalLeaderboard;
 class PlatformScoreService;
 class LocalPurchaseStore;
 class FileTracker;
+struct GameContext;
 
 struct GameOptions {
     bool headless = true;
@@ -116,6 +116,8 @@ public:
     void setHttpClient(std::unique_ptr<HttpClient> client);
     // The cloud server calls, over the HTTP client.
     GameSvr* gameSvr() { return gameSvr_.get(); }
+    // The services as screens and modules receive them (screens/flow/GameContext.h).
+    GameContext& context() { return *context_; }
 
 private:
     Game() = default;
@@ -152,6 +154,7 @@ private:
     GetTipAni* getTipAni_ = nullptr;
     GiftAni* giftAni_ = nullptr;
     std::unique_ptr<RewardAnis> rewardAnis_;
+    std::unique_ptr<GameContext> context_;
 };
 
 }  // namespace tarvo

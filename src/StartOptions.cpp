@@ -2,7 +2,7 @@
 
 #include "Game.h"
 #include "cooking/UIPlot.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 #include "play/LevelStart.h"
 #include "progress/Config.h"
 

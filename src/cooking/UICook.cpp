@@ -1,5 +1,6 @@
 #include "cooking/UICook.h"
 
+#include "screens/flow/GameContext.h"
 #include "cooking/MakeFoodAni.h"
 #include "play/HrdUtil.h"
 #include "platform/DialogCard.h"
@@ -9,8 +10,8 @@
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <cmath>
 
@@ -38,7 +39,7 @@ const CfgFood* missionFood() {
 }
 }  // namespace
 
-UICook::UICook(Random& random) : Screen("uiCook", Kind::Popup), random_(random) {
+UICook::UICook(GameContext& ctx) : Screen("uiCook", Kind::Popup), random_(ctx.random), ctx_(ctx) {
     DialogCard dialog(*this, kCard, {.fill = Theme::cream});
     Panel& card = dialog.card();
     float top = dialog.top();
@@ -93,8 +94,8 @@ UICook::UICook(Random& random) : Screen("uiCook", Kind::Popup), random_(random) 
 
 void UICook::onShow() {
     fireChange = seasoningChange = timeChange = true;
-    if (!guideDone(2)) UIMgr::ins->showGuide(UIMgr::COOK1);
-    activePart->setVisible(!Config::ins->campaignEnd);
+    if (!guideDone(2)) ctx_.ui.showGuide(UIMgr::COOK1);
+    activePart->setVisible(!ctx_.config.campaignEnd);
     marrow = false;
     marrow_bg->picture = marrow_bgs[0];
     fireLevel = 1 + random_.range(0, 5);
@@ -117,8 +118,8 @@ void UICook::onShow() {
 
 void UICook::imgChange(int item, int level) {
     if (item < 0 || item > 2) return;
-    const auto& on = Config::ins->cookingActiveBg;
-    const auto& off = Config::ins->cookingNotActiveBg;
+    const auto& on = ctx_.config.cookingActiveBg;
+    const auto& off = ctx_.config.cookingNotActiveBg;
     auto& imgs = cooklevelImgs[item].images;
     for (size_t i = 0; i < imgs.size(); ++i) imgs[i]->picture = i < off.size() ? off[i] : std::string();
     for (int i = 0; i < level && i < int(imgs.size()); ++i) imgs[i]->picture = i < int(on.size()) ? on[i] : std::string();
@@ -148,13 +149,13 @@ void UICook::refreshButtons() {
 
 void UICook::afterFlip(int gauge) {
     refreshButtons();
-    UIMgr::ins->showGuide(-1);
+    ctx_.ui.showGuide(-1);
     if (guideDone(2)) return;
-    if (gauge == 0) UIMgr::ins->showGuide(UIMgr::COOK2);
-    if (gauge == 1) UIMgr::ins->showGuide(UIMgr::COOK3);
+    if (gauge == 0) ctx_.ui.showGuide(UIMgr::COOK2);
+    if (gauge == 1) ctx_.ui.showGuide(UIMgr::COOK3);
     if (gauge == 2) {
         CookingProgress::addProp(*PlayerData::data, PlayerData::kMarrow, 1);
-        UIMgr::ins->showGuide(UIMgr::COOK4);
+        ctx_.ui.showGuide(UIMgr::COOK4);
     }
 }
 
@@ -174,11 +175,11 @@ void UICook::onTimeClick() {
 }
 
 void UICook::onMarrowClick() {
-    UIMgr::ins->showGuide(-1);
-    if (!guideDone(2)) UIMgr::ins->showGuide(UIMgr::COOK5);
+    ctx_.ui.showGuide(-1);
+    if (!guideDone(2)) ctx_.ui.showGuide(UIMgr::COOK5);
     if (CookingProgress::propCount(*PlayerData::data, PlayerData::kMarrow) <= 0) {
-        if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText("Lack of resources");
-        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+        if (auto* err = ctx_.ui.get<UIError>()) err->setErrorText("Lack of resources");
+        ctx_.ui.pushUi(ctx_.ui.uiError, false);
         return;
     }
     marrow = !marrow;
@@ -188,15 +189,15 @@ void UICook::onMarrowClick() {
 void UICook::onBtnBeginClick() {
     fireChange = seasoningChange = timeChange = false;
     refreshButtons();
-    if (Progress::ins) Progress::ins->setGuide(2);
-    UIMgr::ins->showGuide(-1);
+    ctx_.progress.setGuide(2);
+    ctx_.ui.showGuide(-1);
     const auto& m = *PlayerData::mission;
     if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) return;
     std::vector<std::string> pics;
     std::string name;
     if (const CfgFood* food = missionFood()) {
         name = food->name;
-        const auto& all = Config::ins->foodItemsWithoutTrays;
+        const auto& all = ctx_.config.foodItemsWithoutTrays;
         for (int k : food->items) pics.push_back(k >= 0 && k < int(all.size()) ? all[k] : std::string());
     }
     auto ani = std::make_unique<MakeFoodAni>(random_, std::move(pics), std::move(name), viewSize());
@@ -213,6 +214,6 @@ void UICook::onBtnBeginClick() {
     placed.show();
 }
 
-void UICook::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UICook::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

@@ -13,7 +13,7 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "progress/AchieveProgress.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>

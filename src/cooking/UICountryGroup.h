@@ -13,6 +13,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class ScrollScale;
 struct CfgCountry;
 
@@ -37,7 +39,7 @@ public:
 
 class UICountryGroup final : public Screen, public Reset {
 public:
-    UICountryGroup();
+    explicit UICountryGroup(GameContext& ctx);
 
     Image* imgbg;
     Button* imgPrev;
@@ -64,6 +66,9 @@ public:
 
 private:
     std::unique_ptr<MenuFoodItem> template_;
+
+protected:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

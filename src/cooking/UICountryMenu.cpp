@@ -1,5 +1,6 @@
 #include "cooking/UICountryMenu.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/UIEffectPlayer.h"
 #include "progress/CookingProgress.h"
 #include "play/HrdUtil.h"
@@ -8,7 +9,7 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "rewards/UIPropUnlock.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <cmath>
 
@@ -122,7 +123,7 @@ void MenuPrevItem::updateFresh(int fresh) {
     progress->fill = fresh >= 50 ? Theme::leaf : fresh >= 25 ? Theme::butter : Theme::tomato;
 }
 
-UICountryMenu::UICountryMenu() : Screen("uiCountryMenus", Kind::Base) {
+UICountryMenu::UICountryMenu(GameContext& ctx) : Screen("uiCountryMenus", Kind::Base), ctx_(ctx) {
     Vec2 view = viewSize();
     Rect viewBox = boxOf(view);
     float top = view.y / 2;
@@ -167,15 +168,14 @@ UICountryMenu::UICountryMenu() : Screen("uiCountryMenus", Kind::Base) {
 }
 
 void UICountryMenu::onShow() {
-    UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, true);
-    UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, true);
+    ctx_.ui.showOverlay(ctx_.ui.uiLevel, true);
+    ctx_.ui.showOverlay(ctx_.ui.uiBackpackIcon, true);
     startRoutine(cookPulse());
 }
 
 void UICountryMenu::onHide() {
-    if (!UIMgr::ins) return;
-    UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, false);
-    UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, false);
+    ctx_.ui.showOverlay(ctx_.ui.uiLevel, false);
+    ctx_.ui.showOverlay(ctx_.ui.uiBackpackIcon, false);
 }
 
 bool UICountryMenu::getFreshnessEnough() {
@@ -191,11 +191,11 @@ void UICountryMenu::propUnlock() {
     const auto& m = *PlayerData::mission;
     if (d.active || m.menu < 4) return;
     int prop = m.country == 0 ? PlayerData::kIce : m.country == 1 ? PlayerData::kWater : PlayerData::kSugar;
-    if (!Progress::ins || !Progress::ins->unlockProp(prop)) return;
-    auto* pop = UIMgr::ins->get<UIPropUnlock>();
-    const auto& props = Config::ins->propItems;
+    if (!Progress::ins || !ctx_.progress.unlockProp(prop)) return;
+    auto* pop = ctx_.ui.get<UIPropUnlock>();
+    const auto& props = ctx_.config.propItems;
     if (pop && prop < int(props.size())) pop->set(props[prop].sprite, props[prop].desc);
-    UIMgr::ins->pushUi(UIMgr::ins->uiPropUnlock, true);
+    ctx_.ui.pushUi(ctx_.ui.uiPropUnlock, true);
 }
 
 void UICountryMenu::reset() {
@@ -204,8 +204,8 @@ void UICountryMenu::reset() {
     const auto& m = *PlayerData::mission;
     const auto& guide = d.guide;
     auto g = [&](size_t i) { return i < guide.size() && guide[i]; };
-    if (!g(0)) UIMgr::ins->showGuide(UIMgr::MENU2);
-    if (g(0) && !g(1)) UIMgr::ins->showGuide(UIMgr::MENU4);
+    if (!g(0)) ctx_.ui.showGuide(UIMgr::MENU2);
+    if (g(0) && !g(1)) ctx_.ui.showGuide(UIMgr::MENU4);
     passLevel_ = HrdUtil::getMenuPassLevel(m.country, m.menu);
 
     for (MenuPrevItem* r : childs) {
@@ -213,21 +213,21 @@ void UICountryMenu::reset() {
         r->remove();
     }
     childs.clear();
-    const auto& countries = Config::ins->countries;
+    const auto& countries = ctx_.config.countries;
     const PlayerData::Menu* dish = shownDish();
     if (m.country < 0 || m.country >= int(countries.size()) || m.menu < 0 ||
         m.menu >= int(countries[m.country].foods.size()) || !dish) {
         Log::error("UICountryMenu: no dish " + std::to_string(m.country) + "/" + std::to_string(m.menu));
         return;
     }
-    if (g(1) && passLevel_ >= 1 && !g(2) && !dish->giftFetched) UIMgr::ins->showGuide(UIMgr::MENU3);
+    if (g(1) && passLevel_ >= 1 && !g(2) && !dish->giftFetched) ctx_.ui.showGuide(UIMgr::MENU3);
     btnCooking->setEnabled(passLevel_ > 0);
 
     const auto& country = countries[m.country];
     const auto& food = country.foods[m.menu];
     imgbg->picture = country.bg;
-    const auto& pics = Config::ins->foodItemsWithoutTrays;
-    const auto& names = Config::ins->foodItemNames;
+    const auto& pics = ctx_.config.foodItemsWithoutTrays;
+    const auto& names = ctx_.config.foodItemNames;
     int sum = 0;
     int n = int(food.items.size());
     float gap = n > kLooseRows ? kRowPitchTight : kRowPitch;
@@ -259,7 +259,7 @@ void UICountryMenu::reset() {
 void UICountryMenu::rainStart() {
     rain->show();
     full = false;
-    UIMgr::ins->pushUi(UIMgr::ins->uiNone, true);
+    ctx_.ui.pushUi(ctx_.ui.uiNone, true);
     rainingTime = 0;
     startRoutine(freshnessAdd());
 }
@@ -269,7 +269,7 @@ Routine UICountryMenu::freshnessAdd() {
     for (;;) {
         if (full && rainingTime >= 2.0f) {
             rain->hide();
-            UIMgr::ins->popUi(UIMgr::ins->uiNone);
+            ctx_.ui.popUi(ctx_.ui.uiNone);
             co_return;
         }
         co_await waitSeconds(0.04);
@@ -317,10 +317,10 @@ void UICountryMenu::onBtnClickStart() {
     HrdUtil::startNextUnlockLevel(m.country, m.menu);
 }
 
-void UICountryMenu::onBtnClickCooking() { UIMgr::ins->pushUi(UIMgr::ins->uiCook, true); }
+void UICountryMenu::onBtnClickCooking() { ctx_.ui.pushUi(ctx_.ui.uiCook, true); }
 
-void UICountryMenu::onBtnClickCloud() { UIMgr::ins->pushUi(UIMgr::ins->uiRain, true); }
+void UICountryMenu::onBtnClickCloud() { ctx_.ui.pushUi(ctx_.ui.uiRain, true); }
 
-void UICountryMenu::onBtnClickClose() { UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup); }
+void UICountryMenu::onBtnClickClose() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryGroup); }
 
 }  // namespace tarvo

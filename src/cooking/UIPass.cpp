@@ -1,12 +1,13 @@
 #include "cooking/UIPass.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "play/RunningLevel.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -30,7 +31,7 @@ constexpr float kSideY = -2.65f;
 constexpr float kSidePitch = 1.9f;
 }  // namespace
 
-UIPass::UIPass() : Screen("uiPass", Kind::Popup) {
+UIPass::UIPass(GameContext& ctx) : Screen("uiPass", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     dialog.ribbon("Well cooked!", Theme::tomato);
@@ -75,8 +76,8 @@ void UIPass::init(int star) {
 
 void UIPass::onShow() {
     const auto& guide = PlayerData::data->guide;
-    if (guide.size() < 2 || !guide[1]) UIMgr::ins->showGuide(UIMgr::GAME1);
-    activePart->setVisible(!Config::ins->campaignEnd);
+    if (guide.size() < 2 || !guide[1]) ctx_.ui.showGuide(UIMgr::GAME1);
+    activePart->setVisible(!ctx_.config.campaignEnd);
     startRoutine(popStars(shownStars_));
 }
 
@@ -95,11 +96,11 @@ Routine UIPass::popStars(int star) {
 
 void UIPass::update(double) { txtTipNum->text = "x" + std::to_string(PlayerData::data->tips); }
 
-void UIPass::onBtnClickMenu() { UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus); }
+void UIPass::onBtnClickMenu() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus); }
 
 void UIPass::onBtnClickReset() {
     resetLevelLayout();
-    UIMgr::ins->pushUi(UIMgr::ins->uiNotice, false);
+    ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
 void UIPass::onBtnClickContinue() {
@@ -107,10 +108,10 @@ void UIPass::onBtnClickContinue() {
     if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) {
         HrdUtil::startNextLevel(m.country, m.menu, m.menuItem);
     } else {
-        UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+        ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
     }
 }
 
-void UIPass::onBtnClickShop() { UIMgr::ins->pushUi(UIMgr::ins->uiShop, false); }
+void UIPass::onBtnClickShop() { ctx_.ui.pushUi(ctx_.ui.uiShop, false); }
 
 }  // namespace tarvo

@@ -10,9 +10,11 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UIPass final : public Screen, public LevelPassScreen {
 public:
-    UIPass();
+    explicit UIPass(GameContext& ctx);
     Label* txtTipNum;
     Label* textMove;
     std::vector<Image*> objStars;
@@ -33,6 +35,9 @@ protected:
 private:
     Routine popStars(int star);
     int shownStars_ = 0;
+
+protected:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -6,11 +6,13 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class Random;
 
 class UIPassExcellent final : public Screen {
 public:
-    explicit UIPassExcellent(Random& random);
+    explicit UIPassExcellent(GameContext& ctx);
     Button* giftButton;
     Node* tipReward;
     Node* activePart;
@@ -27,6 +29,9 @@ protected:
 private:
     Routine showReward();
     Random& random_;
+
+protected:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

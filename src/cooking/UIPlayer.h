@@ -8,9 +8,11 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UIPlayer final : public Screen {
 public:
-    UIPlayer();
+    explicit UIPlayer(GameContext& ctx);
     Image* NowIcon;
     Image* NextIcon;
     Label* NowText;
@@ -26,6 +28,9 @@ public:
 protected:
     void onShow() override;
     void update(double dt) override;
+
+protected:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,5 +1,6 @@
 #include "cooking/UIPlot.h"
 
+#include "screens/flow/GameContext.h"
 #include "cooking/WrappedText.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
@@ -7,7 +8,7 @@
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -33,7 +34,7 @@ std::string page(int idx, int k) {
 }
 }  // namespace
 
-UIPlot::UIPlot() : Screen("uiPlot", Kind::Popup) {
+UIPlot::UIPlot(GameContext& ctx) : Screen("uiPlot", Kind::Popup), ctx_(ctx) {
     Vec2 view = viewSize();
     Vec2 cardSize{view.x - 2 * Spacing::viewMargin, 9.6f};
     DialogCard dialog(*this, cardSize, {.fill = Theme::cream, .dim = 170});
@@ -71,12 +72,12 @@ void UIPlot::plot(int idx) {
     text->text = replaceAll(page(idx, 0), "{{player}}", playerName());
     plotIdx = idx;
     descIdx = 1;
-    UIMgr::ins->pushUi(UIMgr::ins->uiPlot, true);
+    ctx_.ui.pushUi(ctx_.ui.uiPlot, true);
     desc->show();
     if (idx == 0) {
         desc->hide();
         descShow = false;
-        UIMgr::ins->pushUi(UIMgr::ins->uiName, false);
+        ctx_.ui.pushUi(ctx_.ui.uiName, false);
     }
 }
 
@@ -101,10 +102,10 @@ void UIPlot::onClickDesc() {
     }
     auto& d = *PlayerData::data;
     CookingProgress::finishStory(d, plotIdx);
-    UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
     auto g = [&](size_t i) { return i < d.guide.size() && d.guide[i]; };
-    if (plotIdx == 1 && !g(3)) UIMgr::ins->showGuide(UIMgr::COUNTRY);
-    if (plotIdx == 0 && !g(0)) UIMgr::ins->showGuide(UIMgr::MAIN);
+    if (plotIdx == 1 && !g(3)) ctx_.ui.showGuide(UIMgr::COUNTRY);
+    if (plotIdx == 0 && !g(0)) ctx_.ui.showGuide(UIMgr::MAIN);
 }
 
 }  // namespace tarvo

@@ -7,11 +7,13 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UICountryMenu;
 
 class UIRain final : public Screen {
 public:
-    explicit UIRain(UICountryMenu& menu);
+    UIRain(GameContext& ctx, UICountryMenu& menu);
     Node* activePart;
     UICountryMenu& uICountryMenu;
 
@@ -25,6 +27,9 @@ protected:
 private:
     Image* cloud_;
     double t_ = 0;
+
+protected:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,5 +1,6 @@
 #include "cooking/UIUpgrade.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/Layout.h"
 
 #include "cooking/WrappedText.h"
@@ -8,8 +9,8 @@
 #include "progress/PlayerData.h"
 #include "progress/AchieveProgress.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +80,7 @@ void CookerUpgradeAni::update(double dt) {
     cookerImg->setScale(std::min(1.f, s + float(dt) * 3.f));
 }
 
-UIUpgrade::UIUpgrade(AniQueue& aniQueue) : Node("upgrade"), aniQueue_(aniQueue) {
+UIUpgrade::UIUpgrade(GameContext& ctx) : Node("upgrade"), aniQueue_(ctx.aniQueue), ctx_(ctx) {
     for (int i = 0; i < 4; ++i) {
         float x = kSlotDx * (float(i) - 1.5f);
         Node& slot = make<Node>("slotNode" + std::to_string(i));
@@ -92,7 +93,7 @@ UIUpgrade::UIUpgrade(AniQueue& aniQueue) : Node("upgrade"), aniQueue_(aniQueue) 
         names_[i] = &slot.make<Label>("name", kNames[i], 0.2f, Theme::inkSoft);
         names_[i]->setPosition({0, -0.95f});
         SlotTap& tap = make<SlotTap>("slot" + std::to_string(i), kSlot, [this, i] {
-            if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btn, 1);
+            ctx_.sound.play(ctx_.config.audios.btn, 1);
             onUpgradeClick(i);
         });
         tap.setPosition({x, kSlotY});
@@ -166,13 +167,13 @@ std::string UIUpgrade::getUpgradeBgSprite(int i) const {
 }
 
 std::string UIUpgrade::getUpgradeActiveSprite(int i) const {
-    const auto& t = Config::ins->cookerUpgradeActiveLevelImg;
+    const auto& t = ctx_.config.cookerUpgradeActiveLevelImg;
     int L = levelOf(i);
     return L >= 0 && L < int(t.size()) ? t[L] : std::string();
 }
 
 std::string UIUpgrade::getUpgradeSprite(int i) const {
-    const auto& ups = Config::ins->cookerUpgrade;
+    const auto& ups = ctx_.config.cookerUpgrade;
     const auto& d = *PlayerData::data;
     int item = i < int(d.upgrades.size()) ? d.upgrades[i].item : i;
     if (item < 0 || item >= int(ups.size())) item = i;
@@ -197,7 +198,7 @@ void UIUpgrade::setUpdateImg() {
     const auto& d = *PlayerData::data;
     for (int i = 0; i < 4; ++i) {
         bool show = false;
-        if (CookingProgress::hasNextLevel(*Config::ins, d, i)) {
+        if (CookingProgress::hasNextLevel(ctx_.config, d, i)) {
             const auto* p = priceOf(levelOf(i) + 1);
             show = p && CookingProgress::propCount(d, PlayerData::kMarrow) > p->needMarrow && d.gold > p->needgold;
         }
@@ -223,7 +224,7 @@ void UIUpgrade::onUpgradeClick(int i) {
     setActiveBg();
     setUpdateImg();
     const auto& d = *PlayerData::data;
-    const auto& cfg = *Config::ins;
+    const auto& cfg = ctx_.config;
     int L = levelOf(i);
     bool hasNext = CookingProgress::hasNextLevel(cfg, d, i);
     before->text = std::to_string(effectAt(i, L));
@@ -254,13 +255,13 @@ void UIUpgrade::onClickCard() {
 
 void UIUpgrade::onBtnUpdateClick() {
     auto& d = *PlayerData::data;
-    if (d.guide.size() > 1 && !d.guide[1]) UIMgr::ins->showGuide(-1);
+    if (d.guide.size() > 1 && !d.guide[1]) ctx_.ui.showGuide(-1);
     using Buy = CookingProgress::Buy;
-    Buy result = CookingProgress::buyUpgrade(*Config::ins, d, active, card);
+    Buy result = CookingProgress::buyUpgrade(ctx_.config, d, active, card);
     if (result == Buy::TopLevel) return;
     if (result == Buy::LackOfResources) {
-        if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText("Lack of resources");
-        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+        if (auto* err = ctx_.ui.get<UIError>()) err->setErrorText("Lack of resources");
+        ctx_.ui.pushUi(ctx_.ui.uiError, false);
         return;
     }
     if (card) card = false;
@@ -272,7 +273,7 @@ void UIUpgrade::onBtnUpdateClick() {
 }
 
 Routine UIUpgrade::upgradeAni() {
-    if (SoundMgr::ins) SoundMgr::ins->play(Config::ins->audios.cookerUpgrade, 1);
+    ctx_.sound.play(ctx_.config.audios.cookerUpgrade, 1);
     cookerUpgradeAni->setImage(levelOf(active), getUpgradeSprite(active));
     cookerUpgradeAni->cookerImg->setScale(0.3f);
     cookerUpgradeAni->show();

@@ -1,13 +1,14 @@
 #include "online/UIName.h"
 
+#include "screens/flow/GameContext.h"
 #include "online/GameSvr.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -16,7 +17,7 @@ constexpr Vec2 kCardSize{6.2f, 5.4f};
 constexpr float kButtonY = -1.9f;
 }  // namespace
 
-UIName::UIName(ServerSource gameSvr) : Screen("uiName", Kind::Popup), gameSvr_(std::move(gameSvr)) {
+UIName::UIName(GameContext& ctx) : Screen("uiName", Kind::Popup), gameSvr_(ctx.server), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {{0, 0.4f}, Theme::cream, DialogCard::kDim, DialogCard::kBorder});
     Panel& card = dialog.card();
     title = &dialog.title("Weclome");
@@ -42,7 +43,7 @@ UIName::UIName(ServerSource gameSvr) : Screen("uiName", Kind::Popup), gameSvr_(s
 }
 
 void UIName::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
+    activePart->setVisible(!ctx_.config.campaignEnd);
     const auto& d = *PlayerData::data;
     const bool first = !d.name || d.name->empty();
     title->text = first ? "Weclome" : "Rename";
@@ -62,10 +63,10 @@ std::string UIName::trimmed(const std::string& text) {
 }
 
 void UIName::showError(const std::string& text) {
-    auto* err = UIMgr::ins->get<UIError>();
+    auto* err = ctx_.ui.get<UIError>();
     if (err) err->setErrorText(text);
-    UIMgr::ins->uiError->hide();
-    UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+    ctx_.ui.uiError->hide();
+    ctx_.ui.pushUi(ctx_.ui.uiError, false);
 }
 
 bool UIName::takeName(std::string& out) {
@@ -84,17 +85,17 @@ GameSvr* UIName::startRequest(std::string& typed) {
         showError("The device has been registered.");
         return nullptr;
     }
-    UIMgr::ins->pushUi(UIMgr::ins->uiLoading, false);
+    ctx_.ui.pushUi(ctx_.ui.uiLoading, false);
     return svr;
 }
 
 void UIName::requestDone() {
-    UIMgr::ins->popUi(UIMgr::ins->uiLoading);
-    UIMgr::ins->popUi(UIMgr::ins->uiName);
+    ctx_.ui.popUi(ctx_.ui.uiLoading);
+    ctx_.ui.popUi(ctx_.ui.uiName);
 }
 
 void UIName::requestFailed() {
-    UIMgr::ins->popUi(UIMgr::ins->uiLoading);
+    ctx_.ui.popUi(ctx_.ui.uiLoading);
     showError("The device has been registered.");
 }
 
@@ -106,7 +107,7 @@ void UIName::newPlayer() {
     svr->newPlayer(
         typed,
         [this, typed, isMale](std::string) {
-            if (Progress::ins) Progress::ins->setName(typed, isMale ? 0 : 1);
+            ctx_.progress.setName(typed, isMale ? 0 : 1);
             requestDone();
         },
         [this](std::string) { requestFailed(); });
@@ -119,12 +120,12 @@ void UIName::updateName() {
     svr->updatePlayerName(
         typed,
         [this, typed](std::string) {
-            if (Progress::ins) Progress::ins->setName(typed);
+            ctx_.progress.setName(typed);
             requestDone();
         },
         [this](std::string) { requestFailed(); });
 }
 
-void UIName::onBtnClickCancel() { UIMgr::ins->popUi(this); }
+void UIName::onBtnClickCancel() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

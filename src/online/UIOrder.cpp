@@ -1,10 +1,11 @@
 #include "online/UIOrder.h"
 
+#include "screens/flow/GameContext.h"
 #include "online/OrderItem.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ std::string levelIcon(int level) {
 }
 }  // namespace
 
-UIOrder::UIOrder() : Screen("uiOrder", Kind::Popup) {
+UIOrder::UIOrder(GameContext& ctx) : Screen("uiOrder", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {{0, 0}, Theme::cream, DialogCard::kDim, DialogCard::kBorder});
     Panel& card = dialog.card();
     dialog.title("Leaderboard");
@@ -80,7 +81,7 @@ UIOrder::UIOrder() : Screen("uiOrder", Kind::Popup) {
 }
 
 void UIOrder::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
+    activePart->setVisible(!ctx_.config.campaignEnd);
     for (auto& s : leaderBoards) s.item->hide();
     for (OrderItem* r : childs_) r->remove();
     childs_.clear();
@@ -136,6 +137,6 @@ void UIOrder::scrollRows(int delta) {
     placeRows();
 }
 
-void UIOrder::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UIOrder::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

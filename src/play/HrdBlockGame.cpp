@@ -18,7 +18,7 @@
 #include "progress/Progress.h"
 #include "platform/AniQueue.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <cassert>

@@ -14,7 +14,7 @@
 #include "platform/Widgets.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
-#include "platform/GameController.h"
+#include "screens/flow/GameController.h"
 #include "play/DragInput.h"
 #include "play/PlayProps.h"
 

@@ -1,6 +1,6 @@
 #include "play/LevelStart.h"
 
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 

@@ -1,5 +1,6 @@
 #include "play/UIGame.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/Canvas.h"
 #include "platform/Tracker.h"
 #include "play/HrdBlockGame.h"
@@ -10,7 +11,7 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 #include "play/UIQuitTip.h"
 
 #include <memory>
@@ -64,9 +65,9 @@ int missionStars() { return Progress::ins ? Progress::ins->current().stars() : 0
 
 }  // namespace
 
-UIGame::UIGame() : Screen("uiGame", Kind::Base) {
+UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
     game = &make<HrdBlockGame>();
-    if (UIMgr::ins) UIMgr::ins->hrdBlockGame = game;
+    ctx_.ui.hrdBlockGame = game;
 
     // Top bar: pause, level, dish item, stars, steps.
     Panel& bar = addPanel(*this, "bar", PlayHud::bar, PlayHud::barSize, Theme::cream);
@@ -119,7 +120,7 @@ UIGame::UIGame() : Screen("uiGame", Kind::Base) {
 
     // The four power-ups: sugar, salt, water, ice.
     for (int i = 0; i < PlayHud::kProps; ++i) {
-        std::string pic = Config::ins && size_t(i) < Config::ins->propItems.size() ? Config::ins->propItems[size_t(i)].sprite
+        std::string pic = size_t(i) < ctx_.config.propItems.size() ? ctx_.config.propItems[size_t(i)].sprite
                                                                                     : std::string("emoji:🍬");
         Button& b = addButton(*this, "prop" + std::to_string(i), "", PlayHud::prop(i), PlayHud::propSize,
                               [this, i] {
@@ -145,18 +146,17 @@ void UIGame::reset() {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
     if (!d || !m) return;
-    if (!d->guide.empty() && !d->guide[0] && UIMgr::ins) UIMgr::ins->showGuide(5);
+    if (!d->guide.empty() && !d->guide[0]) ctx_.ui.showGuide(5);
     int stars = missionStars();
     for (int i = 0; i < 3; ++i) objStars[size_t(i)]->setVisible(i < stars);
     textLevel->text = "PART\n" + std::to_string(m->menuItem + 1);
-    if (!Config::ins) return;
     if (d->active) {
-        const auto& f = Config::ins->campaignImages.foodItem;
+        const auto& f = ctx_.config.campaignImages.foodItem;
         if (d->activeLevel >= 0 && size_t(d->activeLevel) < f.size()) headFoodItem->picture = f[size_t(d->activeLevel)];
     } else if (const CfgFood* dish = missionDish(); dish && m->menuItem >= 0 && size_t(m->menuItem) < dish->items.size()) {
         int p = dish->items[size_t(m->menuItem)];
-        if (p >= 0 && size_t(p) < Config::ins->foodItemsWithoutTrays.size())
-            headFoodItem->picture = Config::ins->foodItemsWithoutTrays[size_t(p)];
+        if (p >= 0 && size_t(p) < ctx_.config.foodItemsWithoutTrays.size())
+            headFoodItem->picture = ctx_.config.foodItemsWithoutTrays[size_t(p)];
     }
 }
 
@@ -185,40 +185,39 @@ void UIGame::update(double dt) {
 }
 
 void UIGame::onShow() {
-    if (Config::ins && !Config::ins->campaignEnd) activePart->show();
-    if (UIMgr::ins) {
-        UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, true);
-        UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, true);
+    if (!ctx_.config.campaignEnd) activePart->show();
+    {
+        ctx_.ui.showOverlay(ctx_.ui.uiLevel, true);
+        ctx_.ui.showOverlay(ctx_.ui.uiBackpackIcon, true);
     }
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    bool campaign = d && d->active && Config::ins;
+    bool campaign = d && d->active;
     for (size_t i = 0; i < countriesObj.size(); ++i) {
-        if (campaign && i < Config::ins->campaignImages.uiBg.size())
-            countriesObj[i]->picture = Config::ins->campaignImages.uiBg[i];
+        if (campaign && i < ctx_.config.campaignImages.uiBg.size())
+            countriesObj[i]->picture = ctx_.config.campaignImages.uiBg[i];
         else if (m && m->country >= 0 && size_t(m->country) < kCountryDecor.size())
             countriesObj[i]->picture = kCountryDecor[size_t(m->country)][i];
     }
-    if (Tracker::ins) Tracker::ins->trackEvent("gameScreen");
+    ctx_.tracker.trackEvent("gameScreen");
 }
 
 void UIGame::onHide() {
-    if (!UIMgr::ins) return;
-    UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, false);
-    UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, false);
+    ctx_.ui.showOverlay(ctx_.ui.uiLevel, false);
+    ctx_.ui.showOverlay(ctx_.ui.uiBackpackIcon, false);
 }
 
 void UIGame::onBtnClickPause() {
     if (game) game->pauseTiming();
-    if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiPause, true);
+    ctx_.ui.pushUi(ctx_.ui.uiPause, true);
 }
 
 void UIGame::onBtnClickTip() {
     auto* d = PlayerData::data;
     if (!d || !game) return;
-    if (!Progress::ins || !Progress::ins->spendTip()) {
+    if (!Progress::ins || !ctx_.progress.spendTip()) {
         game->pauseTiming();
-        if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiTip, true);
+        ctx_.ui.pushUi(ctx_.ui.uiTip, true);
         return;
     }
     game->autoFinish();
@@ -234,7 +233,6 @@ void UIGame::onBtnClickStepNext() {
 
 namespace {
 void confirmLevelChange(int delta) {
-    if (!UIMgr::ins) return;
     auto* quit = UIMgr::ins->get<UIQuitTip>();
     auto go = [delta](bool yes) {
         auto* m = PlayerData::mission;

@@ -1,12 +1,13 @@
 #include "play/UITip.h"
 
+#include "screens/flow/GameContext.h"
 #include "ads/AdsHelper.h"
 #include "platform/DialogCard.h"
 #include "play/HrdBlockGame.h"
 #include "play/PlayScreens.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -24,7 +25,7 @@ constexpr float kCloseY = -1.8f;
 constexpr Vec2 kCloseSize{2.2f, 0.65f};
 }  // namespace
 
-UITip::UITip() : Screen("uiTip", Kind::Popup) {
+UITip::UITip(GameContext& ctx) : Screen("uiTip", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.border = DialogCard::kBorderThick});
     Panel& card = dialog.card();
     dialog.title("Out of hints");
@@ -41,7 +42,7 @@ UITip::UITip() : Screen("uiTip", Kind::Popup) {
 }
 
 void UITip::onShow() {
-    if (Config::ins && !Config::ins->campaignEnd) activePart->show();
+    if (!ctx_.config.campaignEnd) activePart->show();
     update(0);
 }
 
@@ -51,21 +52,20 @@ void UITip::update(double dt) {
 }
 
 void UITip::onBtnClickVideo() {
-    if (!AdsHelper::ins || !AdsHelper::ins->isVideoLoaded()) return;
-    AdsHelper::ins->showVideo([](bool earned) {
+    if (!AdsHelper::ins || !ctx_.ads.isVideoLoaded()) return;
+    ctx_.ads.showVideo([](bool earned) {
         if (!earned || !UIMgr::ins) return;
         if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->payVideoGift();
     });
 }
 
 void UITip::onBtnClickShop() {
-    if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
+    ctx_.ui.pushUi(ctx_.ui.uiShop, true);
 }
 
 void UITip::onBtnClickClose() {
-    if (!UIMgr::ins) return;
-    if (auto* g = UIMgr::ins->getGame()) g->continueTiming(0);
-    UIMgr::ins->popUi(this);
+    if (auto* g = ctx_.ui.getGame()) g->continueTiming(0);
+    ctx_.ui.popUi(this);
 }
 
 }  // namespace tarvo

@@ -1,5 +1,6 @@
 #include "rewards/UIAchieve.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
@@ -11,8 +12,8 @@
 #include "rewards/VeachieveItem.h"
 #include "platform/AniQueue.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <charconv>
 
@@ -35,18 +36,18 @@ bool parseIndex(const std::string& text, int& out) {
 }
 
 void play(const std::string& clip) {
-    if (SoundMgr::ins && !clip.empty()) SoundMgr::ins->play(clip, 1.0f);
+    if (!clip.empty()) SoundMgr::ins->play(clip, 1.0f);
 }
 
 // The standard reward tip, as the next entry of the animation queue.
 void queueRewardTip(std::vector<RewardItem> items) {
-    if (PlayerData::ins && PlayerData::ins->pushAni)
+    if (PlayerData::ins->pushAni)
         PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
 }
 
 }  // namespace
 
-UIAchieve::UIAchieve(AniQueue& queue) : Screen("uiAchieve", Kind::Popup), queue_(queue) {
+UIAchieve::UIAchieve(GameContext& ctx) : Screen("uiAchieve", Kind::Popup), queue_(ctx.aniQueue), ctx_(ctx) {
     Vec2 view = viewSize();
     DialogCard dialog(*this, {view.x - 1.5f * Spacing::viewMargin, view.y - 1.0f}, {.fill = Theme::cream});
     Panel& card = dialog.card();
@@ -88,7 +89,7 @@ UIAchieve::UIAchieve(AniQueue& queue) : Screen("uiAchieve", Kind::Popup), queue_
 UIAchieve::~UIAchieve() = default;
 
 void UIAchieve::onShow() {
-    activePart->setVisible(Config::ins && !Config::ins->campaignEnd);
+    activePart->setVisible(!ctx_.config.campaignEnd);
     onBtnClickGrowth();
 }
 
@@ -130,7 +131,7 @@ void UIAchieve::buildGrowth() {
     growth->show();
     vegetable->hide();
     clearChild();
-    const auto& cfg = Config::ins->achieves;
+    const auto& cfg = ctx_.config.achieves;
     const auto& saved = PlayerData::data->achieves;
     for (size_t k = 0; k < cfg.size(); ++k) {
         auto row = growthTemplate_->cloneAs<AchieveItem>();
@@ -151,7 +152,7 @@ void UIAchieve::buildVegetable() {
     vegetable->show();
     growth->hide();
     clearChild();
-    const auto& countries = Config::ins->countries;
+    const auto& countries = ctx_.config.countries;
     const auto& saved = PlayerData::data->dishAchieves;
     int d = 0;
     for (size_t i = 0; i < countries.size(); ++i) {
@@ -187,16 +188,16 @@ void UIAchieve::openDish(int country, int menu) {
     const auto& cs = PlayerData::data->countries;
     const bool known = country < int(cs.size()) && menu < int(cs[size_t(country)].menus.size());
     if (!known || cs[size_t(country)].menus[size_t(menu)].locked) {
-        if (auto* err = UIMgr::ins->get<UIError>()) {
+        if (auto* err = ctx_.ui.get<UIError>()) {
             err->setErrorText("Level has not been unlocked");
-            UIMgr::ins->uiError->hide();
-            UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+            ctx_.ui.uiError->hide();
+            ctx_.ui.pushUi(ctx_.ui.uiError, false);
         }
         return;
     }
-    Progress::ins->chooseDish(country, menu);
-    UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
-    UIMgr::ins->popUi(this);
+    ctx_.progress.chooseDish(country, menu);
+    ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
+    ctx_.ui.popUi(this);
 }
 
 // A member, not a free function: clang 14 with the fuzzing sanitizers cannot compile a coroutine
@@ -233,13 +234,13 @@ void UIAchieve::startGrowthBanner(int k) {
         idleNextFrame();
         return;
     }
-    play(Config::ins->audios.glory);
+    play(ctx_.config.audios.glory);
     if (!active()) {  // closed while the claim waited its turn: paid without a banner
         finishGrowth(k);
         return;
     }
     AchieveAni& banner = addBanner(0);
-    const auto& cfg = Config::ins->achieves;
+    const auto& cfg = ctx_.config.achieves;
     banner.setText(size_t(k) < cfg.size() ? cfg[size_t(k)].name : std::string());
     banner.setCb([this, k] { finishGrowth(k); });
     banner.show();
@@ -247,7 +248,7 @@ void UIAchieve::startGrowthBanner(int k) {
 
 void UIAchieve::finishGrowth(int k) {
     AchieveProgress::completeGrowthClaim(*PlayerData::data, k);
-    queueRewardTip({AchieveProgress::growthReward(*Config::ins)});
+    queueRewardTip({AchieveProgress::growthReward(ctx_.config)});
     if (growthShown_) buildGrowth();
     queue_.completedAni();
 }
@@ -269,7 +270,7 @@ void UIAchieve::startDishBanner(int dish, int tier) {
         idleNextFrame();
         return;
     }
-    play(Config::ins->audios.trace);
+    play(ctx_.config.audios.trace);
     if (!active()) {
         finishDish(dish, tier);
         return;
@@ -282,11 +283,11 @@ void UIAchieve::startDishBanner(int dish, int tier) {
 
 void UIAchieve::finishDish(int dish, int tier) {
     AchieveProgress::completeDishClaim(*PlayerData::data, dish, tier);
-    queueRewardTip({AchieveProgress::dishReward(*Config::ins)});
+    queueRewardTip({AchieveProgress::dishReward(ctx_.config)});
     if (!growthShown_) buildVegetable();
     queue_.completedAni();
 }
 
-void UIAchieve::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UIAchieve::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

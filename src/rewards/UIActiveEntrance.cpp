@@ -1,9 +1,10 @@
 #include "rewards/UIActiveEntrance.h"
 
+#include "screens/flow/GameContext.h"
 #include "ads/AdsHelper.h"
 #include "platform/DialogCard.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "rewards/CampaignProgress.h"
@@ -24,13 +25,13 @@ std::string onTray(const std::string& picture) {
 }
 
 void pushAni(RewardAni a) {
-    if (PlayerData::ins && PlayerData::ins->pushAni) PlayerData::ins->pushAni(std::move(a));
+    if (PlayerData::ins->pushAni) PlayerData::ins->pushAni(std::move(a));
 }
 
 }  // namespace
 
-UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
-    : Screen("uiActive", Kind::Popup), random_(random), clock_(clock) {
+UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
+    : Screen("uiActive", Kind::Popup), random_(ctx.random), clock_(ctx.clock), ctx_(ctx) {
     Vec2 view = viewSize();
     DialogCard dialog(*this, {view.x - 2 * Spacing::viewMargin, kCardHeight}, {.fill = Theme::cream});
     Panel& card = dialog.card();
@@ -43,7 +44,7 @@ UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
     days_ = &addLabel(card, "days", "", {0, top - 2.2f}, TextSize::body, Theme::tomatoDark);
     days_->bold = true;
 
-    const int n = Config::ins ? CampaignProgress::levelCount(*Config::ins) : 0;
+    const int n = Config::ins ? CampaignProgress::levelCount(ctx_.config) : 0;
     Node& slots = card.make<Node>("slots");
     slots.setPosition({0, top - 3.5f});
     for (int k = 0; k < n; ++k) {
@@ -53,7 +54,7 @@ UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
                  Theme::woodDark)
             .bold = true;
         images.push_back(&slot);
-        const std::string& pic = Config::ins->campaignImages.foodItem[size_t(k)];
+        const std::string& pic = ctx_.config.campaignImages.foodItem[size_t(k)];
         foodItemCompleted.push_back(onTray(pic));
         foodItemPending.push_back("campaign.slot." + std::to_string(k + 1));
     }
@@ -81,7 +82,7 @@ UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
         Panel& tile = addPanel(reward, "item" + std::to_string(i), {x, 0}, {1.08f, 1.0f}, Theme::paper);
         tile.radius = 0.2f;
         tile.dropShadow = false;
-        const auto& props = Config::ins->propItems;
+        const auto& props = ctx_.config.propItems;
         addImage(tile, "img", size_t(i) < props.size() ? props[size_t(i)].sprite : "", {0, 0.14f}, {0.5f, 0.5f});
         addLabel(tile, "num", "×" + std::to_string(CampaignProgress::kRewardUnits * CampaignProgress::oneGift[size_t(i)]),
                  {0, -0.3f}, TextSize::note + 0.03f, Theme::woodDark)
@@ -91,8 +92,8 @@ UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
 }
 
 void UIActiveEntrance::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
-    CampaignProgress::level(*Config::ins, *PlayerData::data);  // an old record's level is clamped once here
+    activePart->setVisible(!ctx_.config.campaignEnd);
+    CampaignProgress::level(ctx_.config, *PlayerData::data);  // an old record's level is clamped once here
     update(0);
 }
 
@@ -103,10 +104,10 @@ void UIActiveEntrance::update(double) {
 
 void UIActiveEntrance::refreshSlots() {
     const int n = int(images.size());
-    const int done = CampaignProgress::level(*Config::ins, *PlayerData::data);
+    const int done = CampaignProgress::level(ctx_.config, *PlayerData::data);
     for (int k = 0; k < n; ++k) images[size_t(k)]->picture = k < done ? foodItemCompleted[size_t(k)] : foodItemPending[size_t(k)];
     progress_->text = std::to_string(std::min(done, n)) + " / " + std::to_string(n) + " dishes";
-    const int r = CampaignProgress::getActiveRemainDay(*Config::ins, clock_.now());
+    const int r = CampaignProgress::getActiveRemainDay(ctx_.config, clock_.now());
     days_->text = r < 0 ? "The feast is over" : r == 0 ? "Last day!" : r == 1 ? "1 day left" : std::to_string(r) + " days left";
 }
 
@@ -118,7 +119,7 @@ void UIActiveEntrance::buttonActive() {
     // One button is shown; the others are hidden. A button keeps its state between frames (hiding
     // it even for a moment would drop a press in progress).
     using A = CampaignProgress::Action;
-    const A action = CampaignProgress::buttonActive(*Config::ins, *PlayerData::data, clock_.now());
+    const A action = CampaignProgress::buttonActive(ctx_.config, *PlayerData::data, clock_.now());
     int shown = 0;
     bool enabled = true;
     switch (action) {
@@ -152,9 +153,9 @@ void UIActiveEntrance::buttonActive() {
 
 void UIActiveEntrance::onBtnClickEnter() {
     CampaignProgress::enter(*PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy);
-    auto [c, m, k] = CampaignProgress::drawLevel(*Config::ins, random_);
-    UIMgr::ins->startGame(c, m, k);
-    UIMgr::ins->popUi(this);
+    auto [c, m, k] = CampaignProgress::drawLevel(ctx_.config, random_);
+    ctx_.ui.startGame(c, m, k);
+    ctx_.ui.popUi(this);
 }
 
 void UIActiveEntrance::onBtnClickResign() {
@@ -166,20 +167,20 @@ void UIActiveEntrance::onBtnClickResign() {
         });
         return;
     }
-    if (auto* err = UIMgr::ins->get<UIError>()) {
+    if (auto* err = ctx_.ui.get<UIError>()) {
         err->setErrorText("No ads. Please Wait...");
-        UIMgr::ins->uiError->hide();
-        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+        ctx_.ui.uiError->hide();
+        ctx_.ui.pushUi(ctx_.ui.uiError, false);
     }
 }
 
 void UIActiveEntrance::onBtnClickReceive() {
-    std::vector<RewardItem> items = CampaignProgress::receive(*Config::ins, *PlayerData::ins, *PlayerData::data);
+    std::vector<RewardItem> items = CampaignProgress::receive(ctx_.config, ctx_.player, *PlayerData::data);
     if (items.empty()) return;
     pushAni(RewardAni{RewardAni::Kind::Gift, CampaignProgress::kRewardUnits, {}, kGiftSeconds});
     pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
 }
 
-void UIActiveEntrance::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UIActiveEntrance::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

@@ -1,11 +1,13 @@
 #include "rewards/UIBackpack.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/Progress.h"
 #include "progress/PlayerData.h"
 #include "rewards/PropItem.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 
@@ -32,7 +34,7 @@ constexpr float kHintInset = 2.4f;
 constexpr float kUpgradePanelY = -0.4f;
 }  // namespace
 
-UIBackpack::UIBackpack() : Screen("uiBackpack", Kind::Popup) {
+UIBackpack::UIBackpack(GameContext& ctx) : Screen("uiBackpack", Kind::Popup), ctx_(ctx) {
     Vec2 view = viewSize();
     DialogCard dialog(*this, {view.x - 2 * Spacing::viewMargin, view.y - kCardShortfall}, {.fill = Theme::cream});
     Panel& card = dialog.card();
@@ -66,7 +68,7 @@ UIBackpack::UIBackpack() : Screen("uiBackpack", Kind::Popup) {
 UIBackpack::~UIBackpack() = default;
 
 void UIBackpack::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
+    activePart->setVisible(!ctx_.config.campaignEnd);
     onBtnClickProp();
 }
 
@@ -90,8 +92,8 @@ void UIBackpack::onBtnClickProp() {
     upgradebag->hide();
     clearChild();
     const auto& props = PlayerData::data->props;
-    const auto& cfg = Config::ins->propItems;
-    const auto& frames = Config::ins->propFrames;
+    const auto& cfg = ctx_.config.propItems;
+    const auto& frames = ctx_.config.propFrames;
     // Every row fits on the card: on a short view the rows shrink together.
     float need = float(props.size() - (props.empty() ? 0 : 1)) * PropItem::kPitch + PropItem::kHeight;
     float scale = std::min(1.f, (listTop_ - listBottom_) / need);
@@ -114,8 +116,8 @@ void UIBackpack::onBtnClickProp() {
 void UIBackpack::onBtnClickupgrade() {
     if (!guideSet(1) && !guide) {
         guide = true;
-        UIMgr::ins->showGuide(-1);
-        UIMgr::ins->showGuide(UIMgr::COOKER2);
+        ctx_.ui.showGuide(-1);
+        ctx_.ui.showGuide(UIMgr::COOKER2);
     }
     clearActiveBg();
     cookerTabBg_->picture = tabBg(1);
@@ -133,14 +135,14 @@ void UIBackpack::onBtnClickBpIcon() {
 }
 
 void UIBackpack::onBtnClickColse() {
-    UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
     if (!guideSet(1)) {
-        if (Progress::ins) Progress::ins->setGuide(1);
-        UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+        ctx_.progress.setGuide(1);
+        ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
     }
 }
 
-UIBackpackIcon::UIBackpackIcon() : Screen("uiBackpackIcon", Kind::Overlay) {
+UIBackpackIcon::UIBackpackIcon(GameContext& ctx) : Screen("uiBackpackIcon", Kind::Overlay), ctx_(ctx) {
     Button& b = addButton(*this, "icon", "", CornerBadges::at(1, viewSize()), CornerBadges::size, ButtonStyle::Offer,
                           [] { UIBackpack::onBtnClickBpIcon(); });
     b.picture = "emoji:🎒";

@@ -12,11 +12,13 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class PropItem;
 
 class UIBackpack final : public Screen {
 public:
-    UIBackpack();
+    explicit UIBackpack(GameContext& ctx);
     ~UIBackpack() override;
     Node* propContent;
     Node* propbag;
@@ -43,12 +45,18 @@ protected:
 
 private:
     std::unique_ptr<PropItem> template_;
+
+protected:
+    GameContext& ctx_;
 };
 
 // The backpack icon over the dish screen.
 class UIBackpackIcon final : public Screen {
 public:
-    UIBackpackIcon();
+    explicit UIBackpackIcon(GameContext& ctx);
+
+protected:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,7 +1,8 @@
 #include "rewards/UICampaignPass.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "rewards/CampaignProgress.h"
@@ -12,7 +13,7 @@ namespace {
 constexpr Vec2 kCardSize{6.2f, 6.4f};
 }
 
-UICampaignPass::UICampaignPass(Clock& clock) : Screen("uiCampaignPass", Kind::Popup), clock_(clock) {
+UICampaignPass::UICampaignPass(GameContext& ctx) : Screen("uiCampaignPass", Kind::Popup), clock_(ctx.clock), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     dialog.ribbon("Dish ready!", Theme::leaf);
@@ -27,16 +28,16 @@ UICampaignPass::UICampaignPass(Clock& clock) : Screen("uiCampaignPass", Kind::Po
 }
 
 void UICampaignPass::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
-    const auto& pics = Config::ins->campaignImages.foodItem;
-    const int l = CampaignProgress::level(*Config::ins, *PlayerData::data);
+    activePart->setVisible(!ctx_.config.campaignEnd);
+    const auto& pics = ctx_.config.campaignImages.foodItem;
+    const int l = CampaignProgress::level(ctx_.config, *PlayerData::data);
     item->picture = size_t(l) < pics.size() ? pics[size_t(l)] : (pics.empty() ? "" : pics.back());
 }
 
 void UICampaignPass::onBtnClickClose() {
-    UIMgr& ui = *UIMgr::ins;
+    UIMgr& ui = ctx_.ui;
     ui.popUi(this);
-    CampaignProgress::completeLevel(*Config::ins, *PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy,
+    CampaignProgress::completeLevel(ctx_.config, *PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy,
                                     clock_.now());
     ui.switchMainUi(ui.uiMain);
     ui.pushUi(ui.uiActive, true);

@@ -1,13 +1,14 @@
 #include "rewards/UINotice.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "play/RunningLevel.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -36,7 +37,7 @@ constexpr Vec2 kRefreshSize{3.6f, 0.75f};
 constexpr float kCardsY = -2.5f;
 }  // namespace
 
-UINotice::UINotice() : Screen("uiNotice", Kind::Popup) {
+UINotice::UINotice(GameContext& ctx) : Screen("uiNotice", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream});
     Panel& card = dialog.card();
     dialog.title("Today's kitchen", kTitleSize, kTitleInset);
@@ -55,7 +56,7 @@ UINotice::UINotice() : Screen("uiNotice", Kind::Popup) {
 
 void UINotice::onShow() {
     const auto& guide = PlayerData::data->guide;
-    if (guide.empty() || !guide[0]) UIMgr::ins->showGuide(UIMgr::NOTICE);
+    if (guide.empty() || !guide[0]) ctx_.ui.showGuide(UIMgr::NOTICE);
     refreshView();
 }
 
@@ -71,11 +72,11 @@ void UINotice::refreshView() {
     text->text = "Remaining attempts today: " + std::to_string(kDailyLimit - u);
     play->setEnabled(u < kDailyLimit);
     const auto& m = *PlayerData::mission;
-    const auto& cs = Config::ins->countries;
+    const auto& cs = ctx_.config.countries;
     foodItem->picture.clear();
     if (m.country >= 0 && m.country < int(cs.size()) && m.menu >= 0 && m.menu < int(cs[m.country].foods.size())) {
         const auto& items = cs[m.country].foods[m.menu].items;
-        const auto& pics = Config::ins->foodItemsWithoutTrays;
+        const auto& pics = ctx_.config.foodItemsWithoutTrays;
         if (m.menuItem >= 0 && m.menuItem < int(items.size()) && items[m.menuItem] >= 0 &&
             items[m.menuItem] < int(pics.size()))
             foodItem->picture = pics[items[m.menuItem]];
@@ -94,7 +95,7 @@ void UINotice::onBtnClickPlay() {
 }
 
 void UINotice::onBtnClickRefreshCard() {
-    if (Progress::ins && Progress::ins->useProp(PlayerData::kRefreshCard)) {
+    if (ctx_.progress.useProp(PlayerData::kRefreshCard)) {
         startGame();
         return;
     }
@@ -103,9 +104,9 @@ void UINotice::onBtnClickRefreshCard() {
 
 void UINotice::startGame() {
     const auto& guide = PlayerData::data->guide;
-    if (!guide.empty() && guide[0]) UIMgr::ins->showGuide(-1);
-    UIMgr::ins->switchMainUi(UIMgr::ins->uiGame);
-    if (auto* game = UIMgr::ins->getGame()) game->restart();
+    if (!guide.empty() && guide[0]) ctx_.ui.showGuide(-1);
+    ctx_.ui.switchMainUi(ctx_.ui.uiGame);
+    if (auto* game = ctx_.ui.getGame()) game->restart();
 }
 
 void UINotice::onBtnClickClose() {
@@ -113,7 +114,7 @@ void UINotice::onBtnClickClose() {
         gaming = false;
         continueLevelTiming(0);
     }
-    UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
 }
 
 }  // namespace tarvo

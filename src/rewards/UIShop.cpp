@@ -1,5 +1,6 @@
 #include "rewards/UIShop.h"
 
+#include "screens/flow/GameContext.h"
 #include "ads/AdsHelper.h"
 #include "platform/UIEffectPlayer.h"
 #include "platform/Log.h"
@@ -9,14 +10,14 @@
 #include "progress/Config.h"
 #include "progress/Progress.h"
 #include "play/RunningLevel.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
 namespace {
 void track(const char* event) {
-    if (Tracker::ins) Tracker::ins->trackEvent(event);
+    Tracker::ins->trackEvent(event);
 }
 
 std::string spriteOf(int prop) {
@@ -62,9 +63,9 @@ constexpr float kPackPriceY = -0.75f;
 constexpr Vec2 kSparkleSize{2.8f, 1.8f};
 }  // namespace
 
-UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) {
+UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.random), ctx_(ctx) {
     static const CfgShop none;
-    const CfgShop& cat = Config::ins ? Config::ins->shop : none;
+    const CfgShop& cat = Config::ins ? ctx_.config.shop : none;
     goods = {{cat.goldPack.id, std::to_string(cat.goldPackPrice)}, {cat.videoGift.id, "Free"}};
     for (const auto& p : cat.packs) goods.push_back({p.id, p.price});
 
@@ -76,7 +77,7 @@ UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) 
     activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
     Panel& purse = addPanel(card, "purse", {0, top - kPurseInset}, kPurseSize, Theme::paper);
     purse.radius = kPurseSize.y / 2;
-    addImage(purse, "coin", Config::ins ? Config::ins->gold : "ui.gold", {kCoinX, 0}, {kCoinSize, kCoinSize});
+    addImage(purse, "coin", Config::ins ? ctx_.config.gold : "ui.gold", {kCoinX, 0}, {kCoinSize, kCoinSize});
     gold = &addLabel(card, "gold", "0", {kGoldX, top - kPurseInset}, TextSize::label);
     gold->bold = true;
     dialog.closeX([this] { onBtnClickClose(); });
@@ -127,7 +128,7 @@ int UIShop::goldPackPrice() {
 }
 
 void UIShop::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
+    activePart->setVisible(!ctx_.config.campaignEnd);
     track("shopOpened");
     if (!storeSetUp_) setUpStore();
 }
@@ -151,16 +152,16 @@ void UIShop::update(double) {
 }
 
 void UIShop::message(const std::string& text) {
-    if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText(text);
-    UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+    if (auto* err = ctx_.ui.get<UIError>()) err->setErrorText(text);
+    ctx_.ui.pushUi(ctx_.ui.uiError, false);
 }
 
 std::vector<RewardItem> UIShop::bundleItems(int bundles) {
     std::vector<RewardItem> items;
     for (int i = 0; i < 4; ++i) items.push_back({spriteOf(i), bundles * oneGift[i]});
     items.push_back({});
-    if (random_.rangeF(0, 1) < Config::ins->shop.marrowChance) {
-        Progress::ins->addProps(PlayerData::kMarrow, 1);
+    if (random_.rangeF(0, 1) < ctx_.config.shop.marrowChance) {
+        ctx_.progress.addProps(PlayerData::kMarrow, 1);
         items[4] = {spriteOf(PlayerData::kMarrow), 1};
     }
     return items;
@@ -175,20 +176,20 @@ void UIShop::onBtnClickBuy(int idx) {
             message("Lack of resources");
             return;
         }
-        const int bundles = Config::ins->shop.goldPack.bundles;
+        const int bundles = ctx_.config.shop.goldPack.bundles;
         auto items = bundleItems(bundles);
-        PlayerData::ins->propGift(bundles, true);
-        Progress::ins->spendGold(p);
-        Progress::ins->countGoldPurchase();
+        ctx_.player.propGift(bundles, true);
+        ctx_.progress.spendGold(p);
+        ctx_.progress.countGoldPurchase();
         getAni(std::move(items));
     } else if (idx == 1) {
         track("videoGift");
-        if (!AdsHelper::ins || !AdsHelper::ins->isVideoLoaded()) {
+        if (!AdsHelper::ins || !ctx_.ads.isVideoLoaded()) {
             message("No ads. Please Wait...");
             return;
         }
         Node::Ref self(this);
-        AdsHelper::ins->showVideo([self](bool) {
+        ctx_.ads.showVideo([self](bool) {
             if (auto* shop = dynamic_cast<UIShop*>(self.get())) shop->payVideoGift();
         });
     } else if (idx >= kFirstPack) {
@@ -206,20 +207,20 @@ void UIShop::onBtnClickBuy(int idx) {
 }
 
 void UIShop::payVideoGift() {
-    const int bundles = Config::ins->shop.videoGift.bundles;
+    const int bundles = ctx_.config.shop.videoGift.bundles;
     auto items = bundleItems(bundles);
-    PlayerData::ins->propGift(bundles, true);
+    ctx_.player.propGift(bundles, true);
     getAni(std::move(items));
 }
 
-void UIShop::getAni(std::vector<RewardItem> items) { PlayerData::ins->getAni(std::move(items)); }
+void UIShop::getAni(std::vector<RewardItem> items) { ctx_.player.getAni(std::move(items)); }
 
 void UIShop::onBtnClickClose() {
     if (gaming) {
         gaming = false;
         continueLevelTiming(0);
     }
-    UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
 }
 
 void UIShop::OnInitialized() {
@@ -264,18 +265,18 @@ void UIShop::getBuyProduct(const std::string& goodid) {
         Log::info("idx=" + std::to_string(k));
         return;
     }
-    const CfgShopOffer& p = Config::ins->shop.packs[size_t(k - kFirstPack)];
-    PlayerData::ins->propGift(p.bundles, true);
+    const CfgShopOffer& p = ctx_.config.shop.packs[size_t(k - kFirstPack)];
+    ctx_.player.propGift(p.bundles, true);
     if (int(PlayerData::data->props.size()) > PlayerData::kRefreshCard) {
-        Progress::ins->addProps(PlayerData::kUpgradeCard, p.upgradeCards);
-        Progress::ins->addProps(PlayerData::kRefreshCard, p.refreshCards);
-        Progress::ins->addProps(PlayerData::kMarrow, p.marrow);
+        ctx_.progress.addProps(PlayerData::kUpgradeCard, p.upgradeCards);
+        ctx_.progress.addProps(PlayerData::kRefreshCard, p.refreshCards);
+        ctx_.progress.addProps(PlayerData::kMarrow, p.marrow);
     }
-    Progress::ins->addGold(p.gold);
+    ctx_.progress.addGold(p.gold);
     getAni({{spriteOf(PlayerData::kUpgradeCard), p.upgradeCards},
             {spriteOf(PlayerData::kRefreshCard), p.refreshCards},
             {spriteOf(PlayerData::kMarrow), p.marrow},
-            {Config::ins->gold, p.gold}});
+            {ctx_.config.gold, p.gold}});
 }
 
 }  // namespace tarvo

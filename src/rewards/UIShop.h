@@ -18,6 +18,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class Random;
 
 class UIShop final : public Screen, public PlayShop, public PurchaseStore::Listener {
@@ -31,7 +33,7 @@ public:
     // Set when a level run opened the shop; closing resumes the run's countdown.
     bool gaming = false;
 
-    explicit UIShop(Random& random);
+    explicit UIShop(GameContext& ctx);
 
     Label* gold;
     Label* price;
@@ -72,6 +74,9 @@ private:
     Random& random_;
     PurchaseStore* store_ = nullptr;
     bool storeSetUp_ = false;
+
+protected:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,5 +1,6 @@
 #include "screens/UIMain.h"
 
+#include "screens/flow/GameContext.h"
 #include "online/Envelopes.h"
 #include "online/GameSvr.h"
 #include "online/PlatformScoreService.h"
@@ -11,8 +12,8 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,15 +32,15 @@ constexpr Vec2 kRoundSize{1.45f, 1.45f};
 constexpr Vec2 kAchieveAniPos{0, -4.35f};
 
 void buttonSound() {
-    if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btn, 1.f);
+    SoundMgr::ins->play(Config::ins->audios.btn, 1.f);
 }
 void track(const char* event) {
-    if (Tracker::ins) Tracker::ins->trackEvent(event);
+    Tracker::ins->trackEvent(event);
 }
 }  // namespace
 
-UIMain::UIMain(ServerSource gameSvr, Clock& clock, PlatformScoreService* scores)
-    : Screen("uiMain", Kind::Base), gameSvr_(std::move(gameSvr)), clock_(clock), scores_(scores) {
+UIMain::UIMain(GameContext& ctx, PlatformScoreService* scores)
+    : Screen("uiMain", Kind::Base), gameSvr_(ctx.server), clock_(ctx.clock), scores_(scores), ctx_(ctx) {
     Panel& title = addPanel(*this, "title", kTitlePos, {5.4f, 1.3f}, Theme::tomato);
     title.radius = 0.6f;
     title.border = Theme::tomatoDark;
@@ -123,13 +124,13 @@ void UIMain::onShow() {
             uiPlot(0);
         } else if (!d.name || d.name->empty()) {
             // Without the story screen the player is asked for a name at once.
-            UIMgr::ins->pushUi(UIMgr::ins->uiName, false);
+            ctx_.ui.pushUi(ctx_.ui.uiName, false);
         }
     }
 }
 
 void UIMain::firstShow() {
-    if (!Config::ins->campaignEnd) activeEntrance->show();
+    if (!ctx_.config.campaignEnd) activeEntrance->show();
     const auto& d = *PlayerData::data;
     if (d.signDay && !d.signDay->empty()) {
         if (auto day = parseDateTime(*d.signDay)) {
@@ -139,7 +140,7 @@ void UIMain::firstShow() {
         }
     }
     if (d.guide.size() < 3 || !d.guide[2]) return;
-    UIMgr::ins->pushUi(UIMgr::ins->uiSign, true);
+    ctx_.ui.pushUi(ctx_.ui.uiSign, true);
 }
 
 void UIMain::update(double) {
@@ -147,7 +148,7 @@ void UIMain::update(double) {
     chefName_->text = d.name && !d.name->empty() ? *d.name : "New chef";
     stars_->text = std::to_string(d.starNum);
     gold_->text = std::to_string(d.gold);
-    const auto& levels = Config::ins->playerLevels;
+    const auto& levels = ctx_.config.playerLevels;
     if (!levels.empty()) chefLevel_->picture = levels[std::clamp(d.playerLevel, 1, int(levels.size())) - 1].icon;
     // The banner bobs while it shows.
     if (achieveAni->visibleSelf()) {
@@ -166,9 +167,8 @@ void UIMain::reset() {
     const auto& d = *PlayerData::data;
     if (!d.guide.empty() && d.guide[0]) return;
     // The first level run: the first item of the first dish of the first country, with one salt.
-    if (!Progress::ins) return;
-    Progress::ins->giveTutorialSalt();
-    Progress::ins->chooseLevel(0, 0, 0);
+    ctx_.progress.giveTutorialSalt();
+    ctx_.progress.chooseLevel(0, 0, 0);
 }
 
 bool UIMain::isOneDay(LocalTime t1, LocalTime t2) {
@@ -178,33 +178,33 @@ bool UIMain::isOneDay(LocalTime t1, LocalTime t2) {
 
 void UIMain::onBtnClickStart() {
     track("mainStart");
-    if (Progress::ins) Progress::ins->setCampaignActive(false);
-    UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup);
+    ctx_.progress.setCampaignActive(false);
+    ctx_.ui.switchMainUi(ctx_.ui.uiCountryGroup);
 }
 
 void UIMain::onBtnClickActive() {
-    if (Progress::ins) Progress::ins->setCampaignActive(true);
-    UIMgr::ins->pushUi(UIMgr::ins->uiActive, true);
+    ctx_.progress.setCampaignActive(true);
+    ctx_.ui.pushUi(ctx_.ui.uiActive, true);
 }
 
 void UIMain::onBtnClickShop() {
-    UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
+    ctx_.ui.pushUi(ctx_.ui.uiShop, true);
 }
 
 void UIMain::onBtnClickAchieve() {
-    UIMgr::ins->pushUi(UIMgr::ins->uiAchieve, true);
+    ctx_.ui.pushUi(ctx_.ui.uiAchieve, true);
 }
 
 void UIMain::onBtnClickSign() {
     track("mainSign");
-    UIMgr::ins->pushUi(UIMgr::ins->uiSign, true);
+    ctx_.ui.pushUi(ctx_.ui.uiSign, true);
 }
 
-UIOrder* UIMain::order() const { return UIMgr::ins->get<UIOrder>(); }
+UIOrder* UIMain::order() const { return ctx_.ui.get<UIOrder>(); }
 
 void UIMain::onBtnClickOrder() {
     track("mainOrder");
-    UIMgr::ins->pushUi(UIMgr::ins->uiLoading, false);
+    ctx_.ui.pushUi(ctx_.ui.uiLoading, false);
     getLeaderboard();
     getGrade();
     hasCompleted();
@@ -272,7 +272,7 @@ Routine UIMain::waitAndShow() {
         hasCompleted();
         co_return;
     }
-    UIMgr& ui = *UIMgr::ins;
+    UIMgr& ui = ctx_.ui;
     if (success1 && success2) {
         ui.popUi(ui.uiLoading);
         ui.pushUi(ui.uiOrder, true);

@@ -16,6 +16,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class GameSvr;
 class PlatformScoreService;
 class UIOrder;
@@ -27,7 +29,7 @@ public:
     static constexpr double kOrderCheckSeconds = 1.0;
 
     // scores may be null (no platform leaderboard): the totals are then not reported.
-    UIMain(ServerSource gameSvr, Clock& clock, PlatformScoreService* scores);
+    UIMain(GameContext& ctx, PlatformScoreService* scores);
 
     Node* achieveAni;
     Button* activeEntrance;
@@ -66,6 +68,9 @@ private:
     Label* gold_;
     bool started_ = false;
     bool completed1 = false, success1 = false, completed2 = false, success2 = false;
+
+protected:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -11,7 +11,7 @@
 #include "play/Prop.h"
 #include "progress/PlayerData.h"
 #include "screens/GameFixture.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

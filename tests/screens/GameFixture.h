@@ -4,7 +4,7 @@
 #include "Game.h"
 #include "platform/Engine.h"
 #include "ScriptRunner.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <gtest/gtest.h>
 
