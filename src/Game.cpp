@@ -177,9 +177,10 @@ bool Game::build(const GameOptions& o, std::string& error) {
     SoundMgr::ins = sound_.get();
     sound_->musicSwitch = [] { return !PlayerData::data || PlayerData::data->musicOn; };
     sound_->effectSwitch = [] { return !PlayerData::data || PlayerData::data->effectOn; };
-    Button::clickHook = [](Node&) {
-        if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btn, 1.f);
-    };
+    // Every click sounds the same: buttons and toggles through the widgets' hook, other taps
+    // that act through playClick.
+    sound_->clickClip = config_->audios.btn;
+    Button::clickHook = [sound = sound_.get()](Node&) { sound->playClick(); };
 
     std::set<std::string> failing;
     if (const auto& f = settings_->get("purchases.failProducts"); f.is_array())

@@ -96,7 +96,7 @@ Routine MakeFoodAni::play(int draw) {
     if (draw == 0) {
         first->show();
         spr->hide();
-        if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.cooking, 1);
+        SoundMgr::ins->play(Config::ins->audios.cooking, 1);
         co_await waitSeconds(2.0);
         first->hide();
         spr->show();
@@ -105,14 +105,14 @@ Routine MakeFoodAni::play(int draw) {
     } else {
         int k = draw - 1;
         alternatives[k]->show();
-        if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.cooking, 1);
+        SoundMgr::ins->play(Config::ins->audios.cooking, 1);
         co_await waitSeconds(k == 2 ? 3.0 : 3.5);
     }
     finish();
 }
 
 void MakeFoodAni::finish() {
-    if (PlayerData::mission && Config::ins && SoundMgr::ins) {
+    if (PlayerData::mission) {
         int p = HrdUtil::getMenuPassLevel(PlayerData::mission->country, PlayerData::mission->menu);
         if (p == 2) SoundMgr::ins->play(Config::ins->audios.cookExcellent, 1);
         else if (p == 1) SoundMgr::ins->play(Config::ins->audios.cookGood, 1);

@@ -1,6 +1,7 @@
 #include "cooking/UICook.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "cooking/MakeFoodAni.h"
 #include "play/HrdUtil.h"
 #include "platform/DialogCard.h"
@@ -30,7 +31,7 @@ bool guideDone(size_t i) {
 }
 
 const CfgFood* missionFood() {
-    if (!Config::ins || !PlayerData::mission) return nullptr;
+    if (!PlayerData::mission) return nullptr;
     const auto& m = *PlayerData::mission;
     const auto& cs = Config::ins->countries;
     if (m.country < 0 || m.country >= int(cs.size()) || m.menu < 0 || m.menu >= int(cs[m.country].foods.size()))
@@ -44,7 +45,7 @@ UICook::UICook(GameContext& ctx) : Screen("uiCook", Kind::Popup), random_(ctx.ra
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.title("Let's cook!");
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     dishName_ = &addLabel(card, "dish", "", {0, top - 1.55f}, TextSize::medium, Theme::inkSoft);
     dialog.closeX([this] { onBtnClickClose(); });
 
@@ -95,7 +96,6 @@ UICook::UICook(GameContext& ctx) : Screen("uiCook", Kind::Popup), random_(ctx.ra
 void UICook::onShow() {
     fireChange = seasoningChange = timeChange = true;
     if (!guideDone(2)) ctx_.ui.showGuide(UIMgr::COOK1);
-    activePart->setVisible(!ctx_.config.campaignEnd);
     marrow = false;
     marrow_bg->picture = marrow_bgs[0];
     fireLevel = 1 + random_.range(0, 5);
@@ -178,8 +178,7 @@ void UICook::onMarrowClick() {
     ctx_.ui.showGuide(-1);
     if (!guideDone(2)) ctx_.ui.showGuide(UIMgr::COOK5);
     if (CookingProgress::propCount(*PlayerData::data, PlayerData::kMarrow) <= 0) {
-        if (auto* err = ctx_.ui.get<UIError>()) err->setErrorText("Lack of resources");
-        ctx_.ui.pushUi(ctx_.ui.uiError, false);
+        ctx_.ui.toast("Lack of resources");
         return;
     }
     marrow = !marrow;

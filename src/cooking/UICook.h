@@ -67,7 +67,7 @@ private:
     Image* flame_;
     double t_ = 0;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -19,7 +19,7 @@ public:
     void setFirst() { first = true; }
     void onBtnClickClose();
 
-protected:
+private:
     GameContext& ctx_;
 };
 
@@ -33,7 +33,7 @@ public:
 protected:
     void onShow() override;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -13,6 +13,7 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "progress/AchieveProgress.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "screens/flow/UIMgr.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ UICookResult::UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni)
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.ribbon("Cooking result", Theme::tomato);
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), *Config::ins);
     level = &addImage(card, "level", "", {-kCard.x / 2 + 0.85f, top - 2.2f}, {0.85f, 0.85f});
     addLabel(card, "levelCaption", "Level", {-kCard.x / 2 + 0.85f, top - 2.85f}, TextSize::note, Theme::inkSoft);
     leveltext = &addLabel(card, "leveltext", "", {-kCard.x / 2 + 0.85f, top - 3.15f}, TextSize::small, Theme::ink);
@@ -92,7 +93,6 @@ UICookResult::UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni)
 UICookResult::~UICookResult() = default;
 
 void UICookResult::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
     revealT_ = 0;
     if (!getScore()) return;
     const auto& d = *PlayerData::data;

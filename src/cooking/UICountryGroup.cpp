@@ -105,7 +105,7 @@ UICountryGroup::UICountryGroup(GameContext& ctx) : Screen("uiCountryGroup", Kind
     Rect viewBox = boxOf(view);
     imgbg = &addImage(*this, "bg", "", {0, 0}, view);
     float top = view.y / 2;
-    const int countries = Config::ins ? int(ctx_.config.countries.size()) : 0;
+    const int countries = int(ctx_.config.countries.size());
 
     scrollScale = &make<ScrollScale>(Vec2{view.x, kCarouselHeight});
     scrollScale->setPosition({0, top - kCarouselInset});
@@ -160,7 +160,7 @@ UICountryGroup::UICountryGroup(GameContext& ctx) : Screen("uiCountryGroup", Kind
 }
 
 bool UICountryGroup::lastCountryCompleted(int idx) {
-    return !Progress::ins || Progress::ins->countryCompleted(idx);
+    return Progress::ins->countryCompleted(idx);
 }
 
 void UICountryGroup::reset() {
@@ -200,7 +200,7 @@ void UICountryGroup::reset() {
         bool passed = Progress::dishPassed(menu);
         int number = passed ? d + 1 : (food.gift >= 1 ? -1 : d + 1);
         std::string picture = cfgCountry->menuItemBgNormal;
-        bool locked = !Progress::ins || !ctx_.progress.dishOpenOnCountryScreen(c, d);
+        bool locked = !ctx_.progress.dishOpenOnCountryScreen(c, d);
         if (locked) {
             number = -1;
             picture = cfgCountry->menuItemBgLock;
@@ -248,7 +248,7 @@ void UICountryGroup::plot(int unlockedLevelNum) {
 void UICountryGroup::onBtnClickSwitchCountry(int idx) {
     ctx_.progress.chooseCountry(idx);
     reset();
-    ctx_.sound.play(ctx_.config.audios.btn, 1);
+    ctx_.sound.playClick();
     const auto& guide = PlayerData::data->guide;
     if (idx == 0 && !guide.empty() && !guide[0]) ctx_.ui.showGuide(UIMgr::COUNTRY2);
 }

@@ -67,7 +67,7 @@ public:
 private:
     std::unique_ptr<MenuFoodItem> template_;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

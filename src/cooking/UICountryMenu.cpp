@@ -50,7 +50,7 @@ constexpr Vec2 kCookSparkle{2.4f, 1.0f};
 constexpr Vec2 kCookCaption{0.9f, 0.4f};  // the sparkles keep out of "Cook"
 
 const PlayerData::Menu* shownDish() {
-    if (!PlayerData::data || !PlayerData::mission) return nullptr;
+    if (!PlayerData::mission) return nullptr;
     const auto& m = *PlayerData::mission;
     const auto& cs = PlayerData::data->countries;
     if (m.country < 0 || m.country >= int(cs.size())) return nullptr;
@@ -191,7 +191,7 @@ void UICountryMenu::propUnlock() {
     const auto& m = *PlayerData::mission;
     if (d.active || m.menu < 4) return;
     int prop = m.country == 0 ? PlayerData::kIce : m.country == 1 ? PlayerData::kWater : PlayerData::kSugar;
-    if (!Progress::ins || !ctx_.progress.unlockProp(prop)) return;
+    if (!ctx_.progress.unlockProp(prop)) return;
     auto* pop = ctx_.ui.get<UIPropUnlock>();
     const auto& props = ctx_.config.propItems;
     if (pop && prop < int(props.size())) pop->set(props[prop].sprite, props[prop].desc);

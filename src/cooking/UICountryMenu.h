@@ -84,7 +84,7 @@ private:
     UIEffectPlayer* cookSparkle_;
     int passLevel_ = 0;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

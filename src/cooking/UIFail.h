@@ -23,7 +23,7 @@ public:
 protected:
     void update(double dt) override;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

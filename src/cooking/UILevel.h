@@ -17,7 +17,7 @@ public:
 protected:
     void update(double dt) override;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "cooking/UIPass.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
@@ -35,7 +36,7 @@ UIPass::UIPass(GameContext& ctx) : Screen("uiPass", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     dialog.ribbon("Well cooked!", Theme::tomato);
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     for (int i = 0; i < 3; ++i) {
         Vec2 at = rowAt(i, 3, kStarPitch, {0, kStarsY + (i == 1 ? kMiddleStarLift : 0.f)});
         addImage(card, "starBase" + std::to_string(i), "ui.star.off", at, {kStarSize, kStarSize});
@@ -77,7 +78,6 @@ void UIPass::init(int star) {
 void UIPass::onShow() {
     const auto& guide = PlayerData::data->guide;
     if (guide.size() < 2 || !guide[1]) ctx_.ui.showGuide(UIMgr::GAME1);
-    activePart->setVisible(!ctx_.config.campaignEnd);
     startRoutine(popStars(shownStars_));
 }
 

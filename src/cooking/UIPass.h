@@ -36,7 +36,7 @@ private:
     Routine popStars(int star);
     int shownStars_ = 0;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "cooking/UIPassExcellent.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
@@ -38,7 +39,7 @@ UIPassExcellent::UIPassExcellent(GameContext& ctx) : Screen("uiPassExcellent", K
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     dialog.ribbon("Excellent!", Theme::butter, Theme::ink);
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     for (int i = 0; i < 3; ++i)
         addImage(card, "star" + std::to_string(i), "ui.star.on",
                  rowAt(i, 3, kStarPitch, {0, kStarsY + (i == 1 ? kMiddleStarLift : 0.f)}), {kStarSize, kStarSize});
@@ -59,10 +60,9 @@ UIPassExcellent::UIPassExcellent(GameContext& ctx) : Screen("uiPassExcellent", K
               [this] { onBtnClickReset(); });
 }
 
-void UIPassExcellent::onShow() { activePart->setVisible(!ctx_.config.campaignEnd); }
 
 void UIPassExcellent::update(double) {
-    const auto* dish = Progress::ins ? ctx_.progress.current().record : nullptr;
+    const auto* dish = ctx_.progress.current().record;
     giftButton->setVisible(dish && !dish->giftFetched);
 }
 
@@ -80,7 +80,7 @@ void UIPassExcellent::onBtnClickContinue() {
 }
 
 void UIPassExcellent::onBtnClickGift() {
-    if (!Progress::ins || !ctx_.progress.fetchDishGift()) return;
+    if (!ctx_.progress.fetchDishGift()) return;
     int t = random_.range(3, 10);
     ctx_.progress.addTips(t);
     if (auto* num = tipReward->findAs<Label>("num")) num->text = "+" + std::to_string(t);

@@ -23,14 +23,13 @@ public:
     void onBtnClickGift();
 
 protected:
-    void onShow() override;
     void update(double dt) override;
 
 private:
     Routine showReward();
     Random& random_;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "cooking/UIPlayer.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -30,7 +31,7 @@ UIPlayer::UIPlayer(GameContext& ctx) : Screen("uiPlayer", Kind::Popup), ctx_(ctx
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream});
     Panel& card = dialog.card();
     dialog.title("Chef", kTitleSize, kTitleInset);
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     playName = &addLabel(card, "playName", "", {0, kNameY}, 0.34f, Theme::tomatoDark);
     NowIcon = &addImage(card, "NowIcon", "", {-kLevelX, kLevelsY}, {kLevelIcon, kLevelIcon});
     NowText = &addLabel(card, "NowText", "", {-kLevelX, kLevelTextY}, TextSize::body);
@@ -48,7 +49,6 @@ UIPlayer::UIPlayer(GameContext& ctx) : Screen("uiPlayer", Kind::Popup), ctx_(ctx
               [this] { onBtnClickColse(); });
 }
 
-void UIPlayer::onShow() { activePart->setVisible(!ctx_.config.campaignEnd); }
 
 void UIPlayer::update(double) {
     const auto& levels = ctx_.config.playerLevels;

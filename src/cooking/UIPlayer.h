@@ -26,10 +26,9 @@ public:
     void onBtnClickUpdate();
 
 protected:
-    void onShow() override;
     void update(double dt) override;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -37,7 +37,7 @@ protected:
 private:
     Label* pageNo_;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

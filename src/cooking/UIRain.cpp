@@ -1,6 +1,7 @@
 #include "cooking/UIRain.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "cooking/UICountryMenu.h"
 #include "cooking/WrappedText.h"
@@ -19,7 +20,7 @@ UIRain::UIRain(GameContext& ctx, UICountryMenu& menu) : Screen("uiRain", Kind::P
     DialogCard dialog(*this, {5.8f, 5.4f}, {.position = {0, 0.3f}, .fill = Theme::cream});
     Panel& card = dialog.card();
     dialog.title("Call the rain");
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     cloud_ = &addImage(card, "cloud", "ui.rain.cloud", {0, 0.6f}, {2.2f, 1.7f});
     card.make<WrappedText>("desc", "Watch a short video and a rain shower makes every passed ingredient fresh again.",
                            5.0f, 0.24f, Theme::inkSoft)
@@ -31,7 +32,6 @@ UIRain::UIRain(GameContext& ctx, UICountryMenu& menu) : Screen("uiRain", Kind::P
                ButtonStyle::Close);
 }
 
-void UIRain::onShow() { activePart->setVisible(!ctx_.config.campaignEnd); }
 
 void UIRain::update(double dt) {
     t_ += dt;
@@ -46,8 +46,7 @@ void UIRain::addFresh() {
             menu->rainStart();
         });
     } else {
-        if (auto* err = ctx_.ui.get<UIError>()) err->setErrorText("No ads. Please Wait...");
-        ctx_.ui.pushUi(ctx_.ui.uiError, false);
+        ctx_.ui.toast("No ads. Please Wait...");
     }
     ctx_.tracker.trackEvent("rain");
 }

@@ -21,14 +21,13 @@ public:
     void onBtnClickClose();
 
 protected:
-    void onShow() override;
     void update(double dt) override;
 
 private:
     Image* cloud_;
     double t_ = 0;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -93,7 +93,7 @@ UIUpgrade::UIUpgrade(GameContext& ctx) : Node("upgrade"), aniQueue_(ctx.aniQueue
         names_[i] = &slot.make<Label>("name", kNames[i], 0.2f, Theme::inkSoft);
         names_[i]->setPosition({0, -0.95f});
         SlotTap& tap = make<SlotTap>("slot" + std::to_string(i), kSlot, [this, i] {
-            ctx_.sound.play(ctx_.config.audios.btn, 1);
+            ctx_.sound.playClick();
             onUpgradeClick(i);
         });
         tap.setPosition({x, kSlotY});
@@ -260,8 +260,7 @@ void UIUpgrade::onBtnUpdateClick() {
     Buy result = CookingProgress::buyUpgrade(ctx_.config, d, active, card);
     if (result == Buy::TopLevel) return;
     if (result == Buy::LackOfResources) {
-        if (auto* err = ctx_.ui.get<UIError>()) err->setErrorText("Lack of resources");
-        ctx_.ui.pushUi(ctx_.ui.uiError, false);
+        ctx_.ui.toast("Lack of resources");
         return;
     }
     if (card) card = false;

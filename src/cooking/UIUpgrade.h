@@ -76,7 +76,7 @@ private:
     AniQueue& aniQueue_;
     std::array<Label*, 4> names_{};
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "online/UIName.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "online/GameSvr.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
@@ -21,7 +22,7 @@ UIName::UIName(GameContext& ctx) : Screen("uiName", Kind::Popup), gameSvr_(ctx.s
     DialogCard dialog(*this, kCardSize, {{0, 0.4f}, Theme::cream, DialogCard::kDim, DialogCard::kBorder});
     Panel& card = dialog.card();
     title = &dialog.title("Weclome");
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     addLabel(card, "ask", "What shall the kitchen call you?", {0, 1.0f}, TextSize::body, Theme::inkSoft);
     name = &card.make<TextInput>("name", Vec2{4.6f, 0.75f}, "Your name", 16);
     name->setPosition({0, -0.15f});
@@ -43,7 +44,6 @@ UIName::UIName(GameContext& ctx) : Screen("uiName", Kind::Popup), gameSvr_(ctx.s
 }
 
 void UIName::onShow() {
-    activePart->setVisible(!ctx_.config.campaignEnd);
     const auto& d = *PlayerData::data;
     const bool first = !d.name || d.name->empty();
     title->text = first ? "Weclome" : "Rename";
@@ -63,10 +63,7 @@ std::string UIName::trimmed(const std::string& text) {
 }
 
 void UIName::showError(const std::string& text) {
-    auto* err = ctx_.ui.get<UIError>();
-    if (err) err->setErrorText(text);
-    ctx_.ui.uiError->hide();
-    ctx_.ui.pushUi(ctx_.ui.uiError, false);
+    ctx_.ui.toast(text);
 }
 
 bool UIName::takeName(std::string& out) {

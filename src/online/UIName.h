@@ -49,7 +49,7 @@ private:
 
     ServerSource gameSvr_;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "online/UIOrder.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "online/OrderItem.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
@@ -32,7 +33,7 @@ UIOrder::UIOrder(GameContext& ctx) : Screen("uiOrder", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {{0, 0}, Theme::cream, DialogCard::kDim, DialogCard::kBorder});
     Panel& card = dialog.card();
     dialog.title("Leaderboard");
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
 
     for (int i = 0; i < 3; ++i) {
         Panel& slot = addPanel(card, "slot" + std::to_string(i), kSlotPos[i], {1.95f, 2.3f},
@@ -81,7 +82,6 @@ UIOrder::UIOrder(GameContext& ctx) : Screen("uiOrder", Kind::Popup), ctx_(ctx) {
 }
 
 void UIOrder::onShow() {
-    activePart->setVisible(!ctx_.config.campaignEnd);
     for (auto& s : leaderBoards) s.item->hide();
     for (OrderItem* r : childs_) r->remove();
     childs_.clear();

@@ -65,7 +65,7 @@ private:
     Button* scrollUp_ = nullptr;
     Button* scrollDown_ = nullptr;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

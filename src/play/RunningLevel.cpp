@@ -6,7 +6,7 @@
 namespace tarvo {
 
 namespace {
-GameController* runningGame() { return UIMgr::ins ? UIMgr::ins->getGame() : nullptr; }
+GameController* runningGame() { return UIMgr::ins->getGame(); }
 }  // namespace
 
 void continueLevelTiming(double wait) {

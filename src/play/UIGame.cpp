@@ -1,6 +1,7 @@
 #include "play/UIGame.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/Canvas.h"
 #include "platform/Tracker.h"
 #include "play/HrdBlockGame.h"
@@ -59,9 +60,9 @@ const std::array<Color, 3> kCountryInk{Theme::tomato, Color::rgb(0xC2456B), Colo
 const std::array<std::array<const char*, 2>, 3> kCountryDecor{
     {{"emoji:🍝", "emoji:🧀"}, {"emoji:🍣", "emoji:🍙"}, {"emoji:🥐", "emoji:🍷"}}};
 
-const CfgFood* missionDish() { return Progress::ins ? Progress::ins->current().dish : nullptr; }
+const CfgFood* missionDish() { return Progress::ins->current().dish; }
 
-int missionStars() { return Progress::ins ? Progress::ins->current().stars() : 0; }
+int missionStars() { return Progress::ins->current().stars(); }
 
 }  // namespace
 
@@ -138,8 +139,9 @@ UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
         propNums[size_t(i)] = &addLabel(b, "num", "0", kPropCount, TextSize::small, Theme::cream);
         propNums[size_t(i)]->bold = true;
     }
-    activePart = &addImage(*this, "activePart", "emoji:🎄", {0, PlayHud::decorY}, {PlayHud::decorSize, PlayHud::decorSize});
-    activePart->hide();
+    activePart = &SeasonalDecoration::of(
+        addImage(*this, "activePart", "emoji:🎄", {0, PlayHud::decorY}, {PlayHud::decorSize, PlayHud::decorSize}),
+        ctx_.config);
 }
 
 void UIGame::reset() {
@@ -185,7 +187,6 @@ void UIGame::update(double dt) {
 }
 
 void UIGame::onShow() {
-    if (!ctx_.config.campaignEnd) activePart->show();
     {
         ctx_.ui.showOverlay(ctx_.ui.uiLevel, true);
         ctx_.ui.showOverlay(ctx_.ui.uiBackpackIcon, true);
@@ -215,7 +216,7 @@ void UIGame::onBtnClickPause() {
 void UIGame::onBtnClickTip() {
     auto* d = PlayerData::data;
     if (!d || !game) return;
-    if (!Progress::ins || !ctx_.progress.spendTip()) {
+    if (!ctx_.progress.spendTip()) {
         game->pauseTiming();
         ctx_.ui.pushUi(ctx_.ui.uiTip, true);
         return;
@@ -236,7 +237,7 @@ void confirmLevelChange(int delta) {
     auto* quit = UIMgr::ins->get<UIQuitTip>();
     auto go = [delta](bool yes) {
         auto* m = PlayerData::mission;
-        if (!yes || !m || !UIMgr::ins) return;
+        if (!yes || !m) return;
         if (delta < 0)
             HrdUtil::startPrevLevel(m->country, m->menu, m->menuItem);
         else

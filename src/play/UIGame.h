@@ -53,7 +53,7 @@ protected:
     void onHide() override;
     void update(double dt) override;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

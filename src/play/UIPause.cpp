@@ -1,6 +1,7 @@
 #include "play/UIPause.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "play/HrdBlockGame.h"
 #include "play/LevelStart.h"
@@ -59,7 +60,7 @@ UIPause::UIPause(GameContext& ctx) : Screen("uiPause", Kind::Popup), ctx_(ctx) {
     toggleMusic->onChange = [this](bool) { onBtnClickMusic(); };
     toggleSound->onChange = [this](bool) { onBtnClickEffect(); };
     toggleShake->onChange = [this](bool) { onBtnCLickShake(); };
-    activePart = &dialog.tree(kTreeSize);
+    activePart = &SeasonalDecoration::of(dialog.tree(kTreeSize), ctx_.config);
     refresh();
 }
 
@@ -73,7 +74,6 @@ void UIPause::refresh() {
 }
 
 void UIPause::onShow() {
-    if (!ctx_.config.campaignEnd) activePart->show();
     refresh();
 }
 
@@ -83,7 +83,7 @@ void UIPause::update(double dt) {
 }
 
 void UIPause::onBtnClickContinue() {
-    if (auto* g = UIMgr::ins ? ctx_.ui.getGame() : nullptr) g->continueTiming(0);
+    if (auto* g = ctx_.ui.getGame()) g->continueTiming(0);
     ctx_.ui.popUi(this);
 }
 
@@ -102,7 +102,7 @@ void UIPause::onBtnClickReset() {
 
 void UIPause::onBtnClickMenu() {
     auto* d = PlayerData::data;
-    if (!UIMgr::ins || !d) return;
+    if (!d) return;
     if (d->active) {
         ctx_.progress.restoreSelectionAfterCampaign();
         ctx_.ui.switchMainUi(ctx_.ui.uiMain);

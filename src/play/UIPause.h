@@ -34,7 +34,7 @@ protected:
 private:
     void refresh();
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "play/UIQuitTip.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -29,17 +30,16 @@ UIQuitTip::UIQuitTip(GameContext& ctx) : Screen("uiQuitTip", Kind::Popup), ctx_(
     addButton(card, "no", "No", rowAt(1, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair, ButtonStyle::Accent,
               [this] { onBtnClickNo(); });
     addButton(card, "shop", "Shop", {0, kShopY}, kShopSize, ButtonStyle::Secondary, [this] { onBtnClickShop(); });
-    activePart = &dialog.tree();
+    activePart = &SeasonalDecoration::of(dialog.tree(), ctx_.config);
 }
 
 void UIQuitTip::onShow() {
-    if (!ctx_.config.campaignEnd) activePart->show();
     update(0);
 }
 
 void UIQuitTip::update(double dt) {
     (void)dt;
-    if (PlayerData::data) txtTipNum->text = "x" + std::to_string(PlayerData::data->tips);
+    txtTipNum->text = "x" + std::to_string(PlayerData::data->tips);
 }
 
 void UIQuitTip::onBtnClickYes() {

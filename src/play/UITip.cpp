@@ -1,6 +1,7 @@
 #include "play/UITip.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "platform/DialogCard.h"
 #include "play/HrdBlockGame.h"
@@ -38,23 +39,22 @@ UITip::UITip(GameContext& ctx) : Screen("uiTip", Kind::Popup), ctx_(ctx) {
     addButton(card, "shop", "Shop", {kShopX, kOfferY}, ButtonSize::third, ButtonStyle::Accent,
               [this] { onBtnClickShop(); });
     addButton(card, "close", "Close", {0, kCloseY}, kCloseSize, ButtonStyle::Close, [this] { onBtnClickClose(); });
-    activePart = &dialog.tree();
+    activePart = &SeasonalDecoration::of(dialog.tree(), ctx_.config);
 }
 
 void UITip::onShow() {
-    if (!ctx_.config.campaignEnd) activePart->show();
     update(0);
 }
 
 void UITip::update(double dt) {
     (void)dt;
-    if (PlayerData::data) txtTipNum->text = "x" + std::to_string(PlayerData::data->tips);
+    txtTipNum->text = "x" + std::to_string(PlayerData::data->tips);
 }
 
 void UITip::onBtnClickVideo() {
-    if (!AdsHelper::ins || !ctx_.ads.isVideoLoaded()) return;
+    if (!ctx_.ads.isVideoLoaded()) return;
     ctx_.ads.showVideo([](bool earned) {
-        if (!earned || !UIMgr::ins) return;
+        if (!earned) return;
         if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->payVideoGift();
     });
 }

@@ -23,7 +23,7 @@ protected:
     void onShow() override;
     void update(double dt) override;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

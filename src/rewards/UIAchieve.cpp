@@ -1,6 +1,7 @@
 #include "rewards/UIAchieve.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
@@ -53,7 +54,7 @@ UIAchieve::UIAchieve(GameContext& ctx) : Screen("uiAchieve", Kind::Popup), queue
     Panel& card = dialog.card();
     const float top = dialog.top();
     dialog.title("Achievements");
-    activePart = &dialog.tree();
+    activePart = &SeasonalDecoration::of(dialog.tree(), ctx_.config);
     dialog.closeX([this] { onBtnClickClose(); });
     gloryImg = &addButton(card, "growthTab", "Growth", {-1.5f, top - 1.55f}, {2.8f, 0.72f}, ButtonStyle::Tab,
                           [this] { onBtnClickGrowth(); });
@@ -89,7 +90,6 @@ UIAchieve::UIAchieve(GameContext& ctx) : Screen("uiAchieve", Kind::Popup), queue
 UIAchieve::~UIAchieve() = default;
 
 void UIAchieve::onShow() {
-    activePart->setVisible(!ctx_.config.campaignEnd);
     onBtnClickGrowth();
 }
 
@@ -188,11 +188,7 @@ void UIAchieve::openDish(int country, int menu) {
     const auto& cs = PlayerData::data->countries;
     const bool known = country < int(cs.size()) && menu < int(cs[size_t(country)].menus.size());
     if (!known || cs[size_t(country)].menus[size_t(menu)].locked) {
-        if (auto* err = ctx_.ui.get<UIError>()) {
-            err->setErrorText("Level has not been unlocked");
-            ctx_.ui.uiError->hide();
-            ctx_.ui.pushUi(ctx_.ui.uiError, false);
-        }
+        ctx_.ui.toast("Level has not been unlocked");
         return;
     }
     ctx_.progress.chooseDish(country, menu);

@@ -81,7 +81,7 @@ private:
     bool growthShown_ = true;
     int page_ = 0;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "rewards/UIActiveEntrance.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "platform/DialogCard.h"
 #include "screens/flow/UIError.h"
@@ -38,13 +39,13 @@ UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
     const float top = dialog.top();
     dialog.ribbon("Festive Feast", Theme::tomato);
     dialog.closeX([this] { onBtnClickClose(); });
-    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
+    activePart = &SeasonalDecoration::of(dialog.garland("❄  ✨  ❄  ✨  ❄"), ctx_.config);
     addLabel(card, "intro", "One festive dish a day. Cook them all for a feast of props!", {0, top - 1.75f},
              TextSize::small, Theme::inkSoft);
     days_ = &addLabel(card, "days", "", {0, top - 2.2f}, TextSize::body, Theme::tomatoDark);
     days_->bold = true;
 
-    const int n = Config::ins ? CampaignProgress::levelCount(ctx_.config) : 0;
+    const int n = CampaignProgress::levelCount(ctx_.config);
     Node& slots = card.make<Node>("slots");
     slots.setPosition({0, top - 3.5f});
     for (int k = 0; k < n; ++k) {
@@ -92,7 +93,6 @@ UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
 }
 
 void UIActiveEntrance::onShow() {
-    activePart->setVisible(!ctx_.config.campaignEnd);
     CampaignProgress::level(ctx_.config, *PlayerData::data);  // an old record's level is clamped once here
     update(0);
 }
@@ -167,11 +167,7 @@ void UIActiveEntrance::onBtnClickResign() {
         });
         return;
     }
-    if (auto* err = ctx_.ui.get<UIError>()) {
-        err->setErrorText("No ads. Please Wait...");
-        ctx_.ui.uiError->hide();
-        ctx_.ui.pushUi(ctx_.ui.uiError, false);
-    }
+    ctx_.ui.toast("No ads. Please Wait...");
 }
 
 void UIActiveEntrance::onBtnClickReceive() {

@@ -47,7 +47,7 @@ private:
     Label* progress_;
     Label* hint_;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "rewards/UIBackpack.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
@@ -40,7 +41,7 @@ UIBackpack::UIBackpack(GameContext& ctx) : Screen("uiBackpack", Kind::Popup), ct
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.title("Backpack", TextSize::title, kTitleInset);
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     dialog.closeX([this] { onBtnClickColse(); });
     // Each tab: its background picture (active or inactive) under a clear button with its icon.
     const Vec2 propAt = rowAt(0, 2, kTabPitch, {0, top - kTabsInset});
@@ -68,7 +69,6 @@ UIBackpack::UIBackpack(GameContext& ctx) : Screen("uiBackpack", Kind::Popup), ct
 UIBackpack::~UIBackpack() = default;
 
 void UIBackpack::onShow() {
-    activePart->setVisible(!ctx_.config.campaignEnd);
     onBtnClickProp();
 }
 

@@ -46,7 +46,7 @@ protected:
 private:
     std::unique_ptr<PropItem> template_;
 
-protected:
+private:
     GameContext& ctx_;
 };
 
@@ -55,7 +55,7 @@ class UIBackpackIcon final : public Screen {
 public:
     explicit UIBackpackIcon(GameContext& ctx);
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "rewards/UICampaignPass.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "screens/flow/UIMgr.h"
 #include "progress/Config.h"
@@ -17,7 +18,7 @@ UICampaignPass::UICampaignPass(GameContext& ctx) : Screen("uiCampaignPass", Kind
     DialogCard dialog(*this, kCardSize, {.fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     dialog.ribbon("Dish ready!", Theme::leaf);
-    activePart = &dialog.garland("❄  ✨  ❄");
+    activePart = &SeasonalDecoration::of(dialog.garland("❄  ✨  ❄"), ctx_.config);
     Panel& glow = addPanel(card, "glow", {0, 0.3f}, {2.4f, 2.4f}, Theme::butter.withAlpha(120));
     glow.radius = 1.3f;
     glow.dropShadow = false;
@@ -28,7 +29,6 @@ UICampaignPass::UICampaignPass(GameContext& ctx) : Screen("uiCampaignPass", Kind
 }
 
 void UICampaignPass::onShow() {
-    activePart->setVisible(!ctx_.config.campaignEnd);
     const auto& pics = ctx_.config.campaignImages.foodItem;
     const int l = CampaignProgress::level(ctx_.config, *PlayerData::data);
     item->picture = size_t(l) < pics.size() ? pics[size_t(l)] : (pics.empty() ? "" : pics.back());

@@ -24,7 +24,7 @@ protected:
 private:
     Clock& clock_;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -14,11 +14,10 @@ namespace tarvo {
 
 namespace {
 // The attempt counter of the mission's menu item, or null when the record has none.
-int* attemptsUsed() { return Progress::ins ? Progress::ins->current().attemptsUsed() : nullptr; }
+int* attemptsUsed() { return Progress::ins->current().attemptsUsed(); }
 
 void showMessage(const std::string& text) {
-    if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText(text);
-    UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+    UIMgr::ins->toast(text);
 }
 }  // namespace
 

@@ -38,7 +38,7 @@ protected:
 private:
     void refreshView();
 
-protected:
+private:
     GameContext& ctx_;
 };
 

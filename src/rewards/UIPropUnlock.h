@@ -21,7 +21,7 @@ public:
     void set(const std::string& spr, const std::vector<std::string>& str);
     void onBtnClickClose();
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "rewards/UIShop.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "platform/UIEffectPlayer.h"
 #include "platform/Log.h"
@@ -64,8 +65,7 @@ constexpr Vec2 kSparkleSize{2.8f, 1.8f};
 }  // namespace
 
 UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.random), ctx_(ctx) {
-    static const CfgShop none;
-    const CfgShop& cat = Config::ins ? ctx_.config.shop : none;
+    const CfgShop& cat = ctx_.config.shop;
     goods = {{cat.goldPack.id, std::to_string(cat.goldPackPrice)}, {cat.videoGift.id, "Free"}};
     for (const auto& p : cat.packs) goods.push_back({p.id, p.price});
 
@@ -74,10 +74,10 @@ UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.ra
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.title("Pantry Shop", kTitleSize, kTitleInset);
-    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
+    activePart = &SeasonalDecoration::of(dialog.garland("❄  ✨  ❄  ✨  ❄"), ctx_.config);
     Panel& purse = addPanel(card, "purse", {0, top - kPurseInset}, kPurseSize, Theme::paper);
     purse.radius = kPurseSize.y / 2;
-    addImage(purse, "coin", Config::ins ? ctx_.config.gold : "ui.gold", {kCoinX, 0}, {kCoinSize, kCoinSize});
+    addImage(purse, "coin", ctx_.config.gold, {kCoinX, 0}, {kCoinSize, kCoinSize});
     gold = &addLabel(card, "gold", "0", {kGoldX, top - kPurseInset}, TextSize::label);
     gold->bold = true;
     dialog.closeX([this] { onBtnClickClose(); });
@@ -128,7 +128,6 @@ int UIShop::goldPackPrice() {
 }
 
 void UIShop::onShow() {
-    activePart->setVisible(!ctx_.config.campaignEnd);
     track("shopOpened");
     if (!storeSetUp_) setUpStore();
 }
@@ -152,8 +151,7 @@ void UIShop::update(double) {
 }
 
 void UIShop::message(const std::string& text) {
-    if (auto* err = ctx_.ui.get<UIError>()) err->setErrorText(text);
-    ctx_.ui.pushUi(ctx_.ui.uiError, false);
+    ctx_.ui.toast(text);
 }
 
 std::vector<RewardItem> UIShop::bundleItems(int bundles) {
@@ -184,7 +182,7 @@ void UIShop::onBtnClickBuy(int idx) {
         getAni(std::move(items));
     } else if (idx == 1) {
         track("videoGift");
-        if (!AdsHelper::ins || !ctx_.ads.isVideoLoaded()) {
+        if (!ctx_.ads.isVideoLoaded()) {
             message("No ads. Please Wait...");
             return;
         }

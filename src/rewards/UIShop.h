@@ -75,7 +75,7 @@ private:
     PurchaseStore* store_ = nullptr;
     bool storeSetUp_ = false;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -1,6 +1,7 @@
 #include "rewards/UISign.h"
 
 #include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
@@ -23,7 +24,7 @@ UISign::UISign(GameContext& ctx) : Screen("uiSign", Kind::Popup), random_(ctx.ra
     Panel& card = dialog.card();
     const float top = dialog.top();
     dialog.title("Daily Gift");
-    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
+    activePart = &SeasonalDecoration::of(dialog.garland("❄  ✨  ❄  ✨  ❄"), ctx_.config);
     dialog.closeX([this] { onBtnClickClose(); });
 
     // The calendar: days 1..4 on the first line, 5..7 on the second.
@@ -55,7 +56,6 @@ UISign::UISign(GameContext& ctx) : Screen("uiSign", Kind::Popup), random_(ctx.ra
 UISign::~UISign() = default;
 
 void UISign::onShow() {
-    activePart->setVisible(!ctx_.config.campaignEnd);
     if (!decided_) {
         firstStart();
     } else {

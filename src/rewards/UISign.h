@@ -57,7 +57,7 @@ private:
     SignGifts::Day day_ = SignGifts::Day::Never;
     LocalTime today_{};
 
-protected:
+private:
     GameContext& ctx_;
 };
 

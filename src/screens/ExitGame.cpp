@@ -18,7 +18,7 @@ ExitGame::ExitGame(GameContext& ctx) : Node("exitGame"), ctx_(ctx) {
 }
 
 void ExitGame::hook() {
-    if (hooked_ || !Engine::ins) return;
+    if (hooked_) return;
     hooked_ = true;
     auto previous = ctx_.engine.onBack;
     Node::Ref self(this);
@@ -31,7 +31,7 @@ void ExitGame::hook() {
 void ExitGame::update(double dt) {
     (void)dt;
     hook();
-    double now = Engine::ins ? ctx_.engine.time() : 0;
+    double now = ctx_.engine.time();
     if (backDown_) {
         backDown_ = false;
         if (startFadingTimep != 0) {

@@ -32,7 +32,7 @@ private:
     bool hooked_ = false;
     bool backDown_ = false;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

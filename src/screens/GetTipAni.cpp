@@ -60,7 +60,7 @@ void GetTipAni::onShow() {
     if (levelUpAni) {
         getreward->hide();
         const Config* cfg = Config::ins;
-        int lv = PlayerData::data ? PlayerData::data->playerLevel : 1;
+        int lv = PlayerData::data->playerLevel;
         if (cfg && lv >= 2 && lv - 1 < int(cfg->playerLevels.size()) + 0 && lv - 2 >= 0) {
             before->picture = cfg->playerLevels[size_t(lv - 2)].icon;
             after->picture = cfg->playerLevels[size_t(lv - 1)].icon;

@@ -29,7 +29,7 @@ GiftAni::GiftAni() : Node("giftAni") {
     for (int i = 0; i < 4; ++i) {
         float x = rowAt(i, 4, kPropPitch).x;
         std::string pic = fallback[i];
-        if (Config::ins && i < int(Config::ins->propItems.size()) && !Config::ins->propItems[size_t(i)].sprite.empty())
+        if (i < int(Config::ins->propItems.size()) && !Config::ins->propItems[size_t(i)].sprite.empty())
             pic = Config::ins->propItems[size_t(i)].sprite;
         auto& img = card.make<Image>("prop" + std::to_string(i), pic, Vec2{kPropSize, kPropSize});
         img.setPosition({x, kPropsY});

@@ -111,7 +111,7 @@ Routine UIEnter::barRoutine(int target) {
 void UIEnter::onSuccess(const std::string& body) {
     fetching_ = false;
     PlayerData* owner = PlayerData::ins;
-    if (!owner || !PlayerData::data) return;
+    if (!owner) return;
 
     // The envelope's reader keeps 0 for a subCode of the wrong type; here that is no answer.
     const auto raw = nlohmann::json::parse(body, nullptr, false);
@@ -155,10 +155,9 @@ void UIEnter::onSuccess(const std::string& body) {
 
 void UIEnter::onFailure(const std::string&) {
     fetching_ = false;
-    auto* err = ctx_.ui.get<UIError>();
-    if (err && err->errorText.empty()) err->setErrorText("Network Error");
-    ctx_.ui.uiError->hide();
-    ctx_.ui.pushUi(ctx_.ui.uiError, false);
+    // A message already set (by a server call's failure) stays.
+    const auto* err = ctx_.ui.get<UIError>();
+    ctx_.ui.toast(err && !err->errorText.empty() ? err->errorText : "Network Error");
     retry->show();
 }
 

@@ -59,7 +59,7 @@ private:
     bool begun_ = false;
     bool fetching_ = false;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -31,9 +31,6 @@ constexpr float kRowGap = 1.7f;
 constexpr Vec2 kRoundSize{1.45f, 1.45f};
 constexpr Vec2 kAchieveAniPos{0, -4.35f};
 
-void buttonSound() {
-    SoundMgr::ins->play(Config::ins->audios.btn, 1.f);
-}
 void track(const char* event) {
     Tracker::ins->trackEvent(event);
 }
@@ -276,11 +273,10 @@ Routine UIMain::waitAndShow() {
     if (success1 && success2) {
         ui.popUi(ui.uiLoading);
         ui.pushUi(ui.uiOrder, true);
-        buttonSound();
+        ctx_.sound.playClick();
     } else {
         ui.popUi(ui.uiLoading);
-        if (auto* err = ui.get<UIError>()) err->setErrorText("Network Error");
-        ui.pushUi(ui.uiError, false);
+        ui.toast("Network Error");
     }
 }
 

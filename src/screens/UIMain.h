@@ -69,7 +69,7 @@ private:
     bool started_ = false;
     bool completed1 = false, success1 = false, completed2 = false, success2 = false;
 
-protected:
+private:
     GameContext& ctx_;
 };
 

@@ -46,6 +46,8 @@ void UIMgr::stopGame() {
 
 void UIMgr::toast(const std::string& text) {
     if (auto* err = get<UIError>()) err->setErrorText(text);
+    // Shown afresh: its 2 s start now, over whatever the stack holds.
+    uiError->hide();
     pushUi(uiError, false);
 }
 
