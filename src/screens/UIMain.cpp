@@ -1,6 +1,7 @@
 #include "screens/UIMain.h"
 
 #include "screens/flow/GameContext.h"
+#include "platform/RequestGroup.h"
 #include "online/Envelopes.h"
 #include "online/GameSvr.h"
 #include "online/PlatformScoreService.h"
@@ -202,21 +203,20 @@ UIOrder* UIMain::order() const { return ctx_.ui.get<UIOrder>(); }
 void UIMain::onBtnClickOrder() {
     track("mainOrder");
     ctx_.ui.pushUi(ctx_.ui.uiLoading, false);
-    getLeaderboard();
-    getGrade();
+    // The leaderboard opens once both its page and the player's own row have come in.
+    orderFetched_.reset();
+    RequestGroup group([this](bool allOk) { orderFetched_ = allOk; });
+    getLeaderboard(group.member());
+    getGrade(group.member());
+    group.close();
     hasCompleted();
 }
 
-void UIMain::getLeaderboard() {
-    completed1 = false;
+void UIMain::getLeaderboard(std::function<void(bool)> done) {
     GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
-    if (!svr) {
-        success1 = false;
-        completed1 = true;
-        return;
-    }
+    if (!svr) return done(false);
     svr->getLeaderboard(
-        [this](std::string body) {
+        [this, done](std::string body) {
             std::string error;
             auto page = UIMainData::parse(body, error);
             if (page) {
@@ -224,26 +224,16 @@ void UIMain::getLeaderboard() {
             } else {
                 Log::warn("UIMain: " + error);
             }
-            success1 = bool(page);
-            completed1 = true;
+            done(bool(page));
         },
-        [this](std::string) {
-            success1 = false;
-            completed1 = true;
-        },
-        0);
+        [done](std::string) { done(false); }, 0);
 }
 
-void UIMain::getGrade() {
-    completed2 = false;
+void UIMain::getGrade(std::function<void(bool)> done) {
     GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
-    if (!svr) {
-        success2 = false;
-        completed2 = true;
-        return;
-    }
+    if (!svr) return done(false);
     svr->getGrade(
-        [this](std::string body) {
+        [this, done](std::string body) {
             std::string error;
             auto self = UIMainSelfData::parse(body, error);
             if (self) {
@@ -251,31 +241,27 @@ void UIMain::getGrade() {
             } else {
                 Log::warn("UIMain: " + error);
             }
-            success2 = bool(self);
-            completed2 = true;
+            done(bool(self));
         },
-        [this](std::string) {
-            success2 = false;
-            completed2 = true;
-        });
+        [done](std::string) { done(false); });
 }
 
 void UIMain::hasCompleted() { startRoutine(waitAndShow()); }
 
 Routine UIMain::waitAndShow() {
+    // Looked at once a second, so the loading indicator shows at least that long.
     co_await waitSeconds(kOrderCheckSeconds);
     Log::debug("PushUIOrder");
-    if (!completed1 || !completed2) {
+    if (!orderFetched_) {
         hasCompleted();
         co_return;
     }
     UIMgr& ui = ctx_.ui;
-    if (success1 && success2) {
-        ui.popUi(ui.uiLoading);
+    ui.popUi(ui.uiLoading);
+    if (*orderFetched_) {
         ui.pushUi(ui.uiOrder, true);
         ctx_.sound.playClick();
     } else {
-        ui.popUi(ui.uiLoading);
         ui.toast("Network Error");
     }
 }

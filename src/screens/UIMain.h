@@ -12,6 +12,7 @@
 #include "platform/Screen.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tarvo {
@@ -44,8 +45,10 @@ public:
     void onBtnClickOrder();
     void onBtnClickAchieve();
     void onBtnClickSign();
-    void getLeaderboard();
-    void getGrade();
+    // The leaderboard's page 0 and the player's own row, each into the leaderboard screen;
+    // `done` hears whether the call and its answer were good.
+    void getLeaderboard(std::function<void(bool)> done);
+    void getGrade(std::function<void(bool)> done);
     void hasCompleted();
     static bool isOneDay(LocalTime t1, LocalTime t2);
 
@@ -67,7 +70,8 @@ private:
     Label* stars_;
     Label* gold_;
     bool started_ = false;
-    bool completed1 = false, success1 = false, completed2 = false, success2 = false;
+    // Whether both leaderboard calls succeeded, once both have answered.
+    std::optional<bool> orderFetched_;
 
 private:
     GameContext& ctx_;
