@@ -14,6 +14,7 @@
 //   game->ui().pushUi(game->ui().uiError, false);
 
 #include "platform/Clock.h"
+#include "platform/SqlitePrefsStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -122,6 +123,19 @@ public:
 private:
     Game() = default;
     bool build(const GameOptions& options, std::string& error);
+    // The steps of build, in order; those that can fail return false with the reason.
+    bool openFolders(std::string& error);
+    void startLog();
+    bool loadSettings(std::string& error);
+    void makeClockAndRandom();
+    bool openPreferences(std::string& error);
+    bool makeEngine(std::string& error);
+    bool loadConfigAndRecord(std::string& error);
+    void connectCloud();
+    void makeSound();
+    void makePlatformServices();
+    void buildScene();
+    void startServices();
     void beforeScene(double dt);
 
     GameOptions options_;
@@ -134,6 +148,7 @@ private:
     std::unique_ptr<Random> random_;
     std::unique_ptr<Drawables> drawables_;
     std::unique_ptr<PrefsStore> prefs_;
+    SqlitePrefsStore::Recovery prefsRecovery_;  // what opening the store had to set aside
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<GameSvr> gameSvr_;
     std::unique_ptr<Engine> engine_;
