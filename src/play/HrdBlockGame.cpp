@@ -29,13 +29,9 @@ namespace tarvo {
 namespace {
 constexpr Vec2 kBoardCentre = PlayHud::board;
 
-AniQueue* findAniQueue() {
-    return Engine::ins ? Engine::ins->root().findAs<AniQueue>("aniQueue") : nullptr;
-}
-
 }  // namespace
 
-HrdBlockGame::HrdBlockGame() : Node("play"), props_(*this), input_(*this) {
+HrdBlockGame::HrdBlockGame(AniQueue& aniQueue) : Node("play"), props_(*this), input_(*this), aniQueue_(aniQueue) {
     registerPlayArt();
     content = &make<Node>("board");
     content->setPosition(kBoardCentre);
@@ -145,7 +141,7 @@ void HrdBlockGame::beginAni() {
         if (!self.get()) return;
         aniing = false;
         if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
-        if (AniQueue* q = findAniQueue()) q->completedAni();
+        aniQueue_.completedAni();
     });
     auto& node = gameContent->add(std::move(intro));
     childs.emplace_back(&node);

@@ -26,13 +26,16 @@
 
 namespace tarvo {
 
+class AniQueue;
+
 class Block;
 class HrdBlockStage;
 class Prop;
 
 class HrdBlockGame : public Node, public GameController {
 public:
-    HrdBlockGame();
+    // aniQueue: the presentations the level start waits for.
+    explicit HrdBlockGame(AniQueue& aniQueue);
     ~HrdBlockGame() override;
 
     // Configured objects (built by the constructor).
@@ -128,6 +131,7 @@ private:
     bool turned_ = false;
     std::weak_ptr<int> chain_;  // the running countdown chain, if any
     int resumeGen_ = 0;         // a pending resume goes on only while this is unchanged
+    AniQueue& aniQueue_;
 };
 
 }  // namespace tarvo

@@ -67,7 +67,7 @@ int missionStars() { return Progress::ins->current().stars(); }
 }  // namespace
 
 UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
-    game = &make<HrdBlockGame>();
+    game = &make<HrdBlockGame>(ctx_.aniQueue);
     ctx_.ui.hrdBlockGame = game;
 
     // Top bar: pause, level, dish item, stars, steps.
