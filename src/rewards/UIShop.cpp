@@ -134,15 +134,10 @@ void UIShop::onShow() {
 
 void UIShop::setUpStore() {
     storeSetUp_ = true;
-    store_ = PurchaseStore::ins;
-    if (!store_) {
-        Log::warn("UIShop: no purchase store; paid packs stay unavailable");
-        return;
-    }
     std::vector<std::string> ids;
     for (const auto& g : goods) ids.push_back(g.goodid);
     Log::info("UIShop: starting the purchase store with " + std::to_string(ids.size()) + " products");
-    store_->initialize(std::move(ids), this);
+    ctx_.purchases.initialize(std::move(ids), this);
 }
 
 void UIShop::update(double) {
@@ -192,7 +187,7 @@ void UIShop::onBtnClickBuy(int idx) {
         });
     } else if (idx >= kFirstPack) {
         track("paidPack");
-        if (!isIapReady || !store_) {
+        if (!isIapReady) {
             message("IAP init not complete, please wait.");
             return;
         }
@@ -200,7 +195,7 @@ void UIShop::onBtnClickBuy(int idx) {
             Log::error("UIShop: no offer " + std::to_string(idx));
             return;
         }
-        store_->initiatePurchase(goods[idx].goodid);
+        ctx_.purchases.initiatePurchase(goods[idx].goodid);
     }
 }
 

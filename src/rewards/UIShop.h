@@ -72,7 +72,6 @@ private:
     void message(const std::string& text);
 
     Random& random_;
-    PurchaseStore* store_ = nullptr;
     bool storeSetUp_ = false;
 
 private:
