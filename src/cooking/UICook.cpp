@@ -30,10 +30,10 @@ bool guideDone(size_t i) {
     return i < g.size() && g[i];
 }
 
-const CfgFood* missionFood() {
+const CfgFood* missionFood(const Config& config) {
     if (!PlayerData::mission) return nullptr;
     const auto& m = *PlayerData::mission;
-    const auto& cs = Config::ins->countries;
+    const auto& cs = config.countries;
     if (m.country < 0 || m.country >= int(cs.size()) || m.menu < 0 || m.menu >= int(cs[m.country].foods.size()))
         return nullptr;
     return &cs[m.country].foods[m.menu];
@@ -105,7 +105,7 @@ void UICook::onShow() {
     imgChange(1, seasoningLevel);
     imgChange(2, timeLevel);
     tipTime = 0;
-    const CfgFood* food = missionFood();
+    const CfgFood* food = missionFood(ctx_.config);
     dishName_->text = food ? food->name : std::string();
     for (int g = 0; g < 3; ++g) {
         int target = food && g < int(food->factors.size()) ? food->factors[g] : 1;
@@ -194,14 +194,13 @@ void UICook::onBtnBeginClick() {
     if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) return;
     std::vector<std::string> pics;
     std::string name;
-    if (const CfgFood* food = missionFood()) {
+    if (const CfgFood* food = missionFood(ctx_.config)) {
         name = food->name;
         const auto& all = ctx_.config.foodItemsWithoutTrays;
         for (int k : food->items) pics.push_back(k >= 0 && k < int(all.size()) ? all[k] : std::string());
     }
     auto ani = std::make_unique<MakeFoodAni>(random_, std::move(pics), std::move(name), viewSize());
-    ani->setCb([] {
-        UIMgr& ui = *UIMgr::ins;
+    ani->setCb([&ui = ctx_.ui] {
         if (auto* cook = ui.get<UICook>()) cook->onBtnClickClose();
         ui.pushUi(ui.uiCookResult, true);
     });

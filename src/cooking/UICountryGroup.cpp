@@ -159,8 +159,8 @@ UICountryGroup::UICountryGroup(GameContext& ctx) : Screen("uiCountryGroup", Kind
               ButtonStyle::Primary, [this] { onBtnClickStart(); });
 }
 
-bool UICountryGroup::lastCountryCompleted(int idx) {
-    return Progress::ins->countryCompleted(idx);
+bool UICountryGroup::lastCountryCompleted(int idx) const {
+    return ctx_.progress.countryCompleted(idx);
 }
 
 void UICountryGroup::reset() {
@@ -216,9 +216,9 @@ void UICountryGroup::reset() {
         ctx_.progress.setDishLocked(c, d, locked);
         if (!locked) {
             ++unlocked;
-            t.onTap = [d] {
-                Progress::ins->chooseDish(d);
-                UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+            t.onTap = [this, d] {
+                ctx_.progress.chooseDish(d);
+                ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
             };
         }
         childs.push_back(&t);

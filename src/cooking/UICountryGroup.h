@@ -56,7 +56,7 @@ public:
     std::function<void(int)> uiPlot;
 
     void reset() override;
-    static bool lastCountryCompleted(int idx);
+    bool lastCountryCompleted(int idx) const;
     void plot(int unlockedLevelNum);
     void onBtnClickSwitchCountry(int idx);
     void onBtnClickStart();

@@ -244,10 +244,10 @@ void UICountryMenu::reset() {
         r.init(pic >= 0 && pic < int(pics.size()) ? pics[pic] : std::string(), star, fresh);
         r.title->text = pic >= 0 && pic < int(names.size()) ? names[pic] : std::string();
         int c = m.country, menu = m.menu;
-        r.onTap = [c, menu, j] {
+        r.onTap = [this, c, menu, j] {
             const auto& gd = PlayerData::data->guide;
-            if (gd.empty() || !gd[0]) UIMgr::ins->showGuide(-1);
-            UIMgr::ins->startGame(c, menu, j);
+            if (gd.empty() || !gd[0]) ctx_.ui.showGuide(-1);
+            ctx_.ui.startGame(c, menu, j);
         };
         sum += star;
         childs.push_back(&r);

@@ -59,8 +59,8 @@ UIPass::UIPass(GameContext& ctx) : Screen("uiPass", Kind::Popup), ctx_(ctx) {
               [this] { onBtnClickShop(); });
 }
 
-std::string UIPass::allowanceText() {
-    const auto& cfg = Config::ins->achieves;
+std::string UIPass::allowanceText() const {
+    const auto& cfg = ctx_.config.achieves;
     const auto& mine = PlayerData::data->achieves;
     int received = 0;
     for (size_t k = 0; k < mine.size() && k < cfg.size(); ++k)

@@ -22,7 +22,7 @@ public:
 
     void init(int star) override;
     // The step allowance text: "(-n)" for n = received growth achievements / 5 when n > 0.
-    static std::string allowanceText();
+    std::string allowanceText() const;
     void onBtnClickMenu();
     void onBtnClickReset();
     void onBtnClickContinue();

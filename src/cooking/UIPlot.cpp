@@ -23,13 +23,13 @@ std::string playerName() {
     return n ? *n : std::string();
 }
 
-const CfgPlot* story(int idx) {
-    const auto& plots = Config::ins->plots;
+const CfgPlot* story(const Config& config, int idx) {
+    const auto& plots = config.plots;
     return idx >= 0 && idx < int(plots.size()) ? &plots[idx] : nullptr;
 }
 
-std::string page(int idx, int k) {
-    const CfgPlot* s = story(idx);
+std::string page(const Config& config, int idx, int k) {
+    const CfgPlot* s = story(config, idx);
     return s && k >= 0 && k < int(s->desc.size()) ? s->desc[k] : std::string();
 }
 }  // namespace
@@ -63,13 +63,13 @@ std::string UIPlot::getplot(std::string str) {
 }
 
 void UIPlot::plot(int idx) {
-    const CfgPlot* s = story(idx);
+    const CfgPlot* s = story(ctx_.config, idx);
     if (!s) {
         Log::error("UIPlot: there is no story " + std::to_string(idx));
         return;
     }
     bg->picture = s->bg;
-    text->text = replaceAll(page(idx, 0), "{{player}}", playerName());
+    text->text = replaceAll(page(ctx_.config, idx, 0), "{{player}}", playerName());
     plotIdx = idx;
     descIdx = 1;
     ctx_.ui.pushUi(ctx_.ui.uiPlot, true);
@@ -83,20 +83,20 @@ void UIPlot::plot(int idx) {
 
 void UIPlot::update(double) {
     if (!descShow && !playerName().empty()) {
-        text->text = getplot(page(plotIdx, 0));
+        text->text = getplot(page(ctx_.config, plotIdx, 0));
         desc->show();
         descShow = true;
     }
-    const CfgPlot* s = story(plotIdx);
+    const CfgPlot* s = story(ctx_.config, plotIdx);
     pageNo_->text = s ? std::to_string(std::min<int>(descIdx, int(s->desc.size()))) + " / " +
                             std::to_string(s->desc.size())
                       : std::string();
 }
 
 void UIPlot::onClickDesc() {
-    const CfgPlot* s = story(plotIdx);
+    const CfgPlot* s = story(ctx_.config, plotIdx);
     if (s && descIdx < int(s->desc.size())) {
-        text->text = getplot(page(plotIdx, descIdx));
+        text->text = getplot(page(ctx_.config, plotIdx, descIdx));
         descIdx += 1;
         return;
     }

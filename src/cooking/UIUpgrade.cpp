@@ -38,8 +38,8 @@ private:
     std::function<void()> onTap_;
 };
 
-const CfgUpgradeLevel* priceOf(int level) {
-    const auto& t = Config::ins->cookerUpgradeLevels;
+const CfgUpgradeLevel* priceOf(const Config& config, int level) {
+    const auto& t = config.cookerUpgradeLevels;
     return level >= 0 && level < int(t.size()) ? &t[level] : nullptr;
 }
 
@@ -48,10 +48,10 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-int levelOf(int i) { return CookingProgress::upgradeLevel(*Config::ins, *PlayerData::data, i); }
+int levelOf(const Config& config, int i) { return CookingProgress::upgradeLevel(config, *PlayerData::data, i); }
 
-int effectAt(int i, int level) {
-    const auto& ups = Config::ins->cookerUpgrade;
+int effectAt(const Config& config, int i, int level) {
+    const auto& ups = config.cookerUpgrade;
     if (i < 0 || i >= int(ups.size()) || ups[i].level.empty()) return 0;
     return ups[i].level[std::clamp(level, 0, int(ups[i].level.size()) - 1)].effect;
 }
@@ -162,13 +162,13 @@ void UIUpgrade::update(double) {
 }
 
 std::string UIUpgrade::getUpgradeBgSprite(int i) const {
-    const auto* p = priceOf(levelOf(i));
+    const auto* p = priceOf(ctx_.config, levelOf(ctx_.config, i));
     return p ? p->sprite : std::string();
 }
 
 std::string UIUpgrade::getUpgradeActiveSprite(int i) const {
     const auto& t = ctx_.config.cookerUpgradeActiveLevelImg;
-    int L = levelOf(i);
+    int L = levelOf(ctx_.config, i);
     return L >= 0 && L < int(t.size()) ? t[L] : std::string();
 }
 
@@ -178,7 +178,7 @@ std::string UIUpgrade::getUpgradeSprite(int i) const {
     int item = i < int(d.upgrades.size()) ? d.upgrades[i].item : i;
     if (item < 0 || item >= int(ups.size())) item = i;
     if (item < 0 || item >= int(ups.size()) || ups[item].level.empty()) return {};
-    return ups[item].level[std::min(levelOf(i), int(ups[item].level.size()) - 1)].sprite;
+    return ups[item].level[std::min(levelOf(ctx_.config, i), int(ups[item].level.size()) - 1)].sprite;
 }
 
 void UIUpgrade::setImage() {
@@ -199,7 +199,7 @@ void UIUpgrade::setUpdateImg() {
     for (int i = 0; i < 4; ++i) {
         bool show = false;
         if (CookingProgress::hasNextLevel(ctx_.config, d, i)) {
-            const auto* p = priceOf(levelOf(i) + 1);
+            const auto* p = priceOf(ctx_.config, levelOf(ctx_.config, i) + 1);
             show = p && CookingProgress::propCount(d, PlayerData::kMarrow) > p->needMarrow && d.gold > p->needgold;
         }
         UpdateImg[i]->setVisible(show);
@@ -225,10 +225,10 @@ void UIUpgrade::onUpgradeClick(int i) {
     setUpdateImg();
     const auto& d = *PlayerData::data;
     const auto& cfg = ctx_.config;
-    int L = levelOf(i);
+    int L = levelOf(ctx_.config, i);
     bool hasNext = CookingProgress::hasNextLevel(cfg, d, i);
-    before->text = std::to_string(effectAt(i, L));
-    after->text = hasNext ? std::to_string(effectAt(i, L + 1)) : before->text;
+    before->text = std::to_string(effectAt(ctx_.config, i, L));
+    after->text = hasNext ? std::to_string(effectAt(ctx_.config, i, L + 1)) : before->text;
     if (hasNext && i < int(cfg.cookerUpgrade.size())) main->picture = cfg.cookerUpgrade[i].level[L + 1].sprite;
     else main->picture = upgradeimg[i]->picture;
     desc->text = i < int(cfg.cookerUpgrade.size()) ? replaceAll(cfg.cookerUpgrade[i].desc, "{{num}}", before->text)
@@ -240,7 +240,7 @@ void UIUpgrade::onUpgradeClick(int i) {
         btnUpgrade->setEnabled(hasNext);
         return;
     }
-    const auto* p = hasNext ? priceOf(L + 1) : nullptr;
+    const auto* p = hasNext ? priceOf(ctx_.config, L + 1) : nullptr;
     int needMarrow = p ? p->needMarrow : 0, needGold = p ? p->needgold : 0;
     marrowNeed->text = std::to_string(marrow) + "/" + std::to_string(needMarrow);
     goldNeed->text = std::to_string(d.gold) + "/" + std::to_string(needGold);
@@ -273,7 +273,7 @@ void UIUpgrade::onBtnUpdateClick() {
 
 Routine UIUpgrade::upgradeAni() {
     ctx_.sound.play(ctx_.config.audios.cookerUpgrade, 1);
-    cookerUpgradeAni->setImage(levelOf(active), getUpgradeSprite(active));
+    cookerUpgradeAni->setImage(levelOf(ctx_.config, active), getUpgradeSprite(active));
     cookerUpgradeAni->cookerImg->setScale(0.3f);
     cookerUpgradeAni->show();
     co_await waitSeconds(1.5);

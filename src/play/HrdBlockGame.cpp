@@ -8,7 +8,6 @@
 #include "play/Countdown.h"
 #include "play/FinishRules.h"
 #include "play/HrdBlockStage.h"
-#include "play/LevelStart.h"
 #include "play/PlayArt.h"
 #include "play/PlayScreens.h"
 #include "play/Prop.h"

@@ -7,7 +7,6 @@
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
 #include "play/HrdUtil.h"
-#include "play/LevelStart.h"
 #include "play/PlayHud.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -60,9 +59,6 @@ const std::array<Color, 3> kCountryInk{Theme::tomato, Color::rgb(0xC2456B), Colo
 const std::array<std::array<const char*, 2>, 3> kCountryDecor{
     {{"emoji:🍝", "emoji:🧀"}, {"emoji:🍣", "emoji:🍙"}, {"emoji:🥐", "emoji:🍷"}}};
 
-const CfgFood* missionDish() { return Progress::ins->current().dish; }
-
-int missionStars() { return Progress::ins->current().stars(); }
 
 }  // namespace
 
@@ -149,13 +145,13 @@ void UIGame::reset() {
     auto* m = PlayerData::mission;
     if (!d || !m) return;
     if (!d->guide.empty() && !d->guide[0]) ctx_.ui.showGuide(5);
-    int stars = missionStars();
+    int stars = ctx_.progress.current().stars();
     for (int i = 0; i < 3; ++i) objStars[size_t(i)]->setVisible(i < stars);
     textLevel->text = "PART\n" + std::to_string(m->menuItem + 1);
     if (d->active) {
         const auto& f = ctx_.config.campaignImages.foodItem;
         if (d->activeLevel >= 0 && size_t(d->activeLevel) < f.size()) headFoodItem->picture = f[size_t(d->activeLevel)];
-    } else if (const CfgFood* dish = missionDish(); dish && m->menuItem >= 0 && size_t(m->menuItem) < dish->items.size()) {
+    } else if (const CfgFood* dish = ctx_.progress.current().dish; dish && m->menuItem >= 0 && size_t(m->menuItem) < dish->items.size()) {
         int p = dish->items[size_t(m->menuItem)];
         if (p >= 0 && size_t(p) < ctx_.config.foodItemsWithoutTrays.size())
             headFoodItem->picture = ctx_.config.foodItemsWithoutTrays[size_t(p)];
@@ -179,10 +175,10 @@ void UIGame::update(double dt) {
         textSteps[size_t(m->country)]->text = std::to_string(m->curStep) + "/" + std::to_string(m->bestStep);
     }
     textTipNum->text = std::to_string(d->tips);
-    const CfgFood* dish = missionDish();
+    const CfgFood* dish = ctx_.progress.current().dish;
     btnNextLevel->setEnabled(dish && m->menuItem + 1 < int(dish->items.size()));
     btnPrevLevel->setEnabled(m->menuItem - 1 >= 0);
-    int stars = missionStars();
+    int stars = ctx_.progress.current().stars();
     for (int i = 0; i < 3; ++i) objStars[size_t(i)]->setVisible(i < stars);
 }
 
@@ -233,8 +229,8 @@ void UIGame::onBtnClickStepNext() {
 }
 
 namespace {
-void confirmLevelChange(int delta) {
-    auto* quit = UIMgr::ins->get<UIQuitTip>();
+void confirmLevelChange(UIMgr& ui, int delta) {
+    auto* quit = ui.get<UIQuitTip>();
     auto go = [delta](bool yes) {
         auto* m = PlayerData::mission;
         if (!yes || !m) return;
@@ -242,23 +238,17 @@ void confirmLevelChange(int delta) {
             HrdUtil::startPrevLevel(m->country, m->menu, m->menuItem);
         else
             HrdUtil::startNextLevel(m->country, m->menu, m->menuItem);
-        // Until the attempt notice is built, its placeholder would end the road here.
-        UIMgr* ui = UIMgr::ins;
-        if (!ui->uiStack.empty() && ui->uiStack.back() == ui->uiNotice && !isBuilt(ui->uiNotice)) {
-            ui->popUi(ui->uiNotice);
-            playMissionNow();
-        }
     };
     if (!quit) {
         go(true);
         return;
     }
     quit->init(go);
-    UIMgr::ins->pushUi(quit, true);
+    ui.pushUi(quit, true);
 }
 }  // namespace
 
-void UIGame::onBtnClickLevelBack() { confirmLevelChange(-1); }
-void UIGame::onBtnClickLevelNext() { confirmLevelChange(+1); }
+void UIGame::onBtnClickLevelBack() { confirmLevelChange(ctx_.ui, -1); }
+void UIGame::onBtnClickLevelNext() { confirmLevelChange(ctx_.ui, +1); }
 
 }  // namespace tarvo

@@ -4,7 +4,6 @@
 #include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "play/HrdBlockGame.h"
-#include "play/LevelStart.h"
 #include "play/PlayScreens.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -91,11 +90,6 @@ void UIPause::onBtnClickReset() {
     ctx_.ui.popUi(this);
     ctx_.progress.resetSteps();
     Screen* notice = ctx_.ui.uiNotice;
-    if (!isBuilt(notice)) {
-        // No attempt notice yet: the retry plays at once.
-        playMissionNow();
-        return;
-    }
     if (auto* n = ctx_.ui.get<AttemptNotice>()) n->setGaming(true);
     ctx_.ui.pushUi(notice, true);
 }

@@ -53,9 +53,9 @@ void UITip::update(double dt) {
 
 void UITip::onBtnClickVideo() {
     if (!ctx_.ads.isVideoLoaded()) return;
-    ctx_.ads.showVideo([](bool earned) {
+    ctx_.ads.showVideo([&ui = ctx_.ui](bool earned) {
         if (!earned) return;
-        if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->payVideoGift();
+        if (auto* shop = ui.get<PlayShop>()) shop->payVideoGift();
     });
 }
 

@@ -24,8 +24,8 @@ namespace {
 
 constexpr float kRowStep = 1.18f;
 
-std::string tabBg(size_t i) {
-    const auto& t = Config::ins->tabsBg;
+std::string tabBg(const Config& config, size_t i) {
+    const auto& t = config.tabsBg;
     return i < t.size() ? t[i] : std::string();
 }
 
@@ -36,14 +36,14 @@ bool parseIndex(const std::string& text, int& out) {
     return ec == std::errc() && p == e;
 }
 
-void play(const std::string& clip) {
-    if (!clip.empty()) SoundMgr::ins->play(clip, 1.0f);
+void play(SoundMgr& sound, const std::string& clip) {
+    if (!clip.empty()) sound.play(clip, 1.0f);
 }
 
 // The standard reward tip, as the next entry of the animation queue.
-void queueRewardTip(std::vector<RewardItem> items) {
-    if (PlayerData::ins->pushAni)
-        PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
+void queueRewardTip(PlayerData& player, std::vector<RewardItem> items) {
+    if (player.pushAni)
+        player.pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
 }
 
 }  // namespace
@@ -102,8 +102,8 @@ void UIAchieve::onHide() {
 }
 
 void UIAchieve::clearActiveBg() {
-    gloryImg->picture = tabBg(0);
-    traceImg->picture = tabBg(0);
+    gloryImg->picture = tabBg(ctx_.config, 0);
+    traceImg->picture = tabBg(ctx_.config, 0);
 }
 
 void UIAchieve::clearChild() {
@@ -127,7 +127,7 @@ void UIAchieve::onBtnClickVegetable() {
 void UIAchieve::buildGrowth() {
     growthShown_ = true;
     clearActiveBg();
-    gloryImg->picture = tabBg(1);
+    gloryImg->picture = tabBg(ctx_.config, 1);
     growth->show();
     vegetable->hide();
     clearChild();
@@ -148,7 +148,7 @@ void UIAchieve::buildGrowth() {
 void UIAchieve::buildVegetable() {
     growthShown_ = false;
     clearActiveBg();
-    traceImg->picture = tabBg(1);
+    traceImg->picture = tabBg(ctx_.config, 1);
     vegetable->show();
     growth->hide();
     clearChild();
@@ -230,7 +230,7 @@ void UIAchieve::startGrowthBanner(int k) {
         idleNextFrame();
         return;
     }
-    play(ctx_.config.audios.glory);
+    play(ctx_.sound, ctx_.config.audios.glory);
     if (!active()) {  // closed while the claim waited its turn: paid without a banner
         finishGrowth(k);
         return;
@@ -244,7 +244,7 @@ void UIAchieve::startGrowthBanner(int k) {
 
 void UIAchieve::finishGrowth(int k) {
     AchieveProgress::completeGrowthClaim(*PlayerData::data, k);
-    queueRewardTip({AchieveProgress::growthReward(ctx_.config)});
+    queueRewardTip(ctx_.player, {AchieveProgress::growthReward(ctx_.config)});
     if (growthShown_) buildGrowth();
     queue_.completedAni();
 }
@@ -266,7 +266,7 @@ void UIAchieve::startDishBanner(int dish, int tier) {
         idleNextFrame();
         return;
     }
-    play(ctx_.config.audios.trace);
+    play(ctx_.sound, ctx_.config.audios.trace);
     if (!active()) {
         finishDish(dish, tier);
         return;
@@ -279,7 +279,7 @@ void UIAchieve::startDishBanner(int dish, int tier) {
 
 void UIAchieve::finishDish(int dish, int tier) {
     AchieveProgress::completeDishClaim(*PlayerData::data, dish, tier);
-    queueRewardTip({AchieveProgress::dishReward(ctx_.config)});
+    queueRewardTip(ctx_.player, {AchieveProgress::dishReward(ctx_.config)});
     if (!growthShown_) buildVegetable();
     queue_.completedAni();
 }

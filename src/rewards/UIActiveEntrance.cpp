@@ -25,8 +25,8 @@ std::string onTray(const std::string& picture) {
     return picture.rfind(emoji, 0) == 0 ? "tray:" + picture.substr(emoji.size()) : picture;
 }
 
-void pushAni(RewardAni a) {
-    if (PlayerData::ins->pushAni) PlayerData::ins->pushAni(std::move(a));
+void pushAni(PlayerData& player, RewardAni a) {
+    if (player.pushAni) player.pushAni(std::move(a));
 }
 
 }  // namespace
@@ -159,8 +159,8 @@ void UIActiveEntrance::onBtnClickEnter() {
 }
 
 void UIActiveEntrance::onBtnClickResign() {
-    AdsHelper* ads = AdsHelper::ins;
-    if (ads && ads->isVideoLoaded()) {
+    AdsHelper* ads = &ctx_.ads;
+    if (ads->isVideoLoaded()) {
         Node::Ref self(this);
         ads->showVideo([this, self](bool) {
             if (self.get()) onBtnClickEnter();
@@ -173,8 +173,8 @@ void UIActiveEntrance::onBtnClickResign() {
 void UIActiveEntrance::onBtnClickReceive() {
     std::vector<RewardItem> items = CampaignProgress::receive(ctx_.config, ctx_.player, *PlayerData::data);
     if (items.empty()) return;
-    pushAni(RewardAni{RewardAni::Kind::Gift, CampaignProgress::kRewardUnits, {}, kGiftSeconds});
-    pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
+    pushAni(ctx_.player, RewardAni{RewardAni::Kind::Gift, CampaignProgress::kRewardUnits, {}, kGiftSeconds});
+    pushAni(ctx_.player, RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
 }
 
 void UIActiveEntrance::onBtnClickClose() { ctx_.ui.popUi(this); }

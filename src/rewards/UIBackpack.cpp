@@ -19,8 +19,8 @@ bool guideSet(size_t i) {
     const auto& g = PlayerData::data->guide;
     return i < g.size() && g[i];
 }
-std::string tabBg(size_t i) {
-    const auto& t = Config::ins->tabsBg;
+std::string tabBg(const Config& config, size_t i) {
+    const auto& t = config.tabsBg;
     return i < t.size() ? t[i] : std::string();
 }
 
@@ -46,8 +46,8 @@ UIBackpack::UIBackpack(GameContext& ctx) : Screen("uiBackpack", Kind::Popup), ct
     // Each tab: its background picture (active or inactive) under a clear button with its icon.
     const Vec2 propAt = rowAt(0, 2, kTabPitch, {0, top - kTabsInset});
     const Vec2 cookerAt = rowAt(1, 2, kTabPitch, {0, top - kTabsInset});
-    propTabBg_ = &addImage(card, "propTabBg", tabBg(0), propAt, kTabSize);
-    cookerTabBg_ = &addImage(card, "upgradeTabBg", tabBg(0), cookerAt, kTabSize);
+    propTabBg_ = &addImage(card, "propTabBg", tabBg(ctx_.config, 0), propAt, kTabSize);
+    cookerTabBg_ = &addImage(card, "upgradeTabBg", tabBg(ctx_.config, 0), cookerAt, kTabSize);
     propImg = &addButton(card, "propTab", "Props", propAt, kTabSize, ButtonStyle::Tab, [this] { onBtnClickProp(); });
     propImg->picture = "emoji:🧂";
     cookerImg = &addButton(card, "upgradeTab", "Cookers", cookerAt, kTabSize, ButtonStyle::Tab,
@@ -73,8 +73,8 @@ void UIBackpack::onShow() {
 }
 
 void UIBackpack::clearActiveBg() {
-    propTabBg_->picture = tabBg(0);
-    cookerTabBg_->picture = tabBg(0);
+    propTabBg_->picture = tabBg(ctx_.config, 0);
+    cookerTabBg_->picture = tabBg(ctx_.config, 0);
 }
 
 void UIBackpack::clearChild() {
@@ -87,7 +87,7 @@ void UIBackpack::clearChild() {
 
 void UIBackpack::onBtnClickProp() {
     clearActiveBg();
-    propTabBg_->picture = tabBg(1);
+    propTabBg_->picture = tabBg(ctx_.config, 1);
     propbag->show();
     upgradebag->hide();
     clearChild();
@@ -120,17 +120,17 @@ void UIBackpack::onBtnClickupgrade() {
         ctx_.ui.showGuide(UIMgr::COOKER2);
     }
     clearActiveBg();
-    cookerTabBg_->picture = tabBg(1);
+    cookerTabBg_->picture = tabBg(ctx_.config, 1);
     upgradebag->show();
     propbag->hide();
     clearChild();
 }
 
 void UIBackpack::onBtnClickBpIcon() {
-    UIMgr::ins->pushUi(UIMgr::ins->uiBackpack, true);
+    ctx_.ui.pushUi(ctx_.ui.uiBackpack, true);
     if (!guideSet(1)) {
-        UIMgr::ins->showGuide(-1);
-        UIMgr::ins->showGuide(UIMgr::COOKER1);
+        ctx_.ui.showGuide(-1);
+        ctx_.ui.showGuide(UIMgr::COOKER1);
     }
 }
 
@@ -144,7 +144,9 @@ void UIBackpack::onBtnClickColse() {
 
 UIBackpackIcon::UIBackpackIcon(GameContext& ctx) : Screen("uiBackpackIcon", Kind::Overlay), ctx_(ctx) {
     Button& b = addButton(*this, "icon", "", CornerBadges::at(1, viewSize()), CornerBadges::size, ButtonStyle::Offer,
-                          [] { UIBackpack::onBtnClickBpIcon(); });
+                          [this] {
+                              if (auto* bp = ctx_.ui.get<UIBackpack>()) bp->onBtnClickBpIcon();
+                          });
     b.picture = "emoji:🎒";
 }
 

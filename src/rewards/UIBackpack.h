@@ -35,7 +35,7 @@ public:
 
     void onBtnClickProp();
     void onBtnClickupgrade();
-    static void onBtnClickBpIcon();
+    void onBtnClickBpIcon();
     void onBtnClickColse();
     void clearActiveBg();
     void clearChild();

@@ -14,11 +14,8 @@ namespace tarvo {
 
 namespace {
 // The attempt counter of the mission's menu item, or null when the record has none.
-int* attemptsUsed() { return Progress::ins->current().attemptsUsed(); }
+int* attemptsUsed(Progress& progress) { return progress.current().attemptsUsed(); }
 
-void showMessage(const std::string& text) {
-    UIMgr::ins->toast(text);
-}
 }  // namespace
 
 namespace {
@@ -66,7 +63,7 @@ void UINotice::update(double) {
 }
 
 void UINotice::refreshView() {
-    int* used = attemptsUsed();
+    int* used = attemptsUsed(ctx_.progress);
     int u = used ? *used : 0;
     text->text = "Remaining attempts today: " + std::to_string(kDailyLimit - u);
     play->setEnabled(u < kDailyLimit);
@@ -83,7 +80,7 @@ void UINotice::refreshView() {
 }
 
 void UINotice::onBtnClickPlay() {
-    int* used = attemptsUsed();
+    int* used = attemptsUsed(ctx_.progress);
     if (!used) {
         Log::error("UINotice: the mission's menu item has no attempt counter");
         return;
@@ -98,7 +95,7 @@ void UINotice::onBtnClickRefreshCard() {
         startGame();
         return;
     }
-    showMessage("Lack of Refresh Card");
+    ctx_.ui.toast("Lack of Refresh Card");
 }
 
 void UINotice::startGame() {

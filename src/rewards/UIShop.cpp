@@ -17,12 +17,12 @@
 namespace tarvo {
 
 namespace {
-void track(const char* event) {
-    Tracker::ins->trackEvent(event);
+void track(Tracker& tracker, const char* event) {
+    tracker.trackEvent(event);
 }
 
-std::string spriteOf(int prop) {
-    const auto& p = Config::ins->propItems;
+std::string spriteOf(const Config& config, int prop) {
+    const auto& p = config.propItems;
     return prop >= 0 && prop < int(p.size()) ? p[prop].sprite : std::string();
 }
 }  // namespace
@@ -122,13 +122,13 @@ UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.ra
     }
 }
 
-int UIShop::goldPackPrice() {
-    const CfgShop& cat = Config::ins->shop;
+int UIShop::goldPackPrice() const {
+    const CfgShop& cat = ctx_.config.shop;
     return cat.goldPackPrice + cat.goldPackPriceStep * PlayerData::data->goldPurchase;
 }
 
 void UIShop::onShow() {
-    track("shopOpened");
+    track(ctx_.tracker, "shopOpened");
     if (!storeSetUp_) setUpStore();
 }
 
@@ -151,11 +151,11 @@ void UIShop::message(const std::string& text) {
 
 std::vector<RewardItem> UIShop::bundleItems(int bundles) {
     std::vector<RewardItem> items;
-    for (int i = 0; i < 4; ++i) items.push_back({spriteOf(i), bundles * oneGift[i]});
+    for (int i = 0; i < 4; ++i) items.push_back({spriteOf(ctx_.config, i), bundles * oneGift[i]});
     items.push_back({});
     if (random_.rangeF(0, 1) < ctx_.config.shop.marrowChance) {
         ctx_.progress.addProps(PlayerData::kMarrow, 1);
-        items[4] = {spriteOf(PlayerData::kMarrow), 1};
+        items[4] = {spriteOf(ctx_.config, PlayerData::kMarrow), 1};
     }
     return items;
 }
@@ -163,7 +163,7 @@ std::vector<RewardItem> UIShop::bundleItems(int bundles) {
 void UIShop::onBtnClickBuy(int idx) {
     auto& d = *PlayerData::data;
     if (idx == 0) {
-        track("goldPack");
+        track(ctx_.tracker, "goldPack");
         int p = goldPackPrice();
         if (d.gold < p) {
             message("Lack of resources");
@@ -176,7 +176,7 @@ void UIShop::onBtnClickBuy(int idx) {
         ctx_.progress.countGoldPurchase();
         getAni(std::move(items));
     } else if (idx == 1) {
-        track("videoGift");
+        track(ctx_.tracker, "videoGift");
         if (!ctx_.ads.isVideoLoaded()) {
             message("No ads. Please Wait...");
             return;
@@ -186,7 +186,7 @@ void UIShop::onBtnClickBuy(int idx) {
             if (auto* shop = dynamic_cast<UIShop*>(self.get())) shop->payVideoGift();
         });
     } else if (idx >= kFirstPack) {
-        track("paidPack");
+        track(ctx_.tracker, "paidPack");
         if (!isIapReady) {
             message("IAP init not complete, please wait.");
             return;
@@ -266,9 +266,9 @@ void UIShop::getBuyProduct(const std::string& goodid) {
         ctx_.progress.addProps(PlayerData::kMarrow, p.marrow);
     }
     ctx_.progress.addGold(p.gold);
-    getAni({{spriteOf(PlayerData::kUpgradeCard), p.upgradeCards},
-            {spriteOf(PlayerData::kRefreshCard), p.refreshCards},
-            {spriteOf(PlayerData::kMarrow), p.marrow},
+    getAni({{spriteOf(ctx_.config, PlayerData::kUpgradeCard), p.upgradeCards},
+            {spriteOf(ctx_.config, PlayerData::kRefreshCard), p.refreshCards},
+            {spriteOf(ctx_.config, PlayerData::kMarrow), p.marrow},
             {ctx_.config.gold, p.gold}});
 }
 

@@ -41,7 +41,7 @@ public:
     std::vector<Goods> goods;  // by offer index
     bool isIapReady = false;
 
-    static int goldPackPrice();
+    int goldPackPrice() const;
     void onBtnClickBuy(int idx);
     void payVideoGift() override;
     void setGaming() override { gaming = true; }

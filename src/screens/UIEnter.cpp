@@ -110,8 +110,7 @@ Routine UIEnter::barRoutine(int target) {
 
 void UIEnter::onSuccess(const std::string& body) {
     fetching_ = false;
-    PlayerData* owner = PlayerData::ins;
-    if (!owner) return;
+    PlayerData* owner = &ctx_.player;
 
     // The envelope's reader keeps 0 for a subCode of the wrong type; here that is no answer.
     const auto raw = nlohmann::json::parse(body, nullptr, false);

@@ -32,8 +32,8 @@ constexpr float kRowGap = 1.7f;
 constexpr Vec2 kRoundSize{1.45f, 1.45f};
 constexpr Vec2 kAchieveAniPos{0, -4.35f};
 
-void track(const char* event) {
-    Tracker::ins->trackEvent(event);
+void track(Tracker& tracker, const char* event) {
+    tracker.trackEvent(event);
 }
 }  // namespace
 
@@ -175,7 +175,7 @@ bool UIMain::isOneDay(LocalTime t1, LocalTime t2) {
 }
 
 void UIMain::onBtnClickStart() {
-    track("mainStart");
+    track(ctx_.tracker, "mainStart");
     ctx_.progress.setCampaignActive(false);
     ctx_.ui.switchMainUi(ctx_.ui.uiCountryGroup);
 }
@@ -194,14 +194,14 @@ void UIMain::onBtnClickAchieve() {
 }
 
 void UIMain::onBtnClickSign() {
-    track("mainSign");
+    track(ctx_.tracker, "mainSign");
     ctx_.ui.pushUi(ctx_.ui.uiSign, true);
 }
 
 UIOrder* UIMain::order() const { return ctx_.ui.get<UIOrder>(); }
 
 void UIMain::onBtnClickOrder() {
-    track("mainOrder");
+    track(ctx_.tracker, "mainOrder");
     ctx_.ui.pushUi(ctx_.ui.uiLoading, false);
     // The leaderboard opens once both its page and the player's own row have come in.
     orderFetched_.reset();
