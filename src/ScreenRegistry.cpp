@@ -69,7 +69,7 @@ void registerScreens(UIMgr& ui, Game& game) {
     ui.make<ExitGame>(ctx);  // the exit notice: no field, it only listens to the back key
 
     // The kitchen's pictures fill in what the play art has not drawn already.
-    registerKitchenArt(ctx.drawables);
+    registerKitchenArt(ctx.drawables, ctx.config);
     // Around a level: country and dish screens, the attempt notice, the pass and fail screens,
     // the player badge and panel, the shop, the backpack and its icon, the prop unlock.
     auto& countryGroup = ui.build<UICountryGroup>(ui.uiCountryGroup, ctx);
@@ -99,7 +99,7 @@ void registerScreens(UIMgr& ui, Game& game) {
     // Cooking: the timing game and its result with their gifts, the rain, the cooker upgrades in
     // the backpack's upgrade tab, and the stories that the country screen opens (stories 1 and 2;
     // story 0, which asks a new player for a name, the main screen opens).
-    registerCookingArt(ctx.drawables);
+    registerCookingArt(ctx.drawables, ctx.config);
     ui.build<UICook>(ui.uiCook, ctx);
     ui.build<UICookResult>(ui.uiCookResult, game.random(), game.aniQueue(),
                            [r = &game.rewardAnis()](std::vector<RewardItem> items) { return r->getAni(std::move(items)); });

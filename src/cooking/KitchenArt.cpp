@@ -90,8 +90,8 @@ void addIfMissing(Drawables& d, const std::string& name, Drawables::Draw fn) {
 
 }  // namespace
 
-void registerKitchenArt(Drawables& d) {
-    const auto& cs = Config::ins->countries;
+void registerKitchenArt(Drawables& d, const Config& config) {
+    const auto& cs = config.countries;
     for (size_t i = 0; i < cs.size(); ++i) {
         Palette p = paletteOf(i);
         addIfMissing(d, cs[i].menuItemBgNormal, [p](Canvas& c, Rect r) { drawTile(c, r, p, 0); });
@@ -106,9 +106,9 @@ void registerKitchenArt(Drawables& d) {
             c.strokeCircle(r.center, s, s * 0.12f, Theme::woodDark);
         });
     }
-    for (size_t i = 0; i < Config::ins->playerLevels.size(); ++i) {
+    for (size_t i = 0; i < config.playerLevels.size(); ++i) {
         int n = int(i) + 1;
-        addIfMissing(d, Config::ins->playerLevels[i].icon, [n](Canvas& c, Rect r) {
+        addIfMissing(d, config.playerLevels[i].icon, [n](Canvas& c, Rect r) {
             float s = std::min(r.size.x, r.size.y) / 2;
             c.fillPolygon({r.center + Vec2{-s * 0.5f, 0}, r.center + Vec2{-s * 0.2f, -s},
                            r.center + Vec2{0, -s * 0.6f}, r.center + Vec2{s * 0.2f, -s},
