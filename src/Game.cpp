@@ -260,9 +260,9 @@ void Game::buildScene() {
     ui_ = &engine_->root().make<UIMgr>();
     UIMgr::ins = ui_;
     aniQueue_ = &engine_->root().make<AniQueue>();
-    getTipAni_ = &aniQueue_->make<GetTipAni>();
+    getTipAni_ = &aniQueue_->make<GetTipAni>(*config_);
     getTipAni_->hide();
-    giftAni_ = &aniQueue_->make<GiftAni>();
+    giftAni_ = &aniQueue_->make<GiftAni>(*config_);
     giftAni_->hide();
     rewardAnis_ = std::make_unique<RewardAnis>(*aniQueue_, *getTipAni_, *giftAni_);
     playerData_->pushAni = [r = rewardAnis_.get()](RewardAni a) { r->push(std::move(a)); };

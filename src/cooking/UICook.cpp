@@ -199,7 +199,7 @@ void UICook::onBtnBeginClick() {
         const auto& all = ctx_.config.foodItemsWithoutTrays;
         for (int k : food->items) pics.push_back(k >= 0 && k < int(all.size()) ? all[k] : std::string());
     }
-    auto ani = std::make_unique<MakeFoodAni>(random_, std::move(pics), std::move(name), viewSize());
+    auto ani = std::make_unique<MakeFoodAni>(random_, ctx_.sound, ctx_.config, std::move(pics), std::move(name), viewSize());
     ani->setCb([&ui = ctx_.ui] {
         if (auto* cook = ui.get<UICook>()) cook->onBtnClickClose();
         ui.pushUi(ui.uiCookResult, true);
