@@ -124,7 +124,7 @@ bool UICookResult::getScore() {
         items[k].num += 1;
     }
     int gold = CookingProgress::upgradeEffect(cfg, d, 1);
-    if (Progress::ins) Progress::ins->addGold(gold);
+    Progress::ins->addGold(gold);
     items[4] = {cfg.gold, gold};
 
     CookInput in;
@@ -156,7 +156,7 @@ bool UICookResult::getScore() {
     if (cookLevel >= 3) AchieveProgress::updatevegetable(cookLevel);
 
     if (CookingProgress::recordBest(d, c, dishIdx, w, cookLevel)) {
-        if (PlayerData::ins && PlayerData::ins->gradeReporter) PlayerData::ins->gradeReporter->updateGrade();
+        if (PlayerData::ins->gradeReporter) PlayerData::ins->gradeReporter->updateGrade();
         AchieveProgress::updateGrowth("score");
     }
     if (stored == 0) {

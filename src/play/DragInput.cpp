@@ -14,7 +14,7 @@ namespace tarvo {
 
 void DragInput::step() {
     HrdBlockGame& g = g_;
-    if (!g.isActive() || !g.stage || g.stage->gameFinished || g.aniing || !Engine::ins) {
+    if (!g.isActive() || !g.stage || g.stage->gameFinished || g.aniing) {
         g.mouseSelectBlock = nullptr;
         return;
     }
@@ -49,7 +49,7 @@ void DragInput::step() {
             Vec2 e = piece->extent();
             g.props().propTigger(b.x, b.x + int(e.x) - 1, b.y, b.y + int(e.y) - 1);
             g.stage->recordState();
-            if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
+            SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
         }
         g.mouseSelectBlock = nullptr;
     }
@@ -61,7 +61,7 @@ void DragInput::step() {
         g.preMousePos = ptr.pos;
         prevBoard_ = board;
         if (delta.x * delta.x + delta.y * delta.y > 0) g.mouseSelectBlock->handMove(delta, 1);
-        if (Progress::ins && Progress::ins->endPlayTutorial() && UIMgr::ins) UIMgr::ins->showGuide(-1);
+        if (Progress::ins->endPlayTutorial()) UIMgr::ins->showGuide(-1);
     }
 }
 

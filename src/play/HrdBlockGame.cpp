@@ -58,6 +58,7 @@ HrdBlockGame::HrdBlockGame(AniQueue& aniQueue) : Node("play"), props_(*this), in
 }
 
 HrdBlockGame::~HrdBlockGame() {
+    // The screen manager may be gone already when the scene is torn down with it.
     if (UIMgr::ins && UIMgr::ins->hrdBlockGame == this) UIMgr::ins->hrdBlockGame = nullptr;
 }
 
@@ -88,7 +89,7 @@ void HrdBlockGame::startGame(int country, int menu, int item) {
     m.menu = menu;
     m.menuItem = item;
     auto& d = *PlayerData::data;
-    if (Progress::ins) Progress::ins->selectLevel(country, menu, item);
+    Progress::ins->selectLevel(country, menu, item);
     m.level = item + food.startLevel;
     UIMgr* ui = UIMgr::ins;
     if (!ui) return;
@@ -121,14 +122,14 @@ void HrdBlockGame::beginAni() {
     for (auto& r : childs)
         if (Node* n = r.get()) n->remove();
     childs.clear();
-    if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
+    UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
     aniing = true;
     std::string pic;
-    if (Config::ins && PlayerData::data && PlayerData::data->active) {
+    if (PlayerData::data->active) {
         const auto& f = Config::ins->campaignImages.foodItem;
         int l = PlayerData::data->activeLevel;
         if (l >= 0 && size_t(l) < f.size()) pic = f[size_t(l)];
-    } else if (int i = Progress::ins ? Progress::ins->current().foodItem : -1;
+    } else if (int i = Progress::ins->current().foodItem;
                i >= 0 && size_t(i) < Config::ins->foodItemsWithoutTrays.size()) {
         pic = Config::ins->foodItemsWithoutTrays[size_t(i)];
     }
@@ -139,7 +140,7 @@ void HrdBlockGame::beginAni() {
     intro->setCb([this, self] {
         if (!self.get()) return;
         aniing = false;
-        if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
+        UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
         aniQueue_.completedAni();
     });
     auto& node = gameContent->add(std::move(intro));
@@ -172,8 +173,8 @@ void HrdBlockGame::restart() {
 
     int t = -1;
     auto* d = PlayerData::data;
-    if (d && d->active && Config::ins) {
-        if (int* used = Progress::ins ? Progress::ins->current().attemptsUsed() : nullptr) *used -= 1;
+    if (d && d->active) {
+        if (int* used = Progress::ins->current().attemptsUsed()) *used -= 1;
         const auto& ab = Config::ins->campaignImages.activeBolcks;
         if (d->activeLevel >= 0 && size_t(d->activeLevel) < ab.size()) {
             const auto& e = ab[size_t(d->activeLevel)];
@@ -185,11 +186,11 @@ void HrdBlockGame::restart() {
             }
         }
     } else {
-        t = Progress::ins ? Progress::ins->current().foodItem : -1;
+        t = Progress::ins->current().foodItem;
     }
     std::string sprTarget = "tray:🍽️";
     int group = 0;
-    if (Config::ins && t >= 0) {
+    if (t >= 0) {
         if (size_t(t) < Config::ins->foodItemsWithTrays.size()) sprTarget = Config::ins->foodItemsWithTrays[size_t(t)];
         if (size_t(t) < Config::ins->foodItemTrays.size()) group = Config::ins->foodItemTrays[size_t(t)];
     }
@@ -233,7 +234,7 @@ Routine HrdBlockGame::progressTiming() {
         if (!gaming || !stage || stage->isGameFinished()) co_return;
         progress->setValue(Countdown::afterTick(progress->value()));
         if (Countdown::expired(progress->value())) {
-            if (UIMgr::ins && UIMgr::ins->uiFail) UIMgr::ins->pushUi(UIMgr::ins->uiFail, false);
+            if (UIMgr::ins->uiFail) UIMgr::ins->pushUi(UIMgr::ins->uiFail, false);
             co_return;
         }
     }
@@ -273,7 +274,7 @@ int HrdBlockGame::starsFor(int curStep, int bestStep, int claimed) {
 void HrdBlockGame::playFinishGame() {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!d || !m || !Config::ins || !Progress::ins) return;
+    if (!d || !m) return;
     mouseSelectBlock = nullptr;
     RunFigures run;
     run.curStep = m->curStep;
@@ -285,7 +286,7 @@ void HrdBlockGame::playFinishGame() {
     const RunResult result = FinishRules::finish(run);
 
     Progress::ins->addGold(result.gold);
-    if (PlayerData::ins && PlayerData::ins->pushAni)
+    if (PlayerData::ins->pushAni)
         PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, {RewardItem{Config::ins->gold, result.gold}}});
     if (d->active) {
         showFinish(result.stars, true);
@@ -306,16 +307,16 @@ void HrdBlockGame::showFinish(int stars, bool campaign) {
         if (auto* pass = ui->get<LevelPassScreen>()) pass->init(stars);
         ui->pushUi(ui->uiPass, false);
     }
-    if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.pass, 0.3f);
+    SoundMgr::ins->play(Config::ins->audios.pass, 0.3f);
 }
 
 void HrdBlockGame::storeStarAndCrown() {
-    if (Progress::ins) Progress::ins->storeStarAndCrown();
+    Progress::ins->storeStarAndCrown();
 }
 
 void HrdBlockGame::draw(Canvas& c) const {
     int country = PlayerData::mission ? PlayerData::mission->country : 0;
-    bool campaign = Config::ins && !Config::ins->campaignEnd;
+    bool campaign = !Config::ins->campaignEnd;
     drawGameBackground(c, country, campaign, kBoardCentre);
 }
 
