@@ -1,9 +1,10 @@
 // The one place where the game's screens are built into the screen manager's fields: one line
-// per screen, the field first, then what the screen's constructor takes from the game's services:
+// per screen, the field first, then the game's services (the context) and whatever else the
+// screen's constructor takes:
 //   ui.build<UIShop>(ui.uiShop, ctx);
-// The field (its name and kind) is declared once in UIMgr's table (src/screens/flow/UIMgr.h); a
-// field left out here holds a PendingScreen when UIMgr::start runs. The binary and the tests
-// (which build a Game directly) get the same screens.
+// The field (its name and kind) is declared once in UIMgr's table (src/screens/flow/UIMgr.h);
+// every field is built here (UIMgr::start asserts it). The binary and the tests (which build a
+// Game directly) get the same screens.
 
 #include "ScreenRegistry.h"
 
