@@ -154,7 +154,7 @@ void UICook::afterFlip(int gauge) {
     if (gauge == 0) ctx_.ui.showGuide(UIMgr::COOK2);
     if (gauge == 1) ctx_.ui.showGuide(UIMgr::COOK3);
     if (gauge == 2) {
-        CookingProgress::addProp(*PlayerData::data, PlayerData::kMarrow, 1);
+        CookingProgress::addProp(PlayerData::kMarrow, 1);
         ctx_.ui.showGuide(UIMgr::COOK4);
     }
 }

@@ -36,7 +36,7 @@ UICookAward::UICookAward(GameContext& ctx) : Screen("uiCookAward", Kind::Popup),
 }
 
 void UICookAward::setNum(int num) {
-    CookingProgress::addProp(*PlayerData::data, PlayerData::kRefreshCard, num);
+    CookingProgress::addProp(PlayerData::kRefreshCard, num);
     cardNum->text = "× " + std::to_string(num);
 }
 
@@ -57,7 +57,7 @@ UIUpgradeCard::UIUpgradeCard(GameContext& ctx) : Screen("uiUpgradeCard", Kind::P
                ButtonStyle::Primary);
 }
 
-void UIUpgradeCard::onShow() { CookingProgress::addProp(*PlayerData::data, PlayerData::kUpgradeCard, 1); }
+void UIUpgradeCard::onShow() { CookingProgress::addProp(PlayerData::kUpgradeCard, 1); }
 
 void UIUpgradeCard::onBtnClickClose() { ctx_.ui.popUi(this); }
 

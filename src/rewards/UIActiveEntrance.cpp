@@ -8,7 +8,7 @@
 #include "screens/flow/UIMgr.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "rewards/CampaignProgress.h"
+#include "progress/CampaignProgress.h"
 
 namespace tarvo {
 
@@ -93,7 +93,7 @@ UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
 }
 
 void UIActiveEntrance::onShow() {
-    CampaignProgress::level(ctx_.config, *PlayerData::data);  // an old record's level is clamped once here
+    CampaignProgress::level(ctx_.config);  // an old record's level is clamped once here
     update(0);
 }
 
@@ -104,7 +104,7 @@ void UIActiveEntrance::update(double) {
 
 void UIActiveEntrance::refreshSlots() {
     const int n = int(images.size());
-    const int done = CampaignProgress::level(ctx_.config, *PlayerData::data);
+    const int done = CampaignProgress::level(ctx_.config);
     for (int k = 0; k < n; ++k) images[size_t(k)]->picture = k < done ? foodItemCompleted[size_t(k)] : foodItemPending[size_t(k)];
     progress_->text = std::to_string(std::min(done, n)) + " / " + std::to_string(n) + " dishes";
     const int r = CampaignProgress::getActiveRemainDay(ctx_.config, clock_.now());
@@ -119,7 +119,7 @@ void UIActiveEntrance::buttonActive() {
     // One button is shown; the others are hidden. A button keeps its state between frames (hiding
     // it even for a moment would drop a press in progress).
     using A = CampaignProgress::Action;
-    const A action = CampaignProgress::buttonActive(ctx_.config, *PlayerData::data, clock_.now());
+    const A action = CampaignProgress::buttonActive(ctx_.config, clock_.now());
     int shown = 0;
     bool enabled = true;
     switch (action) {
@@ -152,7 +152,7 @@ void UIActiveEntrance::buttonActive() {
 }
 
 void UIActiveEntrance::onBtnClickEnter() {
-    CampaignProgress::enter(*PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy);
+    CampaignProgress::enter();
     auto [c, m, k] = CampaignProgress::drawLevel(ctx_.config, random_);
     ctx_.ui.startGame(c, m, k);
     ctx_.ui.popUi(this);
@@ -171,7 +171,7 @@ void UIActiveEntrance::onBtnClickResign() {
 }
 
 void UIActiveEntrance::onBtnClickReceive() {
-    std::vector<RewardItem> items = CampaignProgress::receive(ctx_.config, ctx_.player, *PlayerData::data);
+    std::vector<RewardItem> items = CampaignProgress::receive(ctx_.config, ctx_.player);
     if (items.empty()) return;
     pushAni(ctx_.player, RewardAni{RewardAni::Kind::Gift, CampaignProgress::kRewardUnits, {}, kGiftSeconds});
     pushAni(ctx_.player, RewardAni{RewardAni::Kind::Get, 0, std::move(items)});

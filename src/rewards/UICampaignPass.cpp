@@ -6,7 +6,7 @@
 #include "screens/flow/UIMgr.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "rewards/CampaignProgress.h"
+#include "progress/CampaignProgress.h"
 
 namespace tarvo {
 
@@ -30,15 +30,14 @@ UICampaignPass::UICampaignPass(GameContext& ctx) : Screen("uiCampaignPass", Kind
 
 void UICampaignPass::onShow() {
     const auto& pics = ctx_.config.campaignImages.foodItem;
-    const int l = CampaignProgress::level(ctx_.config, *PlayerData::data);
+    const int l = CampaignProgress::level(ctx_.config);
     item->picture = size_t(l) < pics.size() ? pics[size_t(l)] : (pics.empty() ? "" : pics.back());
 }
 
 void UICampaignPass::onBtnClickClose() {
     UIMgr& ui = ctx_.ui;
     ui.popUi(this);
-    CampaignProgress::completeLevel(ctx_.config, *PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy,
-                                    clock_.now());
+    CampaignProgress::completeLevel(ctx_.config, clock_.now());
     ui.switchMainUi(ui.uiMain);
     ui.pushUi(ui.uiActive, true);
 }

@@ -14,7 +14,7 @@ namespace tarvo {
 
 namespace {
 // The attempt counter of the mission's menu item, or null when the record has none.
-int* attemptsUsed(Progress& progress) { return progress.current().attemptsUsed(); }
+const int* attemptsUsed(Progress& progress) { return progress.current().attemptsUsed(); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void UINotice::update(double) {
 }
 
 void UINotice::refreshView() {
-    int* used = attemptsUsed(ctx_.progress);
+    const int* used = attemptsUsed(ctx_.progress);
     int u = used ? *used : 0;
     text->text = "Remaining attempts today: " + std::to_string(kDailyLimit - u);
     play->setEnabled(u < kDailyLimit);
@@ -80,13 +80,12 @@ void UINotice::refreshView() {
 }
 
 void UINotice::onBtnClickPlay() {
-    int* used = attemptsUsed(ctx_.progress);
-    if (!used) {
+    if (!attemptsUsed(ctx_.progress)) {
         Log::error("UINotice: the mission's menu item has no attempt counter");
         return;
     }
-    if (*used >= kDailyLimit) return;  // the button is disabled then; a stray call spends nothing
-    *used += 1;
+    // The button is disabled at the limit; a stray call spends nothing.
+    if (!ctx_.progress.spendAttempt(kDailyLimit)) return;
     startGame();
 }
 
