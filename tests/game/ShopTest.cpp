@@ -16,7 +16,7 @@ class ShopTest : public KitchenTest {
 protected:
     void SetUp() override {
         KitchenTest::SetUp();
-        PlayerData::ins->pushAni = [this](RewardAni a) {
+        ctx().player.pushAni = [this](RewardAni a) {
             if (a.kind == RewardAni::Kind::Get) tips.push_back(a.items);
         };
     }

@@ -30,7 +30,7 @@ protected:
     }
     int effectPlays() {
         int n = 0;
-        for (auto& p : SoundMgr::ins->sources) n += p->plays();
+        for (auto& p : ctx().sound.sources) n += p->plays();
         return n;
     }
 };

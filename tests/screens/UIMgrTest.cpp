@@ -101,7 +101,7 @@ TEST_F(UIMgrTest, ShowGuideOutOfRangeShowsNone) {
 
 TEST_F(UIMgrTest, StartGameFillsTheMissionAndAsksForAnAttempt) {
     start();
-    Config::ins->countries[1].foods[2].startLevel = 40;
+    ctx().config.countries[1].foods[2].startLevel = 40;
     ui().startGame(1, 2, 3);
     EXPECT_EQ(PlayerData::mission->level, 43);
     EXPECT_EQ(PlayerData::mission->curStep, 0);
