@@ -164,7 +164,7 @@ void HrdBlockGame::restart() {
 
     int t = -1;
     auto* d = PlayerData::data;
-    if (d && d->active) {
+    if (d->active) {
         Progress::ins->giveBackAttempt();
         const auto& ab = Config::ins->campaignImages.activeBolcks;
         if (d->activeLevel >= 0 && size_t(d->activeLevel) < ab.size()) {
@@ -263,7 +263,7 @@ int HrdBlockGame::starsFor(int curStep, int bestStep, int claimed) {
 void HrdBlockGame::playFinishGame() {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!d || !m) return;
+    if (!m) return;
     run_.release();
     RunFigures run;
     run.curStep = run_.steps();
