@@ -210,7 +210,6 @@ void UIGame::onBtnClickPause() {
 }
 
 void UIGame::onBtnClickTip() {
-    auto* d = PlayerData::data;
     if (!game) return;
     if (!ctx_.progress.spendTip()) {
         game->pauseTiming();
