@@ -3,7 +3,7 @@
 #include "Game.h"
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <cmath>
 #include <istream>
