@@ -4,7 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Widgets.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <cmath>
 #include <istream>

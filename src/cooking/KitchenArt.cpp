@@ -176,31 +176,29 @@ void addIfMissing(Drawables& d, const std::string& name, Drawables::Draw fn) {
 
 }  // namespace
 
-void registerKitchenArt(Drawables& d) {
-    if (Config::ins) {
-        const auto& cs = Config::ins->countries;
-        for (size_t i = 0; i < cs.size(); ++i) {
-            Palette p = paletteOf(i);
-            addIfMissing(d, cs[i].menuItemBgNormal, [p](Canvas& c, Rect r) { drawTile(c, r, p, 0); });
-            addIfMissing(d, cs[i].menuItemBgGift, [p](Canvas& c, Rect r) { drawTile(c, r, p, 1); });
-            addIfMissing(d, cs[i].menuItemBgLock, [p](Canvas& c, Rect r) { drawTile(c, r, p, 2); });
-            addIfMissing(d, cs[i].bg, [p](Canvas& c, Rect r) { drawCloth(c, r, p); });
-            std::string country = cs[i].name;
-            addIfMissing(d, cs[i].icon, [p, country](Canvas& c, Rect r) { drawFlag(c, r, country, p); });
-        }
-        for (size_t i = 0; i < Config::ins->playerLevels.size(); ++i) {
-            int n = int(i) + 1;
-            addIfMissing(d, Config::ins->playerLevels[i].icon, [n](Canvas& c, Rect r) {
-                float s = std::min(r.size.x, r.size.y) / 2;
-                c.fillPolygon({r.center + Vec2{-s * 0.5f, 0}, r.center + Vec2{-s * 0.2f, -s},
-                               r.center + Vec2{0, -s * 0.6f}, r.center + Vec2{s * 0.2f, -s},
-                               r.center + Vec2{s * 0.5f, 0}},
-                              Theme::tomato);
-                c.fillCircle(r.center + Vec2{0, s * 0.2f}, s * 0.72f, Theme::butter);
-                c.strokeCircle(r.center + Vec2{0, s * 0.2f}, s * 0.72f, s * 0.1f, Color::rgb(0xC98E1A));
-                c.text(std::to_string(n), r.center + Vec2{0, s * 0.2f}, s * 0.7f, Theme::woodDark, Align::Center, true);
-            });
-        }
+void registerKitchenArt(Drawables& d, const Config& config) {
+    const auto& cs = config.countries;
+    for (size_t i = 0; i < cs.size(); ++i) {
+        Palette p = paletteOf(i);
+        addIfMissing(d, cs[i].menuItemBgNormal, [p](Canvas& c, Rect r) { drawTile(c, r, p, 0); });
+        addIfMissing(d, cs[i].menuItemBgGift, [p](Canvas& c, Rect r) { drawTile(c, r, p, 1); });
+        addIfMissing(d, cs[i].menuItemBgLock, [p](Canvas& c, Rect r) { drawTile(c, r, p, 2); });
+        addIfMissing(d, cs[i].bg, [p](Canvas& c, Rect r) { drawCloth(c, r, p); });
+        std::string country = cs[i].name;
+        addIfMissing(d, cs[i].icon, [p, country](Canvas& c, Rect r) { drawFlag(c, r, country, p); });
+    }
+    for (size_t i = 0; i < config.playerLevels.size(); ++i) {
+        int n = int(i) + 1;
+        addIfMissing(d, config.playerLevels[i].icon, [n](Canvas& c, Rect r) {
+            float s = std::min(r.size.x, r.size.y) / 2;
+            c.fillPolygon({r.center + Vec2{-s * 0.5f, 0}, r.center + Vec2{-s * 0.2f, -s},
+                           r.center + Vec2{0, -s * 0.6f}, r.center + Vec2{s * 0.2f, -s},
+                           r.center + Vec2{s * 0.5f, 0}},
+                          Theme::tomato);
+            c.fillCircle(r.center + Vec2{0, s * 0.2f}, s * 0.72f, Theme::butter);
+            c.strokeCircle(r.center + Vec2{0, s * 0.2f}, s * 0.72f, s * 0.1f, Color::rgb(0xC98E1A));
+            c.text(std::to_string(n), r.center + Vec2{0, s * 0.2f}, s * 0.7f, Theme::woodDark, Align::Center, true);
+        });
     }
     addIfMissing(d, "ui.star.on", [](Canvas& c, Rect r) {
         float s = std::min(r.size.x, r.size.y) / 2;

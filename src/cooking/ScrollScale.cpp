@@ -36,7 +36,6 @@ void ScrollScale::setDeltaMove(int dis) {
 }
 
 void ScrollScale::update(double dt) {
-    if (!Engine::ins) return;
     const auto& p = Engine::ins->pointer();
     step(dt, p.down, p.held, p.pos, Engine::ins->view().pixelsPerUnit());
 }

@@ -6,11 +6,13 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class Random;
 
 class UIPassExcellent final : public Screen {
 public:
-    explicit UIPassExcellent(Random& random);
+    explicit UIPassExcellent(GameContext& ctx);
     Button* giftButton;
     Node* tipReward;
     Node* activePart;
@@ -21,12 +23,14 @@ public:
     void onBtnClickGift();
 
 protected:
-    void onShow() override;
     void update(double dt) override;
 
 private:
     Routine showReward();
     Random& random_;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

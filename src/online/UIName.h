@@ -12,13 +12,15 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class GameSvr;
 
 class UIName final : public Screen {
 public:
     using ServerSource = std::function<GameSvr*()>;
 
-    explicit UIName(ServerSource gameSvr);
+    explicit UIName(GameContext& ctx);
 
     TextInput* name;
     Label* title;
@@ -46,6 +48,9 @@ private:
     void showError(const std::string& text);
 
     ServerSource gameSvr_;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

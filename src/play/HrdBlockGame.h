@@ -15,7 +15,7 @@
 #include "platform/Widgets.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
-#include "platform/GameController.h"
+#include "screens/flow/GameController.h"
 #include "play/DragInput.h"
 #include "play/LevelRun.h"
 #include "play/PlayProps.h"
@@ -28,13 +28,16 @@
 
 namespace tarvo {
 
+class AniQueue;
+
 class Block;
 class HrdBlockStage;
 class Prop;
 
 class HrdBlockGame : public Node, public GameController {
 public:
-    HrdBlockGame();
+    // aniQueue: the presentations the level start waits for.
+    explicit HrdBlockGame(AniQueue& aniQueue);
     ~HrdBlockGame() override;
 
     // Configured objects (built by the constructor).
@@ -126,6 +129,7 @@ private:
     std::string bgPicture_;
     std::weak_ptr<int> chain_;  // the running countdown chain, if any
     int resumeGen_ = 0;         // a pending resume goes on only while this is unchanged
+    AniQueue& aniQueue_;
 };
 
 }  // namespace tarvo

@@ -11,7 +11,7 @@
 #include "platform/Node.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/RecordHistory.h"
-#include "platform/StageProbe.h"
+#include "screens/flow/StageProbe.h"
 
 #include <memory>
 #include <optional>

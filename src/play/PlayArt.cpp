@@ -262,12 +262,10 @@ void EffectBurst::draw(Canvas& c) const {
         c.fillCircle(p, 0.07f * (1 - f) + 0.02f, ring);
     }
     std::string pic;
-    if (Config::ins) {
-        if (buff_ && item_ >= 0 && size_t(item_) < Config::ins->propItems.size())
-            pic = Config::ins->propItems[size_t(item_)].sprite;
-        else if (!buff_ && item_ >= 0 && size_t(item_) < Config::ins->propDebuffItems.size())
-            pic = Config::ins->propDebuffItems[size_t(item_)];
-    }
+    if (buff_ && item_ >= 0 && size_t(item_) < Config::ins->propItems.size())
+        pic = Config::ins->propItems[size_t(item_)].sprite;
+    else if (!buff_ && item_ >= 0 && size_t(item_) < Config::ins->propDebuffItems.size())
+        pic = Config::ins->propDebuffItems[size_t(item_)];
     if (!pic.empty()) {
         c.setOpacity(c.opacity() * (1 - f));
         float s = 0.7f + 0.5f * f;

@@ -9,12 +9,14 @@
 
 namespace tarvo {
 
+class Config;
+
 class GetTipAni final : public Node {
 public:
     using getItem = RewardItem;
     static constexpr double kShowSeconds = 2.0;
 
-    GetTipAni();
+    explicit GetTipAni(const Config& config);
     GetItem* rowTemplate;  // not in the scene
     Node* content;
     std::vector<getItem> getItems;
@@ -34,6 +36,7 @@ private:
     bool levelUpAni = false;
     std::vector<GetItem*> childs;
     Panel* card_;
+    const Config& config_;
 };
 
 }  // namespace tarvo

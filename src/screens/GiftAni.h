@@ -7,10 +7,12 @@
 
 namespace tarvo {
 
+class Config;
+
 class GiftAni final : public Node {
 public:
     static constexpr double kShowSeconds = 3.0;
-    GiftAni();
+    explicit GiftAni(const Config& config);
     std::array<Label*, 4> propNum;
     void setPropNum(int num);
 

@@ -1,7 +1,7 @@
 #include "screens/GuideHint.h"
 
 #include "platform/Screen.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 #include "play/PlayHud.h"
 #include "screens/WrapLabel.h"
 
@@ -28,7 +28,8 @@ const Node* findNamed(const Node& n, const std::string& name) {
 }
 }  // namespace
 
-GuideHint::GuideHint(std::string name, std::string text, Target target) : Node(std::move(name)), target_(std::move(target)) {
+GuideHint::GuideHint(UIMgr& ui, std::string name, std::string text, Target target)
+    : Node(std::move(name)), target_(std::move(target)), ui_(ui) {
     bubble_ = &make<Panel>("bubble", kBubbleSize, Theme::ink.withAlpha(230), 0.45f);
     label_ = &bubble_->make<WrapLabel>("text", std::move(text), Vec2{kBubbleSize.x - 0.4f, kBubbleSize.y}, 0.26f,
                                        Theme::cream);
@@ -38,8 +39,7 @@ GuideHint::GuideHint(std::string name, std::string text, Target target) : Node(s
 const std::string& GuideHint::text() const { return label_->text; }
 
 std::optional<Vec2> GuideHint::find() const {
-    UIMgr* ui = UIMgr::ins;
-    if (!ui) return std::nullopt;
+    UIMgr* ui = &ui_;
     if (target_.field.empty()) {
         if (!ui->stageProbe) return std::nullopt;
         const Vec2 c = ui->stageProbe->pieceCenter(0);
@@ -58,8 +58,7 @@ Vec2 GuideHint::targetPoint() const {
 }
 
 bool GuideHint::covered(Vec2 world) const {
-    UIMgr* ui = UIMgr::ins;
-    if (!ui) return false;
+    UIMgr* ui = &ui_;
     const Node* owner = target_.field.empty() ? static_cast<Screen*>(ui->uiGame) : ui->field(target_.field);
     const Node* top = ui->hit(world);
     if (!top || !owner) return false;
@@ -115,7 +114,7 @@ void buildGuides(UIMgr& ui) {
     };
     ui.guide.clear();
     for (int i = 0; i < 16; ++i) {
-        auto hint = std::make_unique<GuideHint>("guide" + std::to_string(i), lines[i].text, lines[i].target);
+        auto hint = std::make_unique<GuideHint>(ui, "guide" + std::to_string(i), lines[i].text, lines[i].target);
         hint->hide();
         ui.guide.push_back(&ui.guideLayer().add(std::move(hint)));
     }

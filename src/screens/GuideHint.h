@@ -27,7 +27,7 @@ public:
         std::optional<float> textY = std::nullopt;
     };
 
-    GuideHint(std::string name, std::string text, Target target);
+    GuideHint(UIMgr& ui, std::string name, std::string text, Target target);
 
     const std::string& text() const;
     // The world point the hand points at now.
@@ -45,6 +45,7 @@ private:
     Panel* bubble_;
     WrapLabel* label_;
     double t_ = 0;
+    UIMgr& ui_;
 };
 
 void buildGuides(UIMgr& ui);

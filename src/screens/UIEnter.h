@@ -13,6 +13,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class GameSvr;
 class Random;
 
@@ -23,7 +25,7 @@ public:
     static constexpr double kTipSeconds = 4.0;
     static constexpr double kStepSeconds = 0.1;
 
-    UIEnter(ServerSource gameSvr, Random& random);
+    explicit UIEnter(GameContext& ctx);
 
     Slider* progress;
     Label* progressText;
@@ -56,6 +58,9 @@ private:
     int tipIdx_ = 0;
     bool begun_ = false;
     bool fetching_ = false;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -24,8 +24,8 @@ protected:
 
 // The first level of the game solved in its best count of steps, from the dish screen.
 TEST_F(AchievementsTest, AGoalReachedByPlayIsClaimedOncePerTapPair) {
-    ASSERT_EQ((*Config::ins).achieves[0].type, "fooditems");
-    ASSERT_EQ((*Config::ins).achieves[0].condition, 1);
+    ASSERT_EQ(ctx().config.achieves[0].type, "fooditems");
+    ASSERT_EQ(ctx().config.achieves[0].condition, 1);
     ui().switchMainUi(ui().uiCountryMenus);
     ui().startGame(0, 0, 0);
     ASSERT_EQ(script("tap uiNotice/card/play\nwait 4\ndrag 0 3 0\nwait 5"), "");
@@ -37,7 +37,7 @@ TEST_F(AchievementsTest, AGoalReachedByPlayIsClaimedOncePerTapPair) {
     open();
     ASSERT_EQ(script("tap uiAchieve/card/growth/content/row0/receive\ntap uiAchieve/card/growth/content/row0/receive"), "");
     ASSERT_NE(banner(), nullptr);
-    EXPECT_EQ(static_cast<AchieveAni*>(banner())->text->text, (*Config::ins).achieves[0].name);
+    EXPECT_EQ(static_cast<AchieveAni*>(banner())->text->text, ctx().config.achieves[0].name);
     EXPECT_EQ(data().saveNum, saves + 1) << "counted when the banner shows";
     EXPECT_EQ(data().gold, gold) << "paid when the banner ends";
     game->runSeconds(3.3);
@@ -131,7 +131,7 @@ TEST_F(AchievementsTest, DishRowsLeadToUnlockedDishesOnly) {
 
 TEST_F(AchievementsTest, PagesOfSevenRows) {
     open();
-    const int rows = int((*Config::ins).achieves.size());
+    const int rows = int(ctx().config.achieves.size());
     EXPECT_EQ(achieve().pageCount(), (rows + 6) / 7);
     EXPECT_NE(script("tap uiAchieve/card/growth/content/row7/receive"), "") << "row 7 is on the second page";
     ASSERT_EQ(script("tap uiAchieve/card/next\ntap uiAchieve/card/growth/content/row7/receive"), "");

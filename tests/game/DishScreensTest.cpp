@@ -57,7 +57,7 @@ TEST_F(CountryScreenTest, LocksFollowPassedAndCookedDishes) {
 }
 
 TEST_F(CountryScreenTest, NumbersHatsAndTheAllThreeCount) {
-    Config::ins->countries[0].foods[0].gift = 1;  // a gift dish shows no number until passed
+    ctx().config.countries[0].foods[0].gift = 1;  // a gift dish shows no number until passed
     show(0);
     EXPECT_EQ(label("uiCountryGroup/tally/queueStars"), "00/6");
     EXPECT_EQ(label("uiCountryGroup/content/tile0/num"), "");
@@ -169,7 +169,7 @@ TEST_F(DishScreenTest, RowsShowStarsAndFreshness) {
     show(0, 1);
     ASSERT_EQ(menu().childs.size(), 4u);
     EXPECT_EQ(label("uiCountryMenus/textStars"), "6/12");
-    EXPECT_EQ(label("uiCountryMenus/textName"), Config::ins->countries[0].foods[1].name);
+    EXPECT_EQ(label("uiCountryMenus/textName"), ctx().config.countries[0].foods[1].name);
     EXPECT_EQ(label("uiCountryMenus/content/row1/card/freshness"), "Freshness 40");
     auto& row = *menu().childs[1];
     EXPECT_TRUE(row.stars[0]->visibleSelf());
@@ -182,7 +182,7 @@ TEST_F(DishScreenTest, RowsShowStarsAndFreshness) {
     ASSERT_EQ(script("tap uiCountryMenus/content/row2"), "");
     EXPECT_EQ(top(), "uiNotice");
     EXPECT_EQ(mission().menuItem, 2);
-    EXPECT_EQ(mission().level, Config::ins->countries[0].foods[1].startLevel + 2);
+    EXPECT_EQ(mission().level, ctx().config.countries[0].foods[1].startLevel + 2);
     // "Play" starts the first item without a star.
     ui().popUi();
     ASSERT_EQ(script("tap uiCountryMenus/start"), "");
@@ -215,9 +215,9 @@ TEST_F(DishScreenTest, FifthDishUnlocksTheCountrysPropOnce) {
     EXPECT_TRUE(props[PlayerData::kIce].unlock);
     EXPECT_EQ(top(), "uiPropUnlock");
     auto& pop = screen<UIPropUnlock>(ui().uiPropUnlock);
-    EXPECT_EQ(pop.prop->picture, Config::ins->propItems[PlayerData::kIce].sprite);
+    EXPECT_EQ(pop.prop->picture, ctx().config.propItems[PlayerData::kIce].sprite);
     std::string expected;
-    for (const auto& l : Config::ins->propItems[PlayerData::kIce].desc) expected += l + "\n";
+    for (const auto& l : ctx().config.propItems[PlayerData::kIce].desc) expected += l + "\n";
     EXPECT_EQ(pop.desc->text, expected);
     ASSERT_EQ(script("tap uiPropUnlock/card/close"), "");
     show(0, 5);

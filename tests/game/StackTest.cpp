@@ -3,7 +3,7 @@
 
 #include "KitchenFixture.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIError.h"
+#include "screens/flow/UIError.h"
 #include "play/HrdBlockGame.h"
 #include "rewards/UIShop.h"
 
@@ -30,7 +30,7 @@ protected:
     }
     int effectPlays() {
         int n = 0;
-        for (auto& p : SoundMgr::ins->sources) n += p->plays();
+        for (auto& p : ctx().sound.sources) n += p->plays();
         return n;
     }
 };

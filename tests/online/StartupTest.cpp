@@ -12,8 +12,8 @@
 #include "ScriptRunner.h"
 #include "online/UIName.h"
 #include "screens/UIEnter.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

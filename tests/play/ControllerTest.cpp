@@ -123,7 +123,7 @@ TEST_F(ControllerTest, PressesDuringTheIntroAreIgnored) {
     start();
     std::string err;
     ASSERT_TRUE(startLevelOption(*game, 0, 0, 0, err));
-    if (!ui().uiStack.empty() && isBuilt(ui().uiNotice)) {
+    if (!ui().uiStack.empty()) {
         ASSERT_EQ("", script("tap uiNotice/card/play"));
     }
     clearProps();

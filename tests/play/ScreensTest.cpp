@@ -57,7 +57,7 @@ TEST_F(ScreensTest, HudShowsStepsLevelAndLevelButtonsStayInsideTheDish) {
     ASSERT_EQ("", script("tap uiGame/levelNext"));
     ASSERT_TRUE(onStack(ui().uiQuitTip));
     ASSERT_EQ("", script("tap uiQuitTip/card/yes"));
-    if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice && isBuilt(ui().uiNotice)) {
+    if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice) {
         ASSERT_EQ("", script("tap uiNotice/card/play"));
     }
     EXPECT_EQ(mission().menuItem, 1);
@@ -157,10 +157,8 @@ TEST_F(ScreensTest, PauseContinueRetryAndSettings) {
     // Retry: the step counter is 0 before the attempt notice shows.
     ASSERT_EQ("", script("drag 0 1 0\nwait 0.3\ntap uiGame/pause\ntap uiPause/card/retry"));
     EXPECT_EQ(mission().curStep, 0);
-    if (isBuilt(ui().uiNotice)) {
-        EXPECT_TRUE(onStack(ui().uiNotice));
-        ASSERT_EQ("", script("tap uiNotice/card/play"));
-    }
+    EXPECT_TRUE(onStack(ui().uiNotice));
+    ASSERT_EQ("", script("tap uiNotice/card/play"));
     game->runSeconds(1.6);
     EXPECT_EQ(stage().blockCells()[0].first, 0);
 }

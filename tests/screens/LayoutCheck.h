@@ -22,7 +22,7 @@
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 #include "platform/Widgets.h"
 
 #include <algorithm>

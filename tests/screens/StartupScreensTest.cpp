@@ -71,7 +71,7 @@ TEST_F(StartupScreens, TipsRotateEveryFourSecondsAndNeverStartWithTipZero) {
         options.seed = seed;
         start();
         game->runFrames(1);
-        const auto& tips = Config::ins->tipStr;
+        const auto& tips = ctx().config.tipStr;
         ASSERT_GE(tips.size(), 2u);
         EXPECT_NE(enter().tipIdx(), 0) << seed;
         EXPECT_EQ(enter().tipText->text, "Tip: " + tips[enter().tipIdx()]);
@@ -113,7 +113,7 @@ TEST_F(StartupScreens, AnswersThatAreNotUsableAdoptNothingAndStillOpenTheMainScr
         EXPECT_EQ(base(), "uiMain") << c.what;
         EXPECT_EQ(PlayerData::data->gold, c.adopted ? 999 : 10) << c.what;
         EXPECT_EQ(PlayerData::data->saveNum, c.adopted ? 50 : 5) << c.what;
-        EXPECT_EQ(PlayerData::data->countries.size(), Config::ins->countries.size()) << c.what;
+        EXPECT_EQ(PlayerData::data->countries.size(), ctx().config.countries.size()) << c.what;
         game.reset();
     }
 }
