@@ -1,6 +1,7 @@
 #include "play/Block.h"
 
 #include "platform/Canvas.h"
+#include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
 #include "play/PlayArt.h"
 #include "progress/PlayerData.h"
@@ -132,6 +133,19 @@ bool Block::contains(Vec2 local) const {
 void Block::draw(Canvas& c) const {
     Vec2 e = extent();
     drawPiece(c, picture, {{e.x / 2, e.y / 2}, e}, isTarget());
+    // Once keys choose pieces, each wears its number key and the chosen one an outline.
+    const int chosen = stage && stage->game ? stage->game->run().chosen() : -1;
+    if (chosen < 0) return;
+    if (index < 9) {
+        Vec2 corner{0.2f, e.y - 0.2f};
+        c.fillCircle(corner, 0.14f, Color::rgb(0x2B1B10, 200));
+        c.text(std::to_string(index + 1), corner, 0.18f, Theme::cream, Align::Center, true);
+    }
+    if (chosen == index) {
+        Rect box{{e.x / 2, e.y / 2}, e - Vec2{0.02f, 0.02f}};
+        c.strokeRoundRect(box, 0.16f, 0.12f, Theme::ink);
+        c.strokeRoundRect({box.center, box.size - Vec2{0.1f, 0.1f}}, 0.12f, 0.06f, Theme::butter);
+    }
 }
 
 }  // namespace tarvo

@@ -30,7 +30,7 @@ constexpr Vec2 kBoardCentre = PlayHud::board;
 
 }  // namespace
 
-HrdBlockGame::HrdBlockGame(AniQueue& aniQueue) : Node("play"), props_(*this), input_(*this), aniQueue_(aniQueue) {
+HrdBlockGame::HrdBlockGame(AniQueue& aniQueue) : Node("play"), props_(*this), input_(*this), keys_(*this), aniQueue_(aniQueue) {
     registerPlayArt();
     content = &make<Node>("board");
     content->setPosition(kBoardCentre);

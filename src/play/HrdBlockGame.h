@@ -4,7 +4,7 @@
 // and the three hint markers, and ends the run when the stage reports the target out. Its parts
 // live beside it: LevelRun holds the running level's state (steps, debuffs, the selected piece,
 // the board's orientation); DragInput turns the pointer into piece selection, drags and moves
-// once per frame; PlayProps holds the buff props, the debuffs and the power-ups; Countdown the rules of
+// once per frame, KeyPlay the keys into the same moves; PlayProps holds the buff props, the debuffs and the power-ups; Countdown the rules of
 // the time bar and the hint markers; FinishRules what a finished run earns (stars, gold,
 // freshness), which playFinishGame stores through Progress before it shows the pass screen. It
 // lives in the game screen (UIGame) and is reached through UIMgr::hrdBlockGame (the
@@ -17,6 +17,7 @@
 #include "puzzle/HrdMission.h"
 #include "screens/flow/GameController.h"
 #include "play/DragInput.h"
+#include "play/KeyPlay.h"
 #include "play/LevelRun.h"
 #include "play/PlayProps.h"
 
@@ -107,6 +108,9 @@ public:
     // The message of the last level that could not be started, or "".
     const std::string& levelError() const { return levelError_; }
 
+    // Keyboard play (KeyPlay): Tab, Shift+Tab and 1-9 choose a piece, the arrows slide it.
+    bool onKey(const InputEvent& e) override { return keys_.onKey(e); }
+
 protected:
     void update(double dt) override;
     void draw(Canvas& canvas) const override;
@@ -121,6 +125,7 @@ private:
     LevelRun run_;
     PlayProps props_;
     DragInput input_;
+    KeyPlay keys_;
     std::vector<Node::Ref> introAnis_;  // the level intro, removed when the next level starts
     bool active_ = false;
     Random* random_ = nullptr;

@@ -10,6 +10,7 @@ int LevelRun::steps() const { return PlayerData::mission ? PlayerData::mission->
 int LevelRun::bestSteps() const { return PlayerData::mission ? PlayerData::mission->bestStep : 0; }
 
 void LevelRun::begin(int best) {
+    chosen_ = -1;
     Progress::ins->setBestStep(best);
 }
 

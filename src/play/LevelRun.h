@@ -60,6 +60,9 @@ public:
     }
     void release() { selected_ = nullptr; }
     const Span& pickedFrom() const { return pickedFrom_; }
+    // The piece chosen by keys (its index in the stage's pieces), -1 before the first key.
+    int chosen() const { return chosen_; }
+    void setChosen(int i) { chosen_ = i; }
     Vec2 pointer() const { return pointer_; }
     void setPointer(Vec2 p) { pointer_ = p; }
 
@@ -74,6 +77,7 @@ private:
     Block* selected_ = nullptr;
     Span pickedFrom_;
     Vec2 pointer_;
+    int chosen_ = -1;
     bool animating_ = false;
 };
 

@@ -25,6 +25,10 @@ void RecordHistory::record(const std::vector<const BlockLogic::Block*>& blocks, 
     records.push_back(std::move(r));
 }
 
+void RecordHistory::dropNewest() {
+    if (idx < 0 && records.size() > 1) records.pop_back();
+}
+
 const RecordHistory::Record* RecordHistory::moveBack() {
     if (records.size() <= 1) return nullptr;
     if (idx == 0) return nullptr;

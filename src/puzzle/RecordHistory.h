@@ -24,6 +24,9 @@ public:
     void record(const std::vector<BlockLogic::Block>& blocks, int32_t step);
     // Same, from pointers to the live records (the pieces hold references into the layout).
     void record(const std::vector<const BlockLogic::Block*>& blocks, int32_t step);
+    // Forgets the newest record while it is the one shown (no undo pending) and is not the only
+    // one: a move still being made replaces its own record instead of adding one per cell.
+    void dropNewest();
     // The record to show for one undo, or nullptr.
     const Record* moveBack();
     // The record to show for one redo, or nullptr.
