@@ -68,6 +68,24 @@ TEST_F(ScenarioTest, DragsFollowTheBoardWhileItTurnsBack) {
     EXPECT_EQ(d[1]["mission"]["curStep"], 8);
 }
 
+TEST_F(ScenarioTest, OnTheTurnedBoardTheArrowsMovePiecesTheWayTheyPoint) {
+    startLevel(0, 1, 0);
+    stage().placeProp(false, 0, 5, 3);
+    // Two presses up carry piece 4 onto the pepper: the board turns.
+    ASSERT_EQ("", script("key 4\nkey up\nkey up\nwait 3"));
+    ASSERT_EQ(ctl().isnotnagative(), -1);
+    // Now up the board is down the screen, and right is left.
+    ASSERT_EQ("", script("key 5\nkey up\nwait 0.3\ndump\nkey down\nkey down\nkey down\nwait 0.3\ndump\n"
+                         "key 1\nkey left\nkey left\nkey left\nkey left\nwait 2.5\ndump"));
+    auto d = dumps();
+    EXPECT_EQ(d[0]["stage"]["blocks"][4], nlohmann::json::array({2, 0}));  // at the wall: no move
+    EXPECT_EQ(d[0]["mission"]["curStep"], 2);
+    EXPECT_EQ(d[1]["stage"]["blocks"][4], nlohmann::json::array({2, 2}));
+    EXPECT_EQ(d[1]["mission"]["curStep"], 4);
+    EXPECT_EQ(d[2]["stage"]["finished"], true);
+    EXPECT_EQ(d[2]["mission"]["curStep"], 8);
+}
+
 TEST_F(ScenarioTest, ChiliDoublesTheCostOfLaterDrags) {
     startLevel(0, 1, 0);
     stage().placeProp(false, 1, 5, 3);
