@@ -4,6 +4,7 @@
 #include "screens/flow/SeasonalDecoration.h"
 #include "online/OrderItem.h"
 #include "platform/DialogCard.h"
+#include "platform/ScrollPad.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "screens/flow/UIMgr.h"
@@ -51,6 +52,11 @@ UIOrder::UIOrder(GameContext& ctx) : Screen("uiOrder", Kind::Popup), ctx_(ctx) {
         slot.hide();
     }
 
+    // The wheel and a drag on the rows scroll them a row a step (beneath the rows' own controls).
+    auto pad = std::make_unique<ScrollPad>("scroll", Vec2{OrderItem::kWidth, OrderItem::kHeight * kVisibleRows},
+                                           OrderItem::kHeight, [this](int step) { scrollRows(step); });
+    pad->setPosition({0, kRowsTop - OrderItem::kHeight * float(kVisibleRows - 1) / 2});
+    card.add(std::move(pad));
     content = &card.make<Node>("content");
     content->setPosition({0, kRowsTop});
     auto tmpl = std::make_unique<OrderItem>();

@@ -4,7 +4,8 @@
 // It shows whatever the last setData / setSelf gave it; the main screen opens it once both
 // fetches have succeeded.
 // Script names: uiOrder/card/slot<i> (i = 0..2, with /name, /level, /score), uiOrder/card/content
-// (rows row<i> with /num, /name, /score), uiOrder/card/up, /down (scroll the rows; shown when there are more than fit),
+// (rows row<i> with /num, /name, /score), uiOrder/card/up, /down (scroll the rows; shown when there are more than fit; the wheel
+// and a drag on uiOrder/card/scroll, the rows' box, scroll a row a step),
 // uiOrder/card/self (with /num, /name, /score, /level), uiOrder/card/close.
 
 #include "online/Envelopes.h"

@@ -104,7 +104,7 @@ void Engine::updateHover() {
         if (over) over->pointerHover(true);
         hovered_ = Node::Ref(over);
     }
-    bool hand = over != nullptr;
+    bool hand = over && over->showsHand();
     if (hand != handCursor_) {
         handCursor_ = hand;
         backend_->setHandCursor(hand);

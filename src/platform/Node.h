@@ -130,6 +130,8 @@ public:
     // --- Pointer ---
     // Whether this node takes pointer presses (buttons, toggles, sliders, inputs).
     virtual bool interactive() const { return false; }
+    // Whether the window shows a hand while the pointer rests on this interactive node.
+    virtual bool showsHand() const { return true; }
     // Whether it swallows presses that land anywhere on it (a pop-up's full-screen backdrop).
     bool blocksInput() const { return blocksInput_; }
     void setBlocksInput(bool b) { blocksInput_ = b; }

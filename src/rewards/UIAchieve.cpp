@@ -3,6 +3,7 @@
 #include "screens/flow/GameContext.h"
 #include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
+#include "platform/ScrollPad.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -23,6 +24,7 @@ namespace tarvo {
 namespace {
 
 constexpr float kRowStep = 1.18f;
+constexpr float kPageDrag = 1.5f;  // a drag this long turns one page
 
 std::string tabBg(const Config& config, size_t i) {
     const auto& t = config.tabsBg;
@@ -62,6 +64,11 @@ UIAchieve::UIAchieve(GameContext& ctx) : Screen("uiAchieve", Kind::Popup), queue
                           [this] { onBtnClickVegetable(); });
     gloryImg->textColor = Theme::ink;
     traceImg->textColor = Theme::ink;
+    // The wheel and a drag on the rows turn the pages (beneath the rows' own controls).
+    auto pad = std::make_unique<ScrollPad>("scroll", Vec2{card.size().x, kRowStep * kPerPage}, kPageDrag,
+                                           [this](int step) { showPage(page_ + step); });
+    pad->setPosition({0, top - 2.65f - kRowStep * float(kPerPage - 1) / 2});
+    card.add(std::move(pad));
     growth = &card.make<Node>("growth");
     content = &growth->make<Node>("content");
     content->setPosition({0, top - 2.65f});

@@ -7,7 +7,8 @@
 // Script names: uiAchieve/card/growthTab, /dishTab, /prev, /next, /page, /close,
 // /growth/content/row<k>/receive (row k of the configured achievements),
 // /vegetable/vecontent/row<d>/receive and /row<d>/open (dish d in configuration order),
-// /achieveContent/banner (the banner while it shows).
+// /achieveContent/banner (the banner while it shows), /scroll (the rows' box: the wheel and a
+// drag there turn the pages).
 
 #include "platform/Screen.h"
 

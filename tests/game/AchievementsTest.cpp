@@ -139,5 +139,24 @@ TEST_F(AchievementsTest, PagesOfSevenRows) {
     EXPECT_NE(script("tap uiAchieve/card/prev\ntap uiAchieve/card/prev"), "") << "no page before the first";
 }
 
+TEST_F(AchievementsTest, TheWheelAndADragOnTheRowsTurnThePages) {
+    open();
+    ASSERT_GE(achieve().pageCount(), 2);
+    const Vec2 rows = ui().uiAchieve->find("card/scroll")->toWorld({0, 0});
+    const std::string at = std::to_string(rows.x) + " " + std::to_string(rows.y);
+    // Toward the player is the next page, away the one before; none beyond the first.
+    ASSERT_EQ(script("move " + at + "\nwheel -1"), "");
+    EXPECT_EQ(achieve().page(), 1);
+    ASSERT_EQ(script("wheel 3"), "");
+    EXPECT_EQ(achieve().page(), 0);
+    // Dragging the rows up a page's length turns to the next; a press and release without a
+    // drag turns none.
+    ASSERT_EQ(script("press " + at + "\nmove " + std::to_string(rows.x) + " " + std::to_string(rows.y + 1.6f) +
+                     "\nrelease\npress " + at + "\nrelease"),
+              "");
+    EXPECT_EQ(achieve().page(), 1);
+    EXPECT_EQ(label("uiAchieve/card/page"), "2 / " + std::to_string(achieve().pageCount()));
+}
+
 }  // namespace
 }  // namespace tarvo::test

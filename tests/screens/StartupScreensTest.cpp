@@ -226,6 +226,40 @@ TEST_F(StartupScreens, LeaderboardFillsSlotsRowsAndTheOwnLine) {
     EXPECT_EQ(OrderItem::formatNumber(-3.25), "-3.25");
 }
 
+TEST_F(StartupScreens, TheWheelAndADragScrollTheLeaderboardRows) {
+    start();
+    auto& order = *ui().get<UIOrder>();
+    std::vector<LeaderboardItem> page;
+    for (int i = 1; i <= 23; ++i) page.push_back({double(i), "P" + std::to_string(i), 1, double(100 - i)});
+    order.setData(page);
+    ui().pushUi(ui().uiOrder, true);
+    game->runFrames(1);
+    ASSERT_EQ(order.rows().size(), 20u);
+    auto first = [&] {
+        for (size_t i = 0; i < order.rows().size(); ++i)
+            if (order.rows()[i]->active()) return int(i);
+        return -1;
+    };
+    const Vec2 rows = ui().uiOrder->find("card/scroll")->toWorld({0, 0});
+    const std::string x = std::to_string(rows.x), y = std::to_string(rows.y);
+    // A notch toward the player shows one row further; away, one back; never past either end.
+    ASSERT_EQ(script("move " + x + " " + y + "\nwheel -2"), "");
+    EXPECT_EQ(first(), 2);
+    ASSERT_EQ(script("wheel -30"), "");
+    EXPECT_EQ(first(), 20 - UIOrder::kVisibleRows);
+    ASSERT_EQ(script("wheel 1"), "");
+    EXPECT_EQ(first(), 20 - UIOrder::kVisibleRows - 1);
+    // Dragging the rows down by three rows' height brings three earlier ones back.
+    ASSERT_EQ(script("press " + x + " " + y + "\nmove " + x + " " + std::to_string(rows.y - 3 * OrderItem::kHeight - 0.01f) +
+                     "\nrelease"),
+              "");
+    EXPECT_EQ(first(), 20 - UIOrder::kVisibleRows - 4);
+    // The wheel over the top three slots, outside the rows, scrolls nothing.
+    const Vec2 slot = order.leaderBoards[0].item->toWorld({0, 0});
+    ASSERT_EQ(script("move " + std::to_string(slot.x) + " " + std::to_string(slot.y) + "\nwheel -3"), "");
+    EXPECT_EQ(first(), 20 - UIOrder::kVisibleRows - 4);
+}
+
 TEST_F(StartupScreens, PlatformTotalsAreReportedOnlyWhenTheyGrow) {
     start();
     game->runFrames(2);  // signed in
