@@ -31,6 +31,8 @@ public:
     virtual void present() = 0;
     // Writes the frame drawn since beginDraw() as a PNG; false with a reason.
     virtual bool savePng(const std::filesystem::path& file, std::string& error) = 0;
+    // Whether the device can vibrate (none of the desktop's backends can).
+    virtual bool canVibrate() const { return false; }
 };
 
 class HeadlessBackend final : public Backend {
