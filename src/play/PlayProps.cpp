@@ -64,7 +64,7 @@ void PlayProps::chili(Vec2 worldPos) {
 
 bool PlayProps::outOfStock(int item) {
     auto* d = PlayerData::data;
-    if (!d || item < 0 || size_t(item) >= d->props.size()) return true;
+    if (item < 0 || size_t(item) >= d->props.size()) return true;
     if (Progress::ins->propCount(item) > 0) return false;
     if (UIMgr::ins->uiShop) {
         if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->setGaming();

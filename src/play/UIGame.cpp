@@ -144,7 +144,7 @@ UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
 void UIGame::reset() {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!d || !m) return;
+    if (!m) return;
     if (!d->guide.empty() && !d->guide[0]) ctx_.ui.showGuide(5);
     int stars = ctx_.progress.current().stars();
     for (int i = 0; i < 3; ++i) objStars[size_t(i)]->setVisible(i < stars);
@@ -163,7 +163,7 @@ void UIGame::update(double dt) {
     (void)dt;
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!d || !m) return;
+    if (!m) return;
     for (size_t c = 0; c < steps.size(); ++c) steps[c]->setVisible(int(c) == m->country);
     for (int i = 0; i < 4; ++i)
         if (size_t(i) < d->props.size() && d->props[size_t(i)].unlock) propControls[size_t(i)]->show();
@@ -190,7 +190,7 @@ void UIGame::onShow() {
     }
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    bool campaign = d && d->active;
+    bool campaign = d->active;
     for (size_t i = 0; i < countriesObj.size(); ++i) {
         if (campaign && i < ctx_.config.campaignImages.uiBg.size())
             countriesObj[i]->picture = ctx_.config.campaignImages.uiBg[i];
@@ -211,8 +211,7 @@ void UIGame::onBtnClickPause() {
 }
 
 void UIGame::onBtnClickTip() {
-    auto* d = PlayerData::data;
-    if (!d || !game) return;
+    if (!game) return;
     if (!ctx_.progress.spendTip()) {
         game->pauseTiming();
         ctx_.ui.pushUi(ctx_.ui.uiTip, true);

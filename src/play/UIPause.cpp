@@ -72,7 +72,6 @@ UIPause::UIPause(GameContext& ctx) : Screen("uiPause", Kind::Popup), ctx_(ctx) {
 
 void UIPause::refresh() {
     auto* d = PlayerData::data;
-    if (!d) return;
     txtTipNum->text = "x" + std::to_string(d->tips);
     toggleMusic->setOn(d->musicOn);
     toggleSound->setOn(d->effectOn);
@@ -103,7 +102,6 @@ void UIPause::onBtnClickReset() {
 
 void UIPause::onBtnClickMenu() {
     auto* d = PlayerData::data;
-    if (!d) return;
     if (d->active) {
         ctx_.progress.restoreSelectionAfterCampaign();
         ctx_.ui.switchMainUi(ctx_.ui.uiMain);
