@@ -99,7 +99,10 @@ Vec2 GuideHint::targetPoint() const {
 bool GuideHint::covered(Vec2 world) const {
     UIMgr* ui = &ui_;
     const Node* owner = target_.field.empty() ? static_cast<Screen*>(ui->uiGame) : ui->field(target_.field);
-    const Node* top = ui->hit(world);
+    // The whole scene: a reward presentation over the screens covers the control too.
+    Node* scene = ui;
+    while (scene->parent()) scene = scene->parent();
+    const Node* top = scene->hit(world);
     if (!top || !owner) return false;
     for (const Node* n = top; n; n = n->parent())
         if (n == owner) return false;
@@ -222,7 +225,7 @@ void GuideHint::update(double dt) {
         return;
     }
     const Vec2 point = targetPoint();
-    // A pop-up over the control hides the hint until it closes.
+    // A pop-up or a reward presentation over the control hides the hint until it closes.
     setOpacity(covered(point) ? 0.f : 1.f);
     setPosition({0, 0});
     place(point, findNode());
