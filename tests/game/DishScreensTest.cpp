@@ -126,7 +126,7 @@ TEST_F(CountryScreenTest, CarouselSnapsStepsAndWraps) {
     // A card at offset 2.5 lies halfway between slots 2 and 3.
     s.distance = 2.5f;
     s.updateShow();
-    EXPECT_NEAR(s.objs[0]->position().x, -125 * ScrollScale::kUnit, 1e-4);
+    EXPECT_NEAR(s.objs[0]->position().x, (s.posScales[2].pos.x + s.posScales[3].pos.x) / 2 * ScrollScale::kUnit, 1e-4);
     EXPECT_NEAR(s.objs[0]->scale().x, 0.9f, 1e-4);
 }
 

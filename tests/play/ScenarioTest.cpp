@@ -101,6 +101,7 @@ TEST_F(ScenarioTest, TapsHurryALevelUpChainWithEverythingPaidOnce) {
         }
     }
     const double seconds = double(game->engine().frameCount() - from) / 60.0;
+    RecordProperty("chainSeconds", std::to_string(seconds));  // --gtest_output=xml shows it
     EXPECT_LT(seconds, 3.0);
     EXPECT_GE(taps, 4);  // the run's gold, the prop gift, the level-up, its goods
     EXPECT_EQ(levelUpsSeen, 1);
