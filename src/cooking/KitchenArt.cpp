@@ -218,13 +218,25 @@ void registerKitchenArt(Drawables& d, const Config& config) {
     };
     addIfMissing(d, "ui.btn.prev", arrow(false));
     addIfMissing(d, "ui.btn.next", arrow(true));
-    // The tabs' marks: a ticked tomato disc on the open tab, an empty ring on the other.
-    addIfMissing(d, "ui.tab.inactive", [](Canvas& c, Rect r) {
+    // The tab pictures serve two shapes: laid over a wide tab (the backpack's) they are the tab's
+    // face, the open one in tomato; in a small square beside a tab's caption (the achievements')
+    // they are its mark, a ticked tomato disc on the open tab and an empty ring on the other.
+    auto wide = [](Rect r) { return r.size.x > r.size.y * 1.8f; };
+    addIfMissing(d, "ui.tab.inactive", [wide](Canvas& c, Rect r) {
+        if (wide(r)) {
+            c.fillRoundRect(r, r.size.y * 0.3f, Theme::wood.withAlpha(150));
+            return;
+        }
         float s = std::min(r.size.x, r.size.y) / 2;
         c.fillCircle(r.center, s * 0.8f, Theme::cream);
         c.strokeCircle(r.center, s * 0.8f, s * 0.16f, Theme::wood);
     });
-    addIfMissing(d, "ui.tab.active", [](Canvas& c, Rect r) {
+    addIfMissing(d, "ui.tab.active", [wide](Canvas& c, Rect r) {
+        if (wide(r)) {
+            c.fillRoundRect({r.center + Vec2{0, -0.05f}, r.size}, r.size.y * 0.3f, Theme::tomatoDark);
+            c.fillRoundRect(r, r.size.y * 0.3f, Theme::tomato);
+            return;
+        }
         float s = std::min(r.size.x, r.size.y) / 2;
         c.fillCircle(r.center + Vec2{0, -s * 0.08f}, s * 0.9f, Theme::tomatoDark);
         c.fillCircle(r.center, s * 0.9f, Theme::tomato);
