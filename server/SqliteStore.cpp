@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <utility>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -152,8 +155,29 @@ private:
     Conn* conn_;
 };
 
-SqliteStore::SqliteStore() = default;
-SqliteStore::SqliteStore(Options options) : options_(options) {}
+namespace {
+
+std::atomic<unsigned long long> storeIds{0};
+
+// The reader connection a thread used last, kept by that thread for its next read: most reads
+// then take no lock at all (the event threads read one after another).
+struct KeptReader {
+    unsigned long long store = 0;
+    SqliteStore::Conn* conn = nullptr;
+};
+thread_local KeptReader keptReader;
+
+// SQLite's memory statistics take one lock shared by every connection on each allocation; the
+// server reads none of them.
+void configureSqlite() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore() : id_(++storeIds) { configureSqlite(); }
+SqliteStore::SqliteStore(Options options) : options_(options), id_(++storeIds) { configureSqlite(); }
 
 SqliteStore::~SqliteStore() { stopCheckpointer(); }
 
@@ -190,6 +214,7 @@ void SqliteStore::checkpoint(Conn& cp) {
 }
 
 SqliteStore::Conn* SqliteStore::takeReader() {
+    if (keptReader.store == id_ && keptReader.conn) return std::exchange(keptReader.conn, nullptr);
     {
         std::lock_guard lock(poolMutex_);
         if (!idle_.empty()) {
@@ -210,6 +235,10 @@ SqliteStore::Conn* SqliteStore::takeReader() {
 }
 
 void SqliteStore::giveBack(Conn* c) {
+    if (!keptReader.conn) {
+        keptReader = {id_, c};
+        return;
+    }
     std::lock_guard lock(poolMutex_);
     idle_.push_back(c);
 }

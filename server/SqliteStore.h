@@ -75,6 +75,7 @@ private:
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Conn>> readers_;  // every reader connection made
     std::vector<Conn*> idle_;
+    const unsigned long long id_;  // names this store in the threads' kept readers; never reused
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
