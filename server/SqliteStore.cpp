@@ -309,10 +309,27 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         return true;
     }
     const auto every = std::chrono::milliseconds(options_.checkpointMs);
+    // A commit that leaves the log past half its limit wakes the checkpoint at once: under a
+    // heavy save load the log would otherwise grow by a whole period's writes past its limit.
+    sqlite3_wal_hook(
+        w.db,
+        [](void* self, sqlite3*, const char*, int frames) {
+            auto* store = static_cast<SqliteStore*>(self);
+            if (static_cast<long long>(frames) * 4096 > store->options_.logLimitBytes / 2 &&
+                !store->checkpointDue_.exchange(true)) {
+                { std::lock_guard lock(store->checkpointMutex_); }
+                store->checkpointWake_.notify_all();
+            }
+            return SQLITE_OK;
+        },
+        this);
     checkpointer_ = std::thread([this, cp, every] {
         std::unique_lock lock(checkpointMutex_);
-        while (!checkpointWake_.wait_for(lock, every, [this] { return stopping_; })) {
+        for (;;) {
+            checkpointWake_.wait_for(lock, every, [this] { return stopping_ || checkpointDue_.load(); });
+            if (stopping_) break;
             lock.unlock();
+            checkpointDue_ = false;
             checkpoint(*cp);
             lock.lock();
         }

@@ -79,6 +79,7 @@ private:
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
+    std::atomic<bool> checkpointDue_{false};  // the log passed half its limit: checkpoint now
     std::thread checkpointer_;
 };
 
