@@ -167,10 +167,16 @@ bool Game::openPreferences(std::string& error) {
 bool Game::makeEngine(std::string& error) {
     std::unique_ptr<Backend> backend;
     if (options_.headless) {
-        backend = std::make_unique<HeadlessBackend>(options_.pixelWidth, options_.pixelHeight);
+        backend = std::make_unique<HeadlessBackend>(options_.pixelWidth, options_.pixelHeight, options_.drawFrames);
     } else {
         std::string why;
-        backend = makeWindowBackend(options_.pixelWidth, options_.pixelHeight, why);
+        WindowOptions window;
+        if (options_.windowSizeGiven) {
+            window.width = options_.pixelWidth;
+            window.height = options_.pixelHeight;
+        }
+        window.stateFile = options_.userDir / "window.json";
+        backend = makeWindowBackend(window, why);
         if (!backend) {
             error = why;
             return false;

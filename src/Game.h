@@ -63,8 +63,13 @@ struct GameOptions {
     std::filesystem::path settingsFile;  // empty: the user folder's settings.json
     // No HTTP client: nothing reaches the cloud server (the loading screen waits); for tests and tools.
     bool offline = false;
+    // The headless surface's size; with windowSizeGiven (--window-size) also the window's, which
+    // otherwise opens at the size kept in the user folder or one that fits the display.
     int pixelWidth = 540;
     int pixelHeight = 960;
+    bool windowSizeGiven = false;
+    // Headless: draw every frame whose picture changed, as a window does (--frame-stats).
+    bool drawFrames = false;
 };
 
 class Game {

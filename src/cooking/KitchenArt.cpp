@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Drawables.h"
+#include "platform/Shapes.h"
 #include "platform/Widgets.h"
 #include "progress/Config.h"
 
@@ -26,16 +27,6 @@ Palette paletteOf(size_t idx) {
         {Color::rgb(0x3C5FA8), Color::rgb(0xD9472B), Color::rgb(0xF4F1FF)},  // blue and red
     };
     return p[idx % 3];
-}
-
-std::vector<Vec2> starPoints(Vec2 c, float outer, float inner) {
-    std::vector<Vec2> pts;
-    for (int k = 0; k < 10; ++k) {
-        float a = float(M_PI) / 2 + float(k) * float(M_PI) / 5;
-        float r = (k % 2) ? inner : outer;
-        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-    }
-    return pts;
 }
 
 void drawLock(Canvas& c, Vec2 at, float s, Color body) {
@@ -202,13 +193,13 @@ void registerKitchenArt(Drawables& d, const Config& config) {
     }
     addIfMissing(d, "ui.star.on", [](Canvas& c, Rect r) {
         float s = std::min(r.size.x, r.size.y) / 2;
-        c.fillPolygon(starPoints(r.center + Vec2{0, -s * 0.06f}, s, s * 0.45f), Color::rgb(0xC98E1A));
-        c.fillPolygon(starPoints(r.center, s, s * 0.45f), Theme::butter);
-        c.fillPolygon(starPoints(r.center + Vec2{-s * 0.1f, s * 0.1f}, s * 0.35f, s * 0.15f), Color{255, 255, 255, 120});
+        c.fillPolygon(Shapes::star(r.center + Vec2{0, -s * 0.06f}, s, s * 0.45f), Color::rgb(0xC98E1A));
+        c.fillPolygon(Shapes::star(r.center, s, s * 0.45f), Theme::butter);
+        c.fillPolygon(Shapes::star(r.center + Vec2{-s * 0.1f, s * 0.1f}, s * 0.35f, s * 0.15f), Color{255, 255, 255, 120});
     });
     addIfMissing(d, "ui.star.off", [](Canvas& c, Rect r) {
         float s = std::min(r.size.x, r.size.y) / 2;
-        c.fillPolygon(starPoints(r.center, s, s * 0.45f), Theme::woodDark.withAlpha(70));
+        c.fillPolygon(Shapes::star(r.center, s, s * 0.45f), Theme::woodDark.withAlpha(70));
     });
     addIfMissing(d, "ui.hat", drawHat);
     addIfMissing(d, "ui.lock", [](Canvas& c, Rect r) {
