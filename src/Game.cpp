@@ -13,6 +13,7 @@
 #include "platform/Drawables.h"
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
+#include "platform/LaunchTime.h"
 #include "platform/CurlHttpClient.h"
 #include "online/GameSvr.h"
 #include "online/PlatformScoreService.h"
@@ -38,6 +39,7 @@
 #include "platform/UIMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -76,6 +78,7 @@ std::unique_ptr<Game> Game::create(const GameOptions& options, std::string& erro
 }
 
 bool Game::build(const GameOptions& o, std::string& error) {
+    const double buildStartMs = LaunchTime::sinceLaunchMs();
     options_ = o;
     if (options_.dataDir.empty()) options_.dataDir = Paths::defaultDataDir();
     if (options_.userDir.empty()) options_.userDir = Paths::defaultUserDir();
@@ -140,6 +143,7 @@ bool Game::build(const GameOptions& o, std::string& error) {
             return false;
         }
     }
+    const double windowMs = LaunchTime::sinceLaunchMs();
     engine_ = std::make_unique<Engine>(std::move(backend));
     Engine::ins = engine_.get();
 
@@ -243,6 +247,16 @@ bool Game::build(const GameOptions& o, std::string& error) {
     sound_->start();
     scoreService_->start();
     mediationAds_->start(*ads_);
+
+    // The start-up timing report: one log line after the first frame.
+    engine_->firstFrameDone = [buildStartMs, windowMs, readyMs = LaunchTime::sinceLaunchMs()](bool presented) {
+        const auto ms = [](double v) { return std::to_string(std::lround(v)) + " ms"; };
+        const double now = LaunchTime::sinceLaunchMs();
+        Log::info(std::string(presented ? "first frame presented " : "first frame (headless) done ") + ms(now) +
+                  " after launch: before the game " + ms(buildStartMs) + ", settings, store and " +
+                  (presented ? "window " : "backend ") + ms(windowMs - buildStartMs) + ", services and screens " +
+                  ms(readyMs - windowMs) + ", first frame " + ms(now - readyMs));
+    };
     return true;
 }
 
@@ -251,6 +265,7 @@ Game::~Game() {
     if (playerData_ && ui_) playerData_->save();
     // The scene first: screens may still reach the services while they are freed.
     Button::clickHook = nullptr;
+    if (audio_) audio_->waitUntilOpen();  // before the window goes
     if (engine_) {
         engine_->beforeScene = nullptr;
         engine_->onBack = nullptr;

@@ -15,7 +15,7 @@
 
 #include "platform/Clock.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <filesystem>

@@ -5,6 +5,8 @@
 #include "platform/Widgets.h"
 #include "platform/UIMgr.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <istream>
 #include <ostream>

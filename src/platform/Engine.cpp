@@ -41,6 +41,7 @@ bool Engine::frame() {
         draw(backend_->beginDraw());
         backend_->present();
     }
+    if (frame_ == 1 && firstFrameDone) firstFrameDone(backend_->showsFrames());
     return !quit_;
 }
 
