@@ -3,8 +3,9 @@
 //   HeadlessBackend  no window, no display: a fixed 1/60 s frame, input only from scripts and
 //                    tests, frames drawn only when asked (screenshots) on an offscreen surface
 //                    with SDL's software renderer.
-//   WindowBackend    an SDL window with vsync, mouse and touch as the primary pointer, Escape
-//                    and the Android back key as the back key (SdlWindow.h).
+//   WindowBackend    an SDL window with vsync (paced to 60 frames a second without it), mouse
+//                    and touch as the primary pointer, Escape and the Android back key as the
+//                    back key (SdlWindow.cpp).
 
 #include "platform/Canvas.h"
 #include "platform/Input.h"

@@ -1,6 +1,7 @@
 // The window backend: an SDL window with an accelerated renderer and vsync (software when no
-// accelerated one exists), the mouse and the first finger as the primary pointer, Escape and the
-// Android back key as the back key, typed text for the focused text input.
+// accelerated one exists, or when the machine has no graphics device to accelerate with), the
+// mouse and the first finger as the primary pointer, Escape and the Android back key as the back
+// key, typed text for the focused text input.
 
 #include "platform/Backend.h"
 #include "platform/Log.h"
@@ -10,10 +11,25 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace tarvo {
 
 namespace {
+
+// Whether the machine has a graphics device that can accelerate drawing. On Linux without a DRI
+// device (a virtual display such as Xvfb, a container) every OpenGL renderer is a software
+// rasterizer that takes about 100 ms to start and is slower per frame than SDL's own software
+// renderer, which draws the same.
+bool hasGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    return std::filesystem::exists("/dev/dri", ec);
+#else
+    return true;
+#endif
+}
 
 class WindowBackend final : public Backend {
 public:
@@ -37,12 +53,19 @@ public:
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (hasGraphicsDevice()) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        } else {
+            // Drawn straight into the window's pixels, not through an OpenGL texture.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
+        SDL_RendererInfo info{};
+        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
         canvas_ = std::make_unique<SdlCanvas>(renderer_);
         updateSize();
         last_ = SDL_GetPerformanceCounter();
@@ -113,7 +136,17 @@ public:
         return *canvas_;
     }
 
-    void present() override { SDL_RenderPresent(renderer_); }
+    void present() override {
+        SDL_RenderPresent(renderer_);
+        // Without vsync the frames are paced to 60 per second here, instead of spinning.
+        if (!vsync_) {
+            const uint64_t frequency = SDL_GetPerformanceFrequency();
+            const uint64_t due = lastPresent_ + frequency / 60;
+            const uint64_t now = SDL_GetPerformanceCounter();
+            if (lastPresent_ != 0 && now < due) SDL_Delay(Uint32((due - now) * 1000 / frequency));
+            lastPresent_ = SDL_GetPerformanceCounter();
+        }
+    }
 
     bool savePng(const std::filesystem::path& file, std::string& error) override {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, view_.pixelWidth, view_.pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -152,6 +185,8 @@ private:
     View view_;
     float scaleX_ = 1, scaleY_ = 1;
     uint64_t last_ = 0;
+    bool vsync_ = false;
+    uint64_t lastPresent_ = 0;
     SDL_FingerID finger_ = -1;
 };
 
