@@ -51,17 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config->playerdata = &owner;
     owner.init();
     owner.start();
-    PlayerData::Data& d = *PlayerData::data;
+    const PlayerData::Data& d = *PlayerData::data;
     // Counts never go below 0 after the corrections, and payments never wrap.
     if (d.gold < 0 || d.tips < 0 || d.starNum < 0) std::abort();
     for (const auto& p : d.props)
         if (p.number < 0) std::abort();
     owner.propGift(3, false);
     for (size_t k = 0; k < d.achieves.size(); ++k)
-        if (AchieveProgress::beginGrowthClaim(d, int(k))) AchieveProgress::completeGrowthClaim(d, int(k));
+        if (AchieveProgress::beginGrowthClaim(int(k))) AchieveProgress::completeGrowthClaim(int(k));
     for (int dish = 0; dish < int(d.dishAchieves.size()); ++dish)
-        if (int tier = AchieveProgress::dishClaimTier(d, dish); tier && AchieveProgress::beginDishClaim(d, dish))
-            AchieveProgress::completeDishClaim(d, dish, tier);
+        if (int tier = AchieveProgress::dishClaimTier(d, dish); tier && AchieveProgress::beginDishClaim(dish))
+            AchieveProgress::completeDishClaim(dish, tier);
     if (d.gold < 0) std::abort();
     owner.update(1.0);
     owner.propStoreStep();

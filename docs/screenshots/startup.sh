@@ -1,48 +1,16 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures of the start: starts a cloud server on a free port with its own
-# data folder, registers a few players with grades, and runs docs/screenshots/startup.shots in the
-# game window under Xvfb against it. Run from the source tree after a build:
+# data folder, registers a few players with grades (docs/screenshots/server.sh), and runs
+# docs/screenshots/startup.shots in the game window under Xvfb against it. Run from the source tree
+# after a build:
 #   docs/screenshots/startup.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 work=$(mktemp -d /tmp/tarvo-shots-XXXXXX)
-server_pid=
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source docs/screenshots/server.sh
+trap 'stop_server; rm -rf "$work"' EXIT
+start_server
 
-build/tarvo-server --port 0 --data-dir "$work/server" --settings data/settings.json > "$work/server.log" 2>&1 &
-server_pid=$!
-port=
-for _ in $(seq 1 100); do
-  port=$(grep -o 'listening on https://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$' || true)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "startup.sh: the server did not start" >&2; cat "$work/server.log" >&2; exit 1; }
-
-key=$(python3 -c 'import json; print(json.load(open("data/settings.json"))["cloud"]["apiKey"])')
-endpoint() { python3 -c "import json,sys; print(json.load(open('data/settings.json'))['cloud']['endpoints'][sys.argv[1]])" "$1"; }
-call() {  # call FUNCTION FIELD=VALUE...
-  local host
-  host="$(endpoint "$1").localhost"
-  local args=()
-  for f in "${@:2}"; do args+=(--data-urlencode "$f"); done
-  curl -sS --fail --cacert "$work/server/ca.pem" --resolve "$host:$port:127.0.0.1" -H "x-api-key: $key" \
-    "${args[@]}" "https://$host:$port/default/$1" > /dev/null
-}
-n=0
-for player in "Rosa:7:5120" "Theo:6:4480.5" "Nadia:5:3900" "Omar:4:2760" "Lena:4:2210" "Kai:3:1500" "Ines:2:820"; do
-  IFS=: read -r name level score <<< "$player"
-  uid=$(printf 'a%031d' "$n")
-  n=$((n + 1))
-  call tarvo-new-player "uid=$uid" "name=$name"
-  call tarvo-update-grade "uid=$uid" "name=$name" "level=$level" "score=$score"
-done
-
-printf '{"cloud": {"port": %s, "caFile": "%s"}}\n' "$port" "$work/server/ca.pem" > "$work/settings.json"
 xvfb-run -a -s "-screen 0 720x1280x24" build/tarvo --user-dir "$work/user" --settings "$work/settings.json" \
   --now 2026-05-01T12:00:00 --seed 1 --script docs/screenshots/startup.shots

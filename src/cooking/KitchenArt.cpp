@@ -84,6 +84,92 @@ void drawCloth(Canvas& c, Rect r, const Palette& p) {
         c.fillRect({{r.center.x, o.y + cell * (j + 0.5f)}, {r.size.x, cell}}, p.main.withAlpha(38));
 }
 
+// The part of the disc (centre o, radius rad) between x0 and x1: one stripe of a round flag.
+std::vector<Vec2> discBand(Vec2 o, float rad, float x0, float x1) {
+    std::vector<Vec2> pts;
+    constexpr int kSteps = 48;
+    for (int k = 0; k < kSteps; ++k) {
+        float a = float(k) * 2 * float(M_PI) / kSteps;
+        pts.push_back({o.x + rad * std::cos(a), o.y + rad * std::sin(a)});
+    }
+    // Cut the disc at both edges of the band (a convex outline stays convex).
+    auto cut = [](const std::vector<Vec2>& in, float x, bool keepRight) {
+        std::vector<Vec2> out;
+        auto keeps = [&](Vec2 q) { return keepRight ? q.x >= x : q.x <= x; };
+        for (size_t i = 0; i < in.size(); ++i) {
+            Vec2 a = in[i], b = in[(i + 1) % in.size()];
+            if (keeps(a)) out.push_back(a);
+            if (keeps(a) != keeps(b)) {
+                float t = (x - a.x) / (b.x - a.x);
+                out.push_back({x, a.y + (b.y - a.y) * t});
+            }
+        }
+        return out;
+    };
+    return cut(cut(pts, x0, true), x1, false);
+}
+
+// A country's flag in a round wooden frame, the hoist on the left; everything stays inside the
+// frame. Italy and France are vertical tricolours, Japan a red disc on white; any other country
+// wears its tablecloth colours.
+void drawFlag(Canvas& c, Rect r, const std::string& country, const Palette& p) {
+    const float s = std::min(r.size.x, r.size.y) / 2;
+    const Vec2 o = r.center;
+    const float in = s * 0.94f;  // the stripes end under the frame
+    c.fillCircle(o + Vec2{0, -s * 0.06f}, s, Theme::shadow);
+    auto tricolour = [&](Color hoist, Color middle, Color fly) {
+        const float third = 2 * in / 3;
+        c.fillPolygon(discBand(o, in, o.x - in, o.x - in + third), hoist);
+        c.fillPolygon(discBand(o, in, o.x - in + third, o.x + in - third), middle);
+        c.fillPolygon(discBand(o, in, o.x + in - third, o.x + in), fly);
+    };
+    if (country == "Italy") {
+        tricolour(Color::rgb(0x159447), Color::rgb(0xF7F4EE), Color::rgb(0xD6323B));
+    } else if (country == "France") {
+        tricolour(Color::rgb(0x2450A0), Color::rgb(0xF7F4EE), Color::rgb(0xE3413A));
+    } else if (country == "Japan") {
+        c.fillCircle(o, in, Color::rgb(0xF7F4EE));
+        c.fillCircle(o, in * 0.5f, Color::rgb(0xC8213A));
+    } else {
+        tricolour(p.second, p.cloth, p.main);
+    }
+    // A soft shine across the top, then the frame.
+    c.fillPolygon(discBand(o + Vec2{0, in * 0.3f}, in * 0.55f, o.x - in * 0.4f, o.x + in * 0.4f), Color{255, 255, 255, 28});
+    c.strokeCircle(o, s, s * 0.12f, Theme::woodDark);
+}
+
+// A white chef's hat: a puffed crown over a pleated band, filled and shaded, with a soft outline
+// so it reads on cream paper as well as on wood.
+void drawHat(Canvas& c, Rect r) {
+    const float s = std::min(r.size.x, r.size.y) / 2;
+    const Vec2 o = r.center;
+    const Color white = Color::rgb(0xFFFFFF), shade = Color::rgb(0xE4E6EA), pleat = Color::rgb(0xD3D6DC),
+                edge = Color::rgb(0x9C8B7A);
+    struct Puff {
+        Vec2 at;
+        float rad;
+    };
+    const Puff puffs[] = {{{-s * 0.45f, s * 0.12f}, s * 0.4f}, {{s * 0.45f, s * 0.12f}, s * 0.4f}, {{0, s * 0.36f}, s * 0.5f}};
+    const Rect join{o + Vec2{0, -s * 0.05f}, {s * 1.2f, s * 0.5f}};
+    const Rect band{o + Vec2{0, -s * 0.58f}, {s * 1.04f, s * 0.46f}};
+    const float w = s * 0.07f;  // outline width
+    // The outline: every part a little larger, in the edge colour, under the fill.
+    for (const Puff& p : puffs) c.fillCircle(o + p.at, p.rad + w, edge);
+    c.fillRect({join.center, join.size + Vec2{w * 2, 0}}, edge);
+    c.fillRoundRect({band.center, band.size + Vec2{w * 2, w * 2}}, s * 0.1f + w, edge);
+    // The crown, shaded towards its lower right.
+    for (const Puff& p : puffs) c.fillCircle(o + p.at, p.rad, shade);
+    c.fillRect(join, shade);
+    for (const Puff& p : puffs) c.fillCircle(o + p.at + Vec2{-p.rad * 0.12f, p.rad * 0.12f}, p.rad * 0.86f, white);
+    c.fillRect({join.center + Vec2{-s * 0.06f, s * 0.04f}, join.size - Vec2{s * 0.2f, s * 0.16f}}, white);
+    // The band and its pleats.
+    c.fillRoundRect(band, s * 0.1f, white);
+    c.fillRect({band.center + Vec2{0, -band.size.y * 0.3f}, {band.size.x - s * 0.1f, band.size.y * 0.25f}}, shade);
+    for (float dx : {-0.3f, 0.0f, 0.3f})
+        c.line(band.center + Vec2{dx * s, -band.size.y * 0.36f}, band.center + Vec2{dx * s, band.size.y * 0.36f}, s * 0.04f,
+               pleat);
+}
+
 void addIfMissing(Drawables& d, const std::string& name, Drawables::Draw fn) {
     if (!name.empty() && !d.has(name)) d.add(name, std::move(fn));
 }
@@ -99,13 +185,8 @@ void registerKitchenArt(Drawables& d) {
             addIfMissing(d, cs[i].menuItemBgGift, [p](Canvas& c, Rect r) { drawTile(c, r, p, 1); });
             addIfMissing(d, cs[i].menuItemBgLock, [p](Canvas& c, Rect r) { drawTile(c, r, p, 2); });
             addIfMissing(d, cs[i].bg, [p](Canvas& c, Rect r) { drawCloth(c, r, p); });
-            addIfMissing(d, cs[i].icon, [p](Canvas& c, Rect r) {
-                float s = std::min(r.size.x, r.size.y) / 2;
-                c.fillCircle(r.center, s, p.cloth);
-                c.fillRect({r.center - Vec2{s * 0.6f, 0}, {s * 0.6f, s * 1.4f}}, p.second);
-                c.fillRect({r.center + Vec2{s * 0.6f, 0}, {s * 0.6f, s * 1.4f}}, p.main);
-                c.strokeCircle(r.center, s, s * 0.12f, Theme::woodDark);
-            });
+            std::string country = cs[i].name;
+            addIfMissing(d, cs[i].icon, [p, country](Canvas& c, Rect r) { drawFlag(c, r, country, p); });
         }
         for (size_t i = 0; i < Config::ins->playerLevels.size(); ++i) {
             int n = int(i) + 1;
@@ -131,15 +212,7 @@ void registerKitchenArt(Drawables& d) {
         float s = std::min(r.size.x, r.size.y) / 2;
         c.fillPolygon(starPoints(r.center, s, s * 0.45f), Theme::woodDark.withAlpha(70));
     });
-    addIfMissing(d, "ui.hat", [](Canvas& c, Rect r) {
-        float s = std::min(r.size.x, r.size.y) / 2;
-        Vec2 o = r.center;
-        c.fillRoundRect({o + Vec2{0, -s * 0.55f}, {s * 1.1f, s * 0.5f}}, s * 0.08f, Color::rgb(0xFFFFFF));
-        c.strokeRoundRect({o + Vec2{0, -s * 0.55f}, {s * 1.1f, s * 0.5f}}, s * 0.08f, s * 0.06f, Theme::inkSoft);
-        for (float dx : {-0.45f, 0.0f, 0.45f})
-            c.fillCircle(o + Vec2{dx * s, s * 0.15f + (dx == 0 ? s * 0.2f : 0)}, s * 0.42f, Color::rgb(0xFFFFFF));
-        c.strokeCircle(o + Vec2{0, s * 0.35f}, s * 0.42f, s * 0.04f, Theme::inkSoft.withAlpha(120));
-    });
+    addIfMissing(d, "ui.hat", drawHat);
     addIfMissing(d, "ui.lock", [](Canvas& c, Rect r) {
         drawLock(c, r.center, std::min(r.size.x, r.size.y), Theme::butter);
     });
@@ -156,12 +229,21 @@ void registerKitchenArt(Drawables& d) {
     };
     addIfMissing(d, "ui.btn.prev", arrow(false));
     addIfMissing(d, "ui.btn.next", arrow(true));
+    // The tabs' marks: a ticked tomato disc on the open tab, an empty ring on the other.
     addIfMissing(d, "ui.tab.inactive", [](Canvas& c, Rect r) {
-        c.fillRoundRect(r, r.size.y * 0.3f, Theme::wood.withAlpha(150));
+        float s = std::min(r.size.x, r.size.y) / 2;
+        c.fillCircle(r.center, s * 0.8f, Theme::cream);
+        c.strokeCircle(r.center, s * 0.8f, s * 0.16f, Theme::wood);
     });
     addIfMissing(d, "ui.tab.active", [](Canvas& c, Rect r) {
-        c.fillRoundRect({r.center + Vec2{0, -0.05f}, r.size}, r.size.y * 0.3f, Theme::tomatoDark);
-        c.fillRoundRect(r, r.size.y * 0.3f, Theme::tomato);
+        float s = std::min(r.size.x, r.size.y) / 2;
+        c.fillCircle(r.center + Vec2{0, -s * 0.08f}, s * 0.9f, Theme::tomatoDark);
+        c.fillCircle(r.center, s * 0.9f, Theme::tomato);
+        Vec2 a = r.center + Vec2{-s * 0.42f, 0}, b = r.center + Vec2{-s * 0.1f, -s * 0.32f},
+             e = r.center + Vec2{s * 0.45f, s * 0.35f};
+        c.line(a, b, s * 0.2f, Theme::cream);
+        c.line(b, e, s * 0.2f, Theme::cream);
+        c.fillCircle(b, s * 0.1f, Theme::cream);
     });
     for (int k = 0; k < 2; ++k) {
         addIfMissing(d, "ui.prop.frame." + std::to_string(k), [k](Canvas& c, Rect r) {

@@ -153,7 +153,7 @@ void UICook::afterFlip(int gauge) {
     if (gauge == 0) UIMgr::ins->showGuide(UIMgr::COOK2);
     if (gauge == 1) UIMgr::ins->showGuide(UIMgr::COOK3);
     if (gauge == 2) {
-        CookingProgress::addProp(*PlayerData::data, PlayerData::kMarrow, 1);
+        CookingProgress::addProp(PlayerData::kMarrow, 1);
         UIMgr::ins->showGuide(UIMgr::COOK4);
     }
 }

@@ -34,7 +34,7 @@ UICookAward::UICookAward() : Screen("uiCookAward", Kind::Popup) {
 }
 
 void UICookAward::setNum(int num) {
-    CookingProgress::addProp(*PlayerData::data, PlayerData::kRefreshCard, num);
+    CookingProgress::addProp(PlayerData::kRefreshCard, num);
     cardNum->text = "× " + std::to_string(num);
 }
 
@@ -55,7 +55,7 @@ UIUpgradeCard::UIUpgradeCard() : Screen("uiUpgradeCard", Kind::Popup) {
                ButtonStyle::Primary);
 }
 
-void UIUpgradeCard::onShow() { CookingProgress::addProp(*PlayerData::data, PlayerData::kUpgradeCard, 1); }
+void UIUpgradeCard::onShow() { CookingProgress::addProp(PlayerData::kUpgradeCard, 1); }
 
 void UIUpgradeCard::onBtnClickClose() { UIMgr::ins->popUi(this); }
 

@@ -12,7 +12,6 @@
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "progress/AchieveProgress.h"
 #include "platform/UIMgr.h"
 
 #include <algorithm>
@@ -100,87 +99,37 @@ void UICookResult::onShow() {
     int L = std::clamp(d.playerLevel, 1, std::max<int>(1, int(levels.size())));
     level->picture = levels.empty() ? std::string() : levels[L - 1].icon;
     leveltext->text = std::to_string(d.playerLevel);
-    rebuildList();
 }
 
 bool UICookResult::getScore() {
-    auto& d = *PlayerData::data;
-    const auto& cfg = *Config::ins;
-    const auto& m = *PlayerData::mission;
-    const int c = m.country, dishIdx = m.menu;
-    PlayerData::Menu* dish = CookingProgress::dish(d, c, dishIdx, "UICookResult");
-    if (!dish || c >= int(cfg.countries.size()) || dishIdx >= int(cfg.countries[c].foods.size())) {
-        if (dish) Log::error("UICookResult: the tables have no dish " + std::to_string(c) + "/" + std::to_string(dishIdx));
-        return false;
-    }
-    const CfgFood& food = cfg.countries[c].foods[dishIdx];
-
-    // Rewards: random props from the pantry, gold from the register.
-    std::vector<RewardItem> items(5);
-    for (int draw = CookingProgress::upgradeEffect(cfg, d, 0); draw > 0; --draw) {
-        int k = random_.range(0, 4);
-        CookingProgress::addProp(d, k, 1);
-        if (k < int(cfg.propItems.size())) items[k].img = cfg.propItems[k].sprite;
-        items[k].num += 1;
-    }
-    int gold = CookingProgress::upgradeEffect(cfg, d, 1);
-    if (Progress::ins) Progress::ins->addGold(gold);
-    items[4] = {cfg.gold, gold};
-
-    CookInput in;
-    in.stars.assign(dish->stars.begin(), dish->stars.end());
-    in.fresh.assign(dish->fresh.begin(), dish->fresh.end());
-    for (int i = 0; i < 3; ++i) in.targets[i] = i < int(food.factors.size()) ? food.factors[i] : 1;
+    CookRun run;
     if (const auto* cook = UIMgr::ins->get<UICook>()) {
-        in.levels = {cook->fireLevel, cook->seasoningLevel, cook->timeLevel};
-        in.marrow = cook->marrow;
+        run.levels = {cook->fireLevel, cook->seasoningLevel, cook->timeLevel};
+        run.marrow = cook->marrow;
     }
-    in.starBonus = CookingProgress::upgradeEffect(cfg, d, 2);
-    in.freshBonus = CookingProgress::upgradeEffect(cfg, d, 3);
-    in.levelBonus = CookingProgress::levelBonus(cfg, d);
-    last_ = CookScore::compute(in);
+    std::optional<CookOutcome> outcome = CookingProgress::finish(*Config::ins, run, random_);
+    if (!outcome) return false;
+    last_ = outcome->score;
     for (int i = 0; i < 3; ++i) playerinteraction[i]->text = CookScore::percentText(last_.handling[i]);
     cookLevelText->text = last_.grade;
     if (auto* bg = stamp_->findAs<Panel>("bg")) bg->fill = gradeColor(CookScore::levelOf(last_.preBoost));
-    const int w = last_.score, cookLevel = last_.cookLevel;
-    scoreText->text = std::to_string(w);
+    scoreText->text = std::to_string(last_.score);
 
-    const int stored = dish->score;
     auto* award = UIMgr::ins->get<UICookAward>();
-    if (stored == 0 && award) award->setFirst();
-    float r = random_.rangeF(0.f, 1.f);
-    if (w >= 120 && r < 0.2f) startRoutine(cookAward());
-    else if (c == 0 && dishIdx == 1 && stored == 0) startRoutine(upgradeCard());
-
-    if (getAni_) aniQueue_.pushQueue(getAni_(std::move(items)));
-    if (cookLevel >= 3) AchieveProgress::updatevegetable(cookLevel);
-
-    if (CookingProgress::recordBest(d, c, dishIdx, w, cookLevel)) {
-        if (PlayerData::ins && PlayerData::ins->gradeReporter) PlayerData::ins->gradeReporter->updateGrade();
-        AchieveProgress::updateGrowth("score");
-    }
-    if (stored == 0) {
-        // The cooked-dish goals of the dish's country (the all-3-star goals are marked by level runs).
-        static const char* const perCountry[] = {"ityhrdstarlevel", "jpnhrdstarlevel", "francehrdstarlevel"};
-        AchieveProgress::updateGrowth(c >= 0 && c < 3 ? perCountry[c] : "");
-        AchieveProgress::updateGrowth("hrdlevel");
-    }
-    CookingProgress::unlockAfterCooking(cfg, d, c, dishIdx);
-    AchieveProgress::updateGrowth("foods");
-    if (cookLevel == 5) AchieveProgress::updateGrowth("foodquality");
+    if (outcome->firstCooking && award) award->setFirst();
+    if (outcome->refreshCardAward) startRoutine(cookAward());
+    else if (outcome->upgradeCardGift) startRoutine(upgradeCard());
+    if (getAni_) aniQueue_.pushQueue(getAni_(std::move(outcome->awards)));
+    if (outcome->newBest && PlayerData::ins && PlayerData::ins->gradeReporter)
+        PlayerData::ins->gradeReporter->updateGrade();
+    showRows(outcome->rows);
     return true;
 }
 
-void UICookResult::rebuildList() {
+void UICookResult::showRows(const std::vector<CookOutcome::Row>& rows) {
     clearChild();
-    auto& d = *PlayerData::data;
-    const auto& cfg = *Config::ins;
-    const auto& m = *PlayerData::mission;
-    const PlayerData::Menu* dish = CookingProgress::dish(d, m.country, m.menu, "UICookResult");
-    if (!dish) return;
-    const auto& items = cfg.countries[m.country].foods[m.menu].items;
-    const auto& pics = cfg.foodItemsWithoutTrays;
-    int n = int(items.size());
+    const auto& pics = Config::ins->foodItemsWithoutTrays;
+    const int n = int(rows.size());
     for (int j = 0; j < n; ++j) {
         auto row = template_->cloneAs<CookFoodsItem>();
         row->setName("row" + std::to_string(j));
@@ -188,22 +137,19 @@ void UICookResult::rebuildList() {
         row->setScale(1.f);
         row->setPosition({kRowGap * (float(j) - float(n - 1) / 2), 0});
         CookFoodsItem& r = content->add(std::move(row));
-        int fresh = j < int(dish->fresh.size()) ? dish->fresh[j] : 0;
-        int stars = j < int(dish->stars.size()) ? dish->stars[j] : 0;
-        int pic = items[j];
-        r.init(pic >= 0 && pic < int(pics.size()) ? pics[pic] : std::string(),
-               "freshness: " + std::to_string(fresh) + "\n stars: " + std::to_string(stars));
-        childs.push_back(&r);
+        const auto& item = rows[size_t(j)];
+        r.init(item.foodItem >= 0 && item.foodItem < int(pics.size()) ? pics[item.foodItem] : std::string(),
+               "freshness: " + std::to_string(item.fresh) + "\n stars: " + std::to_string(item.stars));
+        rowItems.push_back(&r);
     }
-    CookingProgress::consumeFreshness(d, m.country, m.menu);
 }
 
 void UICookResult::clearChild() {
-    for (CookFoodsItem* r : childs) {
+    for (CookFoodsItem* r : rowItems) {
         r->setName("gone");
         r->remove();
     }
-    childs.clear();
+    rowItems.clear();
 }
 
 void UICookResult::update(double dt) {
@@ -232,7 +178,7 @@ Routine UICookResult::upgradeCard() {
 }
 
 void UICookResult::onBtnClickNext() {
-    auto& m = *PlayerData::mission;
+    const auto& m = *PlayerData::mission;
     const auto& plot = PlayerData::data->plot;
     bool storyWaiting = (plot.size() > 1 && !plot[1]) || (plot.size() > 2 && !plot[2]);
     const auto& cs = Config::ins->countries;
@@ -243,8 +189,7 @@ void UICookResult::onBtnClickNext() {
         UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup);
         return;
     }
-    m.menu += 1;
-    m.menuItem = 0;
+    Progress::ins->chooseNextDish();
     UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
 }
 

@@ -1,15 +1,15 @@
 #pragma once
-// The cooking result: scores the dish just cooked (CookScore), shows the scored ingredients, the
-// three handling percentages, the score and the grade, pays props and gold through the
-// animation queue, records the best score and cook level, opens the next dish and uses up
-// freshness. Rarely it also pays a refresh card (the cooking award); the first cooking of the
-// tutorial dish opens the upgrade-card gift.
+// The cooking result: shows what CookingProgress::finish did with the dish just cooked (the
+// scored ingredients, the three handling percentages, the score and the grade), presents the
+// props and gold it paid through the animation queue and tells the server a new best. Rarely
+// it also pays a refresh card (the cooking award); the first cooking of the tutorial dish opens
+// the upgrade-card gift.
 //
 // Script names: uiCookResult/card/scoreText, /cookLevelText, /playerinteraction0..2 (fire,
 // seasoning, time in percent), /leveltext, /content/row<j>/desc, /next, /close.
 
-#include "cooking/CookScore.h"
 #include "platform/AniQueue.h"
+#include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
 #include "platform/Screen.h"
 
@@ -36,9 +36,9 @@ public:
     Label* cookLevelText;
     Label* scoreText;
     Node* activePart;
-    std::vector<CookFoodsItem*> childs;
+    std::vector<CookFoodsItem*> rowItems;  // the shown ingredient rows
 
-    // Computes, shows and records the result of the mission's dish; false (nothing changed,
+    // Finishes the cooking of the mission's dish and shows the outcome; false (nothing changed,
     // logged) when the mission names no dish of the tables.
     bool getScore();
     void onBtnClickNext();
@@ -54,7 +54,7 @@ protected:
 private:
     Routine cookAward();
     Routine upgradeCard();
-    void rebuildList();
+    void showRows(const std::vector<CookOutcome::Row>& rows);
     Random& random_;
     AniQueue& aniQueue_;
     GetAni getAni_;

@@ -99,8 +99,8 @@ void UIPlot::onClickDesc() {
         descIdx += 1;
         return;
     }
-    auto& d = *PlayerData::data;
-    CookingProgress::finishStory(d, plotIdx);
+    const auto& d = *PlayerData::data;
+    CookingProgress::finishStory(plotIdx);
     UIMgr::ins->popUi(this);
     auto g = [&](size_t i) { return i < d.guide.size() && d.guide[i]; };
     if (plotIdx == 1 && !g(3)) UIMgr::ins->showGuide(UIMgr::COUNTRY);

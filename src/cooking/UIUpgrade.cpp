@@ -85,7 +85,7 @@ UIUpgrade::UIUpgrade(AniQueue& aniQueue) : Node("upgrade"), aniQueue_(aniQueue) 
         Node& slot = make<Node>("slotNode" + std::to_string(i));
         slot.setPosition({x, kSlotY});
         upgrade[i] = &slot;
-        upgradebgimg[i] = &slot.make<Image>("bg", "", kSlot);
+        slotBackgrounds[i] = &slot.make<Image>("bg", "", kSlot);
         upgradeimg[i] = &slot.make<Image>("cooker", "", Vec2{1.15f, 1.15f});
         upgradeactive[i] = &slot.make<Node>("active");
         upgradeactiveimg[i] = &upgradeactive[i]->make<Image>("frame", "", Vec2{1.6f, 1.6f});
@@ -182,7 +182,7 @@ std::string UIUpgrade::getUpgradeSprite(int i) const {
 
 void UIUpgrade::setImage() {
     for (int i = 0; i < 4; ++i) {
-        upgradebgimg[i]->picture = getUpgradeBgSprite(i);
+        slotBackgrounds[i]->picture = getUpgradeBgSprite(i);
         upgradeactiveimg[i]->picture = getUpgradeActiveSprite(i);
         upgradeimg[i]->picture = getUpgradeSprite(i);
     }
@@ -253,10 +253,10 @@ void UIUpgrade::onClickCard() {
 }
 
 void UIUpgrade::onBtnUpdateClick() {
-    auto& d = *PlayerData::data;
+    const auto& d = *PlayerData::data;
     if (d.guide.size() > 1 && !d.guide[1]) UIMgr::ins->showGuide(-1);
     using Buy = CookingProgress::Buy;
-    Buy result = CookingProgress::buyUpgrade(*Config::ins, d, active, card);
+    Buy result = CookingProgress::buyUpgrade(*Config::ins, active, card);
     if (result == Buy::TopLevel) return;
     if (result == Buy::LackOfResources) {
         if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText("Lack of resources");
@@ -268,7 +268,7 @@ void UIUpgrade::onBtnUpdateClick() {
     onUpgradeClick(active);
     // The queue runs the routine, so closing the backpack cannot leave the queue waiting.
     aniQueue_.pushQueue([this] { aniQueue_.startRoutine(upgradeAni()); });
-    AchieveProgress::updateGrowth("upgrade");
+    AchieveProgress::updateGrowth(AchieveProgress::Growth::Upgrade);
 }
 
 Routine UIUpgrade::upgradeAni() {

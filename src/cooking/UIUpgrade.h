@@ -36,7 +36,7 @@ class UIUpgrade final : public Node {
 public:
     explicit UIUpgrade(AniQueue& aniQueue);
 
-    std::array<Image*, 4> upgradebgimg{};
+    std::array<Image*, 4> slotBackgrounds{};
     std::array<Image*, 4> upgradeactiveimg{};
     std::array<Image*, 4> upgradeimg{};
     std::array<Node*, 4> upgrade{};

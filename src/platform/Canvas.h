@@ -27,6 +27,7 @@ public:
     void setSource(const void* node) { source_ = node; }
     const void* source() const { return source_; }
 
+    // Any simple outline, convex or not, in either winding (a star keeps its notches).
     virtual void fillPolygon(const std::vector<Vec2>& points, Color color) = 0;
     // A vertical gradient from top to bottom colour.
     virtual void fillRectGradient(Rect r, Color top, Color bottom) = 0;

@@ -27,6 +27,8 @@ public:
     void add(std::string name, Draw draw);
     bool has(std::string_view name) const;
     void draw(Canvas& canvas, std::string_view name, Rect box);
+    // The names asked for so far that nothing draws (each was logged once).
+    const std::set<std::string, std::less<>>& missing() const { return reported_; }
 
 private:
     std::map<std::string, Draw, std::less<>> table_;

@@ -1,6 +1,7 @@
 #include "platform/SdlCanvas.h"
 
 #include "platform/Log.h"
+#include "platform/Triangulation.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -103,13 +104,8 @@ void SdlCanvas::fillPolygon(const std::vector<Vec2>& pts, Color color) {
         Vec2 q = t.apply(p);
         v.push_back({{q.x, q.y}, sdl(c), {0, 0}});
     }
-    std::vector<int> idx;
-    idx.reserve((pts.size() - 2) * 3);
-    for (int i = 1; i + 1 < int(pts.size()); ++i) {
-        idx.push_back(0);
-        idx.push_back(i);
-        idx.push_back(i + 1);
-    }
+    std::vector<int> idx = Triangulation::indices(pts);
+    if (idx.empty()) return;
     SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 

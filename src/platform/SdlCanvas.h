@@ -1,6 +1,6 @@
 #pragma once
 // The canvas over an SDL renderer (a window's, or a software renderer on an offscreen surface).
-// Shapes become triangle fans through SDL_RenderGeometry, so every primitive follows the node's
+// Shapes become triangles (platform/Triangulation.h) through SDL_RenderGeometry, so every primitive follows the node's
 // full transform (rotation and scale included). Text is DejaVu Sans through SDL_ttf; emoji are
 // Noto Color Emoji glyphs rendered once at the font's bitmap size and scaled as textures.
 

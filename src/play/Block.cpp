@@ -100,7 +100,7 @@ void Block::handMove(Vec2 delta, int nagative) {
     setPosition(p);
 }
 
-void Block::handMoveEnd(int double_step) {
+int Block::handMoveEnd() {
     const auto& b = getCfgBlock();
     bool vertical = BlockLogic::isVertical(b.blockType);
     bool horizontal = BlockLogic::isHorizontal(b.blockType);
@@ -117,11 +117,11 @@ void Block::handMoveEnd(int double_step) {
         const auto& L = *logic->currentLayout;
         auto moved = LayoutOpt::moveBlock(L.width, L.height, L.signs, b, won);
         assert(moved && "Block::handMoveEnd: a swept-free move must be allowed");
-        if (PlayerData::mission) PlayerData::mission->curStep += double_step * std::abs(won);
         move(moved->x, moved->y, 0.1f);
-        return;
+        return std::abs(won);
     }
     updateShow(0.5f);
+    return 0;
 }
 
 bool Block::contains(Vec2 local) const {

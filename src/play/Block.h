@@ -41,8 +41,9 @@ public:
     void move(int x, int y, float moveAniTime);
     // One frame of a drag: the pointer's movement in board units, +1 / -1 board orientation.
     void handMove(Vec2 delta, int nagative);
-    // The drag ends; each cell of movement costs double_step steps.
-    void handMoveEnd(int double_step);
+    // The drag ends: the piece settles on the farthest free whole cell toward the release point.
+    // Returns the number of cells it moved (0 when it went back).
+    int handMoveEnd();
     // The display offset along the axis (0 while resting).
     float displayOffset() const;
 

@@ -14,8 +14,9 @@ namespace tarvo {
 
 void DragInput::step() {
     HrdBlockGame& g = g_;
-    if (!g.isActive() || !g.stage || g.stage->gameFinished || g.aniing || !Engine::ins) {
-        g.mouseSelectBlock = nullptr;
+    LevelRun& run = g.run();
+    if (!g.isActive() || !g.stage || g.stage->gameFinished || run.animating() || !Engine::ins) {
+        run.release();
         return;
     }
     const PointerState& ptr = Engine::ins->pointer();
@@ -23,44 +24,41 @@ void DragInput::step() {
         // Presses that land on a widget or a pop-up are theirs, not the board's.
         Node* over = Engine::ins->root().hit(ptr.pos);
         if (!over) {
-            g.preMousePos = ptr.pos;
+            run.setPointer(ptr.pos);
             prevBoard_ = g.stage->toLocal(ptr.pos);
-            g.mouseSelectBlock = g.stage->pieceAt(ptr.pos);
-            g.mouseClickProp = g.mouseSelectBlock ? nullptr : g.stage->propAt(ptr.pos);
-            if (g.mouseSelectBlock) {
-                const auto& b = g.mouseSelectBlock->getCfgBlock();
-                Vec2 e = g.mouseSelectBlock->extent();
-                g.old_minx = b.x;
-                g.old_maxx = b.x + int(e.x) - 1;
-                g.old_miny = b.y;
-                g.old_maxy = b.y + int(e.y) - 1;
+            Block* piece = g.stage->pieceAt(ptr.pos);
+            if (piece) {
+                const auto& b = piece->getCfgBlock();
+                Vec2 e = piece->extent();
+                run.select(piece, {b.x, b.x + int(e.x) - 1, b.y, b.y + int(e.y) - 1});
+            } else {
+                run.release();
+                // A press beside the pieces may collect a buff prop; it is not kept across frames.
+                if (Prop* prop = g.stage->propAt(ptr.pos); prop && prop->type) g.props().takeBuffProp(prop);
             }
-            if (g.mouseClickProp && g.mouseClickProp->type) g.props().takeBuffProp(g.mouseClickProp);
-            g.mouseClickProp = nullptr;  // taken or not, it is not kept across frames
         }
     }
-    if (ptr.up && g.mouseSelectBlock) {
-        Block* piece = g.mouseSelectBlock;
-        int before = PlayerData::mission ? PlayerData::mission->curStep : 0;
-        piece->handMoveEnd(g.double_step);
-        int after = PlayerData::mission ? PlayerData::mission->curStep : 0;
-        if (after != before) {
+    if (ptr.up && run.selected()) {
+        Block* piece = run.selected();
+        const int cells = piece->handMoveEnd();
+        run.moveMade(cells);
+        if (cells != 0) {
             const auto& b = piece->getCfgBlock();
             Vec2 e = piece->extent();
             g.props().propTigger(b.x, b.x + int(e.x) - 1, b.y, b.y + int(e.y) - 1);
             g.stage->recordState();
             if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
         }
-        g.mouseSelectBlock = nullptr;
+        run.release();
     }
-    if (g.mouseSelectBlock && ptr.held) {
+    if (run.selected() && ptr.held) {
         // In board cells, each pointer position taken through the board as it was drawn when the
         // pointer got there: the piece stays under the finger while the view turns.
         Vec2 board = g.stage->toLocal(ptr.pos);
         Vec2 delta = board - prevBoard_;
-        g.preMousePos = ptr.pos;
+        run.setPointer(ptr.pos);
         prevBoard_ = board;
-        if (delta.x * delta.x + delta.y * delta.y > 0) g.mouseSelectBlock->handMove(delta, 1);
+        if (delta.x * delta.x + delta.y * delta.y > 0) run.selected()->handMove(delta, 1);
         if (Progress::ins && Progress::ins->endPlayTutorial() && UIMgr::ins) UIMgr::ins->showGuide(-1);
     }
 }

@@ -87,14 +87,8 @@ void HrdBlockGame::startGame(int country, int menu, int item) {
                    " has no item " + std::to_string(item));
         return;
     }
-    auto& m = *PlayerData::mission;
-    m.curStep = 0;
-    m.country = country;
-    m.menu = menu;
-    m.menuItem = item;
-    auto& d = *PlayerData::data;
-    if (Progress::ins) Progress::ins->selectLevel(country, menu, item);
-    m.level = item + food.startLevel;
+    if (Progress::ins) Progress::ins->startLevel(country, menu, item, item + food.startLevel);
+    const auto& d = *PlayerData::data;
     UIMgr* ui = UIMgr::ins;
     if (!ui) return;
     if (!d.active) {
@@ -118,16 +112,14 @@ bool HrdBlockGame::loadLevels(const std::string& path) {
 
 double HrdBlockGame::tickSeconds(int country) { return Countdown::tickSeconds(country); }
 
-int HrdBlockGame::isnotnagative() const { return turned_ ? -1 : 1; }
-
-void HrdBlockGame::setTurned(bool turned) { turned_ = turned; }
+void HrdBlockGame::setTurned(bool turned) { run_.setTurned(turned); }
 
 void HrdBlockGame::beginAni() {
-    for (auto& r : childs)
+    for (auto& r : introAnis_)
         if (Node* n = r.get()) n->remove();
-    childs.clear();
+    introAnis_.clear();
     if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
-    aniing = true;
+    run_.setAnimating(true);
     std::string pic;
     if (Config::ins && PlayerData::data && PlayerData::data->active) {
         const auto& f = Config::ins->campaignImages.foodItem;
@@ -143,18 +135,17 @@ void HrdBlockGame::beginAni() {
     Node::Ref self(this);
     intro->setCb([this, self] {
         if (!self.get()) return;
-        aniing = false;
+        run_.setAnimating(false);
         if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
         if (AniQueue* q = findAniQueue()) q->completedAni();
     });
     auto& node = gameContent->add(std::move(intro));
-    childs.emplace_back(&node);
+    introAnis_.emplace_back(&node);
 }
 
 void HrdBlockGame::restart() {
     levelError_.clear();
-    mouseSelectBlock = nullptr;
-    mouseClickProp = nullptr;
+    run_.release();
     beginAni();
     props_.clearBuff();
     progress->setValue(1.f);
@@ -173,12 +164,12 @@ void HrdBlockGame::restart() {
         return;
     }
     initLayout = *lr.layout;
-    m->bestStep = lr.bestStep;
+    run_.begin(lr.bestStep);
 
     int t = -1;
     auto* d = PlayerData::data;
     if (d && d->active && Config::ins) {
-        if (int* used = Progress::ins ? Progress::ins->current().attemptsUsed() : nullptr) *used -= 1;
+        if (Progress::ins) Progress::ins->giveBackAttempt();
         const auto& ab = Config::ins->campaignImages.activeBolcks;
         if (d->activeLevel >= 0 && size_t(d->activeLevel) < ab.size()) {
             const auto& e = ab[size_t(d->activeLevel)];
@@ -251,9 +242,7 @@ Routine HrdBlockGame::afterSeconds(double seconds, std::function<void()> fn) {
 
 void HrdBlockGame::updateHintMarkers() {
     float p = progress->value();
-    int cur = PlayerData::mission ? PlayerData::mission->curStep : 0;
-    int best = PlayerData::mission ? PlayerData::mission->bestStep : 0;
-    const Countdown::Hints h = Countdown::hintsFor(p, cur, best, gaming);
+    const Countdown::Hints h = Countdown::hintsFor(p, run_.steps(), run_.bestSteps(), gaming);
     propTips[2]->setVisible(h.water);
     propTips[1]->setVisible(h.hint);
     propTips[0]->setVisible(h.ice);
@@ -264,7 +253,7 @@ void HrdBlockGame::update(double dt) {
     // Input first: the pointer is read against the board as the player last saw it drawn.
     input_.step();
     // Turn the board view toward its orientation (180 degrees in about half a second).
-    float want = turned_ ? 180.f : 0.f, now = content->rotation();
+    float want = run_.turned() ? 180.f : 0.f, now = content->rotation();
     if (now != want) {
         float step = float(dt) * 360.f;
         content->setRotation(std::fabs(want - now) <= step ? want : now + (want > now ? step : -step));
@@ -279,10 +268,10 @@ void HrdBlockGame::playFinishGame() {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
     if (!d || !m || !Config::ins || !Progress::ins) return;
-    mouseSelectBlock = nullptr;
+    run_.release();
     RunFigures run;
-    run.curStep = m->curStep;
-    run.bestStep = m->bestStep;
+    run.curStep = run_.steps();
+    run.bestStep = run_.bestSteps();
     for (const auto& a : d->achieves)
         if (a.status == 2) ++run.claimedAchievements;
     run.playerLevel = d->playerLevel;

@@ -2,8 +2,9 @@
 // The game controller of puzzle play. It starts a level run (restart: intro, time bar, a fresh
 // stage from the level's line), runs the countdown of the time bar that ends in the fail screen
 // and the three hint markers, and ends the run when the stage reports the target out. Its parts
-// live beside it: DragInput turns the pointer into piece selection, drags and moves once per
-// frame; PlayProps holds the buff props, the debuffs and the power-ups; Countdown the rules of
+// live beside it: LevelRun holds the running level's state (steps, debuffs, the selected piece,
+// the board's orientation); DragInput turns the pointer into piece selection, drags and moves
+// once per frame; PlayProps holds the buff props, the debuffs and the power-ups; Countdown the rules of
 // the time bar and the hint markers; FinishRules what a finished run earns (stars, gold,
 // freshness), which playFinishGame stores through Progress before it shows the pass screen. It
 // lives in the game screen (UIGame) and is reached through UIMgr::hrdBlockGame (the
@@ -16,6 +17,7 @@
 #include "puzzle/HrdMission.h"
 #include "platform/GameController.h"
 #include "play/DragInput.h"
+#include "play/LevelRun.h"
 #include "play/PlayProps.h"
 
 #include <array>
@@ -48,17 +50,13 @@ public:
     // State.
     HrdBlockStage* stage = nullptr;
     LevelFile parseLevelData;
-    Vec2 preMousePos;
-    Block* mouseSelectBlock = nullptr;
-    Prop* mouseClickProp = nullptr;
     BlockLogic::Layout initLayout;
-    int double_step = 1;
-    bool has_debuff = false;
     bool gaming = true;
-    std::vector<Node::Ref> childs;
     Node::Ref iceAni;
-    bool aniing = false;
-    int old_minx = 0, old_maxx = 0, old_miny = 0, old_maxy = 0;
+
+    // The running level's steps, debuffs, selection, orientation and input hold.
+    LevelRun& run() { return run_; }
+    const LevelRun& run() const { return run_; }
 
     // The generator of prop placement; the game's own when wired, else one seeded from the clock.
     void setRandom(Random* r) { random_ = r; }
@@ -88,7 +86,7 @@ public:
     void startTiming();
     bool timingAlive() const { return !chain_.expired(); }
     void playFinishGame();
-    int isnotnagative() const;
+    int isnotnagative() const { return run_.isnotnagative(); }
     // The board orientation: turned by 180 degrees (pepper) or normal. The view turns to it
     // smoothly over half a second; drags follow the board as it is drawn throughout.
     void setTurned(bool turned);
@@ -100,6 +98,8 @@ public:
 
     // Props and debuffs.
     PlayProps& props() { return props_; }
+    // A routine that calls fn after `seconds` of game time (start it with startRoutine).
+    Routine afterSeconds(double seconds, std::function<void()> fn);
 
     // The message of the last level that could not be started, or "".
     const std::string& levelError() const { return levelError_; }
@@ -109,23 +109,21 @@ protected:
     void draw(Canvas& canvas) const override;
 
 private:
-    friend class PlayProps;
-    friend class DragInput;
     void beginAni();
     void updateHintMarkers();
     // The pass screen (or the campaign's) over the finished run, and its sound.
     void showFinish(int stars, bool campaign);
     Routine progressTiming();
     Routine resumeAfter(double waitTime, int gen);
-    Routine afterSeconds(double seconds, std::function<void()> fn);
+    LevelRun run_;
     PlayProps props_;
     DragInput input_;
+    std::vector<Node::Ref> introAnis_;  // the level intro, removed when the next level starts
     bool active_ = false;
     Random* random_ = nullptr;
     Random own_{Random::clockSeed()};
     std::string levelError_;
     std::string bgPicture_;
-    bool turned_ = false;
     std::weak_ptr<int> chain_;  // the running countdown chain, if any
     int resumeGen_ = 0;         // a pending resume goes on only while this is unchanged
 };

@@ -127,12 +127,12 @@ void HrdBlockStage::autoFinish() {
     ++autoFinishStep;
     for (size_t i = 0; i < blocks.size() && i < L.blocks.size(); ++i)
         blocks[i]->move(L.blocks[i].x, L.blocks[i].y, 0.3f);
-    if (PlayerData::mission) PlayerData::mission->curStep += 1;
+    game->run().hintStep();
     recordState();
 }
 
 void HrdBlockStage::recordState() {
-    recordHistory.record(logic->currentLayout->blocks, PlayerData::mission ? PlayerData::mission->curStep : 0);
+    recordHistory.record(logic->currentLayout->blocks, game->run().steps());
 }
 
 void HrdBlockStage::moveBack() {
@@ -150,7 +150,7 @@ void HrdBlockStage::performRecord(const RecordHistory::Record* record) {
     // Copy first: moving pieces does not touch the history, but keep the record stable anyway.
     RecordHistory::Record r = *record;
     for (size_t i = 0; i < r.blocks.size() && i < blocks.size(); ++i) blocks[i]->move(r.blocks[i].x, r.blocks[i].y, 0.3f);
-    if (PlayerData::mission) PlayerData::mission->curStep = r.step;
+    game->run().restoreSteps(r.step);
 }
 
 void HrdBlockStage::resetInitLayout(const BlockLogic::Layout& initLayout) {
@@ -158,7 +158,7 @@ void HrdBlockStage::resetInitLayout(const BlockLogic::Layout& initLayout) {
     autoLayout.reset();
     for (size_t i = 0; i < blocks.size() && i < initLayout.blocks.size(); ++i)
         blocks[i]->move(initLayout.blocks[i].x, initLayout.blocks[i].y, 0.3f);
-    if (PlayerData::mission) PlayerData::mission->curStep = 0;
+    game->run().restoreSteps(0);
     setRadomProp();
 }
 

@@ -22,12 +22,13 @@ void PlayProps::takeBuffProp(Prop* prop) {
 
 void PlayProps::propTigger(int minx, int maxx, int miny, int maxy) {
     if (!g_.stage) return;
+    const LevelRun::Span& from = g_.run().pickedFrom();
     auto inside = [](int x, int y, int x0, int x1, int y0, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
     for (Prop* p : g_.stage->liveProps()) {
         int x = int(std::nearbyint(p->position().x));
         int y = int(std::nearbyint(p->position().y));
         if (inside(x, y, minx, maxx, miny, maxy) &&
-            !inside(x, y, g_.old_minx, g_.old_maxx, g_.old_miny, g_.old_maxy) && !p->type) {
+            !inside(x, y, from.minX, from.maxX, from.minY, from.maxY) && !p->type) {
             debuffTigger(p->item, p->toWorld({0.5f, 0.5f}));
             p->remove();
         }
@@ -51,14 +52,13 @@ void PlayProps::pepper(Vec2 worldPos) {
     });
     g_.gameContent->add(std::move(ani));
     if (g_.stage) g_.stage->stageRotate();
-    g_.has_debuff = true;
+    g_.run().pepper();
 }
 
 void PlayProps::chili(Vec2 worldPos) {
     g_.chiliMarker->show();
     if (g_.stage) g_.stage->effectDisplay(false, 1, worldPos);
-    g_.has_debuff = true;
-    g_.double_step += 1;
+    g_.run().chili();
 }
 
 bool PlayProps::outOfStock(int item) {
@@ -77,7 +77,7 @@ void PlayProps::sugar() {
     if (outOfStock(PlayerData::kSugar)) return;
     HrdBlockGame* g = &g_;
     Node::Ref self(g);
-    if (g_.has_debuff) {
+    if (g_.run().hasDebuff()) {
         auto ani = std::make_unique<PlayAni>(PlayAni::Kind::SugarClear, "sugar0");
         ani->setWaitTime(3.2);
         ani->setCb([g, self] {
@@ -86,8 +86,8 @@ void PlayProps::sugar() {
         g_.sugarContent->add(std::move(ani));
     } else {
         auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Sugar, "sugar1");
-        ani->setCb([] {
-            if (auto* m = PlayerData::mission) m->curStep = m->curStep < 3 ? 0 : m->curStep - 2;
+        ani->setCb([g, self] {
+            if (self.get()) g->run().sugarSteps();
         });
         g_.gameContent->add(std::move(ani));
     }
@@ -96,13 +96,13 @@ void PlayProps::sugar() {
 
 void PlayProps::salt() {
     if (outOfStock(PlayerData::kSalt)) return;
-    g_.aniing = true;
+    g_.run().setAnimating(true);
     if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
     HrdBlockGame* g = &g_;
     auto step = [g] { g->autoFinish(); };
     g_.startRoutine(g_.afterSeconds(0, step));
     auto canOp = [g] {
-        g->aniing = false;
+        g->run().setAnimating(false);
         if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
     };
     g_.startRoutine(g_.afterSeconds(0.7, canOp));
@@ -143,8 +143,7 @@ void PlayProps::ice() {
 
 void PlayProps::clearDebuff() {
     g_.chiliMarker->hide();
-    g_.double_step = 1;
-    g_.has_debuff = false;
+    g_.run().clearDebuffs();
     g_.setTurned(false);
 }
 

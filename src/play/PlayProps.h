@@ -18,7 +18,7 @@ public:
 
     void takeBuffProp(Prop* prop);
     // A block moved to cover cells minx..maxx, miny..maxy (its cells before the move were the
-    // controller's old_minx..old_maxy): the debuffs it newly covers go off.
+    // run's pickedFrom()): the debuffs it newly covers go off.
     void propTigger(int minx, int maxx, int miny, int maxy);
     void debuffTigger(int item, Vec2 worldPos);
     void pepper(Vec2 worldPos);

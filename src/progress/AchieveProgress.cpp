@@ -43,38 +43,65 @@ int AchieveProgress::getHrdStarLevelCondition(const Data& d, int i) {
     return countMenusOf(d, i, [](const PlayerData::Menu& m) { return m.score > 0; });
 }
 
-int AchieveProgress::measure(const Config&, const Data& d, std::string_view type) {
-    if (type == "fooditems") {
-        int n = 0;
-        for (const PlayerData::Country& c : d.countries)
-            for (const PlayerData::Menu& m : c.menus)
-                for (int s : m.stars) n += s == 3 ? 1 : 0;
-        return n;
+namespace {
+constexpr const char* kGrowthNames[AchieveProgress::kGrowthTypes] = {
+    "fooditems",      "foods",          "foodquality",     "score",           "level",
+    "upgrade",        "hrdlevel",       "ityhrdlevel",     "jpnhrdlevel",     "francehrdlevel",
+    "ityhrdstarlevel", "jpnhrdstarlevel", "francehrdstarlevel"};
+}  // namespace
+
+std::optional<AchieveProgress::Growth> AchieveProgress::growthOf(std::string_view type) {
+    for (int i = 0; i < kGrowthTypes; ++i)
+        if (type == kGrowthNames[i]) return Growth(i);
+    return std::nullopt;
+}
+
+const char* AchieveProgress::nameOf(Growth g) { return kGrowthNames[int(g)]; }
+
+std::optional<AchieveProgress::Growth> AchieveProgress::threeStarsOf(int country) {
+    if (country < 0 || country >= 3) return std::nullopt;
+    return Growth(int(Growth::ItyHrdLevel) + country);
+}
+
+std::optional<AchieveProgress::Growth> AchieveProgress::cookedOf(int country) {
+    if (country < 0 || country >= 3) return std::nullopt;
+    return Growth(int(Growth::ItyHrdStarLevel) + country);
+}
+
+int AchieveProgress::measure(const Config&, const Data& d, Growth type) {
+    switch (type) {
+        case Growth::FoodItems: {
+            int n = 0;
+            for (const PlayerData::Country& c : d.countries)
+                for (const PlayerData::Menu& m : c.menus)
+                    for (int s : m.stars) n += s == 3 ? 1 : 0;
+            return n;
+        }
+        case Growth::Foods: return countMenus(d, [](const PlayerData::Menu& m) { return m.cooklevel > 0; });
+        case Growth::FoodQuality: return countMenus(d, [](const PlayerData::Menu& m) { return m.cooklevel == 5; });
+        case Growth::Score: return d.score;
+        case Growth::Level: return d.playerLevel;
+        case Growth::Upgrade: {
+            int n = 0;
+            for (const PlayerData::Upgrade& u : d.upgrades) n = satAdd(n, u.level);
+            return n;
+        }
+        case Growth::HrdLevel: return countMenus(d, [](const PlayerData::Menu& m) { return m.score > 0; });
+        case Growth::ItyHrdLevel: return getHrdLevelCondition(d, 0);
+        case Growth::JpnHrdLevel: return getHrdLevelCondition(d, 1);
+        case Growth::FranceHrdLevel: return getHrdLevelCondition(d, 2);
+        case Growth::ItyHrdStarLevel: return getHrdStarLevelCondition(d, 0);
+        case Growth::JpnHrdStarLevel: return getHrdStarLevelCondition(d, 1);
+        case Growth::FranceHrdStarLevel: return getHrdStarLevelCondition(d, 2);
     }
-    if (type == "foods") return countMenus(d, [](const PlayerData::Menu& m) { return m.cooklevel > 0; });
-    if (type == "foodquality") return countMenus(d, [](const PlayerData::Menu& m) { return m.cooklevel == 5; });
-    if (type == "score") return d.score;
-    if (type == "level") return d.playerLevel;
-    if (type == "upgrade") {
-        int n = 0;
-        for (const PlayerData::Upgrade& u : d.upgrades) n = satAdd(n, u.level);
-        return n;
-    }
-    if (type == "hrdlevel") return countMenus(d, [](const PlayerData::Menu& m) { return m.score > 0; });
-    if (type == "ityhrdlevel") return getHrdLevelCondition(d, 0);
-    if (type == "jpnhrdlevel") return getHrdLevelCondition(d, 1);
-    if (type == "francehrdlevel") return getHrdLevelCondition(d, 2);
-    if (type == "ityhrdstarlevel") return getHrdStarLevelCondition(d, 0);
-    if (type == "jpnhrdstarlevel") return getHrdStarLevelCondition(d, 1);
-    if (type == "francehrdstarlevel") return getHrdStarLevelCondition(d, 2);
     return 0;
 }
 
-void AchieveProgress::updateGrowth(const Config& cfg, Data& d, std::string_view type) {
+void AchieveProgress::updateGrowth(const Config& cfg, Data& d, Growth type) {
     const int m = measure(cfg, d, type);
     const size_t n = std::min(cfg.achieves.size(), d.achieves.size());
     for (size_t k = 0; k < n; ++k) {
-        if (d.achieves[k].status == 0 && cfg.achieves[k].type == type && m >= cfg.achieves[k].condition)
+        if (d.achieves[k].status == 0 && growthOf(cfg.achieves[k].type) == type && m >= cfg.achieves[k].condition)
             d.achieves[k].status = 1;
     }
 }
@@ -97,26 +124,24 @@ void AchieveProgress::updatevegetable(const Config& cfg, Data& d, const PlayerDa
 }
 
 void AchieveProgress::afterLevelRun(const Config& cfg, Data& d, int country) {
-    static constexpr const char* kThreeStars[3] = {"ityhrdlevel", "jpnhrdlevel", "francehrdlevel"};
-    updateGrowth(cfg, d, "fooditems");
-    if (country >= 0 && country < 3) updateGrowth(cfg, d, kThreeStars[country]);
+    updateGrowth(cfg, d, Growth::FoodItems);
+    if (auto g = threeStarsOf(country)) updateGrowth(cfg, d, *g);
 }
 
 void AchieveProgress::afterCookingResult(const Config& cfg, Data& d, int country) {
-    static constexpr const char* kCooked[3] = {"ityhrdstarlevel", "jpnhrdstarlevel", "francehrdstarlevel"};
-    for (const char* t : {"score", "hrdlevel", "foods", "foodquality"}) updateGrowth(cfg, d, t);
-    if (country >= 0 && country < 3) updateGrowth(cfg, d, kCooked[country]);
+    for (Growth g : {Growth::Score, Growth::HrdLevel, Growth::Foods, Growth::FoodQuality}) updateGrowth(cfg, d, g);
+    if (auto g = cookedOf(country)) updateGrowth(cfg, d, *g);
 }
 
-void AchieveProgress::updateGrowth(std::string_view type) {
-    assert(Config::ins && PlayerData::data && "updateGrowth needs the published configuration and record");
-    updateGrowth(*Config::ins, *PlayerData::data, type);
+void AchieveProgress::updateGrowth(Growth type) {
+    assert(Config::ins && PlayerData::live_ && "updateGrowth needs the published configuration and record");
+    updateGrowth(*Config::ins, *PlayerData::live_, type);
 }
 
 void AchieveProgress::updatevegetable(int level) {
-    assert(Config::ins && PlayerData::data && PlayerData::mission &&
+    assert(Config::ins && PlayerData::live_ && PlayerData::liveMission_ &&
            "updatevegetable needs the published configuration, record and mission");
-    updatevegetable(*Config::ins, *PlayerData::data, *PlayerData::mission, level);
+    updatevegetable(*Config::ins, *PlayerData::live_, *PlayerData::liveMission_, level);
 }
 
 int AchieveProgress::receivedCount(const Data& d) {
@@ -162,6 +187,26 @@ void AchieveProgress::completeDishClaim(Data& d, int dish, int tier) {
 RewardItem AchieveProgress::dishReward(const Config& cfg) {
     return {cfg.propItems.size() > PlayerData::kMarrow ? cfg.propItems[PlayerData::kMarrow].sprite : Picture{},
             kDishMarrow};
+}
+
+bool AchieveProgress::beginGrowthClaim(int k) {
+    assert(PlayerData::live_);
+    return beginGrowthClaim(*PlayerData::live_, k);
+}
+
+void AchieveProgress::completeGrowthClaim(int k) {
+    assert(PlayerData::live_);
+    completeGrowthClaim(*PlayerData::live_, k);
+}
+
+bool AchieveProgress::beginDishClaim(int dish) {
+    assert(PlayerData::live_);
+    return beginDishClaim(*PlayerData::live_, dish);
+}
+
+void AchieveProgress::completeDishClaim(int dish, int tier) {
+    assert(PlayerData::live_);
+    completeDishClaim(*PlayerData::live_, dish, tier);
 }
 
 }  // namespace tarvo

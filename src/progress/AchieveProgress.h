@@ -9,6 +9,7 @@
 
 #include "progress/PlayerData.h"
 
+#include <optional>
 #include <string_view>
 
 namespace tarvo {
@@ -20,8 +21,32 @@ public:
     static constexpr int kGrowthGold = 200;  // paid by a claimed growth achievement
     static constexpr int kDishMarrow = 1;    // paid by a claimed dish tier
 
-    // The counter a growth type measures; 0 for an unknown type.
-    static int measure(const Config& cfg, const PlayerData::Data& d, std::string_view type);
+    // What a growth achievement counts (its `type` in the tables, named in the comments).
+    enum class Growth {
+        FoodItems,           // "fooditems": menu items with 3 stars
+        Foods,               // "foods": dishes cooked
+        FoodQuality,         // "foodquality": dishes cooked at level 5
+        Score,               // "score": the total cooking score
+        Level,               // "level": the player level
+        Upgrade,             // "upgrade": the cooker levels together
+        HrdLevel,            // "hrdlevel": dishes with a cooking score
+        ItyHrdLevel,         // "ityhrdlevel", "jpnhrdlevel", "francehrdlevel": the country's
+        JpnHrdLevel,         //   dishes whose every item has 3 stars
+        FranceHrdLevel,
+        ItyHrdStarLevel,     // "ityhrdstarlevel", "jpnhrdstarlevel", "francehrdstarlevel": the
+        JpnHrdStarLevel,     //   country's dishes with a cooking score
+        FranceHrdStarLevel,
+    };
+    static constexpr int kGrowthTypes = 13;
+    // The growth of a type text of the tables; nothing for a text no growth has.
+    static std::optional<Growth> growthOf(std::string_view type);
+    static const char* nameOf(Growth g);
+    // The all-3-star and the cooked-dish growth of country 0..2; nothing for another country.
+    static std::optional<Growth> threeStarsOf(int country);
+    static std::optional<Growth> cookedOf(int country);
+
+    // The counter a growth measures.
+    static int measure(const Config& cfg, const PlayerData::Data& d, Growth type);
     // Dishes of country i whose every menu item has 3 stars (an empty dish counts).
     static int getHrdLevelCondition(const PlayerData::Data& d, int i);
     // Dishes of country i with a cooking score above 0.
@@ -29,21 +54,20 @@ public:
 
     // Every achievement of `type` still in progress whose measure has reached its condition
     // becomes claimable. No reward, no save counter; a status is never lowered.
-    static void updateGrowth(const Config& cfg, PlayerData::Data& d, std::string_view type);
+    static void updateGrowth(const Config& cfg, PlayerData::Data& d, Growth type);
     // Records the tier a cooking result of cook level `level` (3..5) earns for the mission's dish.
     static void updatevegetable(const Config& cfg, PlayerData::Data& d, const PlayerData::MissionData& mission,
                                 int level);
 
-    // The types whose measures a finished level run can change (its stars are already written):
-    // "fooditems" and the country's all-3-star type ("ityhrdlevel", "jpnhrdlevel",
-    // "francehrdlevel"). And those a cooking result can change (its score and cook level already
-    // written): "score", "hrdlevel", "foods", "foodquality" and the country's cooked-dish type
-    // ("ityhrdstarlevel", ...).
+    // The growths a finished level run can change (its stars are already written): FoodItems and
+    // the country's all-3-star growth. And those a cooking result can change (its score and cook
+    // level already written): Score, HrdLevel, Foods, FoodQuality and the country's cooked-dish
+    // growth.
     static void afterLevelRun(const Config& cfg, PlayerData::Data& d, int country);
     static void afterCookingResult(const Config& cfg, PlayerData::Data& d, int country);
 
     // The same on the published handles (Config::ins, PlayerData::data, PlayerData::mission).
-    static void updateGrowth(std::string_view type);
+    static void updateGrowth(Growth type);
     static void updatevegetable(int level);
 
     // Growth achievements received so far (status 2); the star rating's step allowance is this / 5.
@@ -61,6 +85,12 @@ public:
     static bool beginDishClaim(PlayerData::Data& d, int dish);
     static void completeDishClaim(PlayerData::Data& d, int dish, int tier);
     static RewardItem dishReward(const Config& cfg);
+
+    // The claims on the game's record (the one PlayerData::data shows).
+    static bool beginGrowthClaim(int k);
+    static void completeGrowthClaim(int k);
+    static bool beginDishClaim(int dish);
+    static void completeDishClaim(int dish, int tier);
 };
 
 }  // namespace tarvo

@@ -1,8 +1,11 @@
 #include "progress/CookingProgress.h"
 
 #include "platform/Log.h"
+#include "platform/Random.h"
+#include "progress/AchieveProgress.h"
 #include "progress/Config.h"
-#include "progress/Progress.h"
+#include "progress/Saturating.h"
+#include <cassert>
 
 #include <algorithm>
 #include <string>
@@ -72,7 +75,7 @@ void CookingProgress::addProp(PlayerData::Data& d, int item, int n) {
         Log::error("CookingProgress: the record has no prop item " + std::to_string(item));
         return;
     }
-    d.props[item].number = Progress::addCount(d.props[item].number, n);
+    addCount(d.props[item].number, n);
 }
 
 int CookingProgress::propCount(const PlayerData::Data& d, int item) {
@@ -83,19 +86,90 @@ bool CookingProgress::recordBest(PlayerData::Data& d, int c, int m, int w, int l
     auto* menu = dish(d, c, m, "CookingProgress::recordBest");
     if (!menu || !(menu->score < w)) return false;
     menu->cooklevel = level;
-    d.score = Progress::addCount(d.score, w - menu->score);
+    d.score = satAdd(d.score, int64_t(w) - menu->score);
     menu->score = w;
-    d.saveNum = Progress::addCount(d.saveNum, 1);
+    d.saveNum = satAdd(d.saveNum, 1);
     return true;
 }
 
-void CookingProgress::unlockAfterCooking(const Config& cfg, PlayerData::Data& d, int c, int m) {
+void CookingProgress::unlockAfterCooking(const Config& cfg, PlayerData::Data& d, int c, int m,
+                                         std::vector<std::pair<int, int>>* unlocked) {
     if (c < 0 || c >= int(cfg.countries.size()) || c >= int(d.countries.size())) return;
-    if (m + 1 < int(cfg.countries[c].foods.size()) && m + 1 < int(d.countries[c].menus.size()))
-        d.countries[c].menus[m + 1].locked = false;
+    auto open = [&](int country, int menu) {
+        auto& locked = d.countries[country].menus[menu].locked;
+        if (locked && unlocked) unlocked->emplace_back(country, menu);
+        locked = false;
+    };
+    if (m + 1 < int(cfg.countries[c].foods.size()) && m + 1 < int(d.countries[c].menus.size())) open(c, m + 1);
     if (m == 5 && c + 1 < int(cfg.countries.size()) && c + 1 < int(d.countries.size()) &&
         !d.countries[c + 1].menus.empty())
-        d.countries[c + 1].menus[0].locked = false;
+        open(c + 1, 0);
+}
+
+std::optional<CookOutcome> CookingProgress::finish(const Config& cfg, PlayerData::Data& d,
+                                                   const PlayerData::MissionData& mission, const CookRun& run,
+                                                   Random& random) {
+    const int c = mission.country, m = mission.menu;
+    PlayerData::Menu* menu = dish(d, c, m, "CookingProgress::finish");
+    if (!menu) return std::nullopt;
+    if (c >= int(cfg.countries.size()) || m >= int(cfg.countries[c].foods.size())) {
+        Log::error("CookingProgress::finish: the tables have no dish " + at(c, m));
+        return std::nullopt;
+    }
+    const CfgFood& food = cfg.countries[c].foods[m];
+    CookOutcome out;
+
+    // Rewards: random props from the pantry, gold from the register.
+    out.awards.resize(5);
+    for (int draw = upgradeEffect(cfg, d, 0); draw > 0; --draw) {
+        int k = random.range(0, 4);
+        addProp(d, k, 1);
+        if (k < int(cfg.propItems.size())) out.awards[k].img = cfg.propItems[k].sprite;
+        out.awards[k].num += 1;
+    }
+    const int gold = upgradeEffect(cfg, d, 1);
+    addCount(d.gold, gold);
+    out.awards[4] = {cfg.gold, gold};
+
+    CookInput in;
+    in.stars.assign(menu->stars.begin(), menu->stars.end());
+    in.fresh.assign(menu->fresh.begin(), menu->fresh.end());
+    for (int i = 0; i < 3; ++i) in.targets[i] = i < int(food.factors.size()) ? food.factors[i] : 1;
+    in.levels = run.levels;
+    in.marrow = run.marrow;
+    in.starBonus = upgradeEffect(cfg, d, 2);
+    in.freshBonus = upgradeEffect(cfg, d, 3);
+    in.levelBonus = levelBonus(cfg, d);
+    out.score = CookScore::compute(in);
+    const int w = out.score.score, cookLevel = out.score.cookLevel;
+
+    out.firstCooking = menu->score == 0;
+    const float draw = random.rangeF(0.f, 1.f);  // drawn whatever the score
+    out.refreshCardAward = w >= 120 && draw < 0.2f;
+    out.upgradeCardGift = !out.refreshCardAward && c == 0 && m == 1 && out.firstCooking;
+
+    if (cookLevel >= 3) {
+        AchieveProgress::updatevegetable(cfg, d, mission, cookLevel);
+        out.dishTier = cookLevel == 5 ? 2 : 1;
+    }
+    out.newBest = recordBest(d, c, m, w, cookLevel);
+    unlockAfterCooking(cfg, d, c, m, &out.unlocked);
+    std::vector<int> before;
+    for (const auto& a : d.achieves) before.push_back(a.status);
+    AchieveProgress::afterCookingResult(cfg, d, c);
+    for (size_t k = 0; k < d.achieves.size() && k < before.size(); ++k)
+        if (before[k] == 0 && d.achieves[k].status == 1) out.achievesReached.push_back(int(k));
+
+    for (size_t j = 0; j < food.items.size(); ++j)
+        out.rows.push_back({food.items[j], j < menu->fresh.size() ? menu->fresh[j] : 0,
+                            j < menu->stars.size() ? menu->stars[j] : 0});
+    consumeFreshness(d, c, m);
+    return out;
+}
+
+std::optional<CookOutcome> CookingProgress::finish(const Config& cfg, const CookRun& run, Random& random) {
+    assert(PlayerData::live_ && PlayerData::liveMission_ && "the cooking result needs the game's record");
+    return finish(cfg, *PlayerData::live_, *PlayerData::liveMission_, run, random);
 }
 
 void CookingProgress::consumeFreshness(PlayerData::Data& d, int c, int m) {
@@ -132,7 +206,7 @@ CookingProgress::Buy CookingProgress::buyUpgrade(const Config& cfg, PlayerData::
         d.gold -= price.needgold;
     }
     d.upgrades[k].level = next;
-    d.saveNum = Progress::addCount(d.saveNum, 1);
+    d.saveNum = satAdd(d.saveNum, 1);
     return Buy::Done;
 }
 
@@ -142,7 +216,19 @@ void CookingProgress::finishStory(PlayerData::Data& d, int idx) {
         return;
     }
     d.plot[idx] = true;
-    d.saveNum = Progress::addCount(d.saveNum, 1);
+    d.saveNum = satAdd(d.saveNum, 1);
+}
+
+PlayerData::Data& CookingProgress::live() {
+    assert(PlayerData::live_ && "CookingProgress needs the game's record");
+    return *PlayerData::live_;
+}
+
+void CookingProgress::addProp(int item, int n) { addProp(live(), item, n); }
+std::vector<int> CookingProgress::rainStep(int c, int m) { return rainStep(live(), c, m); }
+void CookingProgress::finishStory(int idx) { finishStory(live(), idx); }
+CookingProgress::Buy CookingProgress::buyUpgrade(const Config& cfg, int k, bool withCard) {
+    return buyUpgrade(cfg, live(), k, withCard);
 }
 
 }  // namespace tarvo

@@ -13,25 +13,45 @@
 namespace tarvo {
 
 PlayerData* PlayerData::ins = nullptr;
-PlayerData::Data* PlayerData::data = nullptr;
-PlayerData::MissionData* PlayerData::mission = nullptr;
-PlayerData::MissionData* PlayerData::missionCopy = nullptr;
+PlayerData::Data* PlayerData::live_ = nullptr;
+PlayerData::MissionData* PlayerData::liveMission_ = nullptr;
+PlayerData::MissionData* PlayerData::liveMissionCopy_ = nullptr;
+const PlayerData::Data* const& PlayerData::data = PlayerData::live_;
+const PlayerData::MissionData* const& PlayerData::mission = PlayerData::liveMission_;
+const PlayerData::MissionData* const& PlayerData::missionCopy = PlayerData::liveMissionCopy_;
 
 PlayerData::PlayerData(const Config& config, PrefsStore& prefs, Clock& clock)
     : config_(config), prefs_(prefs), clock_(clock) {
     ins = this;
-    data = &record_;
-    mission = &mission_;
-    missionCopy = &missionCopy_;
+    live_ = &record_;
+    liveMission_ = &mission_;
+    liveMissionCopy_ = &missionCopy_;
 }
 
 PlayerData::~PlayerData() {
     if (ins == this) {
         ins = nullptr;
-        data = nullptr;
-        mission = nullptr;
-        missionCopy = nullptr;
+        live_ = nullptr;
+        liveMission_ = nullptr;
+        liveMissionCopy_ = nullptr;
     }
+}
+
+PlayerData::RecordScope::RecordScope(Data& record)
+    : data_(live_), mission_(liveMission_), missionCopy_(liveMissionCopy_) {
+    live_ = &record;
+}
+
+PlayerData::RecordScope::RecordScope(Data& record, MissionData& mission, MissionData& missionCopy)
+    : RecordScope(record) {
+    liveMission_ = &mission;
+    liveMissionCopy_ = &missionCopy;
+}
+
+PlayerData::RecordScope::~RecordScope() {
+    live_ = data_;
+    liveMission_ = mission_;
+    liveMissionCopy_ = missionCopy_;
 }
 
 bool PlayerData::isOneDay(LocalTime t1, LocalTime t2) {
@@ -161,7 +181,7 @@ void PlayerData::shapeToConfig() {
 }
 
 void PlayerData::CorrectionCounts() {
-    Data& d = *data;
+    Data& d = *live_;
     auto count = [](int& v, const std::string& name) {
         if (v >= 0) return;
         Log::warn("PlayerData: " + name + " is " + std::to_string(v) + " in the stored record; counted as 0");
@@ -186,7 +206,7 @@ void PlayerData::CorrectionCounts() {
 }
 
 void PlayerData::CorrectionGrowthAchieve() {
-    Data& d = *data;
+    Data& d = *live_;
     NullableList<PlayerAchieve> fresh;
     for (const achieve& a : config_.achieves) {
         PlayerAchieve p{a.id, 0};
@@ -198,13 +218,14 @@ void PlayerData::CorrectionGrowthAchieve() {
         fresh.push_back(p);
     }
     d.achieves = std::move(fresh);
-    for (const char* type : {"foods", "fooditems", "foodquality", "score", "hrdlevel", "ityhrdlevel", "jpnhrdlevel",
-                             "francehrdlevel", "ityhrdstarlevel", "jpnhrdstarlevel", "francehrdstarlevel"})
+    using G = AchieveProgress::Growth;
+    for (G type : {G::Foods, G::FoodItems, G::FoodQuality, G::Score, G::HrdLevel, G::ItyHrdLevel, G::JpnHrdLevel,
+                   G::FranceHrdLevel, G::ItyHrdStarLevel, G::JpnHrdStarLevel, G::FranceHrdStarLevel})
         AchieveProgress::updateGrowth(config_, d, type);
 }
 
 void PlayerData::CorrectionVegetableAchieve() {
-    Data& d = *data;
+    Data& d = *live_;
     NullableList<DishAchieve> fresh;
     for (const CfgCountry& c : config_.countries)
         for (const CfgFood& f : c.foods) {
@@ -220,7 +241,7 @@ void PlayerData::CorrectionVegetableAchieve() {
 }
 
 void PlayerData::CorrectionPropData() {
-    Data& d = *data;
+    Data& d = *live_;
     NullableList<Prop> fresh;
     for (size_t i = 0; i < config_.propItems.size(); ++i) {
         Prop p{static_cast<int>(i), 0, false};
@@ -238,7 +259,7 @@ void PlayerData::CorrectionPropData() {
 }
 
 void PlayerData::CorrectionUpgradeData() {
-    Data& d = *data;
+    Data& d = *live_;
     NullableList<Upgrade> fresh;
     for (size_t i = 0; i < config_.cookerUpgrade.size(); ++i) {
         Upgrade u{static_cast<int>(i), 0};
@@ -247,14 +268,14 @@ void PlayerData::CorrectionUpgradeData() {
         fresh.push_back(u);
     }
     d.upgrades = std::move(fresh);
-    AchieveProgress::updateGrowth(config_, d, "upgrade");
+    AchieveProgress::updateGrowth(config_, d, AchieveProgress::Growth::Upgrade);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Refresh cards
 
 void PlayerData::refreshCardCatchUp() {
-    Data& d = *data;
+    Data& d = *live_;
     if (!d.propStoreTime || d.propStoreTime->empty() || d.props.size() <= kRefreshCard) return;
     const auto stamp = parseDateTime(*d.propStoreTime);
     if (!stamp) {
@@ -270,7 +291,7 @@ void PlayerData::refreshCardCatchUp() {
 }
 
 void PlayerData::propStoreStep() {
-    Data& d = *data;
+    Data& d = *live_;
     if (d.props.size() <= kRefreshCard) return;
     int& cards = d.props[kRefreshCard].number;
     const LocalTime now = clock_.now();
@@ -324,7 +345,7 @@ void PlayerData::update(double dt) {
 
 bool PlayerData::save() {
     if (deviceSaveBlocked_) return false;
-    const bool ok = prefs_.set(kSaveKey, toText(*data));
+    const bool ok = prefs_.set(kSaveKey, toText(*live_));
     // The player hears once when saving stops working, and again only after it worked meanwhile.
     if (!ok && !saveFailureTold_) {
         Log::error("PlayerData: the record cannot be saved on this device");
@@ -349,7 +370,7 @@ void PlayerData::tell(std::string text) {
 }
 
 bool PlayerData::savePlayerData() {
-    Data& d = *data;
+    Data& d = *live_;
     if (d.svrSaveNum >= d.saveNum) return false;
     if (!gameSvr) return false;
     Log::info("StartsavePlayerData");
@@ -358,11 +379,11 @@ bool PlayerData::savePlayerData() {
 }
 
 void PlayerData::uploadConfirmed(int curSaveNum) {
-    if (data) data->svrSaveNum = curSaveNum;
+    if (live_) live_->svrSaveNum = curSaveNum;
 }
 
 bool PlayerData::syncWithServer(const std::optional<Data>& server) {
-    Data& d = *data;
+    Data& d = *live_;
     if (server && server->saveNum > d.saveNum) {
         Log::info("PlayerData: the server's record is newer (saveNum " + std::to_string(server->saveNum) + " > " +
                   std::to_string(d.saveNum) + "); adopted");
@@ -379,7 +400,7 @@ bool PlayerData::syncWithServer(const std::optional<Data>& server) {
 // Player level and gifts
 
 void PlayerData::UpdateLevel() {
-    Data& d = *data;
+    Data& d = *live_;
     const auto& levels = config_.playerLevels;
     const int count = static_cast<int>(levels.size());
     assert(count >= 1 && "the player level table is empty");
@@ -411,12 +432,12 @@ void PlayerData::UpdateLevel() {
     items[4] = {config_.gold, goldGain};
     levelUpAni(items);
     getAni(items);
-    AchieveProgress::updateGrowth(config_, d, "level");
+    AchieveProgress::updateGrowth(config_, d, AchieveProgress::Growth::Level);
     if (gradeReporter) gradeReporter->updateGrade();
 }
 
 void PlayerData::propGift(int num, bool ani) {
-    Data& d = *data;
+    Data& d = *live_;
     if (num > 0 && d.props.size() > kIce) {
         addCount(d.props[kSugar].number, int64_t(num) * 1);
         addCount(d.props[kSalt].number, int64_t(num) * 1);

@@ -4,6 +4,10 @@
 // cloud. Code reaches the record through PlayerData::data every time and keeps no reference into
 // it: the start-up sync may replace the whole record with the server's copy.
 //
+// PlayerData::data (and the mission handles) are read-only views: the record changes only through
+// the operations of progress/ (Progress, CookingProgress, AchieveProgress, CampaignProgress,
+// SignGifts), the friends below that reach the writable record.
+//
 // The owner loads the record once (init), reshapes it to the configuration and repairs the lists
 // that depend on it, then keeps the device copy (every second) and the server copy (every five
 // minutes, when the save counter says so) in step. It also runs the player level, the prop gifts
@@ -263,11 +267,28 @@ public:
     static constexpr const char* kSaveKey = "gdata";
     static constexpr int kMaxRegeneratedCards = 5;
 
-    // The handles: set while an owner lives (the root object builds one), null otherwise.
+    // The handles: set while an owner lives (the root object builds one), null otherwise. The
+    // record and the missions are read through them; a write through them does not compile.
     static PlayerData* ins;
-    static Data* data;
-    static MissionData* mission;
-    static MissionData* missionCopy;
+    static const Data* const& data;
+    static const MissionData* const& mission;
+    static const MissionData* const& missionCopy;
+
+    // Points the handles at a record and missions of the caller for the scope's lifetime (a test,
+    // or a tool without an owner); the handles before come back when it ends.
+    class RecordScope {
+    public:
+        explicit RecordScope(Data& record);
+        RecordScope(Data& record, MissionData& mission, MissionData& missionCopy);
+        ~RecordScope();
+        RecordScope(const RecordScope&) = delete;
+        RecordScope& operator=(const RecordScope&) = delete;
+
+    private:
+        Data* data_;
+        MissionData* mission_;
+        MissionData* missionCopy_;
+    };
 
     PlayerData(const Config& config, PrefsStore& prefs, Clock& clock);
     ~PlayerData();
@@ -339,6 +360,17 @@ public:
     const Config& config() const { return config_; }
 
 private:
+    // The writable record behind the handles, for the operations of progress/ alone.
+    static Data* live_;
+    static MissionData* liveMission_;
+    static MissionData* liveMissionCopy_;
+    friend class Progress;
+    friend class CookingProgress;
+    friend class AchieveProgress;
+    friend class CampaignProgress;
+    friend class SignGifts;
+    friend struct RecordEdit;  // tests arrange the record through it (tests/progress/RecordEdit.h)
+
     // Shapes the record to the configuration (guide and story flags, countries, dishes and items)
     // and runs the corrections; the values that fit are kept.
     void shapeToConfig();

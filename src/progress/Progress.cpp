@@ -16,12 +16,6 @@ Progress::~Progress() {
     if (ins == this) ins = nullptr;
 }
 
-int Progress::addCount(int a, int b) {
-    if (b > 0 && a > INT_MAX - b) return INT_MAX;
-    if (b < 0 && a < INT_MIN - b) return INT_MIN;
-    return a + b;
-}
-
 // --- The current level ---
 
 int Progress::Level::stars() const {
@@ -34,7 +28,7 @@ int Progress::Level::fresh() const {
     return record->fresh[size_t(item)];
 }
 
-int* Progress::Level::attemptsUsed() const {
+const int* Progress::Level::attemptsUsed() const {
     if (!record || item < 0 || size_t(item) >= record->gamePlayed.size()) return nullptr;
     return &record->gamePlayed[size_t(item)];
 }
@@ -45,7 +39,7 @@ bool Progress::Level::itemRecorded() const {
 
 Progress::Level Progress::current() const {
     Level l;
-    const auto* m = PlayerData::mission;
+    const auto* m = PlayerData::liveMission_;
     if (!m) return l;
     l.country = m->country;
     l.menu = m->menu;
@@ -58,7 +52,7 @@ Progress::Level Progress::current() const {
             if (l.item >= 0 && size_t(l.item) < l.dish->items.size()) l.foodItem = l.dish->items[size_t(l.item)];
         }
     }
-    if (auto* d = PlayerData::data; d && l.country >= 0 && size_t(l.country) < d->countries.size()) {
+    if (auto* d = PlayerData::live_; d && l.country >= 0 && size_t(l.country) < d->countries.size()) {
         auto& menus = d->countries[size_t(l.country)].menus;
         if (l.menu >= 0 && size_t(l.menu) < menus.size()) l.record = &menus[size_t(l.menu)];
     }
@@ -75,7 +69,7 @@ bool Progress::dishPassed(const PlayerData::Menu& menu) {
 
 bool Progress::dishPlayable(int country, int menu) const {
     if (menu == 0) return true;
-    const auto* d = PlayerData::data;
+    const auto* d = PlayerData::live_;
     if (!d || country < 0 || size_t(country) >= d->countries.size()) return false;
     const auto& menus = d->countries[size_t(country)].menus;
     if (menu - 1 < 0 || size_t(menu - 1) >= menus.size()) return false;
@@ -83,7 +77,7 @@ bool Progress::dishPlayable(int country, int menu) const {
 }
 
 bool Progress::countryCompleted(int country) const {
-    const auto* d = PlayerData::data;
+    const auto* d = PlayerData::live_;
     if (!d || country < 0 || size_t(country) >= config_.countries.size()) return true;
     int upTo = std::min(int(config_.countries[size_t(country)].foods.size()), 5);
     if (size_t(country) >= d->countries.size()) return upTo == 0;
@@ -96,7 +90,7 @@ bool Progress::countryCompleted(int country) const {
 bool Progress::dishOpenOnCountryScreen(int country, int menu) const {
     if (country >= 1 && !countryCompleted(country - 1)) return false;
     if (menu < 1) return true;
-    const auto* d = PlayerData::data;
+    const auto* d = PlayerData::live_;
     if (!d || country < 0 || size_t(country) >= d->countries.size()) return false;
     const auto& menus = d->countries[size_t(country)].menus;
     if (size_t(menu - 1) >= menus.size()) return false;
@@ -105,14 +99,14 @@ bool Progress::dishOpenOnCountryScreen(int country, int menu) const {
 }
 
 void Progress::setDishLocked(int country, int menu, bool locked) {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d || country < 0 || size_t(country) >= d->countries.size()) return;
     auto& menus = d->countries[size_t(country)].menus;
     if (menu >= 0 && size_t(menu) < menus.size()) menus[size_t(menu)].locked = locked;
 }
 
 int Progress::starsOf(int country, int menu, int item) const {
-    const auto* d = PlayerData::data;
+    const auto* d = PlayerData::live_;
     if (!d || country < 0 || size_t(country) >= d->countries.size()) return 0;
     const auto& menus = d->countries[size_t(country)].menus;
     if (menu < 0 || size_t(menu) >= menus.size()) return 0;
@@ -123,68 +117,68 @@ int Progress::starsOf(int country, int menu, int item) const {
 
 // --- Operations ---
 
-int Progress::gold() const { return PlayerData::data ? PlayerData::data->gold : 0; }
+int Progress::gold() const { return PlayerData::live_ ? PlayerData::live_->gold : 0; }
 
 void Progress::addGold(int amount) {
-    if (auto* d = PlayerData::data) d->gold = addCount(d->gold, amount);
+    if (auto* d = PlayerData::live_) addCount(d->gold, amount);
 }
 
 bool Progress::spendGold(int amount) {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d || amount < 0 || d->gold < amount) return false;
     d->gold -= amount;
     return true;
 }
 
-int Progress::tips() const { return PlayerData::data ? PlayerData::data->tips : 0; }
+int Progress::tips() const { return PlayerData::live_ ? PlayerData::live_->tips : 0; }
 
 void Progress::addTips(int n) {
-    if (auto* d = PlayerData::data) d->tips = addCount(d->tips, n);
+    if (auto* d = PlayerData::live_) addCount(d->tips, n);
 }
 
 bool Progress::spendTip() {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d || d->tips <= 0) return false;
     d->tips -= 1;
     return true;
 }
 
 int Progress::propCount(int item) const {
-    const auto* d = PlayerData::data;
+    const auto* d = PlayerData::live_;
     if (!d || item < 0 || size_t(item) >= d->props.size()) return 0;
     return d->props[size_t(item)].number;
 }
 
 void Progress::addProps(int item, int n) {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d || item < 0 || size_t(item) >= d->props.size()) return;
     auto& number = d->props[size_t(item)].number;
-    number = addCount(number, n);
+    addCount(number, n);
 }
 
 bool Progress::useProp(int item) {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d || item < 0 || size_t(item) >= d->props.size() || d->props[size_t(item)].number <= 0) return false;
     d->props[size_t(item)].number -= 1;
     return true;
 }
 
 void Progress::collectProp(int item) {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d) return;
     addProps(item, 1);
     d->saveNum = satAdd(d->saveNum, 1);
 }
 
 bool Progress::unlockProp(int item) {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d || item < 0 || size_t(item) >= d->props.size() || d->props[size_t(item)].unlock) return false;
     d->props[size_t(item)].unlock = true;
     return true;
 }
 
 bool Progress::endPlayTutorial() {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d || d->guide.empty() || d->guide[0]) return false;
     d->guide[0] = true;
     d->saveNum = satAdd(d->saveNum, 1);
@@ -198,20 +192,21 @@ bool Progress::storeItemResult(int stars, int fresh) {
                    std::to_string(l.menu) + "/" + std::to_string(l.item));
         return false;
     }
-    int& old = l.record->stars[size_t(l.item)];
+    auto& entry = *writableDish(l);
+    int& old = entry.stars[size_t(l.item)];
     Log::debug("oldstar=" + std::to_string(old));
     Log::debug("star=" + std::to_string(stars));
     // The stars are written before the achievements look at them, so a goal this run reaches is
     // claimable at once.
     const bool firstThree = stars == 3 && old != 3;
     old = std::max(old, stars);
-    l.record->fresh[size_t(l.item)] = fresh;
-    if (firstThree && PlayerData::data) AchieveProgress::afterLevelRun(config_, *PlayerData::data, l.country);
+    entry.fresh[size_t(l.item)] = fresh;
+    if (firstThree && PlayerData::live_) AchieveProgress::afterLevelRun(config_, *PlayerData::live_, l.country);
     return true;
 }
 
 void Progress::storeStarAndCrown() {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d) return;
     int sum = 0, crowns = 0;
     for (const auto& c : d->countries) {
@@ -231,44 +226,44 @@ void Progress::storeStarAndCrown() {
 }
 
 void Progress::giveTutorialSalt() {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d) return;
     if (d->props.size() > PlayerData::kSalt) d->props[PlayerData::kSalt].number = 1;
     d->saveNum = satAdd(d->saveNum, 1);
 }
 
 void Progress::setName(const std::string& name) {
-    if (auto* d = PlayerData::data) d->name = name;
+    if (auto* d = PlayerData::live_) d->name = name;
 }
 
 void Progress::setName(const std::string& name, int gender) {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d) return;
     d->name = name;
     d->gender = gender;
 }
 
 void Progress::setCampaignActive(bool active) {
-    if (auto* d = PlayerData::data) d->active = active;
+    if (auto* d = PlayerData::live_) d->active = active;
 }
 
 void Progress::countGoldPurchase() {
-    if (auto* d = PlayerData::data) d->goldPurchase = addCount(d->goldPurchase, 1);
+    if (auto* d = PlayerData::live_) addCount(d->goldPurchase, 1);
 }
 
 bool Progress::fetchDishGift() {
-    PlayerData::Menu* dish = current().record;
+    PlayerData::Menu* dish = writableDish(current());
     if (!dish || dish->giftFetched) return false;
     dish->giftFetched = true;
     return true;
 }
 
 void Progress::setGuide(size_t index) {
-    if (auto* d = PlayerData::data; d && index < d->guide.size()) d->guide[index] = true;
+    if (auto* d = PlayerData::live_; d && index < d->guide.size()) d->guide[index] = true;
 }
 
 void Progress::selectLevel(int country, int menu, int item) {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d) return;
     d->preSelCountry = country;
     d->preSelMenu = menu;
@@ -276,42 +271,42 @@ void Progress::selectLevel(int country, int menu, int item) {
 }
 
 void Progress::chooseCountry(int country) {
-    if (PlayerData::mission) PlayerData::mission->country = country;
+    if (PlayerData::liveMission_) PlayerData::liveMission_->country = country;
 }
 
 void Progress::chooseDish(int country, int menu) {
-    if (!PlayerData::mission) return;
-    PlayerData::mission->country = country;
-    PlayerData::mission->menu = menu;
+    if (!PlayerData::liveMission_) return;
+    PlayerData::liveMission_->country = country;
+    PlayerData::liveMission_->menu = menu;
 }
 
 void Progress::chooseDish(int menu) {
-    if (PlayerData::mission) PlayerData::mission->menu = menu;
+    if (PlayerData::liveMission_) PlayerData::liveMission_->menu = menu;
 }
 
 void Progress::chooseLevel(int country, int menu, int item) {
-    if (!PlayerData::mission) return;
+    if (!PlayerData::liveMission_) return;
     chooseDish(country, menu);
-    PlayerData::mission->menuItem = item;
+    PlayerData::liveMission_->menuItem = item;
 }
 
 void Progress::chooseSelectedDish() {
-    if (PlayerData::data) chooseDish(PlayerData::data->preSelCountry, PlayerData::data->preSelMenu);
+    if (PlayerData::live_) chooseDish(PlayerData::live_->preSelCountry, PlayerData::live_->preSelMenu);
 }
 
 void Progress::resetSteps() {
-    if (PlayerData::mission) PlayerData::mission->curStep = 0;
+    if (PlayerData::liveMission_) PlayerData::liveMission_->curStep = 0;
 }
 
 void Progress::setSignGifts(const std::vector<PlayerData::gift>& gifts) {
-    if (PlayerData::data) PlayerData::data->gifts = gifts;
+    if (PlayerData::live_) PlayerData::live_->gifts = gifts;
 }
 
 void Progress::restoreSelectionAfterCampaign() {
-    auto* d = PlayerData::data;
+    auto* d = PlayerData::live_;
     if (!d) return;
-    if (PlayerData::mission && PlayerData::missionCopy) {
-        restoreSelection(*d, *PlayerData::mission, *PlayerData::missionCopy);
+    if (PlayerData::liveMission_ && PlayerData::liveMissionCopy_) {
+        restoreSelection(*d, *PlayerData::liveMission_, *PlayerData::liveMissionCopy_);
         return;
     }
     d->preSelCountry = d->preSelCountryCopy;
@@ -330,15 +325,66 @@ void Progress::restoreSelection(PlayerData::Data& d, PlayerData::MissionData& mi
 }
 
 void Progress::setMusicOn(bool on) {
-    if (auto* d = PlayerData::data) d->musicOn = on;
+    if (auto* d = PlayerData::live_) d->musicOn = on;
 }
 
 void Progress::setEffectOn(bool on) {
-    if (auto* d = PlayerData::data) d->effectOn = on;
+    if (auto* d = PlayerData::live_) d->effectOn = on;
 }
 
 void Progress::setShakeOn(bool on) {
-    if (auto* d = PlayerData::data) d->shakeOn = on;
+    if (auto* d = PlayerData::live_) d->shakeOn = on;
+}
+
+void Progress::startLevel(int country, int menu, int item, int level) {
+    auto* m = PlayerData::liveMission_;
+    if (!m) return;
+    m->curStep = 0;
+    m->country = country;
+    m->menu = menu;
+    m->menuItem = item;
+    selectLevel(country, menu, item);
+    m->level = level;
+}
+
+void Progress::setBestStep(int best) {
+    if (auto* m = PlayerData::liveMission_) m->bestStep = best;
+}
+
+void Progress::setSteps(int steps) {
+    if (auto* m = PlayerData::liveMission_) m->curStep = std::max(0, steps);
+}
+
+void Progress::addSteps(int delta) {
+    if (auto* m = PlayerData::liveMission_) addCount(m->curStep, delta);
+}
+
+void Progress::chooseNextDish() {
+    if (auto* m = PlayerData::liveMission_) {
+        m->menu += 1;
+        m->menuItem = 0;
+    }
+}
+
+bool Progress::spendAttempt(int limit) {
+    const Level l = current();
+    const int* used = l.attemptsUsed();
+    if (!used || *used >= limit) return false;
+    int& count = writableDish(l)->gamePlayed[size_t(l.item)];
+    count = satAdd(count, 1);
+    return true;
+}
+
+void Progress::giveBackAttempt() {
+    const Level l = current();
+    if (!l.attemptsUsed()) return;
+    int& count = writableDish(l)->gamePlayed[size_t(l.item)];
+    count = satAdd(count, -1);
+}
+
+PlayerData::Menu* Progress::writableDish(const Level& l) {
+    if (!l.record) return nullptr;
+    return &PlayerData::live_->countries[size_t(l.country)].menus[size_t(l.menu)];
 }
 
 }  // namespace tarvo

@@ -36,12 +36,12 @@ public:
         int country = 0, menu = 0, item = 0;
         const CfgFood* dish = nullptr;       // the dish in the tables
         int foodItem = -1;                   // the item's food-item picture index in the tables
-        PlayerData::Menu* record = nullptr;  // the dish's entry in the save record
+        const PlayerData::Menu* record = nullptr;  // the dish's entry in the save record
 
         // The item's entries in the record, or 0 / null when the record has none.
         int stars() const;
         int fresh() const;
-        int* attemptsUsed() const;
+        const int* attemptsUsed() const;
         // Whether the record holds stars and freshness for the item.
         bool itemRecorded() const;
     };
@@ -130,10 +130,27 @@ public:
     void setEffectOn(bool on);
     void setShakeOn(bool on);
 
-    // a + b, held at INT_MAX (and at INT_MIN for negative b) instead of wrapping.
-    static int addCount(int a, int b);
+    // --- The level being played (PlayerData::mission; not saved) ---
+    // A level of the tables starts: the mission takes its indices, its level number and a step
+    // count of 0, and the level becomes the one selected last.
+    void startLevel(int country, int menu, int item, int level);
+    // The level's best step count, as its line in the level file gives it.
+    void setBestStep(int best);
+    // The running attempt's step count: set (a restored history entry, the start) or changed by
+    // `delta` (a move, a prop); it never falls below 0.
+    void setSteps(int steps);
+    void addSteps(int delta);
+    // The mission moves on to the first item of the next dish.
+    void chooseNextDish();
+    // One of today's attempts at the current item is used; false (nothing changes) when the
+    // record has no counter for it or `limit` attempts were used.
+    bool spendAttempt(int limit);
+    // A campaign run of the current item gives its attempt back.
+    void giveBackAttempt();
 
 private:
+    // The record's entry of the level's dish, writable (null when the record has none).
+    static PlayerData::Menu* writableDish(const Level& l);
     const Config& config_;
 };
 

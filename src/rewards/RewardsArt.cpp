@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace tarvo {
 
@@ -22,6 +23,7 @@ struct Metal {
 constexpr Metal kBronze{Color::rgb(0xE8B88A), Color::rgb(0xB07845), Color::rgb(0x7A4A22)};
 constexpr Metal kSilver{Color::rgb(0xF2F4F6), Color::rgb(0xB9C2CB), Color::rgb(0x7D8894)};
 constexpr Metal kGold{Color::rgb(0xFFE9A0), Color::rgb(0xF2B93B), Color::rgb(0xB07A12)};
+constexpr Metal kPewter{Color::rgb(0xF4F0EA), Color::rgb(0xE3DCD2), Color::rgb(0xC4BAAD)};
 
 void rowBg(Canvas& c, Rect r, Color fill, Color border) {
     float rad = std::min(r.size.x, r.size.y) * 0.22f;
@@ -30,26 +32,33 @@ void rowBg(Canvas& c, Rect r, Color fill, Color border) {
     c.strokeRoundRect(r, rad, 0.04f, border);
 }
 
+std::vector<Vec2> starPoints(Vec2 c, float outer, float inner) {
+    std::vector<Vec2> pts;
+    for (int k = 0; k < 10; ++k) {
+        float a = float(M_PI) / 2 + float(k) * float(M_PI) / 5;
+        float rad = (k % 2) ? inner : outer;
+        pts.push_back({c.x + rad * std::cos(a), c.y + rad * std::sin(a)});
+    }
+    return pts;
+}
+
+// A medal on its ribbon. A medal not yet won is the same medal in pale pewter, without its shine.
 void medal(Canvas& c, Rect r, const Metal& m, bool empty) {
     float s = std::min(r.size.x, r.size.y) / 2;
     Vec2 o = r.center + Vec2{0, -s * 0.15f};
-    if (empty) {
-        c.strokeCircle(r.center, s * 0.7f, s * 0.09f, Theme::disabled);
-        c.text("?", r.center, s * 0.8f, Theme::disabled, Align::Center, true);
-        return;
-    }
-    // Ribbon tails above the disc.
-    Color ribbon = Theme::tomato;
+    const Metal& look = empty ? kPewter : m;
+    Color ribbon = empty ? Color::rgb(0xD9CFC3) : Theme::tomato;
     c.fillPolygon({o + Vec2{-s * 0.55f, s * 0.2f}, o + Vec2{-s * 0.15f, s * 1.1f}, o + Vec2{s * 0.1f, s * 1.1f},
                    o + Vec2{-s * 0.2f, s * 0.2f}},
                   ribbon);
     c.fillPolygon({o + Vec2{s * 0.55f, s * 0.2f}, o + Vec2{s * 0.15f, s * 1.1f}, o + Vec2{-s * 0.1f, s * 1.1f},
                    o + Vec2{s * 0.2f, s * 0.2f}},
                   ribbon.mix(Theme::ink, 0.15f));
-    c.fillCircle(o + Vec2{0, -s * 0.05f}, s * 0.66f, m.dark);
-    c.fillCircle(o, s * 0.66f, m.main);
-    c.fillCircle(o + Vec2{-s * 0.12f, s * 0.12f}, s * 0.42f, m.light.withAlpha(150));
-    c.text("★", o, s * 0.62f, m.dark, Align::Center, true);
+    c.fillCircle(o + Vec2{0, -s * 0.05f}, s * 0.66f, look.dark);
+    c.fillCircle(o, s * 0.66f, look.main);
+    if (!empty) c.fillCircle(o + Vec2{-s * 0.12f, s * 0.12f}, s * 0.42f, look.light.withAlpha(150));
+    c.strokeCircle(o, s * 0.5f, s * 0.04f, look.dark.withAlpha(empty ? 110 : 160));
+    c.fillPolygon(starPoints(o, s * 0.34f, s * 0.15f), empty ? look.light : look.dark);
 }
 
 // A ribbon banner: a band with folded ends, in the metal's colours.
@@ -80,6 +89,62 @@ void slotPlate(Canvas& c, Rect r, int day) {
     c.text(std::to_string(day), r.center, s * 0.72f, Color::rgb(0xC2B5A6), Align::Center, true);
 }
 
+// The campaign level's corner decorations: a snowman in a scarf and top hat (left) and an
+// evergreen garland ring with lights and a red bow (right).
+void snowman(Canvas& c, Rect r) {
+    const float s = std::min(r.size.x, r.size.y) / 2;
+    const Vec2 o = r.center;
+    const Color snow = Color::rgb(0xFBFDFF), shade = Color::rgb(0xC9DCEB), coal = Color::rgb(0x2E2A28);
+    c.fillRoundRect({o + Vec2{0, -s * 0.9f}, {s * 1.5f, s * 0.18f}}, s * 0.09f, Color::rgb(0xFFFFFF, 150));
+    // Twig arms behind the body.
+    c.line(o + Vec2{-s * 0.3f, -s * 0.15f}, o + Vec2{-s * 0.85f, s * 0.15f}, s * 0.07f, Theme::woodDark);
+    c.line(o + Vec2{-s * 0.7f, s * 0.07f}, o + Vec2{-s * 0.8f, s * 0.3f}, s * 0.05f, Theme::woodDark);
+    c.line(o + Vec2{s * 0.3f, -s * 0.15f}, o + Vec2{s * 0.85f, s * 0.2f}, s * 0.07f, Theme::woodDark);
+    for (auto [y, rad] : {std::pair{-s * 0.5f, s * 0.45f}, std::pair{s * 0.12f, s * 0.33f}}) {
+        c.fillCircle(o + Vec2{0, y}, rad, shade);
+        c.fillCircle(o + Vec2{-rad * 0.1f, y + rad * 0.08f}, rad * 0.9f, snow);
+    }
+    for (float y : {-0.35f, -0.55f}) c.fillCircle(o + Vec2{0, s * y}, s * 0.045f, coal);
+    // The face: two coal eyes and a carrot.
+    c.fillCircle(o + Vec2{-s * 0.11f, s * 0.2f}, s * 0.045f, coal);
+    c.fillCircle(o + Vec2{s * 0.11f, s * 0.2f}, s * 0.045f, coal);
+    c.fillPolygon({o + Vec2{0, s * 0.14f}, o + Vec2{s * 0.32f, s * 0.07f}, o + Vec2{0, s * 0.06f}}, Color::rgb(0xF08A3C));
+    // A red scarf with a hanging end.
+    c.fillRoundRect({o + Vec2{0, -s * 0.16f}, {s * 0.62f, s * 0.13f}}, s * 0.06f, Theme::tomato);
+    c.fillRoundRect({o + Vec2{s * 0.17f, -s * 0.3f}, {s * 0.12f, s * 0.28f}}, s * 0.05f, Theme::tomatoDark);
+    // The hat.
+    c.fillRoundRect({o + Vec2{0, s * 0.42f}, {s * 0.62f, s * 0.08f}}, s * 0.03f, coal);
+    c.fillRoundRect({o + Vec2{0, s * 0.62f}, {s * 0.4f, s * 0.36f}}, s * 0.04f, coal);
+    c.fillRect({o + Vec2{0, s * 0.5f}, {s * 0.4f, s * 0.07f}}, Theme::leaf);
+}
+
+void garland(Canvas& c, Rect r) {
+    const float s = std::min(r.size.x, r.size.y) / 2;
+    const Vec2 o = r.center;
+    const Color pine = Color::rgb(0x2F7D4A), pineDark = Color::rgb(0x1F5A34), pineLight = Color::rgb(0x4E9E62);
+    constexpr int kTufts = 16;
+    for (int k = 0; k < kTufts; ++k) {
+        float a = float(k) * 2 * float(M_PI) / kTufts;
+        Vec2 p = o + Vec2{std::cos(a), std::sin(a)} * (s * 0.62f);
+        c.fillCircle(p + Vec2{0, -s * 0.03f}, s * 0.22f, pineDark);
+        c.fillCircle(p, s * 0.2f, k % 2 ? pine : pineLight);
+    }
+    const Color lights[] = {Theme::butter, Theme::tomato, Color::rgb(0x6CA6CD), Color::rgb(0xF4A6B5)};
+    for (int k = 0; k < 8; ++k) {
+        float a = (float(k) + 0.5f) * 2 * float(M_PI) / 8;
+        Vec2 p = o + Vec2{std::cos(a), std::sin(a)} * (s * 0.66f);
+        c.fillCircle(p, s * 0.1f, lights[k % 4].withAlpha(90));
+        c.fillCircle(p, s * 0.06f, lights[k % 4]);
+    }
+    // The bow at the bottom: two loops, two tails and a knot.
+    Vec2 b = o + Vec2{0, -s * 0.66f};
+    c.fillPolygon({b, b + Vec2{-s * 0.36f, s * 0.18f}, b + Vec2{-s * 0.36f, -s * 0.16f}}, Theme::tomato);
+    c.fillPolygon({b, b + Vec2{s * 0.36f, s * 0.18f}, b + Vec2{s * 0.36f, -s * 0.16f}}, Theme::tomato);
+    c.fillPolygon({b, b + Vec2{-s * 0.1f, -s * 0.34f}, b + Vec2{-s * 0.24f, -s * 0.3f}}, Theme::tomatoDark);
+    c.fillPolygon({b, b + Vec2{s * 0.24f, -s * 0.3f}, b + Vec2{s * 0.1f, -s * 0.34f}}, Theme::tomatoDark);
+    c.fillCircle(b, s * 0.08f, Theme::tomatoDark);
+}
+
 }  // namespace
 
 void registerRewardsArt(Drawables& d) {
@@ -108,6 +173,8 @@ void registerRewardsArt(Drawables& d) {
         }
         c.fillRect({{r.center.x, o.y + 0.35f}, {r.size.x, 0.7f}}, Color{255, 255, 255, 210});
     });
+    addIfMissing(d, "campaign.ui.snow", snowman);
+    addIfMissing(d, "campaign.ui.garland", garland);
     addIfMissing(d, "campaign.stage.shadow", [](Canvas& c, Rect r) {
         c.fillRoundRect(r, std::min(r.size.x, r.size.y) * 0.06f, Color::rgb(0x0E1A2A, 90));
     });

@@ -229,7 +229,7 @@ void UIAchieve::onClickGloryReceive(const std::string& index) {
 
 void UIAchieve::startGrowthBanner(int k) {
     // The status is looked at again: a second tap before the first banner ended finds it paid.
-    if (!AchieveProgress::beginGrowthClaim(*PlayerData::data, k)) {
+    if (!AchieveProgress::beginGrowthClaim(k)) {
         idleNextFrame();
         return;
     }
@@ -246,7 +246,7 @@ void UIAchieve::startGrowthBanner(int k) {
 }
 
 void UIAchieve::finishGrowth(int k) {
-    AchieveProgress::completeGrowthClaim(*PlayerData::data, k);
+    AchieveProgress::completeGrowthClaim(k);
     queueRewardTip({AchieveProgress::growthReward(*Config::ins)});
     if (growthShown_) buildGrowth();
     queue_.completedAni();
@@ -265,7 +265,7 @@ void UIAchieve::onClickTraceReceive(const std::string& num) {
 void UIAchieve::startDishBanner(int dish, int tier) {
     // The tier tapped must still be the one to claim (a second tap finds it paid).
     if (AchieveProgress::dishClaimTier(*PlayerData::data, dish) != tier ||
-        !AchieveProgress::beginDishClaim(*PlayerData::data, dish)) {
+        !AchieveProgress::beginDishClaim(dish)) {
         idleNextFrame();
         return;
     }
@@ -281,7 +281,7 @@ void UIAchieve::startDishBanner(int dish, int tier) {
 }
 
 void UIAchieve::finishDish(int dish, int tier) {
-    AchieveProgress::completeDishClaim(*PlayerData::data, dish, tier);
+    AchieveProgress::completeDishClaim(dish, tier);
     queueRewardTip({AchieveProgress::dishReward(*Config::ins)});
     if (!growthShown_) buildVegetable();
     queue_.completedAni();

@@ -6,7 +6,7 @@
 #include "platform/UIMgr.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "rewards/CampaignProgress.h"
+#include "progress/CampaignProgress.h"
 
 namespace tarvo {
 
@@ -92,7 +92,7 @@ UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
 
 void UIActiveEntrance::onShow() {
     activePart->setVisible(!Config::ins->campaignEnd);
-    CampaignProgress::level(*Config::ins, *PlayerData::data);  // an old record's level is clamped once here
+    CampaignProgress::level(*Config::ins);  // an old record's level is clamped once here
     update(0);
 }
 
@@ -103,7 +103,7 @@ void UIActiveEntrance::update(double) {
 
 void UIActiveEntrance::refreshSlots() {
     const int n = int(images.size());
-    const int done = CampaignProgress::level(*Config::ins, *PlayerData::data);
+    const int done = CampaignProgress::level(*Config::ins);
     for (int k = 0; k < n; ++k) images[size_t(k)]->picture = k < done ? foodItemCompleted[size_t(k)] : foodItemPending[size_t(k)];
     progress_->text = std::to_string(std::min(done, n)) + " / " + std::to_string(n) + " dishes";
     const int r = CampaignProgress::getActiveRemainDay(*Config::ins, clock_.now());
@@ -118,7 +118,7 @@ void UIActiveEntrance::buttonActive() {
     // One button is shown; the others are hidden. A button keeps its state between frames (hiding
     // it even for a moment would drop a press in progress).
     using A = CampaignProgress::Action;
-    const A action = CampaignProgress::buttonActive(*Config::ins, *PlayerData::data, clock_.now());
+    const A action = CampaignProgress::buttonActive(*Config::ins, clock_.now());
     int shown = 0;
     bool enabled = true;
     switch (action) {
@@ -151,7 +151,7 @@ void UIActiveEntrance::buttonActive() {
 }
 
 void UIActiveEntrance::onBtnClickEnter() {
-    CampaignProgress::enter(*PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy);
+    CampaignProgress::enter();
     auto [c, m, k] = CampaignProgress::drawLevel(*Config::ins, random_);
     UIMgr::ins->startGame(c, m, k);
     UIMgr::ins->popUi(this);
@@ -174,7 +174,7 @@ void UIActiveEntrance::onBtnClickResign() {
 }
 
 void UIActiveEntrance::onBtnClickReceive() {
-    std::vector<RewardItem> items = CampaignProgress::receive(*Config::ins, *PlayerData::ins, *PlayerData::data);
+    std::vector<RewardItem> items = CampaignProgress::receive(*Config::ins, *PlayerData::ins);
     if (items.empty()) return;
     pushAni(RewardAni{RewardAni::Kind::Gift, CampaignProgress::kRewardUnits, {}, kGiftSeconds});
     pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});

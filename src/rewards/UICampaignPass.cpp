@@ -4,7 +4,7 @@
 #include "platform/UIMgr.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "rewards/CampaignProgress.h"
+#include "progress/CampaignProgress.h"
 
 namespace tarvo {
 
@@ -29,15 +29,14 @@ UICampaignPass::UICampaignPass(Clock& clock) : Screen("uiCampaignPass", Kind::Po
 void UICampaignPass::onShow() {
     activePart->setVisible(!Config::ins->campaignEnd);
     const auto& pics = Config::ins->campaignImages.foodItem;
-    const int l = CampaignProgress::level(*Config::ins, *PlayerData::data);
+    const int l = CampaignProgress::level(*Config::ins);
     item->picture = size_t(l) < pics.size() ? pics[size_t(l)] : (pics.empty() ? "" : pics.back());
 }
 
 void UICampaignPass::onBtnClickClose() {
     UIMgr& ui = *UIMgr::ins;
     ui.popUi(this);
-    CampaignProgress::completeLevel(*Config::ins, *PlayerData::data, *PlayerData::mission, *PlayerData::missionCopy,
-                                    clock_.now());
+    CampaignProgress::completeLevel(*Config::ins, clock_.now());
     ui.switchMainUi(ui.uiMain);
     ui.pushUi(ui.uiActive, true);
 }

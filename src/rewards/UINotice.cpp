@@ -13,7 +13,7 @@ namespace tarvo {
 
 namespace {
 // The attempt counter of the mission's menu item, or null when the record has none.
-int* attemptsUsed() { return Progress::ins ? Progress::ins->current().attemptsUsed() : nullptr; }
+const int* attemptsUsed() { return Progress::ins ? Progress::ins->current().attemptsUsed() : nullptr; }
 
 void showMessage(const std::string& text) {
     if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText(text);
@@ -66,7 +66,7 @@ void UINotice::update(double) {
 }
 
 void UINotice::refreshView() {
-    int* used = attemptsUsed();
+    const int* used = attemptsUsed();
     int u = used ? *used : 0;
     text->text = "Remaining attempts today: " + std::to_string(kDailyLimit - u);
     play->setEnabled(u < kDailyLimit);
@@ -83,13 +83,12 @@ void UINotice::refreshView() {
 }
 
 void UINotice::onBtnClickPlay() {
-    int* used = attemptsUsed();
-    if (!used) {
+    if (!attemptsUsed()) {
         Log::error("UINotice: the mission's menu item has no attempt counter");
         return;
     }
-    if (*used >= kDailyLimit) return;  // the button is disabled then; a stray call spends nothing
-    *used += 1;
+    // The button is disabled at the limit; a stray call spends nothing.
+    if (!Progress::ins->spendAttempt(kDailyLimit)) return;
     startGame();
 }
 

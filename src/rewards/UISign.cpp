@@ -143,7 +143,7 @@ void UISign::showCalendar() {
 
 void UISign::onBtnClickSign() {
     btnSign->setEnabled(false);
-    std::vector<RewardItem> items = SignGifts::sign(*Config::ins, *PlayerData::data, today_);
+    std::vector<RewardItem> items = SignGifts::sign(*Config::ins, today_);
     if (PlayerData::ins && PlayerData::ins->pushAni)
         PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
     refreshGifts();

@@ -6,7 +6,7 @@
 // order), /days/day<i> (calendar tiles 0..6), /caption.
 
 #include "platform/Clock.h"
-#include "rewards/SignGifts.h"
+#include "progress/SignGifts.h"
 #include "platform/Screen.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/AdService.h"
 #include "play/HrdBlockGame.h"
-#include "rewards/CampaignProgress.h"
+#include "progress/CampaignProgress.h"
 #include "rewards/UIActiveEntrance.h"
 #include "screens/GetTipAni.h"
 #include "screens/GiftAni.h"

@@ -1,7 +1,7 @@
 // The cooking score: the arithmetic in its exact order and precision, the grade table and the
 // marrow boost.
 
-#include "cooking/CookScore.h"
+#include "progress/CookScore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh game whose screens around a level are built, with shortcuts into the save record.
 
+#include "progress/RecordEdit.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "screens/GameFixture.h"
@@ -20,8 +21,8 @@ protected:
         start();
         game->runFrames(2);
     }
-    PlayerData::Data& data() { return *PlayerData::data; }
-    PlayerData::MissionData& mission() { return *PlayerData::mission; }
+    PlayerData::Data& data() { return RecordEdit::data(); }
+    PlayerData::MissionData& mission() { return RecordEdit::mission(); }
     PlayerData::Menu& dish(int c, int m) { return data().countries[c].menus[m]; }
     void passDish(int c, int m, int stars = 1, int score = 0, int fresh = 0) {
         for (auto& s : dish(c, m).stars) s = stars;

@@ -1,7 +1,7 @@
 #include "KitchenFixture.h"
 
 #include "platform/Random.h"
-#include "rewards/SignGifts.h"
+#include "progress/SignGifts.h"
 #include "rewards/UISign.h"
 #include "platform/AniQueue.h"
 #include "screens/GetTipAni.h"

@@ -67,15 +67,14 @@ TEST(AnswerRule, OnlyAConfirmingEnvelopeInA2xxAdvancesTheServerCounter) {
         PlayerData::Data record;
         record.saveNum = 5;
         record.svrSaveNum = 4;
-        PlayerData::Data* previous = PlayerData::data;
-        PlayerData::data = &record;
+        std::optional<PlayerData::RecordScope> scope(std::in_place, record);
         ScriptedHttp http;
         http.answer = c.answer;
         GameSvr svr(ApiRequest(http, ApiRequest::Options{}), GameSvr::Endpoints{},
                     UserIdentifier([](std::string&) { return std::optional<std::string>("dev-1"); }));
         svr.savePlayerData(PlayerData::toText(record), 5);
         for (int i = 0; i < 5 && http.pending(); ++i) http.poll();
-        PlayerData::data = previous;
+        scope.reset();
         EXPECT_EQ(record.svrSaveNum, c.svrSaveNum) << c.answer.status << " " << c.answer.body;
         // A status outside 2xx is retried; a 2xx that does not confirm is an answer, sent once.
         const bool twoXX = c.answer.status >= 200 && c.answer.status < 300;

@@ -16,9 +16,7 @@ namespace {
 // Points the save-record handle at a record of the test for its lifetime.
 struct RecordHandle {
     PlayerData::Data record;
-    PlayerData::Data* previous = PlayerData::data;
-    RecordHandle() { PlayerData::data = &record; }
-    ~RecordHandle() { PlayerData::data = previous; }
+    PlayerData::RecordScope scope{record};
 };
 
 UserIdentifier fixedUid(std::string uid) {

@@ -8,6 +8,7 @@
 #include "platform/DeviceId.h"
 #include "platform/SqlitePrefsStore.h"
 #include "progress/PlayerData.h"
+#include "progress/RecordEdit.h"
 #include "ScriptRunner.h"
 #include "online/UIName.h"
 #include "screens/UIEnter.h"
@@ -116,11 +117,9 @@ protected:
     // Stores a record text on the server for this test's device.
     void putServerRecord(const std::string& text) {
         PlayerData::Data scratch;
-        PlayerData::Data* before = PlayerData::data;
-        PlayerData::data = &scratch;
+        PlayerData::RecordScope scope(scratch);
         svrFor(uid)->savePlayerData(text, 0);
         EXPECT_TRUE(OnlineTest::settle());
-        PlayerData::data = before;
     }
     // The record text the server holds for this test's device ("" for none).
     std::string serverRecord() {
@@ -202,7 +201,7 @@ TEST_F(StartupTest, NamingRefusesTheSameDeviceTwiceButNotTheSameName) {
     ASSERT_TRUE(settle());
 
     // The same device once more (its record lost): refused, the pop-up stays for another try.
-    PlayerData::data->name.reset();
+    RecordEdit::data().name.reset();
     ui().pushUi(ui().uiName, false);
     ASSERT_EQ(script("tap uiName/card/name\ntype Bo\ntap uiName/card/btn0\n"), "");
     ASSERT_TRUE(runUntil([&] { return top() == "uiError"; }));

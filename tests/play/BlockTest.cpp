@@ -1,4 +1,5 @@
 // Pieces: release rounding, how far a drag may carry a piece, the swept-cell rule, step costs.
+#include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 
 #include "puzzle/LayoutOpt.h"
@@ -28,7 +29,7 @@ TEST_F(BlockTest, ReleaseRoundsHalfAwayFromZeroAndCostsOneStepPerCell) {
         settle();
         mission().curStep = 0;
         piece(1).setPosition({3 + c.offset, 0});
-        piece(1).handMoveEnd(1);
+        mission().curStep += piece(1).handMoveEnd();
         EXPECT_EQ(piece(1).getCfgBlock().x, 3 + c.cells) << "offset " << c.offset;
         EXPECT_EQ(mission().curStep, std::abs(c.cells)) << "offset " << c.offset;
         settle();
@@ -43,14 +44,14 @@ TEST_F(BlockTest, DragStopsShortOfTheFirstBlockedCell) {
     EXPECT_NEAR(piece(1).displayOffset(), 0.9f, 1e-4);
     piece(1).handMove({0.2f, 0}, 1);  // would reach 1.1: refused as a whole
     EXPECT_NEAR(piece(1).displayOffset(), 0.9f, 1e-4);
-    piece(1).handMoveEnd(1);
+    mission().curStep += piece(1).handMoveEnd();
     EXPECT_EQ(piece(1).getCfgBlock().x, 4);
 
     // Released at +2.5 with one free cell ahead: moves one cell.
     useBoard(BlockLogic::Layout({B(BT::H2, 0, 5, 6, 5), B(BT::H2, 3, 0), B(BT::V2, 6, 0)}, 8, 6));
     mission().curStep = 0;
     piece(1).setPosition({5.5f, 0});
-    piece(1).handMoveEnd(1);
+    mission().curStep += piece(1).handMoveEnd();
     EXPECT_EQ(piece(1).getCfgBlock().x, 4);
     EXPECT_EQ(mission().curStep, 1);
 }
@@ -67,7 +68,7 @@ TEST_F(BlockTest, APieceNeverPassesThroughAnotherBlock) {
     EXPECT_FLOAT_EQ(piece(1).displayOffset(), 0);
     mission().curStep = 0;
     piece(1).setPosition({6.2f, 0});
-    piece(1).handMoveEnd(1);
+    mission().curStep += piece(1).handMoveEnd();
     EXPECT_EQ(piece(1).getCfgBlock().x, 3);
     EXPECT_EQ(mission().curStep, 0);
     // Through the input loop: a fast drag over the blocker leaves the piece where it was.
@@ -80,7 +81,7 @@ TEST_F(BlockTest, APieceNeverPassesThroughAnotherBlock) {
 TEST_F(BlockTest, ChiliCostAndMotionlessMoves) {
     mission().curStep = 0;
     piece(1).setPosition({6.f, 0});
-    piece(1).handMoveEnd(2);
+    mission().curStep += 2 * piece(1).handMoveEnd();
     EXPECT_EQ(piece(1).getCfgBlock().x, 6);
     EXPECT_EQ(mission().curStep, 6);
     settle();

@@ -1,5 +1,6 @@
 // The game controller: star rating, gold, totals, the countdown with its fail, the hint markers
 // and the input rules around the intro.
+#include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 
 #include "play/FinishRules.h"
@@ -126,11 +127,11 @@ TEST_F(ControllerTest, PressesDuringTheIntroAreIgnored) {
         ASSERT_EQ("", script("tap uiNotice/card/play"));
     }
     clearProps();
-    ASSERT_TRUE(ctl().aniing);
+    ASSERT_TRUE(ctl().run().animating());
     ASSERT_EQ("", script("drag 0 3 0"));
     EXPECT_EQ(mission().curStep, 0);
     game->runSeconds(1.6);
-    EXPECT_FALSE(ctl().aniing);
+    EXPECT_FALSE(ctl().run().animating());
     ASSERT_EQ("", script("drag 0 1 0"));
     EXPECT_EQ(mission().curStep, 1);
     EXPECT_TRUE(data().guide[0]);

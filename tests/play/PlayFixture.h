@@ -2,6 +2,7 @@
 // A fresh headless game with puzzle play wired, for the tests of the pieces, the stage, the
 // controller, the props and the in-game screens.
 
+#include "progress/RecordEdit.h"
 #include "Game.h"
 #include "play/Block.h"
 #include "play/HrdBlockGame.h"
@@ -25,8 +26,8 @@ class PlayTest : public GameTest {
 protected:
     HrdBlockGame& ctl() { return *dynamic_cast<HrdBlockGame*>(ui().hrdBlockGame); }
     HrdBlockStage& stage() { return *ctl().stage; }
-    PlayerData::Data& data() { return *PlayerData::data; }
-    PlayerData::MissionData& mission() { return *PlayerData::mission; }
+    PlayerData::Data& data() { return RecordEdit::data(); }
+    PlayerData::MissionData& mission() { return RecordEdit::mission(); }
 
     // Starts menu item k of dish m of country c as a player would (through the attempt notice
     // when there is one), lets the intro end and, unless asked, takes the random props away.

@@ -1,4 +1,5 @@
 // Props and debuffs: placement rules, taking buffs, firing debuffs, and the four power-ups.
+#include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 
 #include <set>
@@ -36,11 +37,14 @@ TEST_F(PropsTest, PlacementNeverRepeatsAKindOrACellAndStopsWhenCellsRunOut) {
 TEST_F(PropsTest, LockedBuffsAreNeverPlaced) {
     startLevel(0, 0, 0, true);
     for (int i = 0; i < 4; ++i) data().props[size_t(i)].unlock = false;
+    size_t placed = 0;
     for (int reset = 0; reset < 15; ++reset) {
         ctl().resetInitLayout();
         for (Prop* p : stage().liveProps()) EXPECT_FALSE(p->type);
+        placed += stage().liveProps().size();
         game->runFrames(1);
     }
+    EXPECT_GT(placed, 0u);  // the debuffs are still placed
 }
 
 TEST_F(PropsTest, TappingABuffPropAddsToTheStock) {
@@ -64,13 +68,13 @@ TEST_F(PropsTest, ADebuffFiresOnlyWhereTheMovedBlockNewlyStands) {
     stage().placeProp(true, 3, 5, 0);   // a buff under a block never fires
     ASSERT_EQ("", script("drag 0 1 0\nwait 0.3\ndrag 0 3 0\nwait 0.3"));
     ASSERT_EQ(stage().blockCells()[0], std::make_pair(4, 0));
-    EXPECT_EQ(ctl().double_step, 1);
+    EXPECT_EQ(ctl().run().stepCost(), 1);
     EXPECT_EQ(stage().isnotnagative(), 1);
     EXPECT_EQ(stage().liveProps().size(), 3u);
     // Back over the chili's cell, which the piece did not cover at this press.
     ASSERT_EQ("", script("drag 0 -3 0\nwait 0.3"));
-    EXPECT_EQ(ctl().double_step, 2);
-    EXPECT_TRUE(ctl().has_debuff);
+    EXPECT_EQ(ctl().run().stepCost(), 2);
+    EXPECT_TRUE(ctl().run().hasDebuff());
     EXPECT_TRUE(ctl().chiliMarker->visibleSelf());
     EXPECT_EQ(stage().liveProps().size(), 2u);
 }
@@ -79,7 +83,7 @@ TEST_F(PropsTest, TwoChilisMakeEveryCellCostThree) {
     startLevel(0, 0, 0);
     ctl().props().chili({0, 0});
     ctl().props().chili({0, 0});
-    EXPECT_EQ(ctl().double_step, 3);
+    EXPECT_EQ(ctl().run().stepCost(), 3);
     ASSERT_EQ("", script("drag 0 1 0\nwait 0.3"));
     EXPECT_EQ(mission().curStep, 3);
     // Hints and undo are not affected.
@@ -107,8 +111,8 @@ TEST_F(PropsTest, SugarTakesBackTwoStepsOrClearsTheDebuffs) {
     game->runSeconds(0.2);
     EXPECT_EQ(mission().curStep, 7);
     EXPECT_EQ(ctl().isnotnagative(), 1);
-    EXPECT_EQ(ctl().double_step, 1);
-    EXPECT_FALSE(ctl().has_debuff);
+    EXPECT_EQ(ctl().run().stepCost(), 1);
+    EXPECT_FALSE(ctl().run().hasDebuff());
     EXPECT_EQ(stock(0), 0);
 }
 
@@ -149,11 +153,11 @@ TEST_F(PropsTest, SaltPlaysOneHintStepAndBlocksInputBriefly) {
     startLevel(0, 1, 0);
     stock(1) = 1;
     ctl().props().salt();
-    EXPECT_TRUE(ctl().aniing);
+    EXPECT_TRUE(ctl().run().animating());
     game->runFrames(2);
     EXPECT_EQ(mission().curStep, 1);
     game->runSeconds(0.7);
-    EXPECT_FALSE(ctl().aniing);
+    EXPECT_FALSE(ctl().run().animating());
     EXPECT_EQ(stock(1), 0);
 }
 
@@ -171,7 +175,7 @@ TEST_F(PropsTest, AnEmptyStockOpensTheShopAndPausesWithoutSpending) {
         if (item == 3) ctl().props().ice();
         EXPECT_TRUE(onStack(ui().uiShop)) << item;
         EXPECT_FALSE(ctl().gaming) << item;
-        EXPECT_FALSE(ctl().aniing) << item;
+        EXPECT_FALSE(ctl().run().animating()) << item;
         EXPECT_EQ(stock(item), 0) << item;
         game->runSeconds(4);
         EXPECT_EQ(mission().curStep, steps) << item;

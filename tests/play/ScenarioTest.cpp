@@ -1,5 +1,6 @@
 // Headless play of real levels through the script's drags and taps, for the runs that need a
 // prepared record or board (hints in stock, a pepper or chili on a chosen cell, power-ups).
+#include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ TEST_F(ScenarioTest, PepperTurnsTheBoardAndDragsFollowTheFinger) {
     stage().placeProp(false, 0, 5, 3);
     ASSERT_EQ("", script("drag 3 0 2\nwait 3"));
     ASSERT_EQ(ctl().isnotnagative(), -1);
-    EXPECT_TRUE(ctl().has_debuff);
+    EXPECT_TRUE(ctl().run().hasDebuff());
     // On the turned board a drag of two cells up the board moves the pointer down the screen.
     Vec2 a = stage().boardToWorld({2.5f, 1.5f}), b = stage().boardToWorld({2.5f, 3.5f});
     EXPECT_LT(b.y, a.y);

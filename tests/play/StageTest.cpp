@@ -1,4 +1,4 @@
-// The stage: hint steps with the cached path, undo and redo, the reset, and the end of a run.
+// The stage: hint steps toward the goal, undo and redo, the reset, and the end of a run.
 #include "PlayFixture.h"
 
 namespace tarvo::test {
@@ -19,27 +19,55 @@ TEST_F(StageTest, BuildRecordsTheStartAndPlacesPiecesOnTheirCells) {
     EXPECT_EQ(mission().bestStep, 8);
 }
 
-TEST_F(StageTest, HintsShareOneSolverRunUntilADragOrUndo) {
-    startLevel(0, 1, 0);
+TEST_F(StageTest, HintsLeadToTheGoalFromWhereverTheBoardStands) {
+    startLevel(0, 1, 0);  // best 8
+    // Each hint is one step along a shortest path, recorded for undo.
     ctl().autoFinish();
-    ASSERT_TRUE(stage().autoLayout);
-    const auto* path = &*stage().autoLayout;
     ctl().autoFinish();
-    EXPECT_EQ(&*stage().autoLayout, path);
-    EXPECT_EQ(stage().autoFinishStep, 3);
     EXPECT_EQ(mission().curStep, 2);
     EXPECT_EQ(stage().recordHistory.records.size(), 3u);
-    // Undo drops the path but keeps the index; the next hint solves again from where it stands.
+    // After an undo the hints go on from where the board stands: the rest of a shortest path.
     stage().moveBack();
-    EXPECT_FALSE(stage().autoLayout);
-    EXPECT_EQ(stage().autoFinishStep, 3);
+    game->runSeconds(0.5);
     EXPECT_EQ(mission().curStep, 1);
+    int hints = 0;
+    for (; hints < 20 && !stage().isGameFinished(); ++hints) {
+        ctl().autoFinish();
+        game->runSeconds(0.5);
+    }
+    EXPECT_TRUE(stage().isGameFinished());
+    EXPECT_EQ(hints, 7);
+    EXPECT_EQ(mission().curStep, 8);
+}
+
+TEST_F(StageTest, AHintAfterADragSolvesFromTheNewPosition) {
+    startLevel(0, 1, 0);
     ctl().autoFinish();
-    EXPECT_EQ(stage().autoFinishStep, 2);
-    // A drag frame drops the cached path.
-    stage().blocks[0]->handMove({0.1f, 0}, 1);
-    EXPECT_FALSE(stage().autoLayout);
-    EXPECT_EQ(stage().autoFinishStep, -1);
+    game->runSeconds(0.5);
+    // A drag of some piece by one free cell, the way the pointer settles it.
+    bool moved = false;
+    for (Block* piece : stage().blocks) {
+        for (float dir : {1.f, -1.f}) {
+            piece->handMove({dir, dir}, 1);
+            if (int cells = piece->handMoveEnd()) {
+                ctl().run().moveMade(cells);
+                stage().recordState();
+                moved = true;
+                break;
+            }
+        }
+        if (moved) break;
+    }
+    ASSERT_TRUE(moved);
+    game->runSeconds(0.5);
+    const int before = mission().curStep;
+    int hints = 0;
+    for (; hints < 30 && !stage().isGameFinished(); ++hints) {
+        ctl().autoFinish();
+        game->runSeconds(0.5);
+    }
+    EXPECT_TRUE(stage().isGameFinished());
+    EXPECT_EQ(mission().curStep, before + hints);
 }
 
 TEST_F(StageTest, UndoAndRedoRestorePositionsAndTheStepCounter) {

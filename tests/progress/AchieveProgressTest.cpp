@@ -1,3 +1,4 @@
+#include "progress/RecordEdit.h"
 #include "ProgressFixture.h"
 
 #include "progress/AchieveProgress.h"
@@ -50,7 +51,14 @@ TEST(AchieveProgress, MeasuresOfEveryType) {
         {"jpnhrdlevel", 1}, {"francehrdlevel", 0}, {"ityhrdstarlevel", 2}, {"jpnhrdstarlevel", 1},
         {"francehrdstarlevel", 1}, {"Score", 0}, {"", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(AchieveProgress::measure(*p.config, d, c.type), c.want) << c.type;
+    for (const Case& c : cases) {
+        const auto g = AchieveProgress::growthOf(c.type);
+        EXPECT_EQ(g ? AchieveProgress::measure(*p.config, d, *g) : 0, c.want) << c.type;
+        if (g) {
+            EXPECT_STREQ(AchieveProgress::nameOf(*g), c.type);
+        }
+    }
+    EXPECT_FALSE(AchieveProgress::growthOf("Score"));  // the tables' texts are matched exactly
     // A dish with no menu items counts as all three stars.
     d.countries[2].menus[0].stars = std::vector<int>{};
     EXPECT_EQ(AchieveProgress::getHrdLevelCondition(d, 2), 1);
@@ -63,19 +71,19 @@ TEST(AchieveProgress, ThresholdsAreReachedAndNeverLowered) {
     EXPECT_EQ(f.status(0), 1);
 
     f.d().score = 9;
-    AchieveProgress::updateGrowth(*f.p.config, f.d(), "score");
+    AchieveProgress::updateGrowth(*f.p.config, f.d(), AchieveProgress::Growth::Score);
     EXPECT_EQ(f.status(1), 0);
     f.d().score = 10;
-    AchieveProgress::updateGrowth(*f.p.config, f.d(), "foods");  // another type changes nothing
+    AchieveProgress::updateGrowth(*f.p.config, f.d(), AchieveProgress::Growth::Foods);  // another type changes nothing
     EXPECT_EQ(f.status(1), 0);
-    AchieveProgress::updateGrowth(*f.p.config, f.d(), "score");
+    AchieveProgress::updateGrowth(*f.p.config, f.d(), AchieveProgress::Growth::Score);
     EXPECT_EQ(f.status(1), 1);
     f.d().achieves[1].status = 2;
     f.d().score = 0;
-    AchieveProgress::updateGrowth(*f.p.config, f.d(), "score");
+    AchieveProgress::updateGrowth(*f.p.config, f.d(), AchieveProgress::Growth::Score);
     EXPECT_EQ(f.status(1), 2);
     f.d().achieves[1].status = 1;
-    AchieveProgress::updateGrowth(*f.p.config, f.d(), "score");
+    AchieveProgress::updateGrowth(*f.p.config, f.d(), AchieveProgress::Growth::Score);
     EXPECT_EQ(f.status(1), 1);
     EXPECT_EQ(f.d().gold, 0);
     EXPECT_EQ(f.d().saveNum, 0);
@@ -84,12 +92,12 @@ TEST(AchieveProgress, ThresholdsAreReachedAndNeverLowered) {
 TEST(AchieveProgress, CountryStarsAndCountryCookingAreDifferentMeasures) {
     AchieveFixture f;
     f.d().countries[0].menus[2].score = 30;  // cooked, no stars
-    AchieveProgress::updateGrowth("ityhrdlevel");
-    AchieveProgress::updateGrowth("ityhrdstarlevel");
+    AchieveProgress::updateGrowth(AchieveProgress::Growth::ItyHrdLevel);
+    AchieveProgress::updateGrowth(AchieveProgress::Growth::ItyHrdStarLevel);
     EXPECT_EQ(f.status(3), 0);
     EXPECT_EQ(f.status(4), 1);
     f.d().countries[0].menus[1].stars = std::vector<int>{3, 3, 3, 3};
-    AchieveProgress::updateGrowth("ityhrdlevel");
+    AchieveProgress::updateGrowth(AchieveProgress::Growth::ItyHrdLevel);
     EXPECT_EQ(f.status(3), 1);
 }
 
@@ -119,8 +127,8 @@ TEST(AchieveProgress, GrowthClaimPaysOnceWhenItsBannerEnds) {
 TEST(AchieveProgress, DishTiersFromCookingAndTheirClaims) {
     AchieveFixture f;
     Data& d = f.d();
-    PlayerData::mission->country = 1;
-    PlayerData::mission->menu = 2;
+    RecordEdit::mission().country = 1;
+    RecordEdit::mission().menu = 2;
     const int idx = f.p.config->flatDishIndex(1, 2);
     auto& a = d.dishAchieves[idx];
 

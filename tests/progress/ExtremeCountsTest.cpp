@@ -55,7 +55,7 @@ TEST(ExtremeCounts, LevelUpPaymentsAndClaimsSaturate) {
     EXPECT_EQ(d.playerLevel, 2);
     EXPECT_EQ(d.gold, kMax);
     for (int i = 0; i <= PlayerData::kMarrow; ++i) EXPECT_EQ(d.props[i].number, kMax) << "prop " << i;
-    EXPECT_EQ(AchieveProgress::measure(*p.config, d, "upgrade"), kMax);
+    EXPECT_EQ(AchieveProgress::measure(*p.config, d, AchieveProgress::Growth::Upgrade), kMax);
 
     // Claims pay into full counts and raise a full save counter.
     d.achieves[0].status = 1;

@@ -1,5 +1,6 @@
 // The whole game starting headlessly over a user folder: a first start, and a start over the
 // stored record of an older build, reshaped and corrected before anything else runs.
+#include "progress/RecordEdit.h"
 #include "Game.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -137,13 +138,13 @@ TEST(GameStart, GoingToTheBackgroundAndQuittingWriteTheRecordAtOnce) {
         auto game = startGame(dir.path);
         ASSERT_TRUE(game);
         game->runSeconds(1.05);  // just past a device save: the next is almost a second away
-        PlayerData::data->gold = 4321;
+        RecordEdit::data().gold = 4321;
         game->engine().input().push({InputEvent::Type::Pause, {}, {}});
         game->runFrames(1);
         EXPECT_EQ(storedGold(dir.path), 4321);
         game->engine().input().push({InputEvent::Type::Resume, {}, {}});
         game->runSeconds(1.05);
-        PlayerData::data->gold = 987;
+        RecordEdit::data().gold = 987;
         game->runFrames(1);
     }  // the window closes, the back key quits or the script ends: the game is destroyed
     EXPECT_EQ(storedGold(dir.path), 987);

@@ -1,5 +1,6 @@
 // The progress API over the save record: which changes count for the server save, counts that
 // do not wrap, the current level looked up once, and the two dish-open rules side by side.
+#include "progress/RecordEdit.h"
 #include "ProgressFixture.h"
 
 #include "progress/Progress.h"
@@ -16,9 +17,9 @@ struct Fixture {
     Fixture() {
         p.owner().init();
         api = std::make_unique<Api>(*p.config);
-        PlayerData::mission->country = 0;
-        PlayerData::mission->menu = 0;
-        PlayerData::mission->menuItem = 1;
+        RecordEdit::mission().country = 0;
+        RecordEdit::mission().menu = 0;
+        RecordEdit::mission().menuItem = 1;
     }
     PlayerData::Menu& dish(int c, int m) { return p.d().countries[size_t(c)].menus[size_t(m)]; }
     test::Progress p;
@@ -89,7 +90,7 @@ TEST(ProgressApi, TheCurrentLevelAndItsResult) {
     EXPECT_EQ(l.attemptsUsed(), &item.gamePlayed[1]);
 
     // A mission outside the tables and the record: every part absent, nothing written.
-    PlayerData::mission->menu = 99;
+    RecordEdit::mission().menu = 99;
     const Api::Level none = f.api->current();
     EXPECT_EQ(none.dish, nullptr);
     EXPECT_EQ(none.record, nullptr);

@@ -2,6 +2,7 @@
 // Shared pieces of the progress tests: an in-memory preferences store, the shipped tables, and a
 // settable clock.
 
+#include "progress/RecordEdit.h"
 #include "platform/Clock.h"
 #include "platform/MemoryPrefsStore.h"
 #include "platform/Settings.h"
@@ -55,7 +56,7 @@ struct Progress {
         owner().init();
         return *pd;
     }
-    PlayerData::Data& d() { return *PlayerData::data; }
+    PlayerData::Data& d() { return RecordEdit::data(); }
 
     ManualClock clock;
     MemoryPrefsStore prefs;

@@ -1,6 +1,7 @@
 // The save record survives the process being killed at any moment. The test runs this same
 // binary again as a child that plays on (changing the record every frame) and saves as the game
 // does, kills it at random moments, and loads what the store kept.
+#include "progress/RecordEdit.h"
 #include "ProgressFixture.h"
 
 #include "platform/Log.h"
@@ -60,7 +61,7 @@ TEST(SaveCrashChild, PlaysUntilKilled) {
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         gameTime += dt;
-        PlayerData::Data& d = *PlayerData::data;
+        PlayerData::Data& d = RecordEdit::data();
         d.saveNum += 1;
         d.gold = d.saveNum;
         d.name = std::string(1000 + (d.saveNum * 7919) % 40000, static_cast<char>('a' + d.saveNum % 26));

@@ -1,3 +1,4 @@
+#include "progress/RecordEdit.h"
 #include "GameFixture.h"
 
 #include "progress/Config.h"
@@ -78,7 +79,7 @@ TEST_F(AniQueueTest, EmptyRewardShowsNothingAndLetsTheNextEntryStartSoon) {
 
 TEST_F(AniQueueTest, GiftShowsFourCountsForThreeSecondsThenTheLevelUpFollows) {
     start();
-    PlayerData::data->playerLevel = 3;
+    RecordEdit::data().playerLevel = 3;
     game->rewardAnis().push({RewardAni::Kind::Gift, 3, {}});
     game->rewardAnis().push({RewardAni::Kind::LevelUp, 0, {}});
     game->runFrames(1);

@@ -1,6 +1,7 @@
 // The loading screen's bar, tips and answers, the main screen's checks, the leaderboard pop-up,
 // the platform totals and the tutorial hints, in an offline game (answers handed in directly).
 
+#include "progress/RecordEdit.h"
 #include "GameFixture.h"
 
 #include "StartOptions.h"
@@ -119,17 +120,17 @@ TEST_F(StartupScreens, AnswersThatAreNotUsableAdoptNothingAndStillOpenTheMainScr
 
 TEST_F(StartupScreens, MainScreenPreparesTheFirstRunUntilTheFirstDrag) {
     start();
-    auto& d = *PlayerData::data;
+    auto& d = RecordEdit::data();
     d.props[PlayerData::kSalt].number = 4;
-    PlayerData::mission->menu = 2;
+    RecordEdit::mission().menu = 2;
     const int saveNum = d.saveNum;
     ui().switchMainUi(ui().uiMain);
     EXPECT_EQ(d.props[PlayerData::kSalt].number, 1);
     EXPECT_EQ(d.saveNum, saveNum + 1);
     ui().switchMainUi(ui().uiCountryGroup);
     d.props[PlayerData::kSalt].number = 0;
-    PlayerData::mission->country = 1;
-    PlayerData::mission->menuItem = 3;
+    RecordEdit::mission().country = 1;
+    RecordEdit::mission().menuItem = 3;
     ui().switchMainUi(ui().uiMain);
     EXPECT_EQ(d.props[PlayerData::kSalt].number, 1);
     EXPECT_EQ(d.saveNum, saveNum + 2);
@@ -198,8 +199,8 @@ TEST_F(StartupScreens, MainScreenButtonsLeadSomewhere) {
 
 TEST_F(StartupScreens, LeaderboardFillsSlotsRowsAndTheOwnLine) {
     start();
-    PlayerData::data->name = "Hal";
-    PlayerData::data->score = 77;
+    RecordEdit::data().name = "Hal";
+    RecordEdit::data().score = 77;
     auto& order = *ui().get<UIOrder>();
     order.setData({{1, "Ann", 3, 1234.0}, {2, "Bo", 2, 12.5}, {5, "Cy", 1, 900}, {6, "Di", 1, 0}});
     order.setSelf(LeaderboardItem{});  // a grade answer without a name
@@ -233,7 +234,7 @@ TEST_F(StartupScreens, PlatformTotalsAreReportedOnlyWhenTheyGrow) {
     scores.TryReportStarNum();
     game->runFrames(2);
     EXPECT_EQ(board.best(game->settings().getString("leaderboard.starId")), 0);
-    PlayerData::data->starNum = 9;
+    RecordEdit::data().starNum = 9;
     scores.TryReportStarNum();
     scores.TryReportStarNum();
     game->runFrames(2);

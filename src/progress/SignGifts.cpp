@@ -1,11 +1,12 @@
-#include "rewards/SignGifts.h"
+#include "progress/SignGifts.h"
 
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
-#include "progress/Progress.h"
+#include "progress/Saturating.h"
 
 #include <array>
+#include <cassert>
 #include <set>
 
 namespace tarvo {
@@ -84,18 +85,23 @@ std::vector<RewardItem> SignGifts::sign(const Config& cfg, PlayerData::Data& d, 
             const std::string sprite = i < cfg.propItems.size() ? cfg.propItems[i].sprite : std::string();
             items[i] = {sprite, g.number};
             if (g.item >= 0 && size_t(g.item) < d.props.size()) {
-                d.props[size_t(g.item)].number = Progress::addCount(d.props[size_t(g.item)].number, g.number);
+                addCount(d.props[size_t(g.item)].number, g.number);
             } else {
                 Log::warn("sign-in: the gift names prop item " + std::to_string(g.item) + ", which the record lacks");
             }
         } else {
             items[i] = {cfg.gold, g.number};
-            d.gold = Progress::addCount(d.gold, g.number);
+            addCount(d.gold, g.number);
         }
     }
     d.signNum = d.signNum > kLastStep - 1 ? kLastStep : d.signNum + 1;
     d.signDay = formatDateTime(today);
     return items;
+}
+
+std::vector<RewardItem> SignGifts::sign(const Config& cfg, LocalTime today) {
+    assert(PlayerData::live_ && "the sign-in needs the game's record");
+    return sign(cfg, *PlayerData::live_, today);
 }
 
 }  // namespace tarvo

@@ -48,6 +48,13 @@ public:
     // The final reward: 5 prop bundles (props 0..3 gain 5, 5, 10, 10) and 5 marrow, once. Returns
     // the five reward items for the tip, or nothing when it was collected before.
     static std::vector<RewardItem> receive(const Config& cfg, PlayerData& owner, PlayerData::Data& d);
+
+    // The same on the game's record and missions (the ones PlayerData's handles show).
+    static int level(const Config& cfg);
+    static Action buttonActive(const Config& cfg, LocalTime now);
+    static void enter();
+    static void completeLevel(const Config& cfg, LocalTime now);
+    static std::vector<RewardItem> receive(const Config& cfg, PlayerData& owner);
 };
 
 }  // namespace tarvo

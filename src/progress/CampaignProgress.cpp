@@ -1,11 +1,13 @@
-#include "rewards/CampaignProgress.h"
+#include "progress/CampaignProgress.h"
 
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/Progress.h"
+#include "progress/Saturating.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 
@@ -73,11 +75,35 @@ std::vector<RewardItem> CampaignProgress::receive(const Config& cfg, PlayerData&
         items.push_back({i < cfg.propItems.size() ? cfg.propItems[i].sprite : Picture{}, kRewardUnits * oneGift[i]});
     owner.propGift(kRewardUnits, false);
     if (d.props.size() > size_t(PlayerData::kMarrow)) {
-        int& marrow = d.props[PlayerData::kMarrow].number;
-        marrow = Progress::addCount(marrow, kRewardUnits * oneGift[4]);
+        addCount(d.props[PlayerData::kMarrow].number, kRewardUnits * oneGift[4]);
     }
     d.activeReceive = true;
     return items;
+}
+
+int CampaignProgress::level(const Config& cfg) {
+    assert(PlayerData::live_);
+    return level(cfg, *PlayerData::live_);
+}
+
+CampaignProgress::Action CampaignProgress::buttonActive(const Config& cfg, LocalTime now) {
+    assert(PlayerData::live_);
+    return buttonActive(cfg, *PlayerData::live_, now);
+}
+
+void CampaignProgress::enter() {
+    assert(PlayerData::live_ && PlayerData::liveMission_ && PlayerData::liveMissionCopy_);
+    enter(*PlayerData::live_, *PlayerData::liveMission_, *PlayerData::liveMissionCopy_);
+}
+
+void CampaignProgress::completeLevel(const Config& cfg, LocalTime now) {
+    assert(PlayerData::live_ && PlayerData::liveMission_ && PlayerData::liveMissionCopy_);
+    completeLevel(cfg, *PlayerData::live_, *PlayerData::liveMission_, *PlayerData::liveMissionCopy_, now);
+}
+
+std::vector<RewardItem> CampaignProgress::receive(const Config& cfg, PlayerData& owner) {
+    assert(PlayerData::live_);
+    return receive(cfg, owner, *PlayerData::live_);
 }
 
 }  // namespace tarvo

@@ -1,4 +1,4 @@
-#include "cooking/CookScore.h"
+#include "progress/CookScore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -47,6 +47,8 @@ public:
     // Pays the pending gift, moves the cycle on and stamps signDay with `today`. Returns the seven
     // reward items for the tip (an entry that pays nothing gives an empty item of count 0).
     static std::vector<RewardItem> sign(const Config& cfg, PlayerData::Data& d, LocalTime today);
+    // The same on the game's record (the one PlayerData::data shows).
+    static std::vector<RewardItem> sign(const Config& cfg, LocalTime today);
 };
 
 }  // namespace tarvo
