@@ -15,7 +15,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <future>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -62,7 +62,9 @@ public:
     enum class State { Opening, Open, Silent };
 
     SdlAudio() {
-        opening_ = std::async(std::launch::async, [this] { return openDevice(); });
+        // An SDL thread, so SDL frees what it keeps per thread (its error text) when it ends.
+        worker_ = SDL_CreateThread(&SdlAudio::openOnWorker, "audio-open", this);
+        if (!worker_) openOnWorker(this);
     }
     ~SdlAudio() override {
         waitUntilOpen();
@@ -74,7 +76,7 @@ public:
     }
 
     void waitUntilOpen() override {
-        if (opening_.valid()) opening_.wait();
+        join();
         settle();
     }
 
@@ -109,6 +111,18 @@ public:
     std::vector<SdlPlayer*> players_;
 
 private:
+    static int openOnWorker(void* self) {
+        auto* dev = static_cast<SdlAudio*>(self);
+        dev->failure_ = dev->openDevice();
+        dev->opened_.store(true, std::memory_order_release);
+        return 0;
+    }
+
+    void join() {
+        if (worker_) SDL_WaitThread(worker_, nullptr);
+        worker_ = nullptr;
+    }
+
     // On the worker thread: opens the device and synthesizes the clips; the reason when no device
     // opens (SDL keeps its error text per thread, so it travels back with the answer).
     std::optional<std::string> openDevice() {
@@ -124,11 +138,11 @@ private:
 
     // On the main thread, once the worker is done: the players get their channels.
     void settle() {
-        if (state_ != State::Opening) return;
-        if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        if (const auto failure = opening_.get()) {
+        if (state_ != State::Opening || !opened_.load(std::memory_order_acquire)) return;
+        join();
+        if (failure_) {
             state_ = State::Silent;
-            Log::warn("no audio device, playing silently: " + *failure);
+            Log::warn("no audio device, playing silently: " + *failure_);
         } else {
             state_ = State::Open;
             Mix_AllocateChannels(std::max(16, next_ + 8));
@@ -136,7 +150,9 @@ private:
         for (SdlPlayer* p : players_) p->deviceSettled();
     }
 
-    std::future<std::optional<std::string>> opening_;
+    SDL_Thread* worker_ = nullptr;
+    std::atomic<bool> opened_{false};     // set by the worker once failure_ holds its answer
+    std::optional<std::string> failure_;  // written by the worker, read after opened_
     State state_ = State::Opening;
     std::map<std::string, Mix_Chunk*> chunks_;
     int next_ = 0;
