@@ -1,5 +1,8 @@
 #include "CloudServer.h"
 
+#include "cloudapi/CloudFields.h"
+#include "cloudapi/LeaderboardEntry.h"
+
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 
@@ -15,26 +18,18 @@ namespace {
 
 using json = nlohmann::json;
 
-enum class Method { Get, Post };
+namespace field = cloud::field;
+using cloud::Method;
 
-const std::map<std::string, Method>& functions() {
-    static const std::map<std::string, Method> f = {
-        {"tarvo-get-grade", Method::Get},        {"tarvo-update-grade", Method::Post},
-        {"tarvo-get-leaderboard", Method::Get},  {"tarvo-new-player", Method::Post},
-        {"tarvo-update-playername", Method::Post}, {"tarvo-get-playerdata", Method::Get},
-        {"tarvo-save-playerdata", Method::Post},
-    };
-    return f;
+json envelopeJson(json info, int subCode, const std::string& error) {
+    return {{cloud::envelope::info, std::move(info)}, {cloud::envelope::subCode, subCode},
+            {cloud::envelope::error, error}};
 }
 
-CloudAnswer envelope(json info) {
-    json j = {{"info", std::move(info)}, {"subCode", 0}, {"error", ""}};
-    return {200, j.dump()};
-}
+CloudAnswer envelope(json info) { return {200, envelopeJson(std::move(info), 0, "").dump()}; }
 
 CloudAnswer refusal(int status, const std::string& error) {
-    json j = {{"info", nullptr}, {"subCode", status}, {"error", error}};
-    return {status, j.dump()};
+    return {status, envelopeJson(nullptr, status, error).dump()};
 }
 
 // The answer to a store that failed: 503 when its back end cannot be reached.
@@ -181,7 +176,12 @@ bool parseNumber(const std::string& text, double& out) {
 }
 
 json entryJson(const BoardEntry& e) {
-    return {{"num", static_cast<double>(e.num)}, {"name", e.name}, {"level", e.level}, {"score", e.score}};
+    // Levels are stored as checked on their way in (0 to 100000).
+    const cloud::LeaderboardEntry row{static_cast<double>(e.num), e.name, static_cast<int>(e.level), e.score};
+    json j = json::object();
+    auto each = [&](const char* key, auto member) { j[key] = row.*member; };
+    cloud::LeaderboardEntry::fields(each);
+    return j;
 }
 
 std::string functionOf(const std::string& path) {
@@ -212,78 +212,95 @@ bool parseForm(const std::string& body, std::multimap<std::string, std::string>&
     return true;
 }
 
+const CloudApi::Entry CloudApi::kHandlers[] = {
+    {cloud::Function::GetGrade, &CloudApi::getGrade},
+    {cloud::Function::UpdateGrade, &CloudApi::updateGrade},
+    {cloud::Function::GetLeaderboard, &CloudApi::getLeaderboard},
+    {cloud::Function::NewPlayer, &CloudApi::newPlayer},
+    {cloud::Function::UpdatePlayerName, &CloudApi::updatePlayerName},
+    {cloud::Function::GetPlayerData, &CloudApi::getPlayerData},
+    {cloud::Function::SavePlayerData, &CloudApi::savePlayerData},
+};
+
 CloudAnswer CloudApi::call(const CloudCall& c) {
     std::string uid, error;
-    const auto& f = c.function;
-    const bool needsUid = f != "tarvo-get-leaderboard";
-    if (needsUid && (!single(c, "uid", uid, error) || !validUid(uid, options_.maxUidChars, error)))
+    if (cloud::spec(c.function).needsUid &&
+        (!single(c, field::uid, uid, error) || !validUid(uid, options_.maxUidChars, error)))
         return refusal(400, error);
-
-    if (f == "tarvo-get-leaderboard") {
-        std::string pageText;
-        long long page = 0;
-        if (!single(c, "page", pageText, error)) return refusal(400, error);
-        if (!parseInteger(pageText, 0, 1000000, page)) return refusal(400, "page must be a whole number from 0");
-        std::vector<BoardEntry> board;
-        if (const auto r = board_.page(page, board); r != CloudStore::Result::Ok) return storeFailure(r);
-        json info = json::array();
-        for (const auto& e : board) info.push_back(entryJson(e));
-        return envelope(std::move(info));
-    }
-    if (f == "tarvo-get-grade") {
-        BoardEntry e;
-        const auto r = board_.grade(uid, e);
-        if (r == CloudStore::Result::NotFound) {
-            json j = {{"info", json::object()}, {"subCode", 1}, {"error", "no grade yet"}};
-            return {200, j.dump()};
-        }
-        if (r != CloudStore::Result::Ok) return storeFailure(r);
-        return envelope(entryJson(e));
-    }
-    if (f == "tarvo-get-playerdata") {
-        std::string data;
-        const auto r = store_.loadData(uid, data);
-        if (r == CloudStore::Result::NotFound) return envelope({{"data", nullptr}});
-        if (r != CloudStore::Result::Ok) return storeFailure(r);
-        return envelope({{"data", data}});
-    }
-    if (f == "tarvo-update-grade") {
-        std::string name, levelText, scoreText;
-        long long level = 0;
-        double score = 0;
-        if (!single(c, "name", name, error) || !single(c, "level", levelText, error) ||
-            !single(c, "score", scoreText, error))
-            return refusal(400, error);
-        if (!validName(name, options_.maxNameChars, true, error)) return refusal(400, error);
-        if (!parseInteger(levelText, 0, 100000, level)) return refusal(400, "level must be a whole number from 0");
-        if (!parseNumber(scoreText, score)) return refusal(400, "score must be a number from 0");
-        if (const auto r = board_.update(uid, name, level, score); r != CloudStore::Result::Ok)
-            return storeFailure(r);
-        return envelope(nullptr);
-    }
-    if (f == "tarvo-new-player" || f == "tarvo-update-playername") {
-        std::string name;
-        if (!single(c, "name", name, error) || !validName(name, options_.maxNameChars, false, error))
-            return refusal(400, error);
-        const bool fresh = f == "tarvo-new-player";
-        const auto r = fresh ? store_.newPlayer(uid, name) : store_.renamePlayer(uid, name);
-        if (r == CloudStore::Result::Conflict) return refusal(409, "The device has been registered.");
-        if (r == CloudStore::Result::NotFound) return refusal(404, "the device is not registered");
-        if (r != CloudStore::Result::Ok) return storeFailure(r);
-        return envelope(nullptr);
-    }
-    if (f == "tarvo-save-playerdata") {
-        std::string data;
-        if (!single(c, "data", data, error)) return refusal(400, error);
-        if (data.size() > options_.maxDataBytes)
-            return refusal(413, "data larger than " + std::to_string(options_.maxDataBytes) + " bytes");
-        if (utf8Chars(data, true) < 0) return refusal(400, "data must be UTF-8 text");
-        const json parsed = json::parse(data, nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object()) return refusal(400, "data must be a JSON object");
-        if (const auto r = store_.saveData(uid, data); r != CloudStore::Result::Ok) return storeFailure(r);
-        return envelope(nullptr);
-    }
+    for (const Entry& e : kHandlers)
+        if (e.function == c.function) return (this->*e.handler)(c, uid);
     return refusal(404, "no such function");
+}
+
+CloudAnswer CloudApi::getLeaderboard(const CloudCall& c, const std::string&) {
+    std::string pageText, error;
+    long long page = 0;
+    if (!single(c, field::page, pageText, error)) return refusal(400, error);
+    if (!parseInteger(pageText, 0, 1000000, page)) return refusal(400, "page must be a whole number from 0");
+    std::vector<BoardEntry> board;
+    if (const auto r = board_.page(page, board); r != CloudStore::Result::Ok) return storeFailure(r);
+    json info = json::array();
+    for (const auto& e : board) info.push_back(entryJson(e));
+    return envelope(std::move(info));
+}
+
+CloudAnswer CloudApi::getGrade(const CloudCall&, const std::string& uid) {
+    BoardEntry e;
+    const auto r = board_.grade(uid, e);
+    if (r == CloudStore::Result::NotFound) return {200, envelopeJson(json::object(), cloud::kNoGrade, "no grade yet").dump()};
+    if (r != CloudStore::Result::Ok) return storeFailure(r);
+    return envelope(entryJson(e));
+}
+
+CloudAnswer CloudApi::getPlayerData(const CloudCall&, const std::string& uid) {
+    std::string data;
+    const auto r = store_.loadData(uid, data);
+    if (r == CloudStore::Result::NotFound) return envelope({{cloud::kRecordData, nullptr}});
+    if (r != CloudStore::Result::Ok) return storeFailure(r);
+    return envelope({{cloud::kRecordData, data}});
+}
+
+CloudAnswer CloudApi::updateGrade(const CloudCall& c, const std::string& uid) {
+    std::string name, levelText, scoreText, error;
+    long long level = 0;
+    double score = 0;
+    if (!single(c, field::name, name, error) || !single(c, field::level, levelText, error) ||
+        !single(c, field::score, scoreText, error))
+        return refusal(400, error);
+    if (!validName(name, options_.maxNameChars, true, error)) return refusal(400, error);
+    if (!parseInteger(levelText, 0, 100000, level)) return refusal(400, "level must be a whole number from 0");
+    if (!parseNumber(scoreText, score)) return refusal(400, "score must be a number from 0");
+    if (const auto r = board_.update(uid, name, level, score); r != CloudStore::Result::Ok) return storeFailure(r);
+    return envelope(nullptr);
+}
+
+CloudAnswer CloudApi::newPlayer(const CloudCall& c, const std::string& uid) { return writeName(c, uid, true); }
+
+CloudAnswer CloudApi::updatePlayerName(const CloudCall& c, const std::string& uid) {
+    return writeName(c, uid, false);
+}
+
+CloudAnswer CloudApi::writeName(const CloudCall& c, const std::string& uid, bool fresh) {
+    std::string name, error;
+    if (!single(c, field::name, name, error) || !validName(name, options_.maxNameChars, false, error))
+        return refusal(400, error);
+    const auto r = fresh ? store_.newPlayer(uid, name) : store_.renamePlayer(uid, name);
+    if (r == CloudStore::Result::Conflict) return refusal(409, "The device has been registered.");
+    if (r == CloudStore::Result::NotFound) return refusal(404, "the device is not registered");
+    if (r != CloudStore::Result::Ok) return storeFailure(r);
+    return envelope(nullptr);
+}
+
+CloudAnswer CloudApi::savePlayerData(const CloudCall& c, const std::string& uid) {
+    std::string data, error;
+    if (!single(c, field::data, data, error)) return refusal(400, error);
+    if (data.size() > options_.maxDataBytes)
+        return refusal(413, "data larger than " + std::to_string(options_.maxDataBytes) + " bytes");
+    if (utf8Chars(data, true) < 0) return refusal(400, "data must be UTF-8 text");
+    const json parsed = json::parse(data, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return refusal(400, "data must be a JSON object");
+    if (const auto r = store_.saveData(uid, data); r != CloudStore::Result::Ok) return storeFailure(r);
+    return envelope(nullptr);
 }
 
 std::string refusalBody(int status, const std::string& error) { return refusal(status, error).body; }
@@ -294,10 +311,10 @@ HttpAnswer handleRequest(CloudApi& api, const HttpRequest& req) {
     if (!key || key->empty()) return answer(refusal(401, "missing x-api-key"));
     if (key->size() != expected.size() || CRYPTO_memcmp(key->data(), expected.data(), key->size()) != 0)
         return answer(refusal(403, "wrong x-api-key"));
-    CloudCall c{functionOf(req.path), {}};
-    const auto it = functions().find(c.function);
-    if (it == functions().end()) return answer(refusal(404, "no such function"));
-    const Method method = it->second;
+    const cloud::FunctionSpec* function = cloud::findFunction(functionOf(req.path));
+    if (!function) return answer(refusal(404, "no such function"));
+    CloudCall c{function->id, {}};
+    const Method method = function->method;
     if ((method == Method::Get && req.method != "GET") || (method == Method::Post && req.method != "POST"))
         return answer(refusal(405, std::string("use ") + (method == Method::Get ? "GET" : "POST")));
     if (method == Method::Get) {

@@ -6,6 +6,8 @@
 #include "HttpFront.h"
 #include "Leaderboard.h"
 
+#include "cloudapi/CloudFunctions.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +26,7 @@ struct CloudOptions {
 
 // A decoded request of one of the functions, after the checks common to all of them.
 struct CloudCall {
-    std::string function;
+    cloud::Function function;
     std::multimap<std::string, std::string> params;
 };
 
@@ -37,11 +39,30 @@ class CloudApi {
 public:
     CloudApi(CloudStore& store, Leaderboard& board, CloudOptions options)
         : store_(store), board_(board), options_(std::move(options)) {}
-    // The answer to a function call with its parameters (method already checked).
+    // The answer to a function call with its parameters (method already checked): the player's
+    // uid checked where the function takes one, then the function's own handler.
     CloudAnswer call(const CloudCall& c);
     const CloudOptions& options() const { return options_; }
 
 private:
+    // One per function of cloud::kFunctions; `uid` is empty for a function without one.
+    using Handler = CloudAnswer (CloudApi::*)(const CloudCall& c, const std::string& uid);
+    struct Entry {
+        cloud::Function function;
+        Handler handler;
+    };
+    static const Entry kHandlers[];
+
+    CloudAnswer getGrade(const CloudCall& c, const std::string& uid);
+    CloudAnswer updateGrade(const CloudCall& c, const std::string& uid);
+    CloudAnswer getLeaderboard(const CloudCall& c, const std::string& uid);
+    CloudAnswer newPlayer(const CloudCall& c, const std::string& uid);
+    CloudAnswer updatePlayerName(const CloudCall& c, const std::string& uid);
+    CloudAnswer getPlayerData(const CloudCall& c, const std::string& uid);
+    CloudAnswer savePlayerData(const CloudCall& c, const std::string& uid);
+    // newPlayer and updatePlayerName: a checked name, then the store's write.
+    CloudAnswer writeName(const CloudCall& c, const std::string& uid, bool fresh);
+
     CloudStore& store_;
     Leaderboard& board_;
     CloudOptions options_;

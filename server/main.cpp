@@ -1,6 +1,5 @@
-// tarvo-server: the local cloud API of the game, over HTTPS on one machine.
-//   tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]
-//                [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]
+// tarvo-server: the local cloud API of the game, over HTTPS on one machine. The options are the
+// table at the top of main (tarvo-server --help prints it).
 // The defaults come from the game's "cloud" settings (data/settings.json with the user's
 // override); the data folder defaults to <user folder>/server. --port 0 picks a free port.
 // On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
@@ -9,6 +8,7 @@
 #include "StoreUrl.h"
 #include "LocalCa.h"
 
+#include "platform/OptionParser.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
@@ -24,15 +24,6 @@ namespace {
 using namespace tarvo;
 using namespace tarvo::server;
 
-int usage(const char* why) {
-    std::fprintf(stderr,
-                 "tarvo-server: %s\n"
-                 "usage: tarvo-server [--port N] [--bind ADDR] [--data-dir DIR] [--api-key KEY] [--settings FILE]\n"
-                 "                    [--db sqlite:PATH|postgresql://...] [--rank redis://HOST:PORT] [--threads N] [--request-seconds S] [--idle-seconds S] [--max-requests N]\n",
-                 why);
-    return 2;
-}
-
 bool validEndpointId(const std::string& id) {
     if (id.empty() || id.size() > 63) return false;
     for (char c : id)
@@ -43,38 +34,26 @@ bool validEndpointId(const std::string& id) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string portText, bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, rankUrl, threadsText, requestText,
-        idleText, maxRequestsText;
-    bool haveKey = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == "--port") ok = value(portText);
-        else if (a == "--bind") ok = value(bind);
-        else if (a == "--data-dir") ok = value(dataDir);
-        else if (a == "--api-key") ok = haveKey = value(apiKey);
-        else if (a == "--settings") ok = value(settingsFile);
-        else if (a == "--db") ok = value(dbUrl);
-        else if (a == "--rank") ok = value(rankUrl);
-        else if (a == "--threads") ok = value(threadsText);
-        else if (a == "--request-seconds") ok = value(requestText);
-        else if (a == "--idle-seconds") ok = value(idleText);
-        else if (a == "--max-requests") ok = value(maxRequestsText);
-        else if (a == "--help" || a == "-h") {
-            usage("the local cloud API server");
-            return 0;
-        }
-        else return usage(("unknown option " + a).c_str());
-        if (!ok) return usage(("missing value for " + a).c_str());
-    }
+    std::string bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, rankUrl;
+    int port = 8443, threads = 8, maxRequests = 1000;
+    double requestSeconds = 10, idleSeconds = 5;
+    OptionParser opts("tarvo-server", "the local cloud API of the game, over HTTPS on one machine");
+    opts.integer("--port", port, 0, 65535, "N", "port to listen on; 0 picks a free one; default: cloud.port")
+        .text("--bind", bind, "ADDR", "address to listen on; default 127.0.0.1")
+        .text("--data-dir", dataDir, "DIR", "certificates and the SQLite store; default: <user folder>/server")
+        .text("--api-key", apiKey, "KEY", "the key clients sign with; default: cloud.apiKey")
+        .text("--settings", settingsFile, "FILE", "settings read instead of data/settings.json and the override")
+        .text("--db", dbUrl, "sqlite:PATH|postgresql://...", "the store; default: sqlite:<data dir>/cloud.db")
+        .text("--rank", rankUrl, "redis://HOST:PORT", "a shared rank index; default: in memory")
+        .integer("--threads", threads, 1, 1024, "N", "worker threads; default 8")
+        .number("--request-seconds", requestSeconds, 0.1, 3600, "S", "time to read a request; default 10")
+        .number("--idle-seconds", idleSeconds, 0.1, 3600, "S", "time a kept-alive connection waits; default 5")
+        .integer("--max-requests", maxRequests, 1, 1000000, "N", "requests per connection; default 1000");
+    std::string error;
+    if (!opts.parse(argc, argv, error)) return opts.fail(error);
+    if (opts.helpAsked()) return opts.printHelp();
 
     const Paths paths = Paths::defaults();
-    std::string error;
     const std::filesystem::path defaults =
         settingsFile.empty() ? paths.dataDir / "settings.json" : std::filesystem::path(settingsFile);
     const std::filesystem::path override =
@@ -84,33 +63,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
-    if (!haveKey) apiKey = settings->getString("cloud.apiKey");
-    if (apiKey.empty()) return usage("no API key: set cloud.apiKey or pass --api-key");
-    int port = settings->getInt("cloud.port", 8443);
-    if (!portText.empty()) {
-        try {
-            size_t used = 0;
-            port = std::stoi(portText, &used);
-            if (used != portText.size() || port < 0 || port > 65535) throw std::out_of_range("port");
-        } catch (const std::exception&) {
-            return usage("--port needs a number from 0 to 65535");
-        }
-    }
-    auto number = [](const std::string& text, double lo, double hi, double& out) {
-        if (text.empty()) return true;
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (*end != '\0' || !(v >= lo && v <= hi)) return false;
-        out = v;
-        return true;
-    };
-    double threads = 8, requestSeconds = 10, idleSeconds = 5, maxRequests = 1000;
-    if (!number(threadsText, 1, 1024, threads) || threads != static_cast<int>(threads))
-        return usage("--threads needs a whole number from 1 to 1024");
-    if (!number(requestText, 0.1, 3600, requestSeconds)) return usage("--request-seconds needs 0.1 to 3600");
-    if (!number(idleText, 0.1, 3600, idleSeconds)) return usage("--idle-seconds needs 0.1 to 3600");
-    if (!number(maxRequestsText, 1, 1e6, maxRequests) || maxRequests != static_cast<int>(maxRequests))
-        return usage("--max-requests needs a whole number from 1 to 1000000");
+    if (!opts.given("--api-key")) apiKey = settings->getString("cloud.apiKey");
+    if (apiKey.empty()) return opts.fail("no API key: set cloud.apiKey or pass --api-key");
+    if (!opts.given("--port")) port = settings->getInt("cloud.port", 8443);
     const std::filesystem::path dir = dataDir.empty() ? paths.userDir / "server" : std::filesystem::path(dataDir);
 
     // The certificate names every endpoint host exactly: clients do not match "*.localhost".
@@ -165,10 +120,10 @@ int main(int argc, char** argv) {
     HttpFrontOptions front;
     front.limits.maxBodyBytes = options.maxBodyBytes;
     front.limits.maxHeaders = options.maxHeaders;
-    front.workers = static_cast<int>(threads);
+    front.workers = threads;
     front.requestSeconds = requestSeconds;
     front.idleSeconds = idleSeconds;
-    front.maxRequestsPerConnection = static_cast<int>(maxRequests);
+    front.maxRequestsPerConnection = maxRequests;
     front.refusalBody = refusalBody;
     HttpFront server(front, [&api](const HttpRequest& r) { return handleRequest(api, r); }, logRequest);
     if (!server.useCertificate(files.serverCert.string(), files.serverKey.string(), error)) {

@@ -5,7 +5,7 @@ pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 list(FILTER SERVER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(tarvo_server STATIC ${SERVER_SOURCES})
 target_include_directories(tarvo_server PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tarvo_server PUBLIC tarvo_platform OpenSSL::SSL OpenSSL::Crypto
+target_link_libraries(tarvo_server PUBLIC tarvo_platform tarvo_cloudapi OpenSSL::SSL OpenSSL::Crypto
   SQLite::SQLite3 PkgConfig::LIBPQ PkgConfig::HIREDIS nlohmann_json::nlohmann_json Threads::Threads)
 add_executable(tarvo-server ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(tarvo-server PRIVATE tarvo_server)

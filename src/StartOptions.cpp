@@ -16,17 +16,16 @@ void attachPlay(Game& game) {
 
 bool startLevelOption(Game& game, int country, int menu, int item, std::string& error) {
     attachPlay(game);
-    const Config* cfg = game.config();
-    if (!cfg || country < 0 || size_t(country) >= cfg->countries.size()) {
+    const Config& cfg = *game.config();
+    if (!cfg.country(country)) {
         error = "--level: no country " + std::to_string(country);
         return false;
     }
-    const auto& foods = cfg->countries[size_t(country)].foods;
-    if (menu < 0 || size_t(menu) >= foods.size()) {
+    if (!cfg.dish(country, menu)) {
         error = "--level: country " + std::to_string(country) + " has no dish " + std::to_string(menu);
         return false;
     }
-    if (item < 0 || size_t(item) >= foods[size_t(menu)].items.size()) {
+    if (!cfg.item(country, menu, item)) {
         error = "--level: dish " + std::to_string(country) + "/" + std::to_string(menu) + " has no item " +
                 std::to_string(item);
         return false;

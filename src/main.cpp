@@ -3,90 +3,53 @@
 #include "Game.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/OptionParser.h"
 #include "platform/SdlRuntime.h"
 #include "StartOptions.h"
 #include "ScriptRunner.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 
 using namespace tarvo;
 
-namespace {
-int usage(const std::string& why) {
-    std::cerr << "tarvo: " << why << "\n"
-              << "usage: tarvo [--headless] [--offline] [--script FILE|-] [--user-dir DIR] [--data DIR]\n"
-              << "             [--now YYYY-MM-DDTHH:MM:SS] [--seed N] [--settings FILE]\n"
-              << "             [--level COUNTRY DISH ITEM] [--start-screen NAME] [--story N]\n";
-    return 2;
-}
-}  // namespace
-
 int main(int argc, char** argv) {
     GameOptions options;
     options.headless = false;
-    std::string script;
+    std::string script, userDir, dataDir, settingsFile, startScreen;
+    uint64_t seed = 0;
     int level[3] = {-1, -1, -1};
-    bool startLevel = false;
-    std::string startScreen;
     int story = -1;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            options.headless = true;
-        } else if (a == "--offline") {
-            options.offline = true;
-        } else if (a == "--script") {
-            if (!value(script)) return usage("--script needs a file (or - for standard input)");
-        } else if (a == "--user-dir") {
-            if (!value(v)) return usage("--user-dir needs a folder");
-            options.userDir = v;
-        } else if (a == "--data") {
-            if (!value(v)) return usage("--data needs a folder");
-            options.dataDir = v;
-        } else if (a == "--now") {
-            if (!value(v)) return usage("--now needs a date-time");
-            auto t = parseDateTime(v);
-            if (!t) return usage("--now: not a date-time: " + v);
-            options.now = *t;
-        } else if (a == "--seed") {
-            if (!value(v)) return usage("--seed needs a number");
-            char* end = nullptr;
-            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
-            if (!end || *end) return usage("--seed: not a number: " + v);
-            options.seed = s;
-        } else if (a == "--settings") {
-            if (!value(v)) return usage("--settings needs a file");
-            options.settingsFile = v;
-        } else if (a == "--start-screen") {
-            if (!value(startScreen)) return usage("--start-screen needs a screen field name (uiCountryGroup)");
-        } else if (a == "--story") {
-            if (!value(v)) return usage("--story needs a story index");
-            char* end = nullptr;
-            long x = std::strtol(v.c_str(), &end, 10);
-            if (!end || *end || x < 0) return usage("--story: not an index: " + v);
-            story = int(x);
-        } else if (a == "--level") {
-            for (int& n : level) {
-                if (!value(v)) return usage("--level needs COUNTRY DISH ITEM");
-                char* end = nullptr;
-                long x = std::strtol(v.c_str(), &end, 10);
-                if (!end || *end || x < 0) return usage("--level: not an index: " + v);
-                n = int(x);
-            }
-            startLevel = true;
-        } else {
-            return usage("unknown argument " + a);
-        }
-    }
+    OptionParser opts("tarvo", "the game; with --script, a headless run driven by a script (docs/automation.md)");
+    opts.flag("--headless", options.headless, "no window: frames run as fast as they are made")
+        .flag("--offline", options.offline, "no HTTP client: nothing reaches the cloud server")
+        .text("--script", script, "FILE|-", "run the script in FILE (- for standard input) and quit")
+        .text("--user-dir", userDir, "DIR", "the user folder (the save record, the preferences)")
+        .text("--data", dataDir, "DIR", "the data folder (tables, levels, text)")
+        .custom("--now", "YYYY-MM-DDTHH:MM:SS", "where the local clock starts",
+                [&options](const std::string& v, std::string& why) {
+                    options.now = parseDateTime(v);
+                    if (!options.now) why = "needs a date-time YYYY-MM-DDTHH:MM:SS, not \"" + v + "\"";
+                    return options.now.has_value();
+                })
+        .integer("--seed", seed, uint64_t(0), std::numeric_limits<uint64_t>::max(), "N",
+                 "seed of the game's random generator")
+        .text("--settings", settingsFile, "FILE", "settings read instead of the user folder's")
+        .integers("--level", level, 0, std::numeric_limits<int>::max(), {"COUNTRY", "DISH", "ITEM"},
+                  "start menu item ITEM of dish DISH of country COUNTRY")
+        .text("--start-screen", startScreen, "NAME", "open the screen of field NAME (uiCountryGroup)")
+        .integer("--story", story, 0, std::numeric_limits<int>::max(), "N", "open story N");
+    std::string error;
+    if (!opts.parse(argc, argv, error)) return opts.fail(error);
+    if (opts.helpAsked()) return opts.printHelp();
+    if (opts.given("--seed")) options.seed = seed;
+    options.userDir = userDir;
+    options.dataDir = dataDir;
+    options.settingsFile = settingsFile;
+    const bool startLevel = opts.given("--level");
 
     std::ifstream scriptFile;
     std::istream* scriptIn = nullptr;
@@ -109,7 +72,6 @@ int main(int argc, char** argv) {
         std::cerr << "tarvo: SDL could not start: " << sdl.error() << "\n";
         return 1;
     }
-    std::string error;
     auto game = Game::create(options, error);
     if (!game) {
         std::cerr << "tarvo: " << error << "\n";

@@ -17,6 +17,8 @@
 #include "ServerProcess.h"
 #include "StoreUrl.h"
 
+#include "platform/OptionParser.h"
+
 #include <curl/curl.h>
 
 #include <unistd.h>
@@ -38,20 +40,12 @@
 
 namespace {
 
+using namespace tarvo;
 using namespace tarvo::server;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 const std::string kKey = "LoadTestKey0123456789abcdefghijklmnopqrs";
-
-int usage(const char* why) {
-    std::fprintf(stderr,
-                 "tarvo-loadtest: %s\n"
-                 "usage: tarvo-loadtest --players N --connections C [--db URL] [--data-dir DIR] [--seconds S]\n"
-                 "                      [--rank redis://HOST:PORT] [--servers K]\n",
-                 why);
-    return 2;
-}
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -291,32 +285,26 @@ int main(int argc, char** argv) {
     double seconds = 3;
     std::string db, dataDir, rank;
     int servers = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 >= argc) return usage(("missing value for " + a).c_str());
-        const std::string v = argv[++i];
-        char* end = nullptr;
-        if (a == "--players") players = std::strtoll(v.c_str(), &end, 10);
-        else if (a == "--connections") conns = static_cast<int>(std::strtol(v.c_str(), &end, 10));
-        else if (a == "--seconds") seconds = std::strtod(v.c_str(), &end);
-        else if (a == "--db") db = v;
-        else if (a == "--data-dir") dataDir = v;
-        else if (a == "--rank") rank = v;
-        else if (a == "--servers") servers = static_cast<int>(std::strtol(v.c_str(), &end, 10));
-        else return usage(("unknown option " + a).c_str());
-        if (end && *end != '\0') return usage(("not a number: " + v).c_str());
-    }
-    if (players < 1 || players > 100000000) return usage("--players needs 1 to 100000000");
-    if (conns < 1 || conns > 1000) return usage("--connections needs 1 to 1000");
-    if (!(seconds > 0 && seconds <= 3600)) return usage("--seconds needs a positive number");
-    if (servers < 1 || servers > 16) return usage("--servers needs 1 to 16");
-    if (servers > 1 && db.rfind("postgres", 0) != 0) return usage("--servers above 1 needs --db postgresql://...");
+    OptionParser opts("tarvo-loadtest", "fills a store with players, then measures the cloud server under load");
+    opts.integer("--players", players, 1LL, 100000000LL, "N", "players in the store")
+        .required()
+        .integer("--connections", conns, 1, 1000, "C", "connections sending requests at once")
+        .required()
+        .text("--db", db, "URL", "the store; default: SQLite in the data folder")
+        .text("--data-dir", dataDir, "DIR", "keep the filled store there; default: a temporary folder")
+        .number("--seconds", seconds, 0.001, 3600, "S", "length of the measured run; default 3")
+        .text("--rank", rank, "redis://HOST:PORT", "a shared rank index")
+        .integer("--servers", servers, 1, 16, "K", "server processes over a shared store; default 1");
+    std::string error;
+    if (!opts.parse(argc, argv, error)) return opts.fail(error);
+    if (opts.helpAsked()) return opts.printHelp();
+    if (servers > 1 && db.rfind("postgres", 0) != 0) return opts.fail("--servers above 1 needs --db postgresql://...");
 
     fs::path dir;
     bool temporary = false;
     if (dataDir.empty()) {
         std::string pattern = (fs::temp_directory_path() / "tarvo-loadtest-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return usage("cannot make a temporary folder");
+        if (!::mkdtemp(pattern.data())) return opts.fail("cannot make a temporary folder");
         dir = pattern;
         temporary = true;
     } else {
@@ -337,7 +325,6 @@ int main(int argc, char** argv) {
     }
     const fs::path binary = fs::canonical("/proc/self/exe").parent_path() / "tarvo-server";
     std::vector<std::unique_ptr<Server>> fleet;
-    std::string error;
     const auto started = Clock::now();
     for (int i = 0; i < servers; ++i) {
         fleet.push_back(std::make_unique<Server>());

@@ -31,10 +31,7 @@ bool guideDone(size_t i) {
 const CfgFood* missionFood() {
     if (!Config::ins || !PlayerData::mission) return nullptr;
     const auto& m = *PlayerData::mission;
-    const auto& cs = Config::ins->countries;
-    if (m.country < 0 || m.country >= int(cs.size()) || m.menu < 0 || m.menu >= int(cs[m.country].foods.size()))
-        return nullptr;
-    return &cs[m.country].foods[m.menu];
+    return Config::ins->dish(m.country, m.menu);
 }
 }  // namespace
 

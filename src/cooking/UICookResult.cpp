@@ -181,8 +181,7 @@ void UICookResult::onBtnClickNext() {
     const auto& m = *PlayerData::mission;
     const auto& plot = PlayerData::data->plot;
     bool storyWaiting = (plot.size() > 1 && !plot[1]) || (plot.size() > 2 && !plot[2]);
-    const auto& cs = Config::ins->countries;
-    bool hasNext = m.country >= 0 && m.country < int(cs.size()) && m.menu + 1 < int(cs[m.country].foods.size());
+    bool hasNext = Config::ins->dish(m.country, m.menu + 1) != nullptr;
     if ((m.menu == 4 && storyWaiting) || !hasNext) {
         // The country screen offers the story, or the next country once this one is done.
         UIMgr::ins->popUi(this);

@@ -232,7 +232,8 @@ void UICountryGroup::reset() {
 void UICountryGroup::plot(int unlockedLevelNum) {
     int c = PlayerData::mission->country;
     // The story opens when every dish of the first or the second cuisine is open.
-    const int dishes = c >= 0 && c < int(Config::ins->countries.size()) ? int(Config::ins->countries[c].foods.size()) : 0;
+    const CfgCountry* country = Config::ins->country(c);
+    const int dishes = country ? int(country->foods.size()) : 0;
     if (dishes == 0 || unlockedLevelNum < dishes || (c != 0 && c != 1)) return;
     int index = c == 0 ? 1 : 2;
     auto& plots = PlayerData::data->plot;

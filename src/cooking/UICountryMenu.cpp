@@ -213,18 +213,16 @@ void UICountryMenu::reset() {
         r->remove();
     }
     childs.clear();
-    const auto& countries = Config::ins->countries;
     const PlayerData::Menu* dish = shownDish();
-    if (m.country < 0 || m.country >= int(countries.size()) || m.menu < 0 ||
-        m.menu >= int(countries[m.country].foods.size()) || !dish) {
+    if (!Config::ins->dish(m.country, m.menu) || !dish) {
         Log::error("UICountryMenu: no dish " + std::to_string(m.country) + "/" + std::to_string(m.menu));
         return;
     }
     if (g(1) && passLevel_ >= 1 && !g(2) && !dish->giftFetched) UIMgr::ins->showGuide(UIMgr::MENU3);
     btnCooking->setEnabled(passLevel_ > 0);
 
-    const auto& country = countries[m.country];
-    const auto& food = country.foods[m.menu];
+    const auto& country = *Config::ins->country(m.country);
+    const auto& food = *Config::ins->dish(m.country, m.menu);
     imgbg->picture = country.bg;
     const auto& pics = Config::ins->foodItemsWithoutTrays;
     const auto& names = Config::ins->foodItemNames;

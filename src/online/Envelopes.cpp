@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+#include "cloudapi/CloudFields.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -60,16 +62,22 @@ void readString(const json& j, const char* key, std::string& out, const char* en
 }
 
 void readCommon(const json& j, int& subCode, std::string& error, const char* envelope) {
-    readInt(j, "subCode", subCode, envelope);
-    readString(j, "error", error, envelope);
+    readInt(j, cloud::envelope::subCode, subCode, envelope);
+    readString(j, cloud::envelope::error, error, envelope);
+}
+
+void readMember(const json& j, const char* key, int& out, const char* envelope) { readInt(j, key, out, envelope); }
+void readMember(const json& j, const char* key, double& out, const char* envelope) {
+    readDouble(j, key, out, envelope);
+}
+void readMember(const json& j, const char* key, std::string& out, const char* envelope) {
+    readString(j, key, out, envelope);
 }
 
 LeaderboardItem readItem(const json& j, const char* envelope) {
     LeaderboardItem item;
-    readDouble(j, "num", item.num, envelope);
-    readString(j, "name", item.name, envelope);
-    readInt(j, "level", item.level, envelope);
-    readDouble(j, "score", item.score, envelope);
+    auto each = [&](const char* key, auto member) { readMember(j, key, item.*member, envelope); };
+    LeaderboardItem::fields(each);
     return item;
 }
 
@@ -81,14 +89,14 @@ bool ApiAnswer::confirms(std::string_view body, std::string& why) {
         why = "the answer is not a JSON object";
         return false;
     }
-    const auto it = j.find("subCode");
+    const auto it = j.find(cloud::envelope::subCode);
     if (it == j.end() || !it->is_number_integer()) {
         why = "the answer has no integer subCode";
         return false;
     }
     if (it->get<int64_t>() != 0) {
         why = "subCode " + it->dump();
-        if (auto e = j.find("error"); e != j.end() && e->is_string() && !e->get<std::string>().empty())
+        if (auto e = j.find(cloud::envelope::error); e != j.end() && e->is_string() && !e->get<std::string>().empty())
             why += " (" + e->get<std::string>() + ")";
         return false;
     }
@@ -101,10 +109,10 @@ std::optional<UIEnterData> UIEnterData::parse(std::string_view body, std::string
     if (!parseObject(body, name, j, error)) return std::nullopt;
     UIEnterData d;
     readCommon(j, d.subCode, d.error, name);
-    if (auto it = j.find("info"); it != j.end() && !it->is_null()) {
+    if (auto it = j.find(cloud::envelope::info); it != j.end() && !it->is_null()) {
         if (it->is_object()) {
             UIEnterInfoTemplate info;
-            if (auto data = it->find("data"); data != it->end() && !data->is_null()) {
+            if (auto data = it->find(cloud::kRecordData); data != it->end() && !data->is_null()) {
                 if (data->is_string()) info.data = data->get<std::string>();
                 else skipped(name, "info.data");
             }
@@ -122,7 +130,7 @@ std::optional<UIMainData> UIMainData::parse(std::string_view body, std::string& 
     if (!parseObject(body, name, j, error)) return std::nullopt;
     UIMainData d;
     readCommon(j, d.subCode, d.error, name);
-    if (auto it = j.find("info"); it != j.end() && !it->is_null()) {
+    if (auto it = j.find(cloud::envelope::info); it != j.end() && !it->is_null()) {
         if (it->is_array()) {
             for (const auto& e : *it) {
                 if (e.is_object()) d.info.push_back(readItem(e, name));
@@ -141,7 +149,7 @@ std::optional<UIMainSelfData> UIMainSelfData::parse(std::string_view body, std::
     if (!parseObject(body, name, j, error)) return std::nullopt;
     UIMainSelfData d;
     readCommon(j, d.subCode, d.error, name);
-    if (auto it = j.find("info"); it != j.end() && !it->is_null()) {
+    if (auto it = j.find(cloud::envelope::info); it != j.end() && !it->is_null()) {
         if (it->is_object()) d.info = readItem(*it, name);
         else skipped(name, "info");
     }

@@ -5,6 +5,8 @@
 // records: UIEnter::Data = UIEnterData, UIEnter::InfoTemplate = UIEnterInfoTemplate,
 // UIMain::Data = UIMainData, UIMain::SelfData = UIMainSelfData.
 
+#include "cloudapi/LeaderboardEntry.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,13 +21,8 @@ struct ApiAnswer {
     static bool confirms(std::string_view body, std::string& why);
 };
 
-// One entry of the leaderboard (GameSvr::LeaderboardItem).
-struct LeaderboardItem {
-    double num = 0;  // rank, 1 = best
-    std::string name;  // empty when the server has none
-    int level = 0;
-    double score = 0;
-};
+// One entry of the leaderboard (GameSvr::LeaderboardItem), as the server writes it.
+using LeaderboardItem = cloud::LeaderboardEntry;
 
 // The "info" member of the save-record envelope.
 struct UIEnterInfoTemplate {

@@ -2,6 +2,8 @@
 
 #include "online/Envelopes.h"
 
+#include "cloudapi/CloudFields.h"
+
 #include "platform/CurlHttpClient.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
@@ -75,7 +77,7 @@ std::unique_ptr<GameSvr> GameSvr::fromSettings(HttpClient& http, const Settings&
 }
 
 void GameSvr::getGrade(Callback success, Callback failed) {
-    api_.get(endpoints_.getGrade, kGetGrade, {{"uid", uid_.getUid()}}, onSuccess("getGrade", std::move(success)),
+    api_.get(endpoints_.getGrade, kGetGrade, {{cloud::field::uid, uid_.getUid()}}, onSuccess("getGrade", std::move(success)),
              onFailure("getGrade", std::move(failed)))
         .start();
 }
@@ -86,17 +88,17 @@ void GameSvr::updateGrade() {
         Log::warn("GameSvr::updateGrade() skipped: no save record");
         return;
     }
-    ApiRequest::Params p = {{"uid", uid_.getUid()},
-                            {"name", d->name.value_or("")},
-                            {"level", std::to_string(d->playerLevel)},
-                            {"score", std::to_string(d->score)}};
+    ApiRequest::Params p = {{cloud::field::uid, uid_.getUid()},
+                            {cloud::field::name, d->name.value_or("")},
+                            {cloud::field::level, std::to_string(d->playerLevel)},
+                            {cloud::field::score, std::to_string(d->score)}};
     api_.post(endpoints_.updateGrade, kUpdateGrade, std::move(p), onConfirmed("updateGrade", {}, {}),
               onFailure("updateGrade", {}))
         .start();
 }
 
 void GameSvr::getLeaderboard(Callback success, Callback failed, int page) {
-    api_.get(endpoints_.getLeaderboard, kGetLeaderboard, {{"page", std::to_string(page)}},
+    api_.get(endpoints_.getLeaderboard, kGetLeaderboard, {{cloud::field::page, std::to_string(page)}},
              onSuccess("getLeaderboard", std::move(success)), onFailure("getLeaderboard", std::move(failed)))
         .start();
 }
@@ -109,7 +111,7 @@ void GameSvr::newPlayer(std::string playerName, Callback success, Callback faile
         if (auto alive = self.lock()) (*alive)->updateGrade();
     };
     Callback failedToo = failed;
-    api_.post(endpoints_.newPlayer, kNewPlayer, {{"uid", uid_.getUid()}, {"name", std::move(playerName)}},
+    api_.post(endpoints_.newPlayer, kNewPlayer, {{cloud::field::uid, uid_.getUid()}, {cloud::field::name, std::move(playerName)}},
               onConfirmed("newPlayer", std::move(done), std::move(failedToo)),
               onFailure("newPlayer", std::move(failed)))
         .start();
@@ -118,7 +120,7 @@ void GameSvr::newPlayer(std::string playerName, Callback success, Callback faile
 void GameSvr::updatePlayerName(std::string playerName, Callback success, Callback failed) {
     Callback failedToo = failed;
     api_.post(endpoints_.updatePlayerName, kUpdatePlayerName,
-              {{"uid", uid_.getUid()}, {"name", std::move(playerName)}},
+              {{cloud::field::uid, uid_.getUid()}, {cloud::field::name, std::move(playerName)}},
               onConfirmed("updatePlayerName", std::move(success), std::move(failedToo)),
               onFailure("updatePlayerName", std::move(failed)))
         .start();
@@ -128,7 +130,7 @@ std::string GameSvr::getPlayerData(Callback success, Callback failed, Progress p
     if (progress) progress(20);
     ApiRequest::Progress relay;
     if (progress) relay = [progress](int p) { progress(p); };
-    api_.get(endpoints_.getPlayerData, kGetPlayerData, {{"uid", uid_.getUid()}},
+    api_.get(endpoints_.getPlayerData, kGetPlayerData, {{cloud::field::uid, uid_.getUid()}},
              onSuccess("getPlayerData", std::move(success)), onFailure("getPlayerData", std::move(failed)),
              std::move(relay))
         .start();
@@ -143,7 +145,7 @@ void GameSvr::savePlayerData(std::string data, int curSaveNum) {
         const int saveNum = PlayerData::data ? PlayerData::data->saveNum : -1;
         Log::debug("curSaveNum=" + std::to_string(curSaveNum) + " PlayerData.data.saveNum=" + std::to_string(saveNum));
     };
-    api_.post(endpoints_.savePlayerData, kSavePlayerData, {{"uid", uid_.getUid()}, {"data", std::move(data)}},
+    api_.post(endpoints_.savePlayerData, kSavePlayerData, {{cloud::field::uid, uid_.getUid()}, {cloud::field::data, std::move(data)}},
               onConfirmed("savePlayerData", std::move(done), {}), onFailure("savePlayerData", {}))
         .start();
 }

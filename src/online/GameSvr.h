@@ -12,6 +12,7 @@
 // Destroy the HTTP client before the objects its callbacks reach (screens, the record): a client
 // going away drops unfinished requests without calling back.
 
+#include "cloudapi/CloudFunctions.h"
 #include "online/ApiRequest.h"
 #include "online/Envelopes.h"
 #include "online/UserIdentifier.h"
@@ -33,13 +34,14 @@ public:
     using Callback = std::function<void(std::string res)>;
     using Progress = std::function<void(int res)>;
 
-    static constexpr const char* kGetGrade = "tarvo-get-grade";
-    static constexpr const char* kUpdateGrade = "tarvo-update-grade";
-    static constexpr const char* kGetLeaderboard = "tarvo-get-leaderboard";
-    static constexpr const char* kNewPlayer = "tarvo-new-player";
-    static constexpr const char* kUpdatePlayerName = "tarvo-update-playername";
-    static constexpr const char* kGetPlayerData = "tarvo-get-playerdata";
-    static constexpr const char* kSavePlayerData = "tarvo-save-playerdata";
+    // The function names, as the server knows them (cloudapi/CloudFunctions.h).
+    static constexpr const char* kGetGrade = cloud::nameOf(cloud::Function::GetGrade);
+    static constexpr const char* kUpdateGrade = cloud::nameOf(cloud::Function::UpdateGrade);
+    static constexpr const char* kGetLeaderboard = cloud::nameOf(cloud::Function::GetLeaderboard);
+    static constexpr const char* kNewPlayer = cloud::nameOf(cloud::Function::NewPlayer);
+    static constexpr const char* kUpdatePlayerName = cloud::nameOf(cloud::Function::UpdatePlayerName);
+    static constexpr const char* kGetPlayerData = cloud::nameOf(cloud::Function::GetPlayerData);
+    static constexpr const char* kSavePlayerData = cloud::nameOf(cloud::Function::SavePlayerData);
 
     // The endpoint id of each function (settings "cloud.endpoints.<function name>").
     struct Endpoints {

@@ -75,19 +75,17 @@ void HrdBlockGame::startGame(int country, int menu, int item) {
     assert(PlayerData::mission && PlayerData::data && Config::ins &&
            "HrdBlockGame::startGame needs the save record and the configuration");
     // Checked before anything changes: a refused start leaves the mission and the record as they were.
-    const auto& countries = Config::ins->countries;
-    if (country < 0 || country >= int(countries.size()) || menu < 0 ||
-        menu >= int(countries[country].foods.size())) {
+    const CfgFood* food = Config::ins->dish(country, menu);
+    if (!food) {
         Log::error("UIMgr::startGame: no dish " + std::to_string(country) + "/" + std::to_string(menu));
         return;
     }
-    const auto& food = countries[country].foods[menu];
-    if (item < 0 || item >= int(food.items.size())) {
+    if (!Config::ins->item(country, menu, item)) {
         Log::error("UIMgr::startGame: dish " + std::to_string(country) + "/" + std::to_string(menu) +
                    " has no item " + std::to_string(item));
         return;
     }
-    if (Progress::ins) Progress::ins->startLevel(country, menu, item, item + food.startLevel);
+    if (Progress::ins) Progress::ins->startLevel(country, menu, item, item + food->startLevel);
     const auto& d = *PlayerData::data;
     UIMgr* ui = UIMgr::ins;
     if (!ui) return;
@@ -173,12 +171,7 @@ void HrdBlockGame::restart() {
         const auto& ab = Config::ins->campaignImages.activeBolcks;
         if (d->activeLevel >= 0 && size_t(d->activeLevel) < ab.size()) {
             const auto& e = ab[size_t(d->activeLevel)];
-            const auto& cs = Config::ins->countries;
-            if (e.country >= 0 && size_t(e.country) < cs.size() && e.menu >= 0 &&
-                size_t(e.menu) < cs[size_t(e.country)].foods.size()) {
-                const auto& items = cs[size_t(e.country)].foods[size_t(e.menu)].items;
-                if (e.item >= 0 && size_t(e.item) < items.size()) t = items[size_t(e.item)];
-            }
+            if (const int* pic = Config::ins->item(e.country, e.menu, e.item)) t = *pic;
         }
     } else {
         t = Progress::ins ? Progress::ins->current().foodItem : -1;

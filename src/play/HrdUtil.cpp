@@ -15,13 +15,13 @@ int HrdUtil::countryCount() {
 }
 
 int HrdUtil::dishCount(int country) {
-    if (country < 0 || country >= countryCount()) return 0;
-    return int(Config::ins->countries[country].foods.size());
+    const CfgCountry* c = Config::ins->country(country);
+    return c ? int(c->foods.size()) : 0;
 }
 
 int HrdUtil::itemCount(int country, int menu) {
-    if (menu < 0 || menu >= dishCount(country)) return 0;
-    return int(Config::ins->countries[country].foods[menu].items.size());
+    const CfgFood* dish = Config::ins->dish(country, menu);
+    return dish ? int(dish->items.size()) : 0;
 }
 
 int HrdUtil::starsOf(int country, int menu, int item) {

@@ -3,10 +3,12 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "progress/RecordFields.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -40,56 +42,110 @@ bool readJson(const std::filesystem::path& file, json& out, std::string& error) 
     return true;
 }
 
-std::vector<std::string> strings(const json& j) { return j.get<std::vector<std::string>>(); }
+// A table that does not have what its field list asks: `where` is the path of the member.
+struct Fault {
+    std::string where;
+    std::string what;
+};
 
-Audios readAudios(const json& j) {
-    Audios a;
-    a.bgs = strings(j.at("bgs"));
-    a.btn = j.at("btn").get<std::string>();
-    a.pass = j.at("pass").get<std::string>();
-    a.cooking = j.at("cooking").get<std::string>();
-    a.cookExcellent = j.at("cookExcellent").get<std::string>();
-    a.cookGood = j.at("cookGood").get<std::string>();
-    a.btnMove = j.at("btnMove").get<std::string>();
-    a.cookerUpgrade = j.at("cookerUpgrade").get<std::string>();
-    a.glory = j.at("glory").get<std::string>();
-    a.trace = j.at("trace").get<std::string>();
-    return a;
+template <class T>
+concept HasFields = requires(record::detail::Counter& c) { T::fields(c); };
+
+template <HasFields S>
+void readValue(const json& v, const std::string& at, S& out);
+
+void readValue(const json& v, const std::string& at, std::string& out) {
+    if (!v.is_string()) throw Fault{at, "is not a text"};
+    out = v.get<std::string>();
 }
 
-PlayerLevel readLevel(const json& j) {
-    return {j.at("level").get<int>(), j.at("name").get<std::string>(), j.at("starNeed").get<int>(),
-            j.at("icon").get<std::string>()};
+void readValue(const json& v, const std::string& at, int& out) {
+    const bool whole = v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
+                       v.get<long long>() <= std::numeric_limits<int>::max();
+    if (!whole) throw Fault{at, "is not a whole number"};
+    out = v.get<int>();
 }
 
-CfgShopOffer readOffer(const json& j) {
-    CfgShopOffer o;
-    o.id = j.at("id").get<std::string>();
-    o.name = j.at("name").get<std::string>();
-    o.desc = j.value("desc", std::string());
-    o.picture = j.at("picture").get<std::string>();
-    o.bundles = j.at("bundles").get<int>();
-    o.upgradeCards = j.value("upgradeCards", 0);
-    o.refreshCards = j.value("refreshCards", 0);
-    o.marrow = j.value("marrow", 0);
-    o.gold = j.value("gold", 0);
-    return o;
+void readValue(const json& v, const std::string& at, float& out) {
+    if (!v.is_number()) throw Fault{at, "is not a number"};
+    out = v.get<float>();
 }
 
-// Runs one table's reader; a missing member or a wrong type becomes an error naming the file.
+template <class T>
+void readValue(const json& v, const std::string& at, std::vector<T>& out) {
+    if (!v.is_array()) throw Fault{at, "is not a list"};
+    out.assign(v.size(), T{});
+    for (size_t i = 0; i < v.size(); ++i) readValue(v[i], at + "[" + std::to_string(i) + "]", out[i]);
+}
+
+// Member `key` of the object `obj` (at path `at`); absent is a fault unless `optional`.
+template <class T>
+void readMember(const json& obj, const std::string& at, const char* key, T& out, bool optional = false) {
+    const std::string where = at.empty() ? std::string(key) : at + "." + key;
+    if (!obj.is_object()) throw Fault{at, "is not an object"};
+    const auto it = obj.find(key);
+    if (it == obj.end()) {
+        if (optional) return;
+        throw Fault{where, "is missing"};
+    }
+    readValue(*it, where, out);
+}
+
+// Every listed member of one struct, as its tags say.
+template <HasFields S>
+struct FieldReader {
+    const json& obj;
+    const std::string& at;
+    S& out;
+    template <class M>
+    void operator()(const char* key, M S::*member) {
+        readMember(obj, at, key, out.*member);
+    }
+    template <class M>
+    void operator()(const char* key, M S::*member, CfgOptional) {
+        readMember(obj, at, key, out.*member, true);
+    }
+    template <class M>
+    void operator()(const char*, M S::*, CfgFilled) {}
+};
+
+template <HasFields S>
+void readValue(const json& v, const std::string& at, S& out) {
+    static_assert(record::memberCount<S>() == record::listedCount<S>(), "a member is missing from its field list");
+    if (!v.is_object()) throw Fault{at, "is not an object"};
+    FieldReader<S> r{v, at, out};
+    S::fields(r);
+}
+
+// Runs one table's reader; a fault becomes an error naming the file and the member.
 template <class F>
 bool table(const std::filesystem::path& dir, const char* file, std::string& error, F fill) {
     const auto path = dir / file;
     json j;
     if (!readJson(path, j, error)) return false;
     try {
+        if (!j.is_object()) throw Fault{"the table", "is not an object"};
         fill(j);
-    } catch (const json::exception& e) {
-        error = path.string() + ": " + e.what();
+    } catch (const Fault& f) {
+        error = path.string() + ": " + f.where + " " + f.what;
         return false;
     }
     return true;
 }
+
+// A row of foodItems.json: the emoji is drawn plain and on its tray.
+struct FoodItemRow {
+    std::string emoji;
+    std::string name;
+    int tray = 0;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("emoji", &FoodItemRow::emoji);
+        v("name", &FoodItemRow::name);
+        v("tray", &FoodItemRow::tray);
+    }
+};
 
 }  // namespace
 
@@ -97,9 +153,6 @@ std::unique_ptr<Config> Config::load(const std::filesystem::path& dataDir, int l
                                      const Settings& settings, LocalTime now, std::string& error) {
     auto cfg = std::make_unique<Config>();
     Config& c = *cfg;
-    const auto conf = dataDir / "config";
-    const auto text = dataDir / "text";
-
     const std::string end = settings.getString("campaignEndTime", "2019-12-26T00:00:00");
     if (auto t = parseDateTime(end)) {
         c.campaignEndTime = *t;
@@ -107,145 +160,108 @@ std::unique_ptr<Config> Config::load(const std::filesystem::path& dataDir, int l
         error = "setting campaignEndTime: \"" + end + "\" is not a date-time (YYYY-MM-DDTHH:MM:SS)";
         return nullptr;
     }
-
-    const bool ok =
-        table(conf, "countries.json", error,
-              [&](const json& j) {
-                  for (const json& e : j.at("countries")) {
-                      CfgCountry k;
-                      k.name = e.at("name").get<std::string>();
-                      k.bg = e.at("bg").get<std::string>();
-                      k.icon = e.at("icon").get<std::string>();
-                      k.menuItemBgNormal = e.at("menuItemBgNormal").get<std::string>();
-                      k.menuItemBgGift = e.at("menuItemBgGift").get<std::string>();
-                      k.menuItemBgLock = e.at("menuItemBgLock").get<std::string>();
-                      k.btnPrev = e.at("btnPrev").get<std::string>();
-                      k.btnNext = e.at("btnNext").get<std::string>();
-                      c.countries.push_back(std::move(k));
-                  }
-              }) &&
-        table(conf, "foodItems.json", error,
-              [&](const json& j) {
-                  for (const json& e : j.at("foodItems")) {
-                      const std::string emoji = e.at("emoji").get<std::string>();
-                      c.foodItemNames.push_back(e.at("name").get<std::string>());
-                      c.foodItemsWithoutTrays.push_back("emoji:" + emoji);
-                      c.foodItemsWithTrays.push_back("tray:" + emoji);
-                      c.foodItemTrays.push_back(e.at("tray").get<int>());
-                  }
-              }) &&
-        table(conf, "playerLevels.json", error,
-              [&](const json& j) {
-                  for (const json& e : j.at("playerLevels")) {
-                      c.playerLevels.push_back(readLevel(e));
-                      c.playerLevelBonus.push_back(e.at("bonus").get<float>());
-                  }
-              }) &&
-        table(conf, "props.json", error,
-              [&](const json& j) {
-                  for (const json& e : j.at("props")) {
-                      c.propItems.push_back({e.at("name").get<std::string>(), strings(e.at("desc")),
-                                             strings(e.at("unlockCondition")), e.at("sprite").get<std::string>()});
-                  }
-                  c.propDebuffItems = strings(j.at("debuffs"));
-                  c.propFrames = strings(j.at("frames"));
-              }) &&
-        table(conf, "cookers.json", error,
-              [&](const json& j) {
-                  for (const json& e : j.at("cookers")) {
-                      CfgUpgrade u;
-                      u.desc = e.at("desc").get<std::string>();
-                      for (const json& l : e.at("levels"))
-                          u.level.push_back({l.at("sprite").get<std::string>(), l.at("effect").get<int>()});
-                      c.cookerUpgrade.push_back(std::move(u));
-                  }
-                  for (const json& l : j.at("upgradeLevels")) {
-                      c.cookerUpgradeLevels.push_back(
-                          {l.at("sprite").get<std::string>(), l.at("needMarrow").get<int>(), l.at("needgold").get<int>()});
-                      c.cookerUpgradeActiveLevelImg.push_back(l.at("activeImg").get<std::string>());
-                  }
-              }) &&
-        table(conf, "achieves.json", error,
-              [&](const json& j) {
-                  for (const json& e : j.at("achieves")) {
-                      c.achieves.push_back({e.at("id").get<int>(), e.at("name").get<std::string>(),
-                                            e.at("content").get<std::string>(), e.at("type").get<std::string>(),
-                                            e.at("condition").get<int>()});
-                  }
-              }) &&
-        table(conf, "plots.json", error,
-              [&](const json& j) {
-                  for (const json& e : j.at("plots")) c.plots.push_back({e.at("bg").get<std::string>(), {}});
-              }) &&
-        table(conf, "audios.json", error,
-              [&](const json& j) {
-                  c.audios = readAudios(j.at("audios"));
-                  c.campaignAudios = readAudios(j.at("campaignAudios"));
-              }) &&
-        table(conf, "art.json", error,
-              [&](const json& j) {
-                  for (const json& e : j.at("blockTexGroups")) {
-                      c.blockTexGroups.push_back({e.at("h2").get<std::string>(), e.at("h3").get<std::string>(),
-                                                  e.at("v2").get<std::string>(), e.at("v3").get<std::string>()});
-                  }
-                  c.dishAchieveBg = strings(j.at("dishAchieveBg"));
-                  c.cookingActiveBg = strings(j.at("cookingActiveBg"));
-                  c.cookingNotActiveBg = strings(j.at("cookingNotActiveBg"));
-                  c.gold = j.at("gold").get<std::string>();
-                  c.tabsBg = strings(j.at("tabsBg"));
-              }) &&
-        table(conf, "campaign.json", error, [&](const json& j) {
-            ActiveImage& a = c.campaignImages;
-            a.foodItem = strings(j.at("foodItem"));
-            a.stageBg = j.at("stageBg").get<std::string>();
-            a.stageShadowBg = j.at("stageShadowBg").get<std::string>();
-            a.gameBg = j.at("gameBg").get<std::string>();
-            a.uiBg = strings(j.at("uiBg"));
-            for (const json& e : j.at("activeBolcks"))
-                a.activeBolcks.push_back({e.at("country").get<int>(), e.at("menu").get<int>(), e.at("item").get<int>()});
-            for (const json& e : j.at("campaignLevels")) c.campaignLevels.push_back(readLevel(e));
-        }) &&
-        table(conf, "shop.json", error, [&](const json& j) {
-            CfgShop& s = c.shop;
-            const json& gp = j.at("goldPack");
-            s.goldPack = readOffer(gp);
-            s.goldPackPrice = gp.at("price").get<int>();
-            s.goldPackPriceStep = gp.at("priceStep").get<int>();
-            s.videoGift = readOffer(j.at("videoGift"));
-            s.marrowChance = j.at("marrowChance").get<float>();
-            for (const json& e : j.at("packs")) {
-                CfgShopOffer o = readOffer(e);
-                o.price = e.at("price").get<std::string>();
-                s.packs.push_back(std::move(o));
-            }
-        });
-    if (!ok) return nullptr;
-
-    if (!readFile(text / "dishes.json", c.dishes, error) || !readFile(text / "plotDesc.json", c.plotDesc, error) ||
-        !readFile(text / "tipText.json", c.tipText, error))
-        return nullptr;
-
+    if (!c.readTables(dataDir / "config", error) || !c.readTexts(dataDir / "text", error)) return nullptr;
     std::string why;
-    if (!c.readDishes(why)) {
-        error = (text / "dishes.json").string() + ": " + why;
-        return nullptr;
-    }
-    if (!c.readPlots(why)) {
-        error = (text / "plotDesc.json").string() + ": " + why;
-        return nullptr;
-    }
-    if (!c.readTipStr(why)) {
-        error = (text / "tipText.json").string() + ": " + why;
-        return nullptr;
-    }
     if (!c.validate(levelLineCount, why)) {
-        error = conf.string() + ": " + why;
+        error = (dataDir / "config").string() + ": " + why;
         return nullptr;
     }
     c.campaignEnd = c.hasCampaignEnd(now);
     Log::info("Config: " + std::to_string(c.countries.size()) + " countries, " + std::to_string(c.dishCount()) +
               " dishes, campaign " + (c.campaignEnd ? "ended" : "running"));
     return cfg;
+}
+
+bool Config::readTables(const std::filesystem::path& conf, std::string& error) {
+    Config& c = *this;
+    return table(conf, "countries.json", error, [&](const json& j) { readMember(j, "", "countries", c.countries); }) &&
+           table(conf, "foodItems.json", error,
+                 [&](const json& j) {
+                     std::vector<FoodItemRow> rows;
+                     readMember(j, "", "foodItems", rows);
+                     for (const FoodItemRow& r : rows) {
+                         c.foodItemNames.push_back(r.name);
+                         c.foodItemsWithoutTrays.push_back("emoji:" + r.emoji);
+                         c.foodItemsWithTrays.push_back("tray:" + r.emoji);
+                         c.foodItemTrays.push_back(r.tray);
+                     }
+                 }) &&
+           table(conf, "playerLevels.json", error,
+                 [&](const json& j) {
+                     readMember(j, "", "playerLevels", c.playerLevels);
+                     c.playerLevelBonus.assign(c.playerLevels.size(), 0.0f);
+                     const json& rows = j.at("playerLevels");
+                     for (size_t i = 0; i < rows.size(); ++i)
+                         readMember(rows[i], "playerLevels[" + std::to_string(i) + "]", "bonus", c.playerLevelBonus[i]);
+                 }) &&
+           table(conf, "props.json", error,
+                 [&](const json& j) {
+                     readMember(j, "", "props", c.propItems);
+                     readMember(j, "", "debuffs", c.propDebuffItems);
+                     readMember(j, "", "frames", c.propFrames);
+                 }) &&
+           table(conf, "cookers.json", error,
+                 [&](const json& j) {
+                     readMember(j, "", "cookers", c.cookerUpgrade);
+                     readMember(j, "", "upgradeLevels", c.cookerUpgradeLevels);
+                     const json& rows = j.at("upgradeLevels");
+                     c.cookerUpgradeActiveLevelImg.assign(rows.size(), Picture());
+                     for (size_t i = 0; i < rows.size(); ++i)
+                         readMember(rows[i], "upgradeLevels[" + std::to_string(i) + "]", "activeImg",
+                                    c.cookerUpgradeActiveLevelImg[i]);
+                 }) &&
+           table(conf, "achieves.json", error, [&](const json& j) { readMember(j, "", "achieves", c.achieves); }) &&
+           table(conf, "plots.json", error, [&](const json& j) { readMember(j, "", "plots", c.plots); }) &&
+           table(conf, "audios.json", error,
+                 [&](const json& j) {
+                     readMember(j, "", "audios", c.audios);
+                     readMember(j, "", "campaignAudios", c.campaignAudios);
+                 }) &&
+           table(conf, "art.json", error,
+                 [&](const json& j) {
+                     readMember(j, "", "blockTexGroups", c.blockTexGroups);
+                     readMember(j, "", "dishAchieveBg", c.dishAchieveBg);
+                     readMember(j, "", "cookingActiveBg", c.cookingActiveBg);
+                     readMember(j, "", "cookingNotActiveBg", c.cookingNotActiveBg);
+                     readMember(j, "", "gold", c.gold);
+                     readMember(j, "", "tabsBg", c.tabsBg);
+                 }) &&
+           table(conf, "campaign.json", error,
+                 [&](const json& j) {
+                     readValue(j, "", c.campaignImages);
+                     readMember(j, "", "campaignLevels", c.campaignLevels);
+                 }) &&
+           table(conf, "shop.json", error, [&](const json& j) {
+               CfgShop& s = c.shop;
+               readMember(j, "", "goldPack", s.goldPack);
+               readMember(j.at("goldPack"), "goldPack", "price", s.goldPackPrice);
+               readMember(j.at("goldPack"), "goldPack", "priceStep", s.goldPackPriceStep);
+               readMember(j, "", "videoGift", s.videoGift);
+               readMember(j, "", "marrowChance", s.marrowChance);
+               readMember(j, "", "packs", s.packs);
+               for (size_t i = 0; i < s.packs.size(); ++i)
+                   readMember(j.at("packs")[i], "packs[" + std::to_string(i) + "]", "price", s.packs[i].price);
+           });
+}
+
+bool Config::readTexts(const std::filesystem::path& text, std::string& error) {
+    if (!readFile(text / "dishes.json", dishes, error) || !readFile(text / "plotDesc.json", plotDesc, error) ||
+        !readFile(text / "tipText.json", tipText, error))
+        return false;
+    std::string why;
+    if (!readDishes(why)) {
+        error = (text / "dishes.json").string() + ": " + why;
+        return false;
+    }
+    if (!readPlots(why)) {
+        error = (text / "plotDesc.json").string() + ": " + why;
+        return false;
+    }
+    if (!readTipStr(why)) {
+        error = (text / "tipText.json").string() + ": " + why;
+        return false;
+    }
+    return true;
 }
 
 bool Config::readDishes(std::string& error) {
@@ -256,21 +272,9 @@ bool Config::readDishes(std::string& error) {
     }
     std::map<std::string, std::vector<CfgFood>> byCountry;
     try {
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            std::vector<CfgFood> foods;
-            for (const json& e : it.value()) {
-                CfgFood f;
-                f.startLevel = e.at("startLevel").get<int>();
-                f.gift = e.at("gift").get<int>();
-                f.name = e.at("name").get<std::string>();
-                f.items = e.at("items").get<std::vector<int>>();
-                f.factors = e.at("factors").get<std::vector<int>>();
-                foods.push_back(std::move(f));
-            }
-            byCountry[it.key()] = std::move(foods);
-        }
-    } catch (const json::exception& e) {
-        error = e.what();
+        for (auto it = j.begin(); it != j.end(); ++it) readValue(it.value(), it.key(), byCountry[it.key()]);
+    } catch (const Fault& f) {
+        error = f.where + " " + f.what;
         return false;
     }
     for (CfgCountry& c : countries) {
@@ -320,6 +324,20 @@ bool Config::hasCampaignEnd(LocalTime now) const { return dayOf(now) >= dayOf(ca
 
 double Config::viewHalfHeight(int screenWidthPx, int screenHeightPx) {
     return static_cast<double>(screenHeightPx) * 3.65625 / static_cast<double>(screenWidthPx);
+}
+
+const CfgCountry* Config::country(int c) const {
+    return c >= 0 && size_t(c) < countries.size() ? &countries[size_t(c)] : nullptr;
+}
+
+const CfgFood* Config::dish(int c, int m) const {
+    const CfgCountry* k = country(c);
+    return k && m >= 0 && size_t(m) < k->foods.size() ? &k->foods[size_t(m)] : nullptr;
+}
+
+const int* Config::item(int c, int m, int k) const {
+    const CfgFood* f = dish(c, m);
+    return f && k >= 0 && size_t(k) < f->items.size() ? &f->items[size_t(k)] : nullptr;
 }
 
 int Config::dishCount() const {
@@ -390,9 +408,7 @@ bool Config::validate(int levelLineCount, std::string& error) const {
     if (audios.bgs.empty()) return fail("audios.json: no background music");
     if (!validateShop(error)) return false;
     for (const ActiveBolck& b : campaignImages.activeBolcks) {
-        if (b.country < 0 || b.country >= static_cast<int>(countries.size()) || b.menu < 0 ||
-            b.menu >= static_cast<int>(countries[b.country].foods.size()) || b.item < 0 ||
-            b.item >= static_cast<int>(countries[b.country].foods[b.menu].items.size()))
+        if (!item(b.country, b.menu, b.item))
             return fail("campaign.json: an activeBolcks entry names a menu item that does not exist");
     }
     return true;

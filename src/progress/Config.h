@@ -10,6 +10,7 @@
 // of the sound module ("btn", "move", "pass", ...).
 
 #include "platform/Clock.h"
+#include "progress/ConfigFields.h"
 
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,10 @@ class Settings;
 using Picture = std::string;
 using Sound = std::string;
 
+// Each table struct lists its JSON members once, in declared order, in `fields(v)` (see
+// progress/ConfigFields.h): Config::load reads every table through these lists, and a member
+// left out of its list fails the build.
+
 // One dish (a "menu"); also the JSON record of the dishes text resource.
 struct CfgFood {
     int startLevel = 0;          // level number of menu item 0; item k plays startLevel + k
@@ -31,6 +36,15 @@ struct CfgFood {
     std::string name;            // display name
     std::vector<int> items;      // per menu item: its food-item picture index
     std::vector<int> factors;    // ideal fire, seasoning, time on the 1..5 gauge (0 counts as 1)
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("startLevel", &CfgFood::startLevel);
+        v("gift", &CfgFood::gift);
+        v("name", &CfgFood::name);
+        v("items", &CfgFood::items);
+        v("factors", &CfgFood::factors);
+    }
 };
 
 // One cuisine.
@@ -44,6 +58,19 @@ struct CfgCountry {
     Picture btnNext;
     std::string name;            // key of this country in the dishes text resource
     std::vector<CfgFood> foods;  // filled from the dishes text resource
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("bg", &CfgCountry::bg);
+        v("icon", &CfgCountry::icon);
+        v("menuItemBgNormal", &CfgCountry::menuItemBgNormal);
+        v("menuItemBgGift", &CfgCountry::menuItemBgGift);
+        v("menuItemBgLock", &CfgCountry::menuItemBgLock);
+        v("btnPrev", &CfgCountry::btnPrev);
+        v("btnNext", &CfgCountry::btnNext);
+        v("name", &CfgCountry::name);
+        v("foods", &CfgCountry::foods, CfgFilled{});
+    }
 };
 
 struct PlayerLevel {
@@ -51,6 +78,14 @@ struct PlayerLevel {
     std::string name;     // title shown
     int starNeed = 0;     // star total at which this level is reached
     Picture icon;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("level", &PlayerLevel::level);
+        v("name", &PlayerLevel::name);
+        v("starNeed", &PlayerLevel::starNeed);
+        v("icon", &PlayerLevel::icon);
+    }
 };
 
 struct CfgProp {
@@ -58,17 +93,37 @@ struct CfgProp {
     std::vector<std::string> desc;             // shown once unlocked
     std::vector<std::string> unlockCondition;  // shown while locked
     Picture sprite;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("name", &CfgProp::name);
+        v("desc", &CfgProp::desc);
+        v("unlockCondition", &CfgProp::unlockCondition);
+        v("sprite", &CfgProp::sprite);
+    }
 };
 
 struct CfgLevelEffect {
     Picture sprite;
     int effect = 0;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("sprite", &CfgLevelEffect::sprite);
+        v("effect", &CfgLevelEffect::effect);
+    }
 };
 
 // One cooker: its effect per upgrade level (from level 0) and a description with "{{num}}".
 struct CfgUpgrade {
     std::vector<CfgLevelEffect> level;
     std::string desc;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("levels", &CfgUpgrade::level);
+        v("desc", &CfgUpgrade::desc);
+    }
 };
 
 // Price and slot picture of one upgrade level, shared by all cookers.
@@ -76,6 +131,13 @@ struct CfgUpgradeLevel {
     Picture sprite;
     int needMarrow = 0;
     int needgold = 0;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("sprite", &CfgUpgradeLevel::sprite);
+        v("needMarrow", &CfgUpgradeLevel::needMarrow);
+        v("needgold", &CfgUpgradeLevel::needgold);
+    }
 };
 
 // One growth achievement.
@@ -85,11 +147,26 @@ struct achieve {
     std::string content;
     std::string type;
     int condition = 0;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("id", &achieve::id);
+        v("name", &achieve::name);
+        v("content", &achieve::content);
+        v("type", &achieve::type);
+        v("condition", &achieve::condition);
+    }
 };
 
 struct CfgPlot {
     Picture bg;
     std::vector<std::string> desc;  // filled from the plotDesc text resource
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("bg", &CfgPlot::bg);
+        v("desc", &CfgPlot::desc, CfgFilled{});
+    }
 };
 
 // A menu item whose picture dresses one campaign level's board.
@@ -97,6 +174,13 @@ struct ActiveBolck {
     int country = 0;
     int menu = 0;
     int item = 0;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("country", &ActiveBolck::country);
+        v("menu", &ActiveBolck::menu);
+        v("item", &ActiveBolck::item);
+    }
 };
 
 struct ActiveImage {
@@ -106,6 +190,16 @@ struct ActiveImage {
     Picture gameBg;
     std::vector<Picture> uiBg;
     std::vector<ActiveBolck> activeBolcks;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("foodItem", &ActiveImage::foodItem);
+        v("stageBg", &ActiveImage::stageBg);
+        v("stageShadowBg", &ActiveImage::stageShadowBg);
+        v("gameBg", &ActiveImage::gameBg);
+        v("uiBg", &ActiveImage::uiBg);
+        v("activeBolcks", &ActiveImage::activeBolcks);
+    }
 };
 
 // One offer of the shop (data/config/shop.json).
@@ -120,6 +214,21 @@ struct CfgShopOffer {
     int refreshCards = 0;
     int marrow = 0;
     int gold = 0;
+
+    // The price is read beside the list: a paid pack's is a text, the gold pack's a number.
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("id", &CfgShopOffer::id);
+        v("name", &CfgShopOffer::name);
+        v("desc", &CfgShopOffer::desc, CfgOptional{});
+        v("picture", &CfgShopOffer::picture);
+        v("price", &CfgShopOffer::price, CfgFilled{});
+        v("bundles", &CfgShopOffer::bundles);
+        v("upgradeCards", &CfgShopOffer::upgradeCards, CfgOptional{});
+        v("refreshCards", &CfgShopOffer::refreshCards, CfgOptional{});
+        v("marrow", &CfgShopOffer::marrow, CfgOptional{});
+        v("gold", &CfgShopOffer::gold, CfgOptional{});
+    }
 };
 
 // The shop's catalogue: the gold pack (bought with gold, dearer with each one bought), the video
@@ -136,6 +245,14 @@ struct CfgShop {
 
 struct BlockTex {
     Picture h2, h3, v2, v3;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("h2", &BlockTex::h2);
+        v("h3", &BlockTex::h3);
+        v("v2", &BlockTex::v2);
+        v("v3", &BlockTex::v3);
+    }
 };
 
 struct Audios {
@@ -149,6 +266,20 @@ struct Audios {
     Sound cookerUpgrade;
     Sound glory;
     Sound trace;
+
+    template <class V>
+    static constexpr void fields(V& v) {
+        v("bgs", &Audios::bgs);
+        v("btn", &Audios::btn);
+        v("pass", &Audios::pass);
+        v("cooking", &Audios::cooking);
+        v("cookExcellent", &Audios::cookExcellent);
+        v("cookGood", &Audios::cookGood);
+        v("btnMove", &Audios::btnMove);
+        v("cookerUpgrade", &Audios::cookerUpgrade);
+        v("glory", &Audios::glory);
+        v("trace", &Audios::trace);
+    }
 };
 
 class Config {
@@ -188,7 +319,7 @@ public:
     Audios campaignAudios;
     std::vector<CfgPlot> plots;
     CfgShop shop;
-    PlayerData* playerdata = nullptr;
+    PlayerData* playerdata = nullptr;  // the player-data owner the start-up loads; set by the root object
     std::vector<std::string> tipStr;
 
     // Not part of the picture tables: the ingredient's name per food-item picture index, for
@@ -208,6 +339,10 @@ public:
     static std::unique_ptr<Config> load(const std::filesystem::path& dataDir, int levelLineCount,
                                         const Settings& settings, LocalTime now, std::string& error);
 
+    // The steps of load: the tables of data/config/, then the text resources of data/text/.
+    bool readTables(const std::filesystem::path& configDir, std::string& error);
+    bool readTexts(const std::filesystem::path& textDir, std::string& error);
+
     // The three parse steps of start-up; false with an error naming the resource.
     bool readDishes(std::string& error);
     bool readPlots(std::string& error);
@@ -223,6 +358,12 @@ public:
     // The orthographic half-height of the main view, in world units, so the visible width is
     // always 7.3125 units whatever the screen's aspect.
     static double viewHalfHeight(int screenWidthPx, int screenHeightPx);
+
+    // Country c, dish m of country c, and the food-item picture index of its menu item k; null
+    // when an index lies outside the tables (so callers need no bounds checks of their own).
+    const CfgCountry* country(int c) const;
+    const CfgFood* dish(int c, int m) const;
+    const int* item(int c, int m, int k) const;
 
     // Total number of dishes over all countries, and the flat index of dish m of country c.
     int dishCount() const;

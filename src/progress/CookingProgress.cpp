@@ -100,8 +100,8 @@ void CookingProgress::unlockAfterCooking(const Config& cfg, PlayerData::Data& d,
         if (locked && unlocked) unlocked->emplace_back(country, menu);
         locked = false;
     };
-    if (m + 1 < int(cfg.countries[c].foods.size()) && m + 1 < int(d.countries[c].menus.size())) open(c, m + 1);
-    if (m == 5 && c + 1 < int(cfg.countries.size()) && c + 1 < int(d.countries.size()) &&
+    if (cfg.dish(c, m + 1) && m + 1 < int(d.countries[c].menus.size())) open(c, m + 1);
+    if (m == 5 && cfg.country(c + 1) && c + 1 < int(d.countries.size()) &&
         !d.countries[c + 1].menus.empty())
         open(c + 1, 0);
 }
@@ -112,11 +112,12 @@ std::optional<CookOutcome> CookingProgress::finish(const Config& cfg, PlayerData
     const int c = mission.country, m = mission.menu;
     PlayerData::Menu* menu = dish(d, c, m, "CookingProgress::finish");
     if (!menu) return std::nullopt;
-    if (c >= int(cfg.countries.size()) || m >= int(cfg.countries[c].foods.size())) {
+    const CfgFood* tableDish = cfg.dish(c, m);
+    if (!tableDish) {
         Log::error("CookingProgress::finish: the tables have no dish " + at(c, m));
         return std::nullopt;
     }
-    const CfgFood& food = cfg.countries[c].foods[m];
+    const CfgFood& food = *tableDish;
     CookOutcome out;
 
     // Rewards: random props from the pantry, gold from the register.

@@ -44,14 +44,8 @@ Progress::Level Progress::current() const {
     l.country = m->country;
     l.menu = m->menu;
     l.item = m->menuItem;
-    const auto& cs = config_.countries;
-    if (l.country >= 0 && size_t(l.country) < cs.size()) {
-        const auto& foods = cs[size_t(l.country)].foods;
-        if (l.menu >= 0 && size_t(l.menu) < foods.size()) {
-            l.dish = &foods[size_t(l.menu)];
-            if (l.item >= 0 && size_t(l.item) < l.dish->items.size()) l.foodItem = l.dish->items[size_t(l.item)];
-        }
-    }
+    l.dish = config_.dish(l.country, l.menu);
+    if (const int* pic = config_.item(l.country, l.menu, l.item)) l.foodItem = *pic;
     if (auto* d = PlayerData::live_; d && l.country >= 0 && size_t(l.country) < d->countries.size()) {
         auto& menus = d->countries[size_t(l.country)].menus;
         if (l.menu >= 0 && size_t(l.menu) < menus.size()) l.record = &menus[size_t(l.menu)];

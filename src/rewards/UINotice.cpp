@@ -71,14 +71,10 @@ void UINotice::refreshView() {
     text->text = "Remaining attempts today: " + std::to_string(kDailyLimit - u);
     play->setEnabled(u < kDailyLimit);
     const auto& m = *PlayerData::mission;
-    const auto& cs = Config::ins->countries;
     foodItem->picture.clear();
-    if (m.country >= 0 && m.country < int(cs.size()) && m.menu >= 0 && m.menu < int(cs[m.country].foods.size())) {
-        const auto& items = cs[m.country].foods[m.menu].items;
+    if (const int* pic = Config::ins->item(m.country, m.menu, m.menuItem)) {
         const auto& pics = Config::ins->foodItemsWithoutTrays;
-        if (m.menuItem >= 0 && m.menuItem < int(items.size()) && items[m.menuItem] >= 0 &&
-            items[m.menuItem] < int(pics.size()))
-            foodItem->picture = pics[items[m.menuItem]];
+        if (*pic >= 0 && *pic < int(pics.size())) foodItem->picture = pics[size_t(*pic)];
     }
 }
 

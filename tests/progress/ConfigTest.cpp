@@ -119,6 +119,26 @@ TEST(Config, CampaignEndIsASetting) {
     EXPECT_NE(error.find("campaignEndTime"), std::string::npos) << error;
 }
 
+TEST(Config, DishAndItemAreNullOutsideTheTables) {
+    auto cfg = shippedConfig();
+    ASSERT_TRUE(cfg);
+    // Italy has 6 dishes; its first has 3 menu items.
+    struct Case {
+        int c, m, k;
+        bool dish, item;
+    } cases[] = {
+        {0, 0, 0, true, true},     {0, 0, 2, true, true},   {0, 0, 3, true, false}, {0, 0, -1, true, false},
+        {0, 5, 0, true, true},     {0, 6, 0, false, false}, {0, -1, 0, false, false}, {3, 0, 0, false, false},
+        {-1, 0, 0, false, false},
+    };
+    for (const Case& t : cases) {
+        EXPECT_EQ(cfg->dish(t.c, t.m) != nullptr, t.dish) << t.c << "/" << t.m;
+        EXPECT_EQ(cfg->item(t.c, t.m, t.k) != nullptr, t.item) << t.c << "/" << t.m << "/" << t.k;
+    }
+    EXPECT_EQ(cfg->dish(1, 2), &cfg->countries[1].foods[2]);
+    EXPECT_EQ(*cfg->item(1, 2, 1), cfg->countries[1].foods[2].items[1]);
+}
+
 TEST(Config, ViewHalfHeightKeepsTheWidth) {
     EXPECT_DOUBLE_EQ(Config::viewHalfHeight(1080, 1920), 6.5);
     EXPECT_DOUBLE_EQ(Config::viewHalfHeight(1080, 2340), 7.921875);
@@ -192,7 +212,18 @@ TEST_F(BrokenData, FaultsStopStartUpNamingFileAndFault) {
          "config", "past the level file"},
         {"wrong member type",
          [](BrokenData& b) { b.edit("config/achieves.json", [](json& j) { j["achieves"][0]["condition"] = "x"; }); },
-         "achieves.json", "number"},
+         "achieves.json", "achieves[0].condition is not a whole number"},
+        {"missing member",
+         [](BrokenData& b) { b.edit("config/countries.json", [](json& j) { j["countries"][1].erase("bg"); }); },
+         "countries.json", "countries[1].bg is missing"},
+        {"fraction where a count belongs",
+         [](BrokenData& b) { b.edit("config/cookers.json", [](json& j) { j["upgradeLevels"][2]["needgold"] = 2.5; }); },
+         "cookers.json", "upgradeLevels[2].needgold is not a whole number"},
+        {"list entry of the wrong type",
+         [](BrokenData& b) { b.edit("text/dishes.json", [](json& j) { j["Japan"][1]["items"][0] = "x"; }); },
+         "dishes.json", "Japan[1].items[0] is not a whole number"},
+        {"table not an object", [](BrokenData& b) { b.write("config/plots.json", "[]"); }, "plots.json",
+         "not an object"},
         {"missing table", [](BrokenData& b) { fs::remove(b.dir / "config/cookers.json"); }, "cookers.json",
          "cannot be read"},
         {"shop pack without a price",
@@ -227,6 +258,20 @@ TEST_F(BrokenData, FaultsStopStartUpNamingFileAndFault) {
         EXPECT_NE(error.find(c.file), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << c.what << ": " << error;
     }
+}
+
+TEST_F(BrokenData, OptionalMembersKeepTheirDefaults) {
+    edit("config/shop.json", [](json& j) {
+        j["packs"][0].erase("desc");
+        j["packs"][0].erase("gold");
+        j["packs"][0]["marrow"] = 1;  // it still gives something
+    });
+    std::string error;
+    auto cfg = load(error);
+    ASSERT_TRUE(cfg) << error;
+    EXPECT_EQ(cfg->shop.packs[0].desc, "");
+    EXPECT_EQ(cfg->shop.packs[0].gold, 0);
+    EXPECT_FALSE(cfg->shop.packs[0].price.empty());
 }
 
 TEST_F(BrokenData, LevelFileMustHoldEveryDish) {

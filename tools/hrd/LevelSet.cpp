@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -109,25 +110,22 @@ struct Dish {
 
 }  // namespace
 
-int levelSet(const std::vector<std::string>& args) {
-    uint64_t seed = 20261223;
-    std::string hardFile;
-    long long tries = 4000;
-    int climbs = 60, climbSteps = 100;
-    for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--seed") seed = std::strtoull(args[i + 1].c_str(), nullptr, 10);
-        else if (args[i] == "--hard") hardFile = args[i + 1];
-        else if (args[i] == "--tries") tries = std::atoll(args[i + 1].c_str());
-        else if (args[i] == "--climbs") climbs = std::atoi(args[i + 1].c_str());
-        else {
-            std::cerr << "usage: hrd levelset --hard FILE [--seed S] [--tries N] [--climbs N]\n";
-            return 2;
-        }
-    }
-    if (hardFile.empty() || args.size() % 2) {
-        std::cerr << "usage: hrd levelset --hard FILE [--seed S] [--tries N] [--climbs N]\n";
-        return 2;
-    }
+OptionParser levelSetParser(LevelSetOptions& o) {
+    OptionParser p("hrd levelset", "builds the game's level set (data/levels.txt) from the hard positions");
+    p.text("--hard", o.hardFile, "FILE", "the seven hard positions, one level line each")
+        .required()
+        .integer("--seed", o.seed, uint64_t(0), std::numeric_limits<uint64_t>::max(), "S",
+                 "seed of the generator; default 20261223")
+        .integer("--tries", o.tries, 1LL, 1000000000LL, "N", "generated layouts to choose from; default 4000")
+        .integer("--climbs", o.climbs, 0, 100000, "N", "hill climbs for the hardest dishes; default 60");
+    return p;
+}
+
+int levelSet(const LevelSetOptions& o) {
+    const uint64_t seed = o.seed;
+    const std::string& hardFile = o.hardFile;
+    const long long tries = o.tries;
+    const int climbs = o.climbs, climbSteps = 100;
     std::vector<std::string> hard;
     {
         std::ifstream in(hardFile);

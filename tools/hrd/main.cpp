@@ -13,12 +13,14 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "LevelSet.h"
+#include "platform/OptionParser.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
 #include "puzzle/LayoutOpt.h"
@@ -30,11 +32,40 @@ using Layout = BlockLogic::Layout;
 
 namespace {
 
+// The options of each command, read into one struct; the usage lists every command's line.
+struct Args {
+    std::string file;
+    int runs = 9;
+    int width = 0, height = 0, h = 0, v = 0, t = 0, count = 1;
+    uint64_t seed = 0;
+};
+
+OptionParser commandParser(const std::string& cmd, Args& a) {
+    OptionParser p("hrd " + cmd, "");
+    if (cmd == "generate") {
+        p.integer("--width", a.width, 2, 8, "W", "board width").required()
+            .integer("--height", a.height, 1, 8, "H", "board height").required()
+            .integer("--h", a.h, 1, 64, "N", "horizontal pieces, the target the first").required()
+            .integer("--v", a.v, 0, 64, "N", "vertical pieces").required()
+            .integer("--t", a.t, 0, 64, "N", "pieces of one cell").required()
+            .integer("--seed", a.seed, uint64_t(0), std::numeric_limits<uint64_t>::max(), "S",
+                     "seed of the generator; default: from the clock")
+            .integer("--count", a.count, 1, 1000000, "K", "levels to make; default 1");
+    } else {
+        p.positional(a.file, "FILE", "level lines (- or nothing: standard input)");
+        if (cmd == "check") p.required();
+        if (cmd == "bench") p.integer("--runs", a.runs, 1, 100000, "N", "runs per level; the median is shown");
+    }
+    return p;
+}
+
+const char* const kCommands[] = {"solve", "hash", "check", "show", "generate", "bench"};
+
 int usage() {
-    std::cerr << "usage: hrd solve [FILE] | hash [FILE] | check FILE | show [FILE]\n"
-                 "       hrd generate --width W --height H --h N --v N --t N [--seed S] [--count K]\n"
-                 "       hrd bench [FILE] [--runs N]\n"
-                 "       hrd levelset --hard FILE [--seed S] [--tries N]\n";
+    Args a;
+    for (const char* cmd : kCommands) std::cerr << commandParser(cmd, a).usage();
+    hrd::LevelSetOptions o;
+    std::cerr << hrd::levelSetParser(o).usage();
     return 2;
 }
 
@@ -136,7 +167,6 @@ int cmdShow(const std::string& file) {
 }
 
 int cmdCheck(const std::string& file) {
-    if (file.empty()) return usage();
     std::vector<std::string> lines;
     if (!readLines(file, lines)) return 1;
     // A file may end with one line feed; the empty line after it is no level.
@@ -182,44 +212,12 @@ int cmdCheck(const std::string& file) {
     return faults ? 1 : 0;
 }
 
-bool parseInt(const std::string& s, long long& out) {
-    char* end = nullptr;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return !s.empty() && end && *end == 0;
-}
-
-int cmdGenerate(const std::vector<std::string>& args) {
-    long long w = -1, h = -1, hn = -1, vn = -1, tn = -1, count = 1, seed = 0;
-    bool seeded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (i + 1 >= args.size()) return usage();
-        long long v;
-        if (!parseInt(args[i + 1], v)) {
-            std::cerr << "hrd: " << a << " needs a number\n";
-            return 2;
-        }
-        ++i;
-        if (a == "--width") w = v;
-        else if (a == "--height") h = v;
-        else if (a == "--h") hn = v;
-        else if (a == "--v") vn = v;
-        else if (a == "--t") tn = v;
-        else if (a == "--count") count = v;
-        else if (a == "--seed") seed = v, seeded = true;
-        else return usage();
-    }
-    if (w < 2 || w > 8 || h < 1 || h > 8) {
-        std::cerr << "hrd: the board must be 2 to 8 wide and 1 to 8 high\n";
-        return 2;
-    }
-    if (hn < 1 || vn < 0 || tn < 0 || hn + vn + tn > 64 || count < 1) {
-        std::cerr << "hrd: --h (at least 1, the target), --v and --t are needed\n";
-        return 2;
-    }
-    PuzzleRandom random = seeded ? PuzzleRandom(uint64_t(seed)) : PuzzleRandom::fromClock();
-    for (long long c = 0; c < count; ++c) {
-        Layout l = LayoutOpt::newLayout(random, int32_t(w), int32_t(h), int32_t(hn), int32_t(vn), int32_t(tn));
+int cmdGenerate(const OptionParser& opts, const Args& a) {
+    if (a.h + a.v + a.t > 64) return opts.fail("--h, --v and --t make more than 64 pieces");
+    const int w = a.width, h = a.height, hn = a.h, vn = a.v, tn = a.t, count = a.count;
+    PuzzleRandom random = opts.given("--seed") ? PuzzleRandom(a.seed) : PuzzleRandom::fromClock();
+    for (int c = 0; c < count; ++c) {
+        Layout l = LayoutOpt::newLayout(random, w, h, hn, vn, tn);
         auto p = solve(l);
         int best = p ? int(p->size()) : 0;
         std::cout << LevelFile::toLine(l, best) << "\n";
@@ -268,29 +266,27 @@ int cmdBench(const std::string& file, int runs) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
-    std::string cmd = argv[1];
-    std::vector<std::string> args(argv + 2, argv + argc);
+    const std::string cmd = argv[1];
+    std::string error;
     try {
-        if (cmd == "generate") return cmdGenerate(args);
-        if (cmd == "levelset") return hrd::levelSet(args);
-        std::string file;
-        int runs = 9;
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (cmd == "bench" && args[i] == "--runs" && i + 1 < args.size()) {
-                long long v;
-                if (!parseInt(args[++i], v) || v < 1) return usage();
-                runs = int(v);
-            } else if (file.empty()) {
-                file = args[i];
-            } else {
-                return usage();
-            }
+        if (cmd == "levelset") {
+            hrd::LevelSetOptions o;
+            OptionParser opts = hrd::levelSetParser(o);
+            if (!opts.parse(argc - 1, argv + 1, error)) return opts.fail(error);
+            if (opts.helpAsked()) return opts.printHelp();
+            return hrd::levelSet(o);
         }
-        if (cmd == "solve") return cmdSolve(file);
-        if (cmd == "hash") return cmdHash(file);
-        if (cmd == "check") return cmdCheck(file);
-        if (cmd == "show") return cmdShow(file);
-        if (cmd == "bench") return cmdBench(file, runs);
+        if (std::find(std::begin(kCommands), std::end(kCommands), cmd) == std::end(kCommands)) return usage();
+        Args a;
+        OptionParser opts = commandParser(cmd, a);
+        if (!opts.parse(argc - 1, argv + 1, error)) return opts.fail(error);
+        if (opts.helpAsked()) return opts.printHelp();
+        if (cmd == "solve") return cmdSolve(a.file);
+        if (cmd == "hash") return cmdHash(a.file);
+        if (cmd == "check") return cmdCheck(a.file);
+        if (cmd == "show") return cmdShow(a.file);
+        if (cmd == "generate") return cmdGenerate(opts, a);
+        if (cmd == "bench") return cmdBench(a.file, a.runs);
     } catch (const std::exception& e) {
         std::cerr << "hrd: " << e.what() << "\n";
         return 1;

@@ -7,6 +7,8 @@
 // close-up, scaled to the same width). A file that cannot be read is named on standard error and
 // its tile says so; the exit status is then 1, the sheet is still written.
 
+#include "platform/OptionParser.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -79,40 +81,29 @@ void text(SDL_Surface* sheet, TTF_Font* font, const std::string& s, int cx, int 
     SDL_FreeSurface(t);
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: tarvo-sheet OUT.png [--columns N] [--width PX] [--title TEXT] FILE[@X,Y,W,H]=CAPTION...\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return usage();
-    std::string out = argv[1];
+    std::string out, title;
     int columns = 6, width = 240;
-    std::string title;
+    std::vector<std::string> pictureArgs;
+    tarvo::OptionParser opts("tarvo-sheet", "lays screenshots out as one captioned contact sheet");
+    opts.positional(out, "OUT.png", "the sheet to write")
+        .required()
+        .integer("--columns", columns, 1, 64, "N", "pictures per row; default 6")
+        .integer("--width", width, 16, 4096, "PX", "width of one picture on the sheet; default 240")
+        .text("--title", title, "TEXT", "a title over the sheet")
+        .positionals(pictureArgs, "FILE[@X,Y,W,H]=CAPTION", "a picture (or a part of it) and its caption")
+        .required();
+    std::string error;
+    if (!opts.parse(argc, argv, error)) return opts.fail(error);
+    if (opts.helpAsked()) return opts.printHelp();
     std::vector<Picture> pictures;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if ((a == "--columns" || a == "--width" || a == "--title") && i + 1 < argc) {
-            std::string v = argv[++i];
-            if (a == "--title") {
-                title = v;
-                continue;
-            }
-            int n = std::atoi(v.c_str());
-            if (n <= 0) return usage();
-            (a == "--columns" ? columns : width) = n;
-            continue;
-        }
+    for (const std::string& a : pictureArgs) {
         Picture p;
-        if (!parsePicture(a, p)) {
-            std::fprintf(stderr, "tarvo-sheet: not FILE=CAPTION: %s\n", a.c_str());
-            return usage();
-        }
+        if (!parsePicture(a, p)) return opts.fail("not FILE=CAPTION: " + a);
         pictures.push_back(p);
     }
-    if (pictures.empty()) return usage();
     if (TTF_Init() != 0) std::fprintf(stderr, "tarvo-sheet: no fonts (%s), captions left out\n", TTF_GetError());
     TTF_Font* font = TTF_OpenFont(kFont, 15);
     TTF_Font* big = TTF_OpenFont(kFont, 24);
