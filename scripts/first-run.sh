@@ -5,7 +5,8 @@
 # at the same time, each on its own cores, so they meet the same machine.
 #   scripts/first-run.sh [-n CORES_EACH] [-f FIRST_CORE] REV...      (default: 2 cores, from 0; HEAD)
 # Prints one line per revision, for example
-#   rev=cea239e cores=0-1 seconds=512.3 status=0 test_binaries=7
+#   rev=cea239e cores=0-1 seconds=512.3 cpu_seconds=1010.2 status=0 test_binaries=7
+# (cpu_seconds: user and system time of everything ./play ran, the compilers above all).
 # Needs a display: it starts its own Xvfb when DISPLAY is not set. The local cloud server that
 # ./play starts is stopped again.
 set -euo pipefail
@@ -62,14 +63,15 @@ for rev in "${revs[@]}"; do
     cd "$d/src"
     start=$(date +%s.%N)
     set +e
-    CCACHE_DISABLE=1 XDG_DATA_HOME="$d/home" taskset -c "$cores" ./play --script "$work/one-frame.script" \
-      > "$d/play.log" 2>&1
+    CCACHE_DISABLE=1 XDG_DATA_HOME="$d/home" /usr/bin/time -f "%U %S" -o "$d/cpu" \
+      taskset -c "$cores" ./play --script "$work/one-frame.script" > "$d/play.log" 2>&1
     status=$?
     set -e
     end=$(date +%s.%N)
     tests=$(find build -maxdepth 1 -name '*_tests' -type f | wc -l)
-    printf 'rev=%s cores=%s seconds=%.1f status=%d test_binaries=%d\n' "$rev" "$cores" \
-      "$(echo "$end - $start" | bc)" "$status" "$tests" > "$d/result"
+    cpu=$(tail -n 1 "$d/cpu" | awk '{print $1 + $2}')
+    printf 'rev=%s cores=%s seconds=%.1f cpu_seconds=%.1f status=%d test_binaries=%d\n' "$rev" "$cores" \
+      "$(echo "$end - $start" | bc)" "$cpu" "$status" "$tests" > "$d/result"
   ) &
   pids+=($!)
   i=$((i + 1))
