@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth curl openssl sqlite3
-  postgresql redis-server libpq-dev libhiredis-dev
+  postgresql redis-server libpq-dev libhiredis-dev nginx
   clang libclang-rt-14-dev python3
 )
 

@@ -4,16 +4,27 @@
 # running already is left alone. Its data (records, certificate authority, log) lives in
 #   ${XDG_DATA_HOME:-~/.local/share}/tarvo/server
 # and the game trusts the authority there (setting cloud.caFile).
+#
+# A server already on the port is used only when it proves to be the user's own: its
+# certificate must verify against the user's authority. When the port belongs to anyone else
+# (another user's server, another program), the user's server starts on a free port instead and
+# the port is recorded as cloud.port in the user's settings override
+# (${XDG_DATA_HOME:-~/.local/share}/tarvo/settings.json), so the game talks to it and never
+# waits on a server it cannot trust.
 #   scripts/server-up.sh [BUILD_DIR]      (default: build)
+#   TARVO_SERVER_PORT=N overrides the port of data/settings.json (for tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
 server="$build/tarvo-server"
 data_home=${XDG_DATA_HOME:-${HOME:-.}/.local/share}
-dir="$data_home/tarvo/server"
+user_dir="$data_home/tarvo"
+dir="$user_dir/server"
 pidfile="$dir/server.pid"
+portfile="$dir/server.port"
 logfile="$dir/server.log"
+override="$user_dir/settings.json"
 
 if [ ! -x "$server" ]; then
   echo "server-up: $server is not built" >&2
@@ -22,41 +33,109 @@ fi
 mkdir -p "$dir"
 chmod 700 "$dir" 2>/dev/null || true
 
+default_port=${TARVO_SERVER_PORT:-$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["cloud"].get("port", 8443))' data/settings.json)}
+if ! [[ "$default_port" =~ ^[0-9]+$ ]]; then
+  echo "server-up: the port $default_port is not a number" >&2
+  exit 1
+fi
+
+# Records the port the game is to use in the user's override (other settings there are kept);
+# the default port is recorded too, so an earlier record of another port does not stay.
+record_port() {
+  python3 - "$override" "$1" <<'EOF'
+import json, os, sys
+path, port = sys.argv[1], int(sys.argv[2])
+try:
+    with open(path) as f:
+        values = json.load(f)
+    if not isinstance(values, dict):
+        raise ValueError("not an object")
+except FileNotFoundError:
+    values = {}
+except ValueError as e:
+    sys.exit("server-up: %s is not a settings file (%s); the port %d is not recorded" % (path, e, port))
+cloud = values.setdefault("cloud", {})
+if cloud.get("port") == port:
+    sys.exit(0)
+cloud["port"] = port
+tmp = path + ".tmp"
+with open(tmp, "w") as f:
+    json.dump(values, f, indent=2)
+    f.write("\n")
+os.replace(tmp, path)
+EOF
+}
+
+# True when something takes connections on the port.
+port_taken() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# True when the server on the port shows a certificate issued by the user's authority.
+ours_on() {
+  [ -f "$dir/ca.pem" ] || return 1
+  curl -s -o /dev/null --max-time 5 --cacert "$dir/ca.pem" "https://localhost:$1/default/tarvo-get-grade"
+}
+
 # Ours and still alive?
 if [ -f "$pidfile" ]; then
   pid=$(cat "$pidfile" 2>/dev/null || true)
   if [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null &&
      [ "$(cat "/proc/$pid/comm" 2>/dev/null || true)" = "tarvo-server" ]; then
-    echo "server-up: the cloud server already runs (pid $pid)"
-    exit 0
-  fi
-  rm -f "$pidfile"
-fi
-
-start_line=0
-[ -f "$logfile" ] && start_line=$(wc -l < "$logfile")
-nohup "$server" --data-dir "$dir" >> "$logfile" 2>&1 < /dev/null &
-pid=$!
-echo "$pid" > "$pidfile"
-
-# Wait until it listens, so the game's first request finds it.
-for _ in $(seq 1 100); do
-  if tail -n +"$((start_line + 1))" "$logfile" | grep -q "listening on"; then
-    echo "server-up: the cloud server runs (pid $pid, log $logfile)"
-    exit 0
-  fi
-  if ! kill -0 "$pid" 2>/dev/null; then
-    rm -f "$pidfile"
-    if tail -n +"$((start_line + 1))" "$logfile" | grep -q "cannot listen"; then
-      # Something else holds the port: most likely a server started by hand. Leave it alone.
-      echo "server-up: the port is taken; using the server that holds it"
+    port=$(cat "$portfile" 2>/dev/null || echo "$default_port")
+    if [[ "$port" =~ ^[0-9]+$ ]] && ours_on "$port"; then
+      record_port "$port"
+      echo "server-up: the cloud server already runs (pid $pid, port $port)"
       exit 0
     fi
-    echo "server-up: the cloud server did not start:" >&2
-    tail -n +"$((start_line + 1))" "$logfile" >&2
-    exit 1
   fi
-  sleep 0.1
-done
-echo "server-up: the cloud server is slow to start; see $logfile" >&2
-exit 0
+  rm -f "$pidfile" "$portfile"
+fi
+
+port=$default_port
+if port_taken "$port"; then
+  if ours_on "$port"; then
+    # The user's own server, started by hand: leave it alone and use it.
+    record_port "$port"
+    echo "server-up: the port $port holds the user's own cloud server; using it"
+    exit 0
+  fi
+  echo "server-up: the port $port belongs to a server this user cannot trust; starting one on a free port"
+  port=0
+fi
+
+start() {
+  start_line=0
+  [ -f "$logfile" ] && start_line=$(wc -l < "$logfile")
+  nohup "$server" --data-dir "$dir" --port "$1" >> "$logfile" 2>&1 < /dev/null &
+  pid=$!
+  echo "$pid" > "$pidfile"
+  # Wait until it listens, so the game's first request finds it.
+  for _ in $(seq 1 100); do
+    line=$(tail -n +"$((start_line + 1))" "$logfile" | grep -m1 "listening on" || true)
+    if [ -n "$line" ]; then
+      bound=$(sed -E 's|.*listening on https?://[^ ]*:([0-9]+).*|\1|' <<< "$line")
+      echo "$bound" > "$portfile"
+      record_port "$bound"
+      echo "server-up: the cloud server runs (pid $pid, port $bound, log $logfile)"
+      return 0
+    fi
+    if ! kill -0 "$pid" 2>/dev/null; then
+      rm -f "$pidfile"
+      if tail -n +"$((start_line + 1))" "$logfile" | grep -q "cannot listen"; then
+        return 2
+      fi
+      echo "server-up: the cloud server did not start:" >&2
+      tail -n +"$((start_line + 1))" "$logfile" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "server-up: the cloud server is slow to start; see $logfile" >&2
+  exit 0
+}
+
+rc=0
+start "$port" || rc=$?
+if [ "$rc" -eq 2 ]; then
+  # Taken between the look and the start: a free port instead.
+  start 0
+fi

@@ -175,6 +175,40 @@ bool parseNumber(const std::string& text, double& out) {
     return true;
 }
 
+// Appends text as a JSON string: the runs that need no escape are copied whole.
+void appendJsonString(std::string& out, std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.substr(run, i - run));
+        run = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    out.append(text.substr(run));
+    out += '"';
+}
+
+// A save record must be a JSON object: checked without building it (a parse that only accepts).
+bool isJsonObject(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && text[first] == '{' && json::accept(text);
+}
+
 json entryJson(const BoardEntry& e) {
     // Levels are stored as checked on their way in (0 to 100000).
     const cloud::LeaderboardEntry row{static_cast<double>(e.num), e.name, static_cast<int>(e.level), e.score};
@@ -193,12 +227,16 @@ HttpAnswer answer(const CloudAnswer& a) { return {a.status, a.body}; }
 
 }  // namespace
 
-bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out) {
+bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out, size_t maxFields) {
     out.clear();
-    size_t start = 0;
+    size_t start = 0, fields = 0;
     while (start <= body.size()) {
         size_t end = body.find('&', start);
         if (end == std::string::npos) end = body.size();
+        if (++fields > maxFields) {
+            out.clear();
+            return false;
+        }
         const std::string_view field(body.data() + start, end - start);
         if (!field.empty()) {
             const size_t eq = field.find('=');
@@ -257,7 +295,25 @@ CloudAnswer CloudApi::getPlayerData(const CloudCall&, const std::string& uid) {
     const auto r = store_.loadData(uid, data);
     if (r == CloudStore::Result::NotFound) return envelope({{cloud::kRecordData, nullptr}});
     if (r != CloudStore::Result::Ok) return storeFailure(r);
-    return envelope({{cloud::kRecordData, data}});
+    // The record is spliced into the envelope as it is, escaped in one pass (no document); the
+    // members in the order a document would write them.
+    std::string body;
+    body.reserve(data.size() + data.size() / 8 + 64);
+    auto key = [&body](std::string_view k) {
+        appendJsonString(body, k);
+        body += ':';
+    };
+    body += '{';
+    key(cloud::envelope::error);
+    body += "\"\",";
+    key(cloud::envelope::info);
+    body += '{';
+    key(cloud::kRecordData);
+    appendJsonString(body, data);
+    body += "},";
+    key(cloud::envelope::subCode);
+    body += "0}";
+    return {200, std::move(body)};
 }
 
 CloudAnswer CloudApi::updateGrade(const CloudCall& c, const std::string& uid) {
@@ -297,8 +353,7 @@ CloudAnswer CloudApi::savePlayerData(const CloudCall& c, const std::string& uid)
     if (data.size() > options_.maxDataBytes)
         return refusal(413, "data larger than " + std::to_string(options_.maxDataBytes) + " bytes");
     if (utf8Chars(data, true) < 0) return refusal(400, "data must be UTF-8 text");
-    const json parsed = json::parse(data, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return refusal(400, "data must be a JSON object");
+    if (!isJsonObject(data)) return refusal(400, "data must be a JSON object");
     if (const auto r = store_.saveData(uid, data); r != CloudStore::Result::Ok) return storeFailure(r);
     return envelope(nullptr);
 }
@@ -318,7 +373,8 @@ HttpAnswer handleRequest(CloudApi& api, const HttpRequest& req) {
     if ((method == Method::Get && req.method != "GET") || (method == Method::Post && req.method != "POST"))
         return answer(refusal(405, std::string("use ") + (method == Method::Get ? "GET" : "POST")));
     if (method == Method::Get) {
-        if (!parseForm(req.query, c.params)) return answer(refusal(400, "malformed query"));
+        if (!parseForm(req.query, c.params, api.options().maxFields))
+            return answer(refusal(400, "malformed query or too many fields"));
         return answer(api.call(c));
     }
     // Only a form is read: every other kind of body (multipart, JSON, text) is refused whole.
@@ -328,7 +384,8 @@ HttpAnswer handleRequest(CloudApi& api, const HttpRequest& req) {
     for (auto& ch : mediaType) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (mediaType != "application/x-www-form-urlencoded")
         return answer(refusal(415, "send the fields as application/x-www-form-urlencoded"));
-    if (!parseForm(req.body, c.params)) return answer(refusal(400, "malformed form body"));
+    if (!parseForm(req.body, c.params, api.options().maxFields))
+        return answer(refusal(400, "malformed form body or too many fields"));
     return answer(api.call(c));
 }
 

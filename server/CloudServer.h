@@ -21,6 +21,7 @@ struct CloudOptions {
     size_t maxNameChars = 64;
     size_t maxUidChars = 128;
     size_t maxHeaders = 100;
+    size_t maxFields = 32;                   // of a form or a query (a function takes at most four)
     int threads = 8;
 };
 
@@ -76,7 +77,9 @@ std::string refusalBody(int status, const std::string& error);
 // One log line per request: method, function, status, time. Never a key, a header or a field.
 void logRequest(const HttpRequest* request, int status, double ms);
 
-// Decodes an application/x-www-form-urlencoded body; false when it is malformed.
-bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out);
+// Decodes an application/x-www-form-urlencoded body; false when it is malformed or has more than
+// maxFields fields (empty ones between '&'s count too), so a large body of tiny fields builds no
+// large map.
+bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out, size_t maxFields = 32);
 
 }  // namespace tarvo::server

@@ -66,11 +66,18 @@ public:
     virtual Result loadData(const std::string& uid, std::string& out) = 0;
     // Every graded row's uid and key, for building a rank index.
     virtual Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) = 0;
+    // Every graded row's key, in board order where the store can read them so (the default
+    // gives them in any order).
+    virtual Result forEachKey(const std::function<void(const RankKey&)>& f) {
+        return forEachGrade([&f](const std::string&, const RankKey& k) { f(k); });
+    }
     // Writes many graded players at once (for filling a store for measurements); the rows'
     // sequence numbers are assigned in the given order.
     virtual Result bulkGrades(const std::vector<GradeRow>& rows) = 0;
     // A description of the back end for the log (never with a password).
     virtual std::string describe() const = 0;
+    // At a clean stop: leaves the back end tidy (SQLite copies its log back and empties it).
+    virtual void close() {}
 };
 
 }  // namespace tarvo::server

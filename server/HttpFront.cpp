@@ -10,6 +10,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,6 +31,10 @@ constexpr uint64_t kListenId = 0;
 constexpr uint64_t kWakeId = 1;
 constexpr double kDrainSeconds = 1;
 constexpr size_t kDrainBytes = 8 * 1024 * 1024;
+// A body up to this size is read without asking the shared budget.
+constexpr size_t kFreeBodyBytes = 64 * 1024;
+// How long the listening socket is left alone when no descriptor is left for a new connection.
+constexpr double kFdPauseSeconds = 0.1;
 
 Clock::time_point after(double seconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -48,8 +53,31 @@ struct HttpFront::Shared {
     SSL_CTX* ctx = nullptr;
     int listenFd = -1;
     std::atomic<bool> stopping{false};
+    std::atomic<Clock::rep> stopAt{0};     // when stopping: the end of the grace for requests under way
+    std::atomic<bool> workersQuit{false};  // the loops are done: the workers end
     std::atomic<int> connections{0};
+    std::atomic<int> detached{0};          // loops that stopped watching the listening socket
+    std::atomic<size_t> buffered{0};       // body bytes reserved by connections
+    std::atomic<int> cap{0};
+    std::atomic<Clock::rep> lastFdWarning{0};
     std::vector<std::unique_ptr<Loop>> loops;
+
+    bool reserve(size_t bytes) {
+        size_t now = buffered.load();
+        do {
+            if (now + bytes > options.maxBufferedBytes) return false;
+        } while (!buffered.compare_exchange_weak(now, now + bytes));
+        return true;
+    }
+    // One line now and then, not one per failed accept.
+    void warn(const char* what) {
+        const auto now = Clock::now().time_since_epoch().count();
+        auto last = lastFdWarning.load();
+        const auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count();
+        if (now - last < gap || !lastFdWarning.compare_exchange_strong(last, now)) return;
+        std::fprintf(stderr, "tarvo-server: %s (%d connections open); new clients wait\n", what, connections.load());
+        std::fflush(stderr);
+    }
 
     struct Job {
         Loop* loop;
@@ -69,6 +97,8 @@ struct HttpFront::Shared {
     std::string refusal(int status, const std::string& error) const {
         return options.refusalBody ? options.refusalBody(status, error) : std::string();
     }
+    // The answer's bytes: the handler's, or 500 when it throws; logged.
+    std::string answer(const HttpRequest& request, bool keepAlive);
     void work();
 };
 
@@ -84,6 +114,7 @@ struct HttpFront::Loop {
         bool keepAfter = true;
         int served = 0;
         size_t drained = 0;
+        size_t reserved = 0;  // of the shared body budget
         uint32_t watching = 0;
         bool registered = false;
         Clock::time_point deadline;
@@ -103,6 +134,9 @@ struct HttpFront::Loop {
     std::unordered_map<uint64_t, std::unique_ptr<Conn>> conns;
     std::mutex doneMutex;
     std::vector<Done> done;
+    bool listening = true;           // the listening socket is watched
+    Clock::time_point resumeAt;      // when not listening: when to look again
+    bool stopSeen = false;
 
     explicit Loop(Shared& s) : shared(s) {
         epollFd = ::epoll_create1(EPOLL_CLOEXEC);
@@ -130,7 +164,12 @@ struct HttpFront::Loop {
         [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
     }
 
+    void unreserve(Conn& c) {
+        shared.buffered -= c.reserved;
+        c.reserved = 0;
+    }
     void release(Conn& c) {
+        unreserve(c);
         if (c.ssl) SSL_free(c.ssl);
         if (c.fd >= 0) ::close(c.fd);
         c.ssl = nullptr;
@@ -158,6 +197,50 @@ struct HttpFront::Loop {
         c.registered = true;
         c.watching = events;
     }
+    // Some bytes of the connection into buf: their count; 0 when none are there yet (then
+    // `want` is the event to wait for); -1 at the end of the stream or on an error.
+    int receive(Conn& c, char* buf, int size, uint32_t& want) {
+        if (!c.ssl) {
+            const ssize_t n = ::recv(c.fd, buf, static_cast<size_t>(size), 0);
+            if (n > 0) return static_cast<int>(n);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                want = EPOLLIN;
+                return 0;
+            }
+            return -1;
+        }
+        const int n = SSL_read(c.ssl, buf, size);
+        if (n > 0) return n;
+        const int err = SSL_get_error(c.ssl, n);
+        if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+            want = err == SSL_ERROR_WANT_READ ? EPOLLIN : EPOLLOUT;
+            return 0;
+        }
+        ERR_clear_error();
+        return -1;
+    }
+    // As receive(), for sending.
+    int sendSome(Conn& c, const char* data, size_t size, uint32_t& want) {
+        if (!c.ssl) {
+            const ssize_t n = ::send(c.fd, data, size, MSG_NOSIGNAL);
+            if (n > 0) return static_cast<int>(n);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                want = EPOLLOUT;
+                return 0;
+            }
+            return -1;
+        }
+        const int n = SSL_write(c.ssl, data, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+        if (n > 0) return n;
+        const int err = SSL_get_error(c.ssl, n);
+        if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+            want = err == SSL_ERROR_WANT_READ ? EPOLLIN : EPOLLOUT;
+            return 0;
+        }
+        ERR_clear_error();
+        return -1;
+    }
+
     // Watches for what OpenSSL asked; false when the connection failed instead.
     bool wantMore(uint64_t id, Conn& c, int rc) {
         const int err = SSL_get_error(c.ssl, rc);
@@ -173,23 +256,57 @@ struct HttpFront::Loop {
         return false;
     }
 
+    // Leaves the listening socket alone for a moment: it stays readable while clients wait, so
+    // watching it with nothing to accept them with would only spin.
+    void pauseAccepting(double seconds) {
+        if (listening) ::epoll_ctl(epollFd, EPOLL_CTL_DEL, shared.listenFd, nullptr);
+        listening = false;
+        resumeAt = after(seconds);
+    }
+    void resumeAccepting() {
+        if (listening || shared.stopping || Clock::now() < resumeAt) return;
+        if (shared.connections.load() >= shared.cap.load()) {
+            resumeAt = after(kFdPauseSeconds);
+            return;
+        }
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLEXCLUSIVE;
+        ev.data.u64 = kListenId;
+        ::epoll_ctl(epollFd, EPOLL_CTL_ADD, shared.listenFd, &ev);
+        listening = true;
+    }
+
     void acceptAll() {
         for (;;) {
+            if (shared.stopping) return;
+            // A place is taken before the accept, so loops accepting at once never pass the cap.
+            if (shared.connections.fetch_add(1) >= shared.cap.load()) {
+                --shared.connections;
+                // Full: the next clients wait in the backlog until others leave.
+                shared.warn("the connection cap is reached");
+                pauseAccepting(kFdPauseSeconds);
+                return;
+            }
             const int fd = ::accept4(shared.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) return;
-            if (shared.connections.load() >= shared.options.maxConnections || shared.stopping) {
-                ::close(fd);
-                continue;
+            if (fd < 0) {
+                --shared.connections;
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    shared.warn(errno == ENFILE ? "the system has no file descriptor left"
+                                                : "no file descriptor left for a new connection");
+                    pauseAccepting(kFdPauseSeconds);
+                }
+                return;
             }
             const int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             auto c = std::make_unique<Conn>(shared.options.limits);
             c->fd = fd;
-            c->ssl = SSL_new(shared.ctx);
-            ++shared.connections;
-            if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
-                release(*c);
-                continue;
+            if (!shared.options.plain) {
+                c->ssl = SSL_new(shared.ctx);
+                if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
+                    release(*c);
+                    continue;
+                }
             }
             c->deadline = after(shared.options.requestSeconds);
             c->start = Clock::now();
@@ -201,7 +318,7 @@ struct HttpFront::Loop {
     }
 
     void handshake(uint64_t id, Conn& c) {
-        const int rc = SSL_accept(c.ssl);
+        const int rc = c.ssl ? SSL_accept(c.ssl) : 1;
         if (rc == 1) {
             c.state = State::Reading;
             read(id, c);
@@ -223,10 +340,17 @@ struct HttpFront::Loop {
 
     void dispatch(uint64_t id, Conn& c) {
         HttpRequest r = c.reader.take();
+        // Read whole, the body is no longer buffered: what it takes from here on is bounded by
+        // the workers, one request each.
+        unreserve(c);
         c.state = State::Working;
         watch(id, c, 0);
         // The last request a connection may carry says so in its answer.
         const bool keep = r.keepAlive && c.served + 1 < shared.options.maxRequestsPerConnection && !shared.stopping;
+        if (shared.options.runInline && shared.options.runInline(r)) {
+            reply(id, c, shared.answer(r, keep), keep);
+            return;
+        }
         {
             std::lock_guard lock(shared.jobMutex);
             shared.jobs.push_back({this, id, std::move(r), c.start, keep});
@@ -239,21 +363,29 @@ struct HttpFront::Loop {
         bool eof = false;
         while (c.reader.state() != HttpRequestReader::State::Done &&
                c.reader.state() != HttpRequestReader::State::Refused) {
-            const int n = SSL_read(c.ssl, buf, sizeof buf);
+            uint32_t want = 0;
+            const int n = receive(c, buf, sizeof buf, want);
             if (n > 0) {
                 if (!c.reader.started()) {
                     c.start = Clock::now();
                     c.deadline = after(shared.options.requestSeconds);
                 }
                 c.reader.feed(buf, static_cast<size_t>(n));
+                // A large body is read only when the shared budget holds it.
+                const size_t body = c.reader.expectedBody();
+                if (body > kFreeBodyBytes && c.reserved == 0 && c.reader.state() == HttpRequestReader::State::Partial) {
+                    if (!shared.reserve(body)) {
+                        refuse(id, c, 503, "the server is busy, try again later");
+                        return;
+                    }
+                    c.reserved = body;
+                }
                 continue;
             }
-            const int err = SSL_get_error(c.ssl, n);
-            if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
-                watch(id, c, err == SSL_ERROR_WANT_READ ? EPOLLIN : EPOLLOUT);
+            if (n == 0) {
+                watch(id, c, want);
                 return;
             }
-            ERR_clear_error();
             eof = true;
             break;
         }
@@ -272,21 +404,25 @@ struct HttpFront::Loop {
 
     void write(uint64_t id, Conn& c) {
         while (c.outPos < c.out.size()) {
-            const int n = SSL_write(c.ssl, c.out.data() + c.outPos, static_cast<int>(c.out.size() - c.outPos));
+            uint32_t want = 0;
+            const int n = sendSome(c, c.out.data() + c.outPos, c.out.size() - c.outPos, want);
             if (n > 0) {
                 c.outPos += static_cast<size_t>(n);
                 continue;
             }
-            if (!wantMore(id, c, n)) close(id);
+            if (n == 0) watch(id, c, want);
+            else close(id);
             return;
         }
-        c.out.clear();
+        // An answer is never kept: a large one leaves no large buffer behind.
+        if (c.out.capacity() > HttpRequestReader::kKeptBytes) std::string().swap(c.out);
+        else c.out.clear();
         c.outPos = 0;
         ++c.served;
         if (!c.keepAfter || c.served >= shared.options.maxRequestsPerConnection || shared.stopping) {
             // Tell the peer we are done, then take what it still sends for a moment, so the
             // answer is not lost to a reset over unread bytes.
-            SSL_shutdown(c.ssl);
+            if (c.ssl) SSL_shutdown(c.ssl);
             ERR_clear_error();
             ::shutdown(c.fd, SHUT_WR);
             c.state = State::Draining;
@@ -347,26 +483,32 @@ struct HttpFront::Loop {
         for (auto& d : ready) {
             auto it = conns.find(d.id);
             if (it == conns.end()) continue;
-            Conn& c = *it->second;
-            c.out = std::move(d.bytes);
-            c.outPos = 0;
-            c.keepAfter = d.keepAlive;
-            c.state = State::Writing;
-            c.deadline = after(shared.options.writeSeconds);
-            write(d.id, c);
+            reply(d.id, *it->second, std::move(d.bytes), d.keepAlive);
         }
+    }
+
+    void reply(uint64_t id, Conn& c, std::string bytes, bool keepAlive) {
+        c.out = std::move(bytes);
+        c.outPos = 0;
+        c.keepAfter = keepAlive;
+        c.state = State::Writing;
+        c.deadline = after(shared.options.writeSeconds);
+        write(id, c);
     }
 
     void expire() {
         const auto now = Clock::now();
         std::vector<uint64_t> late;
-        for (auto& [id, c] : conns)
-            if (c->state != State::Working && c->deadline < now) late.push_back(id);
+        for (auto& [id, c] : conns) {
+            // At stop, a connection between requests (or still shaking hands) is closed at once.
+            const bool idle = c->state == State::Handshake || (c->state == State::Reading && !c->reader.started());
+            if ((c->state != State::Working && c->deadline < now) || (shared.stopping && idle)) late.push_back(id);
+        }
         for (uint64_t id : late) {
             auto it = conns.find(id);
             if (it == conns.end()) continue;
             Conn& c = *it->second;
-            if (c.state == State::Reading && c.reader.started()) {
+            if (c.state == State::Reading && c.reader.started() && c.deadline < now) {
                 refuse(id, c, 408, "the request took too long");
             } else {
                 close(id);
@@ -374,10 +516,25 @@ struct HttpFront::Loop {
         }
     }
 
+    // At stop: no more accepting; once every loop has let go of the listening socket, new
+    // clients are refused by the system.
+    void beginStop() {
+        stopSeen = true;
+        if (listening) ::epoll_ctl(epollFd, EPOLL_CTL_DEL, shared.listenFd, nullptr);
+        listening = false;
+        if (++shared.detached == static_cast<int>(shared.loops.size())) ::shutdown(shared.listenFd, SHUT_RDWR);
+        expire();
+    }
+
     void run() {
         epoll_event events[256];
         auto lastScan = Clock::now();
-        while (!shared.stopping) {
+        for (;;) {
+            if (shared.stopping) {
+                if (!stopSeen) beginStop();
+                // Done when the requests under way are answered, or when their grace is over.
+                if (conns.empty() || Clock::now().time_since_epoch().count() >= shared.stopAt.load()) return;
+            }
             const int n = ::epoll_wait(epollFd, events, 256, 50);
             for (int i = 0; i < n; ++i) {
                 const uint64_t id = events[i].data.u64;
@@ -387,6 +544,7 @@ struct HttpFront::Loop {
             }
             if (Clock::now() - lastScan > std::chrono::milliseconds(50)) {
                 expire();
+                resumeAccepting();
                 lastScan = Clock::now();
             }
         }
@@ -398,24 +556,28 @@ void HttpFront::Shared::work() {
         Job job;
         {
             std::unique_lock lock(jobMutex);
-            jobReady.wait(lock, [&] { return stopping || !jobs.empty(); });
-            if (jobs.empty()) return;
+            jobReady.wait(lock, [&] { return workersQuit || !jobs.empty(); });
+            if (workersQuit) return;
             job = std::move(jobs.front());
             jobs.pop_front();
         }
-        HttpAnswer a;
-        const auto handlerStart = Clock::now();
-        try {
-            a = handler(job.request);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "request handler failed: %s\n", e.what());
-            a = {500, refusal(500, "internal error")};
-        } catch (...) {
-            a = {500, refusal(500, "internal error")};
-        }
-        if (logger) logger(&job.request, a.status, msSince(handlerStart));
-        job.loop->post({job.id, httpResponse(a.status, a.body, job.keepAlive), job.keepAlive});
+        job.loop->post({job.id, answer(job.request, job.keepAlive), job.keepAlive});
     }
+}
+
+std::string HttpFront::Shared::answer(const HttpRequest& request, bool keepAlive) {
+    HttpAnswer a;
+    const auto handlerStart = Clock::now();
+    try {
+        a = handler(request);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "request handler failed: %s\n", e.what());
+        a = {500, refusal(500, "internal error")};
+    } catch (...) {
+        a = {500, refusal(500, "internal error")};
+    }
+    if (logger) logger(&request, a.status, msSince(handlerStart));
+    return httpResponse(a.status, a.body, keepAlive);
 }
 
 HttpFront::HttpFront(HttpFrontOptions options, Handler handler, Logger logger) : shared_(std::make_unique<Shared>()) {
@@ -458,6 +620,20 @@ int HttpFront::bind(const std::string& address, int port, std::string& error) {
         error = "cannot resolve " + address;
         return -1;
     }
+    if (shared_->options.plain) {
+        // Without TLS the bytes are readable on the way: only a front on this machine may ask.
+        for (addrinfo* a = found; a; a = a->ai_next) {
+            const bool loopback =
+                (a->ai_family == AF_INET &&
+                 (ntohl(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr) >> 24) == 127) ||
+                (a->ai_family == AF_INET6 && IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr));
+            if (!loopback) {
+                ::freeaddrinfo(found);
+                error = "plain HTTP is served on loopback addresses only, not " + address;
+                return -1;
+            }
+        }
+    }
     int fd = -1;
     for (addrinfo* a = found; a; a = a->ai_next) {
         fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
@@ -485,25 +661,44 @@ int HttpFront::bind(const std::string& address, int port, std::string& error) {
 
 void HttpFront::run() {
     Shared& s = *shared_;
-    const int loops = std::max(1, s.options.eventThreads);
+    const int workers = std::max(1, s.options.workers);
+    // Connections stay below the descriptor limit, leaving room for the store's files and
+    // connections (a few per worker) and the log.
+    int cap = s.options.maxConnections;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const long room = static_cast<long>(limit.rlim_cur) - 32 - 4L * workers;
+        cap = static_cast<int>(std::min<long>(cap, std::max<long>(room, static_cast<long>(limit.rlim_cur) / 2)));
+    }
+    s.cap = std::max(1, cap);
+    int loops = s.options.eventThreads;
+    if (loops <= 0) loops = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 0; i < loops; ++i) s.loops.push_back(std::make_unique<Loop>(s));
-    std::vector<std::thread> threads;
-    for (int i = 0; i < std::max(1, s.options.workers); ++i) threads.emplace_back([&s] { s.work(); });
-    for (int i = 1; i < loops; ++i) threads.emplace_back([&s, i] { s.loops[i]->run(); });
+    std::vector<std::thread> workerThreads, loopThreads;
+    for (int i = 0; i < workers; ++i) workerThreads.emplace_back([&s] { s.work(); });
+    for (int i = 1; i < loops; ++i) loopThreads.emplace_back([&s, i] { s.loops[i]->run(); });
     s.loops[0]->run();
+    for (auto& t : loopThreads) t.join();
     {
         std::lock_guard lock(s.jobMutex);
-        s.stopping = true;
+        s.workersQuit = true;
     }
     s.jobReady.notify_all();
-    for (auto& t : threads) t.join();
+    for (auto& t : workerThreads) t.join();
     s.loops.clear();
 }
 
 void HttpFront::stop() {
-    std::lock_guard lock(shared_->jobMutex);
-    shared_->stopping = true;
-    shared_->jobReady.notify_all();
+    Shared& s = *shared_;
+    if (s.stopping) return;
+    // The grace is set before the loops can see the stop.
+    s.stopAt = (Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(s.options.stopSeconds)))
+                   .time_since_epoch()
+                   .count();
+    s.stopping = true;
 }
+
+int HttpFront::connectionCap() const { return shared_->cap.load(); }
 
 }  // namespace tarvo::server

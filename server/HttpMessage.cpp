@@ -169,8 +169,16 @@ HttpRequestReader::State HttpRequestReader::parse() {
         haveHead_ = true;
     }
     if (buffer_.size() < bodyLength_) return state_ = State::Partial;
-    request_.body = buffer_.substr(0, bodyLength_);
-    buffer_.erase(0, bodyLength_);
+    if (buffer_.size() == bodyLength_) {
+        // The usual case: the buffer is the body; it goes with the request, whatever its size.
+        request_.body = std::move(buffer_);
+        buffer_ = std::string();
+    } else {
+        request_.body = buffer_.substr(0, bodyLength_);
+        buffer_.erase(0, bodyLength_);
+    }
+    // A large body leaves no large buffer behind on a kept connection.
+    if (buffer_.capacity() > kKeptBytes) std::string(buffer_).swap(buffer_);
     return state_ = State::Done;
 }
 

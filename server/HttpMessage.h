@@ -49,6 +49,11 @@ public:
     const Refusal& refusal() const { return refusal_; }
     // True when bytes of a request have arrived since the last one was taken.
     bool started() const { return !buffer_.empty() || state_ != State::Empty; }
+    // The Content-Length of the request being read, once its head has arrived (else 0).
+    size_t expectedBody() const { return haveHead_ ? bodyLength_ : 0; }
+    // The memory the reader holds between requests: at most kKeptBytes once a request is taken.
+    size_t capacity() const { return buffer_.capacity(); }
+    static constexpr size_t kKeptBytes = 64 * 1024;
 
 private:
     State parse();

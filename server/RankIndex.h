@@ -28,6 +28,14 @@ public:
     virtual std::string describe() const = 0;
     // True when the index lives outside the process and may come back empty (a restarted Redis).
     virtual bool shared() const { return false; }
+    // Compares the index with the store and mends what differs (an index outside the process
+    // may have lost moves, or come back from an older copy); `repaired` says what was mended
+    // (empty when nothing differed).
+    virtual Result reconcile(CloudStore& store, std::string& repaired) {
+        (void)store;
+        repaired.clear();
+        return Result::Ok;
+    }
 };
 
 }  // namespace tarvo::server

@@ -3,7 +3,10 @@
 #include "StoreUrl.h"
 
 #include <hiredis/hiredis.h>
+#include <openssl/evp.h>
 
+#include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,61 @@ namespace tarvo::server {
 namespace {
 
 constexpr long long kSeqTop = 999999999999999999LL;  // 18 digits
+// Members compared with reconcile()'s checksums, per range of positions.
+constexpr size_t kRange = 1000;
+
+// A move: KEYS board, current; ARGV uid, score, member. Applied only when the member's sequence
+// (characters 14 to 31, the largest number less the sequence: smaller is newer) is newer than
+// the player's current member; an equal one is added again if the set lost it.
+const char* kMoveScript = R"(
+local cur = redis.call('HGET', KEYS[2], ARGV[1])
+if cur then
+  if string.sub(ARGV[3], 14, 31) > string.sub(cur, 14, 31) then return 0 end
+  if cur == ARGV[3] then
+    if redis.call('ZSCORE', KEYS[1], cur) then return 0 end
+  else
+    redis.call('ZREM', KEYS[1], cur)
+  end
+end
+redis.call('ZADD', KEYS[1], ARGV[2], ARGV[3])
+redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+return 1)";
+
+// KEYS board; ARGV first, last position: a checksum of the members there, in order.
+const char* kChecksumScript = R"(
+local m = redis.call('ZREVRANGE', KEYS[1], ARGV[1], ARGV[2])
+return redis.sha1hex(table.concat(m, '\n')))";
+
+// KEYS board, current; ARGV members: removes those that are not their player's current one.
+const char* kPruneScript = R"(
+local removed = 0
+for i = 1, #ARGV do
+  local m = ARGV[i]
+  if redis.call('HGET', KEYS[2], string.sub(m, 33)) ~= m then
+    redis.call('ZREM', KEYS[1], m)
+    removed = removed + 1
+  end
+end
+return removed)";
+
+std::string sha1Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+std::string scoreText(double score) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", score);
+    return buf;
+}
 
 struct Reply {
     redisReply* r;
@@ -139,33 +197,35 @@ bool RedisRankIndex::open(const std::string& url, std::string& error) {
     return true;
 }
 
-RankIndex::Result RedisRankIndex::put(const std::string& uid, const std::optional<RankKey>& before,
-                                      const RankKey& now) {
+namespace {
+
+// Queues one move on the connection (its reply is read later).
+void appendMove(redisContext* c, const std::string& board, const std::string& current, const std::string& uid,
+                const RankKey& key) {
+    const std::string m = RedisRankIndex::member(uid, key);
+    const std::string score = scoreText(key.score);
+    const char* argv[] = {"EVAL", kMoveScript, "2", board.c_str(), current.c_str(), uid.c_str(), score.c_str(),
+                          m.c_str()};
+    const size_t lengths[] = {4, std::strlen(kMoveScript), 1, board.size(), current.size(), uid.size(),
+                              score.size(), m.size()};
+    redisAppendCommandArgv(c, 8, argv, lengths);
+}
+
+}  // namespace
+
+RankIndex::Result RedisRankIndex::put(const std::string& uid, const std::optional<RankKey>&, const RankKey& now) {
+    // The player's current member is known to Redis itself: the move takes it away there.
     Lease l(*this);
     if (!l) return Result::Unavailable;
-    const std::string added = member(uid, now);
-    char score[40];
-    std::snprintf(score, sizeof score, "%.17g", now.score);
-    // One transaction: the old member goes and the new one comes, or neither.
-    redisAppendCommand(l.get(), "MULTI");
-    if (before) {
-        const std::string removed = member(uid, *before);
-        redisAppendCommand(l.get(), "ZREM %b %b", key_.data(), key_.size(), removed.data(), removed.size());
+    appendMove(l.get(), key_, currentKey_, uid, now);
+    void* raw = nullptr;
+    if (redisGetReply(l.get(), &raw) != REDIS_OK) {
+        std::fprintf(stderr, "rank index: %s dropped: %s\n", shownUrl_.c_str(), l.get()->errstr);
+        return Result::Unavailable;
     }
-    redisAppendCommand(l.get(), "ZADD %b %s %b", key_.data(), key_.size(), score, added.data(), added.size());
-    redisAppendCommand(l.get(), "EXEC");
-    const int replies = before ? 4 : 3;
-    bool ok = true;
-    for (int i = 0; i < replies; ++i) {
-        void* raw = nullptr;
-        if (redisGetReply(l.get(), &raw) != REDIS_OK) {
-            std::fprintf(stderr, "rank index: %s dropped: %s\n", shownUrl_.c_str(), l.get()->errstr);
-            return Result::Unavailable;
-        }
-        Reply r(raw);
-        ok = ok && r.ok();
-    }
-    return ok ? Result::Ok : Result::Unavailable;
+    Reply r(raw);
+    if (!r.ok()) std::fprintf(stderr, "rank index: a move failed: %s\n", r.r ? r.r->str : "no reply");
+    return r.ok() ? Result::Ok : Result::Unavailable;
 }
 
 RankIndex::Result RedisRankIndex::countBefore(const std::string& uid, const RankKey& key, long long& out) {
@@ -216,33 +276,100 @@ RankIndex::Result RedisRankIndex::empty(bool& out) {
 }
 
 RankIndex::Result RedisRankIndex::rebuild(CloudStore& store) {
+    {
+        Lease l(*this);
+        if (!l) return Result::Unavailable;
+        Reply r(redisCommand(l.get(), "DEL %b %b", key_.data(), key_.size(), currentKey_.data(), currentKey_.size()));
+        if (!r.ok()) return Result::Unavailable;
+    }
+    std::string repaired;
+    return reconcile(store, repaired);
+}
+
+RankIndex::Result RedisRankIndex::reconcile(CloudStore& store, std::string& repaired) {
+    repaired.clear();
     Lease l(*this);
     if (!l) return Result::Unavailable;
-    // Added in pipelined batches; members are the same whoever adds them, so several processes
-    // filling an emptied index at once agree.
-    int pending = 0;
-    bool ok = true;
-    auto drain = [&] {
-        for (; pending > 0; --pending) {
+    // The store's board, in board order.
+    std::vector<std::pair<RankKey, std::string>> rows;
+    if (store.forEachGrade([&](const std::string& uid, const RankKey& k) { rows.emplace_back(k, uid); }) !=
+        CloudStore::Result::Ok)
+        return Result::Unavailable;
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return BoardOrder{}(a.first, b.first); });
+    // Pipelined commands; false when the connection failed or a command was refused.
+    auto replies = [&](size_t n, const std::function<void(redisReply*)>& each) {
+        bool ok = true;
+        for (size_t i = 0; i < n; ++i) {
             void* raw = nullptr;
-            if (redisGetReply(l.get(), &raw) != REDIS_OK) {
-                ok = false;
-                return;
-            }
+            if (redisGetReply(l.get(), &raw) != REDIS_OK) return false;
             Reply r(raw);
-            ok = ok && r.ok();
+            if (!r.ok()) ok = false;
+            else if (each) each(r.r);
         }
+        return ok;
     };
-    const auto read = store.forEachGrade([&](const std::string& uid, const RankKey& k) {
-        if (!ok) return;
-        const std::string m = member(uid, k);
-        char score[40];
-        std::snprintf(score, sizeof score, "%.17g", k.score);
-        redisAppendCommand(l.get(), "ZADD %b %s %b", key_.data(), key_.size(), score, m.data(), m.size());
-        if (++pending == 1000) drain();
-    });
-    drain();
-    if (read != CloudStore::Result::Ok || !ok) return Result::Unavailable;
+    redisAppendCommand(l.get(), "ZCARD %b", key_.data(), key_.size());
+    redisAppendCommand(l.get(), "HLEN %b", currentKey_.data(), currentKey_.size());
+    std::vector<long long> counts;
+    if (!replies(2, [&](redisReply* r) { counts.push_back(r->type == REDIS_REPLY_INTEGER ? r->integer : -1); }))
+        return Result::Unavailable;
+    const size_t ranges = (rows.size() + kRange - 1) / kRange;
+    std::vector<bool> differs(ranges, true);
+    const bool countsMatch = counts[0] == static_cast<long long>(rows.size()) &&
+                             counts[1] == static_cast<long long>(rows.size());
+    if (countsMatch) {
+        // The same count: only the ranges whose members differ are mended.
+        for (size_t r = 0; r < ranges; ++r) {
+            const std::string first = std::to_string(r * kRange),
+                              last = std::to_string(std::min(rows.size(), (r + 1) * kRange) - 1);
+            const char* argv[] = {"EVAL", kChecksumScript, "1", key_.c_str(), first.c_str(), last.c_str()};
+            const size_t lengths[] = {4, std::strlen(kChecksumScript), 1, key_.size(), first.size(), last.size()};
+            redisAppendCommandArgv(l.get(), 6, argv, lengths);
+        }
+        size_t at = 0;
+        const bool ok = replies(ranges, [&](redisReply* reply) {
+            std::string joined;
+            for (size_t i = at * kRange; i < std::min(rows.size(), (at + 1) * kRange); ++i) {
+                if (!joined.empty()) joined += '\n';
+                joined += member(rows[i].second, rows[i].first);
+            }
+            differs[at] = reply->type != REDIS_REPLY_STRING || std::string(reply->str, reply->len) != sha1Hex(joined);
+            ++at;
+        });
+        if (!ok) return Result::Unavailable;
+    }
+    const size_t differing = static_cast<size_t>(std::count(differs.begin(), differs.end(), true));
+    if (countsMatch && differing == 0) return Result::Ok;
+
+    // The store's grades of those ranges are moved in (a move older than the player's current
+    // member does nothing), then every member that is not its player's current one goes.
+    long long moved = 0, removed = 0;
+    for (size_t r = 0; r < ranges; ++r) {
+        if (!differs[r]) continue;
+        const size_t end = std::min(rows.size(), (r + 1) * kRange);
+        for (size_t i = r * kRange; i < end; ++i) appendMove(l.get(), key_, currentKey_, rows[i].second, rows[i].first);
+        if (!replies(end - r * kRange, [&](redisReply* reply) { moved += reply->integer; })) return Result::Unavailable;
+    }
+    std::string cursor = "0";
+    do {
+        Reply scan(redisCommand(l.get(), "ZSCAN %b %b COUNT 1000", key_.data(), key_.size(), cursor.data(), cursor.size()));
+        if (!scan.ok() || scan.r->type != REDIS_REPLY_ARRAY || scan.r->elements != 2) return Result::Unavailable;
+        cursor.assign(scan.r->element[0]->str, scan.r->element[0]->len);
+        const redisReply* items = scan.r->element[1];
+        std::vector<const char*> argv = {"EVAL", kPruneScript, "2", key_.c_str(), currentKey_.c_str()};
+        std::vector<size_t> lengths = {4, std::strlen(kPruneScript), 1, key_.size(), currentKey_.size()};
+        for (size_t i = 0; i + 1 < items->elements; i += 2) {
+            argv.push_back(items->element[i]->str);
+            lengths.push_back(items->element[i]->len);
+        }
+        if (argv.size() == 5) continue;
+        Reply pruned(redisCommandArgv(l.get(), static_cast<int>(argv.size()), argv.data(), lengths.data()));
+        if (!pruned.ok() || pruned.r->type != REDIS_REPLY_INTEGER) return Result::Unavailable;
+        removed += pruned.r->integer;
+    } while (cursor != "0");
+    repaired = std::to_string(differing) + " of " + std::to_string(ranges) + " ranges differed from the store (" +
+               std::to_string(counts[0]) + " members for " + std::to_string(rows.size()) + " players); " +
+               std::to_string(moved) + " moves applied, " + std::to_string(removed) + " stale members removed";
     return Result::Ok;
 }
 

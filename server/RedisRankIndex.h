@@ -6,6 +6,13 @@
 // for equal scores: higher level, then the earlier update. ZREVRANK gives a rank, ZREVRANGE the
 // key at a rank. Each call takes a connection of its own; a dropped one answers Unavailable and
 // is made again on the next call.
+//
+// Beside the set, a hash holds each player's current member. A move is one server-side script
+// that applies only when its sequence number is newer than the current member's, removing that
+// member as it adds the new one: moves are idempotent and their order does not matter, so two
+// processes updating one player, a retried move or a repair that races a move leave exactly
+// one member per player, the newest. reconcile() compares the set with the store (the count,
+// then a checksum of each range of positions) and mends what differs.
 
 #include "RankIndex.h"
 
@@ -32,6 +39,7 @@ public:
     Result rebuild(CloudStore& store) override;
     std::string describe() const override { return shownUrl_; }
     bool shared() const override { return true; }
+    Result reconcile(CloudStore& store, std::string& repaired) override;
 
     static std::string member(const std::string& uid, const RankKey& key);
 
@@ -48,6 +56,7 @@ private:
     int port_ = 6379;
     int db_ = 0;
     std::string key_ = "tarvo:board";
+    std::string currentKey_ = "tarvo:board:current";  // uid -> member
     std::mutex poolMutex_;
     std::vector<Conn> idle_;
 };

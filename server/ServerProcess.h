@@ -59,14 +59,15 @@ public:
             error = "cannot start " + args[0];
             return false;
         }
-        const std::string marker = "listening on https://127.0.0.1:";
         const auto deadline = std::chrono::steady_clock::now() + wait;
         while (std::chrono::steady_clock::now() < deadline) {
             const std::string text = readLog(log);
-            const auto at = text.find(marker);
-            if (at != std::string::npos) {
-                port = std::atoi(text.c_str() + at + marker.size());
-                return port > 0;
+            for (const std::string marker : {"listening on https://127.0.0.1:", "listening on http://127.0.0.1:"}) {
+                const auto at = text.find(marker);
+                if (at != std::string::npos) {
+                    port = std::atoi(text.c_str() + at + marker.size());
+                    return port > 0;
+                }
             }
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) == pid) {
@@ -80,12 +81,14 @@ public:
         return false;
     }
 
-    void stop() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
+    // Sends the signal and waits for the end; the wait status (-1 when nothing ran).
+    int stop(int signal = SIGTERM) {
+        if (pid <= 0) return -1;
+        ::kill(pid, signal);
         int status = 0;
         ::waitpid(pid, &status, 0);
         pid = -1;
+        return status;
     }
 };
 

@@ -153,14 +153,40 @@ private:
 };
 
 SqliteStore::SqliteStore() = default;
+SqliteStore::SqliteStore(Options options) : options_(options) {}
 
-SqliteStore::~SqliteStore() {
+SqliteStore::~SqliteStore() { stopCheckpointer(); }
+
+void SqliteStore::stopCheckpointer() {
     {
         std::lock_guard lock(checkpointMutex_);
         stopping_ = true;
     }
     checkpointWake_.notify_all();
     if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+void SqliteStore::close() {
+    stopCheckpointer();
+    if (!writer_) return;
+    std::lock_guard lock(writeMutex_);
+    int logged = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied) != SQLITE_OK)
+        std::fprintf(stderr, "store: the log could not be copied back at stop: %s\n", sqlite3_errmsg(writer_->db));
+}
+
+void SqliteStore::checkpoint(Conn& cp) {
+    int logged = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
+    // Readers keep the log from starting over while any of them reads through it (and under a
+    // steady load one always does), and readers holding old pages keep a passive checkpoint
+    // from finishing: once the log has passed its limit, the writes wait for a RESTART
+    // checkpoint, which waits for those readers, so the next write starts the log over.
+    const long long pageSize = 4096;
+    if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes) {
+        std::lock_guard lock(writeMutex_);
+        sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+    }
 }
 
 SqliteStore::Conn* SqliteStore::takeReader() {
@@ -197,7 +223,8 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         error = file.string() + ": " + what + " (" + sqlite3_errmsg(w.db) + ")";
         return false;
     };
-    if (!w.exec("PRAGMA journal_mode=WAL;") || !w.exec("PRAGMA synchronous=NORMAL;"))
+    if (!w.exec("PRAGMA journal_mode=WAL;") || !w.exec("PRAGMA synchronous=NORMAL;") ||
+        !w.exec(("PRAGMA journal_size_limit=" + std::to_string(options_.logLimitBytes) + ";").c_str()))
         return fail("cannot use write-ahead logging");
     // Version 1 is the table as the first server made it (no version table); version 2 adds the
     // version table itself. Each step runs once, in a transaction with its version.
@@ -236,18 +263,28 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         if (s.step() != SQLITE_ROW) return fail("cannot be read");
         lastSeq_ = s.columnInt(0);
     }
+    // The checkpoint connection reads once first: a connection that has never read does not
+    // know the file is in WAL mode, and its checkpoints do nothing.
     auto cp = std::make_shared<Conn>();
-    if (!w.exec("PRAGMA wal_autocheckpoint=0;") || !openConn(*cp, file, SQLITE_OPEN_READWRITE, error)) {
+    std::string cpError;
+    bool cpReady = openConn(*cp, file, SQLITE_OPEN_READWRITE, cpError);
+    if (cpReady) {
+        Step s(*cp, "SELECT COUNT(*) FROM schema_version");
+        cpReady = s.step() == SQLITE_ROW;
+    }
+    if (!cpReady || !w.exec("PRAGMA wal_autocheckpoint=0;")) {
         // The writes then copy the log back themselves, as SQLite does by default.
+        std::fprintf(stderr, "store: no checkpoint thread (%s); the writes copy the log back\n",
+                     cpError.empty() ? "its connection cannot read" : cpError.c_str());
         w.exec("PRAGMA wal_autocheckpoint=1000;");
         return true;
     }
-    checkpointer_ = std::thread([this, cp] {
+    const auto every = std::chrono::milliseconds(options_.checkpointMs);
+    checkpointer_ = std::thread([this, cp, every] {
         std::unique_lock lock(checkpointMutex_);
-        while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopping_; })) {
+        while (!checkpointWake_.wait_for(lock, every, [this] { return stopping_; })) {
             lock.unlock();
-            int logged = 0, copied = 0;
-            sqlite3_wal_checkpoint_v2(cp->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+            checkpoint(*cp);
             lock.lock();
         }
     });
@@ -344,11 +381,45 @@ CloudStore::Result SqliteStore::pageFrom(const RankKey& from, int count, std::ve
     return ok ? Result::Ok : Result::Failed;
 }
 
+struct SqliteStore::PendingSave {
+    const std::string* uid;
+    const std::string* data;
+    Result result = Result::Failed;
+    bool done = false;
+};
+
 CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::string& data) {
-    std::lock_guard lock(writeMutex_);
-    Step s(*writer_,
-           "INSERT INTO players(uid, data) VALUES(?1, ?2) ON CONFLICT(uid) DO UPDATE SET data = excluded.data");
-    return s.text(1, uid).text(2, data).step() == SQLITE_DONE ? Result::Ok : Result::Failed;
+    PendingSave me{&uid, &data};
+    std::unique_lock lock(saveMutex_);
+    saveQueue_.push_back(&me);
+    while (!me.done) {
+        if (saveLeader_) {
+            saveDone_.wait(lock);
+            continue;
+        }
+        // This thread writes every save waiting now, its own among them, in one transaction.
+        saveLeader_ = true;
+        std::vector<PendingSave*> group;
+        group.swap(saveQueue_);
+        lock.unlock();
+        {
+            std::lock_guard write(writeMutex_);
+            Transaction t(*writer_);
+            bool ok = t.ok();
+            for (PendingSave* p : group) {
+                Step s(*writer_,
+                       "INSERT INTO players(uid, data) VALUES(?1, ?2) ON CONFLICT(uid) DO UPDATE SET data = excluded.data");
+                p->result = ok && s.text(1, *p->uid).text(2, *p->data).step() == SQLITE_DONE ? Result::Ok : Result::Failed;
+            }
+            if (!ok || !t.commit())
+                for (PendingSave* p : group) p->result = Result::Failed;
+        }
+        lock.lock();
+        for (PendingSave* p : group) p->done = true;
+        saveLeader_ = false;
+        saveDone_.notify_all();
+    }
+    return me.result;
 }
 
 CloudStore::Result SqliteStore::loadData(const std::string& uid, std::string& out) {
@@ -369,6 +440,18 @@ CloudStore::Result SqliteStore::forEachGrade(const std::function<void(const std:
     Step s(*r, "SELECT uid, score, level, grade_seq FROM players WHERE graded = 1");
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) f(s.columnText(0), {s.columnReal(1), s.columnInt(2), s.columnInt(3)});
+    return rc == SQLITE_DONE ? Result::Ok : Result::Failed;
+}
+
+CloudStore::Result SqliteStore::forEachKey(const std::function<void(const RankKey&)>& f) {
+    Reader r(*this);
+    if (!r) return Result::Failed;
+    // Read from the ordering index alone (it holds every column asked for), in its order.
+    Step s(*r,
+           "SELECT score, level, grade_seq FROM players INDEXED BY players_board WHERE graded = 1 "
+           "ORDER BY score DESC, level DESC, grade_seq");
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) f({s.columnReal(0), s.columnInt(1), s.columnInt(2)});
     return rc == SQLITE_DONE ? Result::Ok : Result::Failed;
 }
 

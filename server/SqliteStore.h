@@ -3,7 +3,12 @@
 // transactions; reads run in parallel, each on a reader connection of its own taken from a pool,
 // so a leaderboard read never waits for a save. Statements are prepared once per connection.
 // The log is copied back into the database by a thread of its own (a passive checkpoint twice a
-// second), not by whichever write happens to fill it.
+// second), not by whichever write happens to fill it; a log that still grows past its limit is
+// copied back with the writes held for a moment, and the file is cut back to the limit when it
+// starts over. A clean stop copies it back whole and empties it.
+//
+// Saves of records are committed in groups: the saves that arrive while one group is being
+// written go in the next, one transaction for all of them, so a commit's cost is shared.
 
 #include "CloudStore.h"
 
@@ -19,7 +24,13 @@ namespace tarvo::server {
 
 class SqliteStore : public CloudStore {
 public:
+    struct Options {
+        long long logLimitBytes = 32LL * 1024 * 1024;  // the log's size when it starts over
+        int checkpointMs = 500;
+    };
+
     SqliteStore();
+    explicit SqliteStore(Options options);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -36,8 +47,10 @@ public:
     Result saveData(const std::string& uid, const std::string& data) override;
     Result loadData(const std::string& uid, std::string& out) override;
     Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) override;
+    Result forEachKey(const std::function<void(const RankKey&)>& f) override;
     Result bulkGrades(const std::vector<GradeRow>& rows) override;
     std::string describe() const override { return "sqlite:" + file_.string(); }
+    void close() override;
 
     struct Conn;
 
@@ -46,7 +59,15 @@ private:
     class Reader;
     Conn* takeReader();
     void giveBack(Conn* c);
+    void stopCheckpointer();
+    void checkpoint(Conn& cp);
 
+    Options options_;
+    struct PendingSave;
+    std::mutex saveMutex_;
+    std::condition_variable saveDone_;
+    std::vector<PendingSave*> saveQueue_;
+    bool saveLeader_ = false;  // a thread is writing a group
     std::filesystem::path file_;
     std::unique_ptr<Conn> writer_;
     std::mutex writeMutex_;

@@ -3,6 +3,8 @@
 // The defaults come from the game's "cloud" settings (data/settings.json with the user's
 // override); the data folder defaults to <user folder>/server. --port 0 picks a free port.
 // On start it prints "tarvo-server listening on https://ADDR:PORT" and then one line per request.
+// SIGTERM or SIGINT stops it cleanly: no new connections, the requests under way answered (at
+// most 5 s), the store closed, "tarvo-server stopped", exit status 0.
 
 #include "CloudServer.h"
 #include "StoreUrl.h"
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,9 +37,24 @@ bool validEndpointId(const std::string& id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The stop signals are taken by one waiting thread: blocked here, before any thread starts
+    // (the store starts some of its own), so every thread inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    // Each connection is a descriptor: take all the system allows this process.
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     std::string bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, rankUrl;
-    int port = 8443, threads = 8, maxRequests = 1000;
-    double requestSeconds = 10, idleSeconds = 5;
+    int port = 8443, threads = 8, maxRequests = 1000, eventThreads = 0, maxConnections = 20000;
+    double requestSeconds = 10, idleSeconds = 5, bufferMb = 256, healSeconds = 60;
+    bool plain = false, printLimits = false;
     OptionParser opts("tarvo-server", "the local cloud API of the game, over HTTPS on one machine");
     opts.integer("--port", port, 0, 65535, "N", "port to listen on; 0 picks a free one; default: cloud.port")
         .text("--bind", bind, "ADDR", "address to listen on; default 127.0.0.1")
@@ -48,10 +66,26 @@ int main(int argc, char** argv) {
         .integer("--threads", threads, 1, 1024, "N", "worker threads; default 8")
         .number("--request-seconds", requestSeconds, 0.1, 3600, "S", "time to read a request; default 10")
         .number("--idle-seconds", idleSeconds, 0.1, 3600, "S", "time a kept-alive connection waits; default 5")
-        .integer("--max-requests", maxRequests, 1, 1000000, "N", "requests per connection; default 1000");
+        .integer("--max-requests", maxRequests, 1, 1000000, "N", "requests per connection; default 1000")
+        .integer("--event-threads", eventThreads, 1, 1024, "N", "threads that accept and read; default one per core")
+        .integer("--max-connections", maxConnections, 1, 1000000, "N",
+                 "connections open at once (kept below the descriptor limit); default 20000")
+        .number("--buffer-mb", bufferMb, 1, 65536, "N", "MB of request bodies read at once; default 256")
+        .number("--heal-seconds", healSeconds, 0.1, 86400, "S",
+                "how often a shared rank index is compared with the store; default 60")
+        .flag("--plain-http", plain, "plain HTTP on a loopback address, for a TLS front on this machine (nginx)")
+        .flag("--print-nginx-limits", printLimits, "print the nginx directives matching this server's limits, and exit");
     std::string error;
     if (!opts.parse(argc, argv, error)) return opts.fail(error);
     if (opts.helpAsked()) return opts.printHelp();
+    if (printLimits) {
+        // A front must let through every request this server takes, and no larger.
+        const CloudOptions limits;
+        const HttpLimits head;
+        std::printf("client_max_body_size %zu;\nlarge_client_header_buffers 4 %zuk;\n", limits.maxBodyBytes,
+                    head.maxHeadBytes / 1024);
+        return 0;
+    }
 
     const Paths paths = Paths::defaults();
     const std::filesystem::path defaults =
@@ -100,19 +134,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
-    Leaderboard board(*store, *index);
+    Leaderboard board(*store, *index, healSeconds);
     if (!board.start(error)) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
-
-    // Stop cleanly on SIGINT/SIGTERM: the signals are taken by one waiting thread.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 
     CloudOptions options;
     options.apiKey = apiKey;
@@ -124,7 +150,16 @@ int main(int argc, char** argv) {
     front.requestSeconds = requestSeconds;
     front.idleSeconds = idleSeconds;
     front.maxRequestsPerConnection = maxRequests;
+    front.eventThreads = eventThreads;
+    front.maxConnections = maxConnections;
+    front.maxBufferedBytes = static_cast<size_t>(bufferMb * 1024 * 1024);
     front.refusalBody = refusalBody;
+    front.plain = plain;
+    // With the embedded store a read takes microseconds and never waits on a network: reads
+    // are answered where they were read. Writes, and every call to a store across the network,
+    // go to the workers.
+    if (dbUrl.rfind("sqlite:", 0) == 0 && rankUrl.empty())
+        front.runInline = [](const HttpRequest& r) { return r.method == "GET"; };
     HttpFront server(front, [&api](const HttpRequest& r) { return handleRequest(api, r); }, logRequest);
     if (!server.useCertificate(files.serverCert.string(), files.serverKey.string(), error)) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
@@ -141,13 +176,16 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         server.stop();
     });
-    std::printf("tarvo-server listening on https://%s:%d (data in %s; store %s; %s)\n", bind.c_str(), bound,
+    std::printf("tarvo-server listening on %s://%s:%d (data in %s; store %s; %s)\n", plain ? "http" : "https",
+                bind.c_str(), bound,
                 dir.c_str(), store->describe().c_str(), index->describe().c_str());
     std::fflush(stdout);
     server.run();
     // Wake the waiter in every case.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
+    store->close();
     std::printf("tarvo-server stopped\n");
+    std::fflush(stdout);
     return 0;
 }

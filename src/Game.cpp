@@ -35,8 +35,9 @@
 #include "ScreenRegistry.h"
 #include "screens/Art.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/GameContext.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,37 @@ std::unique_ptr<Game> Game::create(const GameOptions& options, std::string& erro
 bool Game::build(const GameOptions& o, std::string& error) {
     const double buildStartMs = LaunchTime::sinceLaunchMs();
     options_ = o;
+    // Each step needs the ones before it; the first that fails stops start-up with its reason.
+    if (!openFolders(error)) return false;
+    startLog();
+    if (!loadSettings(error)) return false;
+    makeClockAndRandom();
+    if (!openPreferences(error) || !makeEngine(error)) return false;
+    const double windowMs = LaunchTime::sinceLaunchMs();
+    if (!loadConfigAndRecord(error)) return false;
+    connectCloud();
+    makeSound();
+    makePlatformServices();
+    buildScene();
+    startServices();
+    reportFirstFrame(buildStartMs, windowMs);
+    return true;
+}
+
+// The start-up timing report: one log line after the first frame.
+void Game::reportFirstFrame(double buildStartMs, double windowMs) {
+    engine_->firstFrameDone = [buildStartMs, windowMs, readyMs = LaunchTime::sinceLaunchMs()](bool presented) {
+        const auto ms = [](double v) { return std::to_string(std::lround(v)) + " ms"; };
+        const double now = LaunchTime::sinceLaunchMs();
+        Log::info(std::string(presented ? "first frame presented " : "first frame (headless) done ") + ms(now) +
+                  " after launch: before the game " + ms(buildStartMs) + ", settings, store and " +
+                  (presented ? "window " : "backend ") + ms(windowMs - buildStartMs) + ", services and screens " +
+                  ms(readyMs - windowMs) + ", first frame " + ms(now - readyMs));
+    };
+}
+
+// The data folder and the user folder (made when missing).
+bool Game::openFolders(std::string& error) {
     if (options_.dataDir.empty()) options_.dataDir = Paths::defaultDataDir();
     if (options_.userDir.empty()) options_.userDir = Paths::defaultUserDir();
     std::error_code ec;
@@ -88,7 +120,11 @@ bool Game::build(const GameOptions& o, std::string& error) {
         error = "cannot make the user folder " + options_.userDir.string() + ": " + ec.message();
         return false;
     }
+    return true;
+}
 
+// The log in the user folder.
+void Game::startLog() {
     // Every log line goes to the user folder's log; warnings and errors also to standard error.
     logFile_ = std::make_shared<std::ofstream>(options_.userDir / "tarvo.log", std::ios::app);
     Log::setSink([file = logFile_](LogLevel level, std::string_view line) {
@@ -99,7 +135,10 @@ bool Game::build(const GameOptions& o, std::string& error) {
         if (level >= LogLevel::Warn) std::cerr << "[" << Log::levelName(level) << "] " << line << "\n";
     });
     logSinkSet_ = true;
+}
 
+// The shipped settings with the user's override.
+bool Game::loadSettings(std::string& error) {
     auto overrideFile = options_.settingsFile.empty() ? options_.userDir / "settings.json" : options_.settingsFile;
     if (!options_.settingsFile.empty() && !std::filesystem::exists(overrideFile)) {
         error = "no settings file " + overrideFile.string();
@@ -108,7 +147,11 @@ bool Game::build(const GameOptions& o, std::string& error) {
     auto settings = Settings::load(options_.dataDir / "settings.json", overrideFile, error);
     if (!settings) return false;
     settings_ = std::make_unique<Settings>(std::move(*settings));
+    return true;
+}
 
+// The clock (manual when the options give a start) and the generator.
+void Game::makeClockAndRandom() {
     if (options_.now) {
         auto mc = std::make_unique<ManualClock>(*options_.now);
         manualClock_ = mc.get();
@@ -117,14 +160,17 @@ bool Game::build(const GameOptions& o, std::string& error) {
         clock_ = std::make_unique<SystemClock>();
     }
     random_ = std::make_unique<Random>(options_.seed ? *options_.seed : Random::clockSeed());
+}
 
+// The preferences store and the device id.
+bool Game::openPreferences(std::string& error) {
     std::string why;
     auto prefs = SqlitePrefsStore::open(options_.userDir / "prefs.sqlite", why);
     if (!prefs) {
         error = why;
         return false;
     }
-    const SqlitePrefsStore::Recovery prefsRecovery = prefs->recovery();
+    prefsRecovery_ = prefs->recovery();
     prefs_ = std::move(prefs);
     auto id = DeviceId::loadOrCreate(options_.userDir, why);
     if (!id) {
@@ -132,18 +178,28 @@ bool Game::build(const GameOptions& o, std::string& error) {
         return false;
     }
     deviceId_ = *id;
+    return true;
+}
 
+// The window (or the headless backend), the engine, the drawings and the audio device.
+bool Game::makeEngine(std::string& error) {
     std::unique_ptr<Backend> backend;
     if (options_.headless) {
-        backend = std::make_unique<HeadlessBackend>(options_.pixelWidth, options_.pixelHeight);
+        backend = std::make_unique<HeadlessBackend>(options_.pixelWidth, options_.pixelHeight, options_.drawFrames);
     } else {
-        backend = makeWindowBackend(options_.pixelWidth, options_.pixelHeight, why);
+        std::string why;
+        WindowOptions window;
+        if (options_.windowSizeGiven) {
+            window.width = options_.pixelWidth;
+            window.height = options_.pixelHeight;
+        }
+        window.stateFile = options_.userDir / "window.json";
+        backend = makeWindowBackend(window, why);
         if (!backend) {
             error = why;
             return false;
         }
     }
-    const double windowMs = LaunchTime::sinceLaunchMs();
     engine_ = std::make_unique<Engine>(std::move(backend));
     Engine::ins = engine_.get();
 
@@ -153,7 +209,11 @@ bool Game::build(const GameOptions& o, std::string& error) {
     engine_->background = drawBackground;
 
     audio_ = AudioDevice::create(options_.headless);
+    return true;
+}
 
+// The configuration tables, the save record and its progress operations.
+bool Game::loadConfigAndRecord(std::string& error) {
     const int levelLines = levelLineCount(options_.dataDir, error);
     if (levelLines < 0) return false;
     config_ = Config::load(options_.dataDir, levelLines, *settings_, clock_->now(), error);
@@ -166,24 +226,36 @@ bool Game::build(const GameOptions& o, std::string& error) {
     progress_ = std::make_unique<Progress>(*config_);
     Progress::ins = progress_.get();
     // A damaged store was set aside; the record is lost unless it was among the rows copied out.
-    if (const auto& r = prefsRecovery; r.happened &&
+    if (const auto& r = prefsRecovery_; r.happened &&
         std::find(r.keysKept.begin(), r.keysKept.end(), PlayerData::kSaveKey) == r.keysKept.end())
         playerData_->reportUnreadable("the preferences store was unusable (" + r.reason + "); set aside as " +
                                       r.movedTo.string());
+    return true;
+}
+
+// The cloud server client.
+void Game::connectCloud() {
     // The cloud: the libcurl client (trusting the local server's authority) and the server calls.
     if (!options_.offline)
         setHttpClient(std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(*settings_, options_.userDir)));
+}
 
+// Music and effects, the record's switches and the one click sound.
+void Game::makeSound() {
     const Audios& tracks = config_->campaignEnd ? config_->audios : config_->campaignAudios;
     sound_ = std::make_unique<SoundMgr>(*audio_, std::max(1, settings_->getInt("sound.effectPlayers", 4)), tracks.bgs,
                                         float(settings_->getDouble("sound.musicVolume", 0.45)));
     SoundMgr::ins = sound_.get();
     sound_->musicSwitch = [] { return !PlayerData::data || PlayerData::data->musicOn; };
     sound_->effectSwitch = [] { return !PlayerData::data || PlayerData::data->effectOn; };
-    Button::clickHook = [](Node&) {
-        if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btn, 1.f);
-    };
+    // Every click sounds the same: buttons and toggles through the widgets' hook, other taps
+    // that act through playClick.
+    sound_->clickClip = config_->audios.btn;
+    Button::clickHook = [sound = sound_.get()](Node&) { sound->playClick(); };
+}
 
+// Purchases, the event tracker and the platform leaderboards.
+void Game::makePlatformServices() {
     std::set<std::string> failing;
     if (const auto& f = settings_->get("purchases.failProducts"); f.is_array())
         for (const auto& id : f)
@@ -202,16 +274,19 @@ bool Game::build(const GameOptions& o, std::string& error) {
     PlatformLeaderboard::ins = leaderboard_.get();
     scoreService_ = std::make_unique<PlatformScoreService>(*leaderboard_, settings_->getString("leaderboard.starId", ""),
                                                            settings_->getString("leaderboard.crownId", ""));
+}
 
+// The screen manager, the animation queue, the context, every screen and the ads.
+void Game::buildScene() {
     ads_ = std::make_unique<AdsHelper>();
     AdsHelper::ins = ads_.get();
 
     ui_ = &engine_->root().make<UIMgr>();
     UIMgr::ins = ui_;
     aniQueue_ = &engine_->root().make<AniQueue>();
-    getTipAni_ = &aniQueue_->make<GetTipAni>();
+    getTipAni_ = &aniQueue_->make<GetTipAni>(*config_);
     getTipAni_->hide();
-    giftAni_ = &aniQueue_->make<GiftAni>();
+    giftAni_ = &aniQueue_->make<GiftAni>(*config_);
     giftAni_->hide();
     rewardAnis_ = std::make_unique<RewardAnis>(*aniQueue_, *getTipAni_, *giftAni_);
     playerData_->pushAni = [r = rewardAnis_.get()](RewardAni a) { r->push(std::move(a)); };
@@ -223,6 +298,11 @@ bool Game::build(const GameOptions& o, std::string& error) {
         if (paused && playerData_) playerData_->save();
         if (mediationAds_) mediationAds_->onApplicationPause(paused);
     };
+    context_ = std::unique_ptr<GameContext>(new GameContext{
+        .ui = *ui_, .engine = *engine_, .settings = *settings_, .clock = *clock_, .random = *random_,
+        .drawables = *drawables_, .config = *config_, .player = *playerData_, .progress = *progress_,
+        .sound = *sound_, .ads = *ads_, .purchases = *purchases_, .tracker = *tracker_,
+        .leaderboard = *leaderboard_, .aniQueue = *aniQueue_, .server = [this] { return gameSvr_.get(); }});
     registerScreens(*ui_, *this);
     engine_->root().make<AdsHelperDriver>();
     // The ad video overlay lies above every screen.
@@ -234,11 +314,11 @@ bool Game::build(const GameOptions& o, std::string& error) {
         settings_->getInt("ads.order", 1));
 
     // What the player must hear about the stored progress goes to the message pop-up.
-    playerData_->tellPlayer = [](const std::string& text) {
-        if (!UIMgr::ins) return;
-        if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText(text);
-        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
-    };
+    playerData_->tellPlayer = [ui = ui_](const std::string& text) { ui->toast(text); };
+}
+
+// The start order of the services.
+void Game::startServices() {
     // The start order: the record is loaded and corrected above; now the screens (the loading
     // screen becomes the base screen), the save loops, the music, the platform leaderboards and
     // the ads. The loading screen talks to the server from its first frame on.
@@ -247,17 +327,6 @@ bool Game::build(const GameOptions& o, std::string& error) {
     sound_->start();
     scoreService_->start();
     mediationAds_->start(*ads_);
-
-    // The start-up timing report: one log line after the first frame.
-    engine_->firstFrameDone = [buildStartMs, windowMs, readyMs = LaunchTime::sinceLaunchMs()](bool presented) {
-        const auto ms = [](double v) { return std::to_string(std::lround(v)) + " ms"; };
-        const double now = LaunchTime::sinceLaunchMs();
-        Log::info(std::string(presented ? "first frame presented " : "first frame (headless) done ") + ms(now) +
-                  " after launch: before the game " + ms(buildStartMs) + ", settings, store and " +
-                  (presented ? "window " : "backend ") + ms(windowMs - buildStartMs) + ", services and screens " +
-                  ms(readyMs - windowMs) + ", first frame " + ms(now - readyMs));
-    };
-    return true;
 }
 
 Game::~Game() {
@@ -276,6 +345,7 @@ Game::~Game() {
         playerData_->tellPlayer = nullptr;
     }
     engine_.reset();
+    context_.reset();
     rewardAnis_.reset();
     ui_ = nullptr;
     aniQueue_ = nullptr;

@@ -14,6 +14,7 @@
 //   game->ui().pushUi(game->ui().uiError, false);
 
 #include "platform/Clock.h"
+#include "platform/SqlitePrefsStore.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -39,7 +40,6 @@ class PlayerData;
 class Progress;
 class PrefsStore;
 class Random;
-class Services;
 class Settings;
 class SoundMgr;
 class UIMgr;
@@ -52,6 +52,7 @@ class LocalLeaderboard;
 class PlatformScoreService;
 class LocalPurchaseStore;
 class FileTracker;
+struct GameContext;
 
 struct GameOptions {
     bool headless = true;
@@ -62,8 +63,13 @@ struct GameOptions {
     std::filesystem::path settingsFile;  // empty: the user folder's settings.json
     // No HTTP client: nothing reaches the cloud server (the loading screen waits); for tests and tools.
     bool offline = false;
+    // The headless surface's size; with windowSizeGiven (--window-size) also the window's, which
+    // otherwise opens at the size kept in the user folder or one that fits the display.
     int pixelWidth = 540;
     int pixelHeight = 960;
+    bool windowSizeGiven = false;
+    // Headless: draw every frame whose picture changed, as a window does (--frame-stats).
+    bool drawFrames = false;
 };
 
 class Game {
@@ -116,10 +122,26 @@ public:
     void setHttpClient(std::unique_ptr<HttpClient> client);
     // The cloud server calls, over the HTTP client.
     GameSvr* gameSvr() { return gameSvr_.get(); }
+    // The services as screens and modules receive them (screens/flow/GameContext.h).
+    GameContext& context() { return *context_; }
 
 private:
     Game() = default;
     bool build(const GameOptions& options, std::string& error);
+    // The steps of build, in order; those that can fail return false with the reason.
+    bool openFolders(std::string& error);
+    void startLog();
+    bool loadSettings(std::string& error);
+    void makeClockAndRandom();
+    bool openPreferences(std::string& error);
+    bool makeEngine(std::string& error);
+    bool loadConfigAndRecord(std::string& error);
+    void connectCloud();
+    void makeSound();
+    void makePlatformServices();
+    void buildScene();
+    void startServices();
+    void reportFirstFrame(double buildStartMs, double windowMs);
     void beforeScene(double dt);
 
     GameOptions options_;
@@ -132,6 +154,7 @@ private:
     std::unique_ptr<Random> random_;
     std::unique_ptr<Drawables> drawables_;
     std::unique_ptr<PrefsStore> prefs_;
+    SqlitePrefsStore::Recovery prefsRecovery_;  // what opening the store had to set aside
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<GameSvr> gameSvr_;
     std::unique_ptr<Engine> engine_;
@@ -152,6 +175,7 @@ private:
     GetTipAni* getTipAni_ = nullptr;
     GiftAni* giftAni_ = nullptr;
     std::unique_ptr<RewardAnis> rewardAnis_;
+    std::unique_ptr<GameContext> context_;
 };
 
 }  // namespace tarvo

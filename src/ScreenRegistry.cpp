@@ -1,13 +1,15 @@
 // The one place where the game's screens are built into the screen manager's fields: one line
-// per screen, the field first, then what the screen's constructor takes from the game's services:
-//   ui.build<UIShop>(ui.uiShop, game.random());
-// The field (its name and kind) is declared once in UIMgr's table (src/platform/UIMgr.h); a
-// field left out here holds a PendingScreen when UIMgr::start runs. The binary and the tests
-// (which build a Game directly) get the same screens.
+// per screen, the field first, then the game's services (the context) and whatever else the
+// screen's constructor takes:
+//   ui.build<UIShop>(ui.uiShop, ctx);
+// The field (its name and kind) is declared once in UIMgr's table (src/screens/flow/UIMgr.h);
+// every field is built here (UIMgr::start asserts it). The binary and the tests (which build a
+// Game directly) get the same screens.
 
 #include "ScreenRegistry.h"
 
 #include "Game.h"
+#include "screens/flow/GameContext.h"
 #include "StartOptions.h"
 #include "cooking/CookingArt.h"
 #include "cooking/KitchenArt.h"
@@ -20,13 +22,14 @@
 #include "cooking/UILevel.h"
 #include "cooking/UIPass.h"
 #include "cooking/UIPassExcellent.h"
+#include "cooking/UIPassNormal.h"
 #include "cooking/UIPlayer.h"
 #include "cooking/UIPlot.h"
 #include "cooking/UIRain.h"
 #include "cooking/UIUpgrade.h"
 #include "platform/Drawables.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 #include "play/UIGame.h"
 #include "play/UIPause.h"
 #include "online/UIName.h"
@@ -49,69 +52,72 @@
 #include "screens/UILoading.h"
 #include "screens/UIMain.h"
 #include "screens/UINone.h"
+#include "screens/UIQuit.h"
 
 namespace tarvo {
 
 void registerScreens(UIMgr& ui, Game& game) {
-    ui.build<UIError>(ui.uiError);
+    GameContext& ctx = game.context();
+    ui.build<UIError>(ui.uiError, ui);
 
     // Puzzle play: the play screen carries the game controller (and registers the play art).
-    ui.build<UIGame>(ui.uiGame);
+    ui.build<UIGame>(ui.uiGame, ctx);
     attachPlay(game);  // the level file of the data folder and the game's generator
-    ui.build<UIPause>(ui.uiPause);
-    ui.build<UITip>(ui.uiTip);
-    ui.build<UIQuitTip>(ui.uiQuitTip);
-    ui.make<ExitGame>();  // the exit notice: no field, it only listens to the back key
+    ui.build<UIPause>(ui.uiPause, ctx);
+    ui.build<UITip>(ui.uiTip, ctx);
+    ui.build<UIQuitTip>(ui.uiQuitTip, ctx);
+    ui.build<UIQuit>(ui.uiQuit, ctx);
+    ui.make<ExitGame>(ctx);  // the exit notice: no field, it only listens to the back key
 
     // The kitchen's pictures fill in what the play art has not drawn already.
-    if (Drawables::ins) registerKitchenArt(*Drawables::ins);
+    registerKitchenArt(ctx.drawables, ctx.config);
     // Around a level: country and dish screens, the attempt notice, the pass and fail screens,
     // the player badge and panel, the shop, the backpack and its icon, the prop unlock.
-    auto& countryGroup = ui.build<UICountryGroup>(ui.uiCountryGroup);
-    auto& countryMenu = ui.build<UICountryMenu>(ui.uiCountryMenus);
-    ui.build<UINotice>(ui.uiNotice);
-    ui.build<UIPass>(ui.uiPass);
-    ui.build<UIPassExcellent>(ui.uiPassExcellent, game.random());
-    ui.build<UIFail>(ui.uiFail);
-    ui.build<UILevel>(ui.uiLevel);
-    ui.build<UIPlayer>(ui.uiPlayer);
-    ui.build<UIShop>(ui.uiShop, game.random());
-    auto& backpack = ui.build<UIBackpack>(ui.uiBackpack);
-    ui.build<UIBackpackIcon>(ui.uiBackpackIcon);
-    ui.build<UIPropUnlock>(ui.uiPropUnlock);
+    auto& countryGroup = ui.build<UICountryGroup>(ui.uiCountryGroup, ctx);
+    auto& countryMenu = ui.build<UICountryMenu>(ui.uiCountryMenus, ctx);
+    ui.build<UINotice>(ui.uiNotice, ctx);
+    ui.build<UIPass>(ui.uiPass, ctx);
+    ui.build<UIPassExcellent>(ui.uiPassExcellent, ctx);
+    ui.build<UIPassNormal>(ui.uiPassNormal, ctx);
+    ui.build<UIFail>(ui.uiFail, ctx);
+    ui.build<UILevel>(ui.uiLevel, ctx);
+    ui.build<UIPlayer>(ui.uiPlayer, ctx);
+    ui.build<UIShop>(ui.uiShop, ctx);
+    auto& backpack = ui.build<UIBackpack>(ui.uiBackpack, ctx);
+    ui.build<UIBackpackIcon>(ui.uiBackpackIcon, ctx);
+    ui.build<UIPropUnlock>(ui.uiPropUnlock, ctx);
 
     // The start of the game: loading, the hub, naming, the leaderboard, the waiting indicator,
     // the input blocker of animations and the tutorial hints.
-    auto server = [&game] { return game.gameSvr(); };
-    ui.build<UIEnter>(ui.uiEnter, server, game.random());
-    auto& mainScreen = ui.build<UIMain>(ui.uiMain, server, game.clock(), game.scoreService());
-    ui.build<UIName>(ui.uiName, server);
-    ui.build<UIOrder>(ui.uiOrder);
-    ui.build<UILoading>(ui.uiLoading);
+    ui.build<UIEnter>(ui.uiEnter, ctx);
+    auto& mainScreen = ui.build<UIMain>(ui.uiMain, ctx, game.scoreService());
+    ui.build<UIName>(ui.uiName, ctx);
+    ui.build<UIOrder>(ui.uiOrder, ctx);
+    ui.build<UILoading>(ui.uiLoading, ctx);
     ui.build<UINone>(ui.uiNone);
     buildGuides(ui);
 
     // Cooking: the timing game and its result with their gifts, the rain, the cooker upgrades in
     // the backpack's upgrade tab, and the stories that the country screen opens (stories 1 and 2;
     // story 0, which asks a new player for a name, the main screen opens).
-    if (Drawables::ins) registerCookingArt(*Drawables::ins);
-    ui.build<UICook>(ui.uiCook, game.random());
+    registerCookingArt(ctx.drawables, ctx.config);
+    ui.build<UICook>(ui.uiCook, ctx);
     ui.build<UICookResult>(ui.uiCookResult, game.random(), game.aniQueue(),
                            [r = &game.rewardAnis()](std::vector<RewardItem> items) { return r->getAni(std::move(items)); });
-    ui.build<UICookAward>(ui.uiCookAward);
-    ui.build<UIUpgradeCard>(ui.uiUpgradeCard);
-    ui.build<UIRain>(ui.uiRain, countryMenu);
-    auto& plot = ui.build<UIPlot>(ui.uiPlot);
+    ui.build<UICookAward>(ui.uiCookAward, ctx);
+    ui.build<UIUpgradeCard>(ui.uiUpgradeCard, ctx);
+    ui.build<UIRain>(ui.uiRain, ctx, countryMenu);
+    auto& plot = ui.build<UIPlot>(ui.uiPlot, ctx);
     countryGroup.uiPlot = [p = &plot](int i) { p->plot(i); };
     mainScreen.uiPlot = [p = &plot](int i) { p->plot(i); };
-    backpack.upgradePanel->make<UIUpgrade>(game.aniQueue());
+    backpack.upgradePanel->make<UIUpgrade>(ctx);
 
     // The reasons to come back: the achievements, the daily sign-in and the campaign event.
-    if (Drawables::ins) registerRewardsArt(*Drawables::ins);
-    ui.build<UIAchieve>(ui.uiAchieve, game.aniQueue());
-    ui.build<UISign>(ui.uiSign, game.random(), game.clock());
-    ui.build<UIActiveEntrance>(ui.uiActive, game.random(), game.clock());
-    ui.build<UICampaignPass>(ui.uiCampaignPass, game.clock());
+    registerRewardsArt(ctx.drawables);
+    ui.build<UIAchieve>(ui.uiAchieve, ctx);
+    ui.build<UISign>(ui.uiSign, ctx);
+    ui.build<UIActiveEntrance>(ui.uiActive, ctx);
+    ui.build<UICampaignPass>(ui.uiCampaignPass, ctx);
 }
 
 }  // namespace tarvo

@@ -2,8 +2,9 @@
 
 #include "Game.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Widgets.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <nlohmann/json.hpp>
 
@@ -86,10 +87,20 @@ std::optional<std::string> ScriptRunner::runLine(const std::string& line) {
         if (!(in >> i >> dx >> dy) || !noMore()) return "drag needs a piece index and DX DY in cells";
         return drag(i, dx, dy);
     } else if (cmd == "key") {
-        std::string k;
-        if (!(in >> k) || !noMore()) return "key needs a key name";
-        if (k != "back") return "unknown key " + k + " (known: back)";
-        e.input().back();
+        std::string k = rest();  // SDL's names may hold spaces: "keypad enter", "page up"
+        if (k.empty()) return "key needs a key name";
+        if (k == "back") {
+            e.input().back();
+        } else if (auto key = parseKey(k)) {
+            e.input().push(*key);
+        } else {
+            return "unknown key " + k + " (SDL's key names, with ctrl+, shift+, alt+; or back)";
+        }
+        game_.runFrames(1);
+    } else if (cmd == "wheel") {
+        float dy;
+        if (!(in >> dy) || !noMore()) return "wheel needs DY in notches (positive scrolls up)";
+        e.input().wheel(e.pointer().pos, dy);
         game_.runFrames(1);
     } else if (cmd == "type") {
         std::string text = rest();

@@ -2,8 +2,7 @@
 
 #include "Game.h"
 #include "cooking/UIPlot.h"
-#include "platform/UIMgr.h"
-#include "play/LevelStart.h"
+#include "screens/flow/UIMgr.h"
 #include "progress/Config.h"
 
 #include <algorithm>
@@ -30,7 +29,7 @@ bool startLevelOption(Game& game, int country, int menu, int item, std::string& 
                 std::to_string(item);
         return false;
     }
-    startGameFromPlay(country, menu, item);
+    game.ui().startGame(country, menu, item);
     return true;
 }
 

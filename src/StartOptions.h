@@ -12,8 +12,8 @@ class Game;
 // generator (so --seed replays the props). Safe to call more than once.
 void attachPlay(Game& game);
 // `--level C M K`: starts menu item K of dish M of country C through UIMgr::startGame in normal
-// mode. While the daily-attempt notice is still a placeholder the level starts at once. False
-// with a reason for indices outside the tables.
+// mode (the daily-attempt notice comes first). False with a reason for indices outside the
+// tables.
 bool startLevelOption(Game& game, int country, int menu, int item, std::string& error);
 // The --start-screen option: makes the base screen in field `name` (uiCountryGroup,
 // uiCountryMenus, ...) the shown screen, or opens the pop-up or overlay of that field over the

@@ -2,6 +2,7 @@
 
 #include "Game.h"
 #include "platform/Clock.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/OptionParser.h"
 #include "platform/SdlRuntime.h"
@@ -9,6 +10,7 @@
 #include "ScriptRunner.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
     uint64_t seed = 0;
     int level[3] = {-1, -1, -1};
     int story = -1;
+    bool frameStats = false;
     OptionParser opts("tarvo", "the game; with --script, a headless run driven by a script (docs/automation.md)");
     opts.flag("--headless", options.headless, "no window: frames run as fast as they are made")
         .flag("--offline", options.offline, "no HTTP client: nothing reaches the cloud server")
@@ -41,7 +44,22 @@ int main(int argc, char** argv) {
         .integers("--level", level, 0, std::numeric_limits<int>::max(), {"COUNTRY", "DISH", "ITEM"},
                   "start menu item ITEM of dish DISH of country COUNTRY")
         .text("--start-screen", startScreen, "NAME", "open the screen of field NAME (uiCountryGroup)")
-        .integer("--story", story, 0, std::numeric_limits<int>::max(), "N", "open story N");
+        .integer("--story", story, 0, std::numeric_limits<int>::max(), "N", "open story N")
+        .custom("--window-size", "WxH", "open the window at W x H (headless: the offscreen surface)",
+                [&options](const std::string& v, std::string& why) {
+                    int w = 0, h = 0;
+                    char x = 0, extra = 0;
+                    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 100 ||
+                        h < 100 || w > 16384 || h > 16384) {
+                        why = "needs WIDTHxHEIGHT in pixels (100 to 16384), like 1280x720, not \"" + v + "\"";
+                        return false;
+                    }
+                    options.pixelWidth = w;
+                    options.pixelHeight = h;
+                    options.windowSizeGiven = true;
+                    return true;
+                })
+        .flag("--frame-stats", frameStats, "at exit, what the frame loop drew (on standard error)");
     std::string error;
     if (!opts.parse(argc, argv, error)) return opts.fail(error);
     if (opts.helpAsked()) return opts.printHelp();
@@ -50,6 +68,7 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir;
     options.settingsFile = settingsFile;
     const bool startLevel = opts.given("--level");
+    options.drawFrames = frameStats;  // headless, the figures come from frames drawn offscreen
 
     std::ifstream scriptFile;
     std::istream* scriptIn = nullptr;
@@ -90,13 +109,21 @@ int main(int argc, char** argv) {
         std::cerr << "tarvo: " << error << "\n";
         return 2;
     }
+    // --frame-stats: what the frame loop drew, on standard error once the run ends.
+    auto report = [&] {
+        if (frameStats) game->engine().frameStats().report(std::cerr);
+    };
     if (scriptIn) {
         ScriptRunner runner(*game, std::cout);
         if (auto failure = runner.run(*scriptIn)) {
             std::cerr << *failure << "\n";
+            report();
             return 2;
         }
+        report();
         return 0;
     }
-    return game->run();
+    int status = game->run();
+    report();
+    return status;
 }

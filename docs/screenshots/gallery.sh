@@ -206,7 +206,7 @@ tiles=(
   "uiAchieve-dishes=Achievements, Dishes" "message=A message" "uiSign=Daily sign-in"
   "uiPlayer=Player level" "uiPassExcellent=Pass, excellent" "uiPropUnlock=Prop unlocked"
   "uiCookAward=Cooking award" "uiUpgradeCard=Upgrade card" "uiLoading=Waiting for the server"
-  "uiQuitTip=Leave the level" "uiPassNormal=uiPassNormal (stub)" "uiQuit=uiQuit (stub)"
+  "uiQuitTip=Leave the level" "uiPassNormal=Level passed, plain" "uiQuit=Quit the game"
 )
 args=()
 for t in "${tiles[@]}"; do args+=("$s/${t%%=*}.png=${t#*=}"); done

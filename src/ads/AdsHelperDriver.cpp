@@ -6,10 +6,8 @@ namespace tarvo {
 
 Routine AdsHelperDriver::poll() {
     for (;;) {
-        if (AdsHelper::ins) {
-            auto impls = AdsHelper::ins->adsImpls;
-            for (AdsImpl* a : impls) a->isVideoLoaded();
-        }
+        auto impls = AdsHelper::ins->adsImpls;
+        for (AdsImpl* a : impls) a->isVideoLoaded();
         co_await waitSeconds(kPollSeconds);
     }
 }

@@ -200,45 +200,43 @@ void drawStoryBg(Canvas& c, Rect r, int idx) {
 
 }  // namespace
 
-void registerCookingArt(Drawables& d) {
-    if (Config::ins) {
-        const auto& on = Config::ins->cookingActiveBg;
-        const auto& off = Config::ins->cookingNotActiveBg;
-        for (size_t i = 0; i < on.size(); ++i)
-            addIfMissing(d, on[i], [i](Canvas& c, Rect r) { drawSegment(c, r, int(i), true); });
-        for (size_t i = 0; i < off.size(); ++i)
-            addIfMissing(d, off[i], [i](Canvas& c, Rect r) { drawSegment(c, r, int(i), false); });
-        const auto& ups = Config::ins->cookerUpgrade;
-        for (size_t k = 0; k < ups.size(); ++k)
-            for (size_t L = 0; L < ups[k].level.size(); ++L) {
-                CookerLook look = kCookers[k % 4];
-                int level = int(L);
-                addIfMissing(d, ups[k].level[L].sprite, [look, level](Canvas& c, Rect r) { drawCooker(c, r, look, level); });
-            }
-        const auto& lv = Config::ins->cookerUpgradeLevels;
-        for (size_t L = 0; L < lv.size(); ++L) {
+void registerCookingArt(Drawables& d, const Config& config) {
+    const auto& on = config.cookingActiveBg;
+    const auto& off = config.cookingNotActiveBg;
+    for (size_t i = 0; i < on.size(); ++i)
+        addIfMissing(d, on[i], [i](Canvas& c, Rect r) { drawSegment(c, r, int(i), true); });
+    for (size_t i = 0; i < off.size(); ++i)
+        addIfMissing(d, off[i], [i](Canvas& c, Rect r) { drawSegment(c, r, int(i), false); });
+    const auto& ups = config.cookerUpgrade;
+    for (size_t k = 0; k < ups.size(); ++k)
+        for (size_t L = 0; L < ups[k].level.size(); ++L) {
+            CookerLook look = kCookers[k % 4];
             int level = int(L);
-            addIfMissing(d, lv[L].sprite, [level](Canvas& c, Rect r) {
-                float rad = std::min(r.size.x, r.size.y) * 0.22f;
-                c.fillRoundRect({r.center + Vec2{0, -r.size.y * 0.04f}, r.size}, rad, Theme::shadow);
-                c.fillRoundRect(r, rad, Theme::cream.mix(rimOf(level), 0.18f));
-                c.strokeRoundRect(r, rad, r.size.x * 0.05f, rimOf(level));
-            });
+            addIfMissing(d, ups[k].level[L].sprite, [look, level](Canvas& c, Rect r) { drawCooker(c, r, look, level); });
         }
-        const auto& act = Config::ins->cookerUpgradeActiveLevelImg;
-        for (size_t L = 0; L < act.size(); ++L) {
-            int level = int(L);
-            addIfMissing(d, act[L], [level](Canvas& c, Rect r) {
-                float rad = std::min(r.size.x, r.size.y) * 0.24f;
-                c.strokeRoundRect(r, rad, r.size.x * 0.08f, Theme::tomato);
-                c.strokeRoundRect({r.center, r.size * 0.9f}, rad * 0.9f, r.size.x * 0.03f, rimOf(level).withAlpha(200));
-            });
-        }
-        const auto& plots = Config::ins->plots;
-        for (size_t i = 0; i < plots.size(); ++i) {
-            int idx = int(i);
-            addIfMissing(d, plots[i].bg, [idx](Canvas& c, Rect r) { drawStoryBg(c, r, idx); });
-        }
+    const auto& lv = config.cookerUpgradeLevels;
+    for (size_t L = 0; L < lv.size(); ++L) {
+        int level = int(L);
+        addIfMissing(d, lv[L].sprite, [level](Canvas& c, Rect r) {
+            float rad = std::min(r.size.x, r.size.y) * 0.22f;
+            c.fillRoundRect({r.center + Vec2{0, -r.size.y * 0.04f}, r.size}, rad, Theme::shadow);
+            c.fillRoundRect(r, rad, Theme::cream.mix(rimOf(level), 0.18f));
+            c.strokeRoundRect(r, rad, r.size.x * 0.05f, rimOf(level));
+        });
+    }
+    const auto& act = config.cookerUpgradeActiveLevelImg;
+    for (size_t L = 0; L < act.size(); ++L) {
+        int level = int(L);
+        addIfMissing(d, act[L], [level](Canvas& c, Rect r) {
+            float rad = std::min(r.size.x, r.size.y) * 0.24f;
+            c.strokeRoundRect(r, rad, r.size.x * 0.08f, Theme::tomato);
+            c.strokeRoundRect({r.center, r.size * 0.9f}, rad * 0.9f, r.size.x * 0.03f, rimOf(level).withAlpha(200));
+        });
+    }
+    const auto& plots = config.plots;
+    for (size_t i = 0; i < plots.size(); ++i) {
+        int idx = int(i);
+        addIfMissing(d, plots[i].bg, [idx](Canvas& c, Rect r) { drawStoryBg(c, r, idx); });
     }
     addIfMissing(d, "cook.pan", drawPan);
     addIfMissing(d, "cook.steam", drawSteam);

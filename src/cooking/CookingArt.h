@@ -6,8 +6,9 @@
 
 namespace tarvo {
 
+class Config;
 class Drawables;
 
-void registerCookingArt(Drawables& drawables);
+void registerCookingArt(Drawables& drawables, const Config& config);
 
 }  // namespace tarvo

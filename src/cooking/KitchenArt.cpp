@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Drawables.h"
+#include "platform/Shapes.h"
 #include "platform/Widgets.h"
 #include "progress/Config.h"
 
@@ -26,16 +27,6 @@ Palette paletteOf(size_t idx) {
         {Color::rgb(0x3C5FA8), Color::rgb(0xD9472B), Color::rgb(0xF4F1FF)},  // blue and red
     };
     return p[idx % 3];
-}
-
-std::vector<Vec2> starPoints(Vec2 c, float outer, float inner) {
-    std::vector<Vec2> pts;
-    for (int k = 0; k < 10; ++k) {
-        float a = float(M_PI) / 2 + float(k) * float(M_PI) / 5;
-        float r = (k % 2) ? inner : outer;
-        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-    }
-    return pts;
 }
 
 void drawLock(Canvas& c, Vec2 at, float s, Color body) {
@@ -176,41 +167,39 @@ void addIfMissing(Drawables& d, const std::string& name, Drawables::Draw fn) {
 
 }  // namespace
 
-void registerKitchenArt(Drawables& d) {
-    if (Config::ins) {
-        const auto& cs = Config::ins->countries;
-        for (size_t i = 0; i < cs.size(); ++i) {
-            Palette p = paletteOf(i);
-            addIfMissing(d, cs[i].menuItemBgNormal, [p](Canvas& c, Rect r) { drawTile(c, r, p, 0); });
-            addIfMissing(d, cs[i].menuItemBgGift, [p](Canvas& c, Rect r) { drawTile(c, r, p, 1); });
-            addIfMissing(d, cs[i].menuItemBgLock, [p](Canvas& c, Rect r) { drawTile(c, r, p, 2); });
-            addIfMissing(d, cs[i].bg, [p](Canvas& c, Rect r) { drawCloth(c, r, p); });
-            std::string country = cs[i].name;
-            addIfMissing(d, cs[i].icon, [p, country](Canvas& c, Rect r) { drawFlag(c, r, country, p); });
-        }
-        for (size_t i = 0; i < Config::ins->playerLevels.size(); ++i) {
-            int n = int(i) + 1;
-            addIfMissing(d, Config::ins->playerLevels[i].icon, [n](Canvas& c, Rect r) {
-                float s = std::min(r.size.x, r.size.y) / 2;
-                c.fillPolygon({r.center + Vec2{-s * 0.5f, 0}, r.center + Vec2{-s * 0.2f, -s},
-                               r.center + Vec2{0, -s * 0.6f}, r.center + Vec2{s * 0.2f, -s},
-                               r.center + Vec2{s * 0.5f, 0}},
-                              Theme::tomato);
-                c.fillCircle(r.center + Vec2{0, s * 0.2f}, s * 0.72f, Theme::butter);
-                c.strokeCircle(r.center + Vec2{0, s * 0.2f}, s * 0.72f, s * 0.1f, Color::rgb(0xC98E1A));
-                c.text(std::to_string(n), r.center + Vec2{0, s * 0.2f}, s * 0.7f, Theme::woodDark, Align::Center, true);
-            });
-        }
+void registerKitchenArt(Drawables& d, const Config& config) {
+    const auto& cs = config.countries;
+    for (size_t i = 0; i < cs.size(); ++i) {
+        Palette p = paletteOf(i);
+        addIfMissing(d, cs[i].menuItemBgNormal, [p](Canvas& c, Rect r) { drawTile(c, r, p, 0); });
+        addIfMissing(d, cs[i].menuItemBgGift, [p](Canvas& c, Rect r) { drawTile(c, r, p, 1); });
+        addIfMissing(d, cs[i].menuItemBgLock, [p](Canvas& c, Rect r) { drawTile(c, r, p, 2); });
+        addIfMissing(d, cs[i].bg, [p](Canvas& c, Rect r) { drawCloth(c, r, p); });
+        std::string country = cs[i].name;
+        addIfMissing(d, cs[i].icon, [p, country](Canvas& c, Rect r) { drawFlag(c, r, country, p); });
+    }
+    for (size_t i = 0; i < config.playerLevels.size(); ++i) {
+        int n = int(i) + 1;
+        addIfMissing(d, config.playerLevels[i].icon, [n](Canvas& c, Rect r) {
+            float s = std::min(r.size.x, r.size.y) / 2;
+            c.fillPolygon({r.center + Vec2{-s * 0.5f, 0}, r.center + Vec2{-s * 0.2f, -s},
+                           r.center + Vec2{0, -s * 0.6f}, r.center + Vec2{s * 0.2f, -s},
+                           r.center + Vec2{s * 0.5f, 0}},
+                          Theme::tomato);
+            c.fillCircle(r.center + Vec2{0, s * 0.2f}, s * 0.72f, Theme::butter);
+            c.strokeCircle(r.center + Vec2{0, s * 0.2f}, s * 0.72f, s * 0.1f, Color::rgb(0xC98E1A));
+            c.text(std::to_string(n), r.center + Vec2{0, s * 0.2f}, s * 0.7f, Theme::woodDark, Align::Center, true);
+        });
     }
     addIfMissing(d, "ui.star.on", [](Canvas& c, Rect r) {
         float s = std::min(r.size.x, r.size.y) / 2;
-        c.fillPolygon(starPoints(r.center + Vec2{0, -s * 0.06f}, s, s * 0.45f), Color::rgb(0xC98E1A));
-        c.fillPolygon(starPoints(r.center, s, s * 0.45f), Theme::butter);
-        c.fillPolygon(starPoints(r.center + Vec2{-s * 0.1f, s * 0.1f}, s * 0.35f, s * 0.15f), Color{255, 255, 255, 120});
+        c.fillPolygon(Shapes::star(r.center + Vec2{0, -s * 0.06f}, s, s * 0.45f), Color::rgb(0xC98E1A));
+        c.fillPolygon(Shapes::star(r.center, s, s * 0.45f), Theme::butter);
+        c.fillPolygon(Shapes::star(r.center + Vec2{-s * 0.1f, s * 0.1f}, s * 0.35f, s * 0.15f), Color{255, 255, 255, 120});
     });
     addIfMissing(d, "ui.star.off", [](Canvas& c, Rect r) {
         float s = std::min(r.size.x, r.size.y) / 2;
-        c.fillPolygon(starPoints(r.center, s, s * 0.45f), Theme::woodDark.withAlpha(70));
+        c.fillPolygon(Shapes::star(r.center, s, s * 0.45f), Theme::woodDark.withAlpha(70));
     });
     addIfMissing(d, "ui.hat", drawHat);
     addIfMissing(d, "ui.lock", [](Canvas& c, Rect r) {

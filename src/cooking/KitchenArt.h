@@ -6,8 +6,9 @@
 
 namespace tarvo {
 
+class Config;
 class Drawables;
 
-void registerKitchenArt(Drawables& drawables);
+void registerKitchenArt(Drawables& drawables, const Config& config);
 
 }  // namespace tarvo

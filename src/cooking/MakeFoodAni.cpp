@@ -39,8 +39,9 @@ std::vector<Image*> steamPuffs(Node& parent, int n, Vec2 at) {
 }
 }  // namespace
 
-MakeFoodAni::MakeFoodAni(Random& random, std::vector<std::string> ingredients, std::string dishName, Vec2 view)
-    : Node("makeFoodAni"), random_(random) {
+MakeFoodAni::MakeFoodAni(Random& random, SoundMgr& sound, const Config& config, std::vector<std::string> ingredients,
+                         std::string dishName, Vec2 view)
+    : Node("makeFoodAni"), random_(random), sound_(sound), config_(config) {
     setSize(view);
     bg = &backdrop(*this, view);
     bg->hide();
@@ -96,7 +97,7 @@ Routine MakeFoodAni::play(int draw) {
     if (draw == 0) {
         first->show();
         spr->hide();
-        if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.cooking, 1);
+        sound_.play(config_.audios.cooking, 1);
         co_await waitSeconds(2.0);
         first->hide();
         spr->show();
@@ -105,17 +106,17 @@ Routine MakeFoodAni::play(int draw) {
     } else {
         int k = draw - 1;
         alternatives[k]->show();
-        if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.cooking, 1);
+        sound_.play(config_.audios.cooking, 1);
         co_await waitSeconds(k == 2 ? 3.0 : 3.5);
     }
     finish();
 }
 
 void MakeFoodAni::finish() {
-    if (PlayerData::mission && Config::ins && SoundMgr::ins) {
+    if (PlayerData::mission) {
         int p = HrdUtil::getMenuPassLevel(PlayerData::mission->country, PlayerData::mission->menu);
-        if (p == 2) SoundMgr::ins->play(Config::ins->audios.cookExcellent, 1);
-        else if (p == 1) SoundMgr::ins->play(Config::ins->audios.cookGood, 1);
+        if (p == 2) sound_.play(config_.audios.cookExcellent, 1);
+        else if (p == 1) sound_.play(config_.audios.cookGood, 1);
     }
     bg->hide();
     auto cb = std::move(callback);

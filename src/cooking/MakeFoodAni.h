@@ -13,12 +13,17 @@
 
 namespace tarvo {
 
+class Config;
+
+class SoundMgr;
+
 class Random;
 
 class MakeFoodAni final : public Node {
 public:
     // `ingredients`: the pictures of the dish's menu items; `dishName` is written under the plate.
-    MakeFoodAni(Random& random, std::vector<std::string> ingredients, std::string dishName, Vec2 view);
+    MakeFoodAni(Random& random, SoundMgr& sound, const Config& config, std::vector<std::string> ingredients,
+                std::string dishName, Vec2 view);
 
     Node* bg;
     Image* spr;  // the light behind the finished dish; turns all the time
@@ -44,6 +49,8 @@ private:
     double t_ = 0;
     std::vector<Image*> tossed_;
     std::vector<Image*> steam_;
+    SoundMgr& sound_;
+    const Config& config_;
 };
 
 }  // namespace tarvo

@@ -1,5 +1,7 @@
 #include "cooking/UICook.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "cooking/MakeFoodAni.h"
 #include "play/HrdUtil.h"
 #include "platform/DialogCard.h"
@@ -9,8 +11,8 @@
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <cmath>
 
@@ -28,19 +30,19 @@ bool guideDone(size_t i) {
     return i < g.size() && g[i];
 }
 
-const CfgFood* missionFood() {
-    if (!Config::ins || !PlayerData::mission) return nullptr;
+const CfgFood* missionFood(const Config& config) {
+    if (!PlayerData::mission) return nullptr;
     const auto& m = *PlayerData::mission;
-    return Config::ins->dish(m.country, m.menu);
+    return config.dish(m.country, m.menu);
 }
 }  // namespace
 
-UICook::UICook(Random& random) : Screen("uiCook", Kind::Popup), random_(random) {
+UICook::UICook(GameContext& ctx) : Screen("uiCook", Kind::Popup), random_(ctx.random), ctx_(ctx) {
     DialogCard dialog(*this, kCard, {.fill = Theme::cream});
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.title("Let's cook!");
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     dishName_ = &addLabel(card, "dish", "", {0, top - 1.55f}, TextSize::medium, Theme::inkSoft);
     dialog.closeX([this] { onBtnClickClose(); });
 
@@ -90,8 +92,7 @@ UICook::UICook(Random& random) : Screen("uiCook", Kind::Popup), random_(random) 
 
 void UICook::onShow() {
     fireChange = seasoningChange = timeChange = true;
-    if (!guideDone(2)) UIMgr::ins->showGuide(UIMgr::COOK1);
-    activePart->setVisible(!Config::ins->campaignEnd);
+    if (!guideDone(2)) ctx_.ui.showGuide(UIMgr::COOK1);
     marrow = false;
     marrow_bg->picture = marrow_bgs[0];
     fireLevel = 1 + random_.range(0, 5);
@@ -101,7 +102,7 @@ void UICook::onShow() {
     imgChange(1, seasoningLevel);
     imgChange(2, timeLevel);
     tipTime = 0;
-    const CfgFood* food = missionFood();
+    const CfgFood* food = missionFood(ctx_.config);
     dishName_->text = food ? food->name : std::string();
     for (int g = 0; g < 3; ++g) {
         int target = food && g < int(food->factors.size()) ? food->factors[g] : 1;
@@ -114,8 +115,8 @@ void UICook::onShow() {
 
 void UICook::imgChange(int item, int level) {
     if (item < 0 || item > 2) return;
-    const auto& on = Config::ins->cookingActiveBg;
-    const auto& off = Config::ins->cookingNotActiveBg;
+    const auto& on = ctx_.config.cookingActiveBg;
+    const auto& off = ctx_.config.cookingNotActiveBg;
     auto& imgs = cooklevelImgs[item].images;
     for (size_t i = 0; i < imgs.size(); ++i) imgs[i]->picture = i < off.size() ? off[i] : std::string();
     for (int i = 0; i < level && i < int(imgs.size()); ++i) imgs[i]->picture = i < int(on.size()) ? on[i] : std::string();
@@ -145,13 +146,13 @@ void UICook::refreshButtons() {
 
 void UICook::afterFlip(int gauge) {
     refreshButtons();
-    UIMgr::ins->showGuide(-1);
+    ctx_.ui.showGuide(-1);
     if (guideDone(2)) return;
-    if (gauge == 0) UIMgr::ins->showGuide(UIMgr::COOK2);
-    if (gauge == 1) UIMgr::ins->showGuide(UIMgr::COOK3);
+    if (gauge == 0) ctx_.ui.showGuide(UIMgr::COOK2);
+    if (gauge == 1) ctx_.ui.showGuide(UIMgr::COOK3);
     if (gauge == 2) {
         CookingProgress::addProp(PlayerData::kMarrow, 1);
-        UIMgr::ins->showGuide(UIMgr::COOK4);
+        ctx_.ui.showGuide(UIMgr::COOK4);
     }
 }
 
@@ -171,11 +172,10 @@ void UICook::onTimeClick() {
 }
 
 void UICook::onMarrowClick() {
-    UIMgr::ins->showGuide(-1);
-    if (!guideDone(2)) UIMgr::ins->showGuide(UIMgr::COOK5);
+    ctx_.ui.showGuide(-1);
+    if (!guideDone(2)) ctx_.ui.showGuide(UIMgr::COOK5);
     if (CookingProgress::propCount(*PlayerData::data, PlayerData::kMarrow) <= 0) {
-        if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText("Lack of resources");
-        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+        ctx_.ui.toast("Lack of resources");
         return;
     }
     marrow = !marrow;
@@ -185,20 +185,19 @@ void UICook::onMarrowClick() {
 void UICook::onBtnBeginClick() {
     fireChange = seasoningChange = timeChange = false;
     refreshButtons();
-    if (Progress::ins) Progress::ins->setGuide(2);
-    UIMgr::ins->showGuide(-1);
+    ctx_.progress.setGuide(2);
+    ctx_.ui.showGuide(-1);
     const auto& m = *PlayerData::mission;
     if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) return;
     std::vector<std::string> pics;
     std::string name;
-    if (const CfgFood* food = missionFood()) {
+    if (const CfgFood* food = missionFood(ctx_.config)) {
         name = food->name;
-        const auto& all = Config::ins->foodItemsWithoutTrays;
+        const auto& all = ctx_.config.foodItemsWithoutTrays;
         for (int k : food->items) pics.push_back(k >= 0 && k < int(all.size()) ? all[k] : std::string());
     }
-    auto ani = std::make_unique<MakeFoodAni>(random_, std::move(pics), std::move(name), viewSize());
-    ani->setCb([] {
-        UIMgr& ui = *UIMgr::ins;
+    auto ani = std::make_unique<MakeFoodAni>(random_, ctx_.sound, ctx_.config, std::move(pics), std::move(name), viewSize());
+    ani->setCb([&ui = ctx_.ui] {
         if (auto* cook = ui.get<UICook>()) cook->onBtnClickClose();
         ui.pushUi(ui.uiCookResult, true);
     });
@@ -210,6 +209,6 @@ void UICook::onBtnBeginClick() {
     placed.show();
 }
 
-void UICook::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UICook::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

@@ -16,6 +16,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class Random;
 
 class UICook final : public Screen {
@@ -28,7 +30,7 @@ public:
     int timeLevel = 1;
     bool marrow = false;
 
-    explicit UICook(Random& random);
+    explicit UICook(GameContext& ctx);
 
     struct cooklevelImg {
         std::vector<Image*> images;
@@ -64,6 +66,9 @@ private:
     Label* marrowCount_;
     Image* flame_;
     double t_ = 0;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,12 +1,14 @@
 #include "cooking/UICookAward.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
 #include "platform/UIEffectPlayer.h"
 #include "cooking/WrappedText.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -24,7 +26,7 @@ Panel& giftCard(Screen& s, const std::string& title, const std::string& picture)
 }
 }  // namespace
 
-UICookAward::UICookAward() : Screen("uiCookAward", Kind::Popup) {
+UICookAward::UICookAward(GameContext& ctx) : Screen("uiCookAward", Kind::Popup), ctx_(ctx) {
     Panel& card = giftCard(*this, "Award for a great cooking!", "ui.refresh.card");
     cardNum = &addLabel(card, "cardNum", "", {0, -0.55f}, 0.36f);
     cardNum->bold = true;
@@ -39,14 +41,14 @@ void UICookAward::setNum(int num) {
 }
 
 void UICookAward::onBtnClickClose() {
-    UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
     if (!first) return;
     const auto& m = *PlayerData::mission;
-    if (m.country == 0 && m.menu == 1) UIMgr::ins->pushUi(UIMgr::ins->uiUpgradeCard, false);
+    if (m.country == 0 && m.menu == 1) ctx_.ui.pushUi(ctx_.ui.uiUpgradeCard, false);
     first = false;
 }
 
-UIUpgradeCard::UIUpgradeCard() : Screen("uiUpgradeCard", Kind::Popup) {
+UIUpgradeCard::UIUpgradeCard(GameContext& ctx) : Screen("uiUpgradeCard", Kind::Popup), ctx_(ctx) {
     Panel& card = giftCard(*this, "A gift for your kitchen", "ui.upgrade.card");
     card.make<WrappedText>("desc", "An upgrade card raises any cooker one level for free. Find it in the backpack.",
                            5.0f, 0.24f, Theme::inkSoft)
@@ -57,6 +59,6 @@ UIUpgradeCard::UIUpgradeCard() : Screen("uiUpgradeCard", Kind::Popup) {
 
 void UIUpgradeCard::onShow() { CookingProgress::addProp(PlayerData::kUpgradeCard, 1); }
 
-void UIUpgradeCard::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UIUpgradeCard::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

@@ -7,26 +7,34 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UICookAward final : public Screen {
 public:
-    UICookAward();
+    explicit UICookAward(GameContext& ctx);
     Label* cardNum;
     bool first = false;
 
     void setNum(int num);
     void setFirst() { first = true; }
     void onBtnClickClose();
+
+private:
+    GameContext& ctx_;
 };
 
 // The upgrade-card gift: each showing grants one upgrade card.
 // Script names: uiUpgradeCard/card/close.
 class UIUpgradeCard final : public Screen {
 public:
-    UIUpgradeCard();
+    explicit UIUpgradeCard(GameContext& ctx);
     void onBtnClickClose();
 
 protected:
     void onShow() override;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -12,7 +12,8 @@
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/SeasonalDecoration.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,7 @@ UICookResult::UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni)
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.ribbon("Cooking result", Theme::tomato);
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), *Config::ins);
     level = &addImage(card, "level", "", {-kCard.x / 2 + 0.85f, top - 2.2f}, {0.85f, 0.85f});
     addLabel(card, "levelCaption", "Level", {-kCard.x / 2 + 0.85f, top - 2.85f}, TextSize::note, Theme::inkSoft);
     leveltext = &addLabel(card, "leveltext", "", {-kCard.x / 2 + 0.85f, top - 3.15f}, TextSize::small, Theme::ink);
@@ -91,7 +92,6 @@ UICookResult::UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni)
 UICookResult::~UICookResult() = default;
 
 void UICookResult::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
     revealT_ = 0;
     if (!getScore()) return;
     const auto& d = *PlayerData::data;
@@ -120,8 +120,7 @@ bool UICookResult::getScore() {
     if (outcome->refreshCardAward) startRoutine(cookAward());
     else if (outcome->upgradeCardGift) startRoutine(upgradeCard());
     if (getAni_) aniQueue_.pushQueue(getAni_(std::move(outcome->awards)));
-    if (outcome->newBest && PlayerData::ins && PlayerData::ins->gradeReporter)
-        PlayerData::ins->gradeReporter->updateGrade();
+    if (outcome->newBest && PlayerData::ins->gradeReporter) PlayerData::ins->gradeReporter->updateGrade();
     showRows(outcome->rows);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "cooking/UICountryGroup.h"
 
+#include "screens/flow/GameContext.h"
 #include "cooking/ScrollScale.h"
 #include "platform/Log.h"
 #include "play/HrdUtil.h"
@@ -7,7 +8,7 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,12 +100,12 @@ void MenuFoodItem::reset(const std::string& bgPicture, int number, bool showHat)
     queueHead->setVisible(showHat);
 }
 
-UICountryGroup::UICountryGroup() : Screen("uiCountryGroup", Kind::Base) {
+UICountryGroup::UICountryGroup(GameContext& ctx) : Screen("uiCountryGroup", Kind::Base), ctx_(ctx) {
     Vec2 view = viewSize();
     Rect viewBox = boxOf(view);
     imgbg = &addImage(*this, "bg", "", {0, 0}, view);
     float top = view.y / 2;
-    const int countries = Config::ins ? int(Config::ins->countries.size()) : 0;
+    const int countries = int(ctx_.config.countries.size());
 
     scrollScale = &make<ScrollScale>(Vec2{view.x, kCarouselHeight});
     scrollScale->setPosition({0, top - kCarouselInset});
@@ -112,7 +113,7 @@ UICountryGroup::UICountryGroup() : Screen("uiCountryGroup", Kind::Base) {
     scrollScale->kinds = countries;
     for (int i = 0; i < ScrollScale::cardsFor(countries); ++i) {
         Node& card = scrollScale->make<Node>("card" + std::to_string(i));
-        const CfgCountry& country = Config::ins->countries[size_t(i % countries)];
+        const CfgCountry& country = ctx_.config.countries[size_t(i % countries)];
         Panel& p = card.make<Panel>("plate", kPlateSize, Theme::cream, kPlateRadius);
         p.border = Theme::wood;
         Image& img = p.make<Image>("icon", country.icon, Vec2{kPlateIcon, kPlateIcon});
@@ -147,7 +148,7 @@ UICountryGroup::UICountryGroup() : Screen("uiCountryGroup", Kind::Base) {
     Panel& tally = addPanel(*this, "tally", anchor(viewBox, Anchor::Bottom, {0, kTallyLift}), kTallySize, Theme::cream);
     tally.radius = kTallySize.y / 2;
     addImage(tally, "hat", "ui.hat", kTallyHat, {kTallyHatSize, kTallyHatSize});
-    const int firstDishes = countries > 0 ? int(Config::ins->countries[0].foods.size()) : 0;
+    const int firstDishes = countries > 0 ? int(ctx_.config.countries[0].foods.size()) : 0;
     queueStars = &addLabel(tally, "queueStars", "00/" + std::to_string(firstDishes), {kTallyTextX, 0}, kHeadFont);
     queueStars->bold = true;
     countryName = &addLabel(*this, "countryName", "", {0, top - kHeadInset}, kHeadFont);
@@ -158,14 +159,14 @@ UICountryGroup::UICountryGroup() : Screen("uiCountryGroup", Kind::Base) {
               ButtonStyle::Primary, [this] { onBtnClickStart(); });
 }
 
-bool UICountryGroup::lastCountryCompleted(int idx) {
-    return !Progress::ins || Progress::ins->countryCompleted(idx);
+bool UICountryGroup::lastCountryCompleted(int idx) const {
+    return ctx_.progress.countryCompleted(idx);
 }
 
 void UICountryGroup::reset() {
     auto& data = *PlayerData::data;
     int c = PlayerData::mission->country;
-    const auto& countries = Config::ins->countries;
+    const auto& countries = ctx_.config.countries;
     if (c < 0 || c >= int(countries.size()) || c >= int(data.countries.size())) {
         Log::error("UICountryGroup: no country " + std::to_string(c));
         return;
@@ -199,7 +200,7 @@ void UICountryGroup::reset() {
         bool passed = Progress::dishPassed(menu);
         int number = passed ? d + 1 : (food.gift >= 1 ? -1 : d + 1);
         std::string picture = cfgCountry->menuItemBgNormal;
-        bool locked = !Progress::ins || !Progress::ins->dishOpenOnCountryScreen(c, d);
+        bool locked = !ctx_.progress.dishOpenOnCountryScreen(c, d);
         if (locked) {
             number = -1;
             picture = cfgCountry->menuItemBgLock;
@@ -208,16 +209,16 @@ void UICountryGroup::reset() {
         if (hat) ++allThree;
         t.reset(picture, number, hat);
         t.title->text = food.name;
-        const auto& pics = Config::ins->foodItemsWithoutTrays;
+        const auto& pics = ctx_.config.foodItemsWithoutTrays;
         int pic = food.items.empty() ? -1 : food.items.back();
         t.dish->picture = pic >= 0 && pic < int(pics.size()) ? pics[pic] : std::string();
         t.dish->setVisible(!locked);
-        if (Progress::ins) Progress::ins->setDishLocked(c, d, locked);
+        ctx_.progress.setDishLocked(c, d, locked);
         if (!locked) {
             ++unlocked;
-            t.onTap = [d] {
-                Progress::ins->chooseDish(d);
-                UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+            t.onTap = [this, d] {
+                ctx_.progress.chooseDish(d);
+                ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
             };
         }
         childs.push_back(&t);
@@ -232,7 +233,7 @@ void UICountryGroup::reset() {
 void UICountryGroup::plot(int unlockedLevelNum) {
     int c = PlayerData::mission->country;
     // The story opens when every dish of the first or the second cuisine is open.
-    const CfgCountry* country = Config::ins->country(c);
+    const CfgCountry* country = ctx_.config.country(c);
     const int dishes = country ? int(country->foods.size()) : 0;
     if (dishes == 0 || unlockedLevelNum < dishes || (c != 0 && c != 1)) return;
     int index = c == 0 ? 1 : 2;
@@ -241,31 +242,31 @@ void UICountryGroup::plot(int unlockedLevelNum) {
     if (uiPlot) {
         uiPlot(index);
     } else {
-        UIMgr::ins->pushUi(UIMgr::ins->uiPlot, true);
+        ctx_.ui.pushUi(ctx_.ui.uiPlot, true);
     }
 }
 
 void UICountryGroup::onBtnClickSwitchCountry(int idx) {
-    Progress::ins->chooseCountry(idx);
+    ctx_.progress.chooseCountry(idx);
     reset();
-    SoundMgr::ins->play(Config::ins->audios.btn, 1);
+    ctx_.sound.playClick();
     const auto& guide = PlayerData::data->guide;
-    if (idx == 0 && !guide.empty() && !guide[0]) UIMgr::ins->showGuide(UIMgr::COUNTRY2);
+    if (idx == 0 && !guide.empty() && !guide[0]) ctx_.ui.showGuide(UIMgr::COUNTRY2);
 }
 
 void UICountryGroup::onBtnClickStart() {
-    Progress::ins->chooseSelectedDish();
-    UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+    ctx_.progress.chooseSelectedDish();
+    ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
 }
 
 void UICountryGroup::onBtnClickPre() {
     const auto& guide = PlayerData::data->guide;
-    if (guide.size() > 3 && !guide[3]) UIMgr::ins->showGuide(-1);
+    if (guide.size() > 3 && !guide[3]) ctx_.ui.showGuide(-1);
     scrollScale->setDeltaMove(-1);
 }
 
 void UICountryGroup::onBtnClickNext() { scrollScale->setDeltaMove(1); }
 
-void UICountryGroup::onBtnClickClose() { UIMgr::ins->switchMainUi(UIMgr::ins->uiMain); }
+void UICountryGroup::onBtnClickClose() { ctx_.ui.switchMainUi(ctx_.ui.uiMain); }
 
 }  // namespace tarvo

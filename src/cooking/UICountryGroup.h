@@ -13,6 +13,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class ScrollScale;
 struct CfgCountry;
 
@@ -37,7 +39,7 @@ public:
 
 class UICountryGroup final : public Screen, public Reset {
 public:
-    UICountryGroup();
+    explicit UICountryGroup(GameContext& ctx);
 
     Image* imgbg;
     Button* imgPrev;
@@ -54,7 +56,7 @@ public:
     std::function<void(int)> uiPlot;
 
     void reset() override;
-    static bool lastCountryCompleted(int idx);
+    bool lastCountryCompleted(int idx) const;
     void plot(int unlockedLevelNum);
     void onBtnClickSwitchCountry(int idx);
     void onBtnClickStart();
@@ -64,6 +66,9 @@ public:
 
 private:
     std::unique_ptr<MenuFoodItem> template_;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,5 +1,6 @@
 #include "cooking/UICountryMenu.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/UIEffectPlayer.h"
 #include "progress/CookingProgress.h"
 #include "play/HrdUtil.h"
@@ -8,7 +9,7 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "rewards/UIPropUnlock.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <cmath>
 
@@ -49,7 +50,7 @@ constexpr Vec2 kCookSparkle{2.4f, 1.0f};
 constexpr Vec2 kCookCaption{0.9f, 0.4f};  // the sparkles keep out of "Cook"
 
 const PlayerData::Menu* shownDish() {
-    if (!PlayerData::data || !PlayerData::mission) return nullptr;
+    if (!PlayerData::mission) return nullptr;
     const auto& m = *PlayerData::mission;
     const auto& cs = PlayerData::data->countries;
     if (m.country < 0 || m.country >= int(cs.size())) return nullptr;
@@ -122,7 +123,7 @@ void MenuPrevItem::updateFresh(int fresh) {
     progress->fill = fresh >= 50 ? Theme::leaf : fresh >= 25 ? Theme::butter : Theme::tomato;
 }
 
-UICountryMenu::UICountryMenu() : Screen("uiCountryMenus", Kind::Base) {
+UICountryMenu::UICountryMenu(GameContext& ctx) : Screen("uiCountryMenus", Kind::Base), ctx_(ctx) {
     Vec2 view = viewSize();
     Rect viewBox = boxOf(view);
     float top = view.y / 2;
@@ -167,15 +168,14 @@ UICountryMenu::UICountryMenu() : Screen("uiCountryMenus", Kind::Base) {
 }
 
 void UICountryMenu::onShow() {
-    UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, true);
-    UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, true);
+    ctx_.ui.showOverlay(ctx_.ui.uiLevel, true);
+    ctx_.ui.showOverlay(ctx_.ui.uiBackpackIcon, true);
     startRoutine(cookPulse());
 }
 
 void UICountryMenu::onHide() {
-    if (!UIMgr::ins) return;
-    UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, false);
-    UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, false);
+    ctx_.ui.showOverlay(ctx_.ui.uiLevel, false);
+    ctx_.ui.showOverlay(ctx_.ui.uiBackpackIcon, false);
 }
 
 bool UICountryMenu::getFreshnessEnough() {
@@ -191,11 +191,11 @@ void UICountryMenu::propUnlock() {
     const auto& m = *PlayerData::mission;
     if (d.active || m.menu < 4) return;
     int prop = m.country == 0 ? PlayerData::kIce : m.country == 1 ? PlayerData::kWater : PlayerData::kSugar;
-    if (!Progress::ins || !Progress::ins->unlockProp(prop)) return;
-    auto* pop = UIMgr::ins->get<UIPropUnlock>();
-    const auto& props = Config::ins->propItems;
+    if (!ctx_.progress.unlockProp(prop)) return;
+    auto* pop = ctx_.ui.get<UIPropUnlock>();
+    const auto& props = ctx_.config.propItems;
     if (pop && prop < int(props.size())) pop->set(props[prop].sprite, props[prop].desc);
-    UIMgr::ins->pushUi(UIMgr::ins->uiPropUnlock, true);
+    ctx_.ui.pushUi(ctx_.ui.uiPropUnlock, true);
 }
 
 void UICountryMenu::reset() {
@@ -204,8 +204,8 @@ void UICountryMenu::reset() {
     const auto& m = *PlayerData::mission;
     const auto& guide = d.guide;
     auto g = [&](size_t i) { return i < guide.size() && guide[i]; };
-    if (!g(0)) UIMgr::ins->showGuide(UIMgr::MENU2);
-    if (g(0) && !g(1)) UIMgr::ins->showGuide(UIMgr::MENU4);
+    if (!g(0)) ctx_.ui.showGuide(UIMgr::MENU2);
+    if (g(0) && !g(1)) ctx_.ui.showGuide(UIMgr::MENU4);
     passLevel_ = HrdUtil::getMenuPassLevel(m.country, m.menu);
 
     for (MenuPrevItem* r : childs) {
@@ -214,18 +214,18 @@ void UICountryMenu::reset() {
     }
     childs.clear();
     const PlayerData::Menu* dish = shownDish();
-    if (!Config::ins->dish(m.country, m.menu) || !dish) {
+    if (!ctx_.config.dish(m.country, m.menu) || !dish) {
         Log::error("UICountryMenu: no dish " + std::to_string(m.country) + "/" + std::to_string(m.menu));
         return;
     }
-    if (g(1) && passLevel_ >= 1 && !g(2) && !dish->giftFetched) UIMgr::ins->showGuide(UIMgr::MENU3);
+    if (g(1) && passLevel_ >= 1 && !g(2) && !dish->giftFetched) ctx_.ui.showGuide(UIMgr::MENU3);
     btnCooking->setEnabled(passLevel_ > 0);
 
-    const auto& country = *Config::ins->country(m.country);
-    const auto& food = *Config::ins->dish(m.country, m.menu);
+    const auto& country = *ctx_.config.country(m.country);
+    const auto& food = *ctx_.config.dish(m.country, m.menu);
     imgbg->picture = country.bg;
-    const auto& pics = Config::ins->foodItemsWithoutTrays;
-    const auto& names = Config::ins->foodItemNames;
+    const auto& pics = ctx_.config.foodItemsWithoutTrays;
+    const auto& names = ctx_.config.foodItemNames;
     int sum = 0;
     int n = int(food.items.size());
     float gap = n > kLooseRows ? kRowPitchTight : kRowPitch;
@@ -242,10 +242,16 @@ void UICountryMenu::reset() {
         r.init(pic >= 0 && pic < int(pics.size()) ? pics[pic] : std::string(), star, fresh);
         r.title->text = pic >= 0 && pic < int(names.size()) ? names[pic] : std::string();
         int c = m.country, menu = m.menu;
-        r.onTap = [c, menu, j] {
+        r.onTap = [this, c, menu, j] {
             const auto& gd = PlayerData::data->guide;
-            if (gd.empty() || !gd[0]) UIMgr::ins->showGuide(-1);
-            UIMgr::ins->startGame(c, menu, j);
+            if (gd.empty() || !gd[0]) ctx_.ui.showGuide(-1);
+            // Playing on while the backpack hint waits leaves that step out: its hints (here and
+            // on the pass screen) are not shown on every visit again, and the next ones follow.
+            if (gd.size() > 1 && gd[0] && !gd[1]) {
+                ctx_.progress.setGuide(1);
+                ctx_.ui.showGuide(-1);
+            }
+            ctx_.ui.startGame(c, menu, j);
         };
         sum += star;
         childs.push_back(&r);
@@ -257,7 +263,7 @@ void UICountryMenu::reset() {
 void UICountryMenu::rainStart() {
     rain->show();
     full = false;
-    UIMgr::ins->pushUi(UIMgr::ins->uiNone, true);
+    ctx_.ui.pushUi(ctx_.ui.uiNone, true);
     rainingTime = 0;
     startRoutine(freshnessAdd());
 }
@@ -267,7 +273,7 @@ Routine UICountryMenu::freshnessAdd() {
     for (;;) {
         if (full && rainingTime >= 2.0f) {
             rain->hide();
-            UIMgr::ins->popUi(UIMgr::ins->uiNone);
+            ctx_.ui.popUi(ctx_.ui.uiNone);
             co_return;
         }
         co_await waitSeconds(0.04);
@@ -315,10 +321,10 @@ void UICountryMenu::onBtnClickStart() {
     HrdUtil::startNextUnlockLevel(m.country, m.menu);
 }
 
-void UICountryMenu::onBtnClickCooking() { UIMgr::ins->pushUi(UIMgr::ins->uiCook, true); }
+void UICountryMenu::onBtnClickCooking() { ctx_.ui.pushUi(ctx_.ui.uiCook, true); }
 
-void UICountryMenu::onBtnClickCloud() { UIMgr::ins->pushUi(UIMgr::ins->uiRain, true); }
+void UICountryMenu::onBtnClickCloud() { ctx_.ui.pushUi(ctx_.ui.uiRain, true); }
 
-void UICountryMenu::onBtnClickClose() { UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup); }
+void UICountryMenu::onBtnClickClose() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryGroup); }
 
 }  // namespace tarvo

@@ -13,6 +13,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UIEffectPlayer;
 
 // One menu-item row.
@@ -40,7 +42,7 @@ private:
 
 class UICountryMenu final : public Screen, public Reset {
 public:
-    UICountryMenu();
+    explicit UICountryMenu(GameContext& ctx);
 
     Image* imgbg;
     Node* content;
@@ -81,6 +83,9 @@ private:
     std::unique_ptr<MenuPrevItem> template_;
     UIEffectPlayer* cookSparkle_;
     int passLevel_ = 0;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

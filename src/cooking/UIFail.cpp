@@ -1,11 +1,12 @@
 #include "cooking/UIFail.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -24,7 +25,7 @@ constexpr float kButtonPitch = 2.6f;
 constexpr Vec2 kButtonSize{2.2f, 0.8f};
 }  // namespace
 
-UIFail::UIFail() : Screen("uiFail", Kind::Popup) {
+UIFail::UIFail(GameContext& ctx) : Screen("uiFail", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     dialog.ribbon("Out of time", Theme::inkSoft);
@@ -51,15 +52,15 @@ void UIFail::update(double) {
 
 void UIFail::onBtnClickMusic() {
     // The toggle has already clicked (Button::clickHook): one sound per tap.
-    if (Progress::ins) Progress::ins->setMusicOn(toggleMusic->isOn());
+    ctx_.progress.setMusicOn(toggleMusic->isOn());
 }
 
 void UIFail::onBtnClickEffect() {
-    if (Progress::ins) Progress::ins->setEffectOn(toggleSound->isOn());
+    ctx_.progress.setEffectOn(toggleSound->isOn());
 }
 
-void UIFail::onBtnClickRetry() { UIMgr::ins->pushUi(UIMgr::ins->uiNotice, false); }
+void UIFail::onBtnClickRetry() { ctx_.ui.pushUi(ctx_.ui.uiNotice, false); }
 
-void UIFail::onBtnClickMenu() { UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus); }
+void UIFail::onBtnClickMenu() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus); }
 
 }  // namespace tarvo

@@ -7,9 +7,11 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UIFail final : public Screen {
 public:
-    UIFail();
+    explicit UIFail(GameContext& ctx);
     Toggle* toggleMusic;
     Toggle* toggleSound;
 
@@ -20,6 +22,9 @@ public:
 
 protected:
     void update(double dt) override;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

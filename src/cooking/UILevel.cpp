@@ -1,22 +1,23 @@
 #include "cooking/UILevel.h"
 
+#include "screens/flow/GameContext.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
-UILevel::UILevel() : Screen("uiLevel", Kind::Overlay) {
+UILevel::UILevel(GameContext& ctx) : Screen("uiLevel", Kind::Overlay), ctx_(ctx) {
     levelIcon = &addButton(*this, "levelIcon", "", CornerBadges::at(0, viewSize()), CornerBadges::size,
                            [this] { onClickIcon(); }, Theme::cream);
 }
 
 void UILevel::update(double) {
-    const auto& levels = Config::ins->playerLevels;
+    const auto& levels = ctx_.config.playerLevels;
     int i = PlayerData::data->playerLevel - 1;
     if (i >= 0 && i < int(levels.size())) levelIcon->picture = levels[i].icon;
 }
 
-void UILevel::onClickIcon() { UIMgr::ins->pushUi(UIMgr::ins->uiPlayer, true); }
+void UILevel::onClickIcon() { ctx_.ui.pushUi(ctx_.ui.uiPlayer, true); }
 
 }  // namespace tarvo

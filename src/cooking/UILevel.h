@@ -6,14 +6,19 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UILevel final : public Screen {
 public:
-    UILevel();
+    explicit UILevel(GameContext& ctx);
     Button* levelIcon;
     void onClickIcon();
 
 protected:
     void update(double dt) override;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

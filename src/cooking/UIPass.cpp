@@ -1,12 +1,14 @@
 #include "cooking/UIPass.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "play/RunningLevel.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -30,11 +32,11 @@ constexpr float kSideY = -2.65f;
 constexpr float kSidePitch = 1.9f;
 }  // namespace
 
-UIPass::UIPass() : Screen("uiPass", Kind::Popup) {
+UIPass::UIPass(GameContext& ctx) : Screen("uiPass", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     dialog.ribbon("Well cooked!", Theme::tomato);
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     for (int i = 0; i < 3; ++i) {
         Vec2 at = rowAt(i, 3, kStarPitch, {0, kStarsY + (i == 1 ? kMiddleStarLift : 0.f)});
         addImage(card, "starBase" + std::to_string(i), "ui.star.off", at, {kStarSize, kStarSize});
@@ -57,8 +59,8 @@ UIPass::UIPass() : Screen("uiPass", Kind::Popup) {
               [this] { onBtnClickShop(); });
 }
 
-std::string UIPass::allowanceText() {
-    const auto& cfg = Config::ins->achieves;
+std::string UIPass::allowanceText() const {
+    const auto& cfg = ctx_.config.achieves;
     const auto& mine = PlayerData::data->achieves;
     int received = 0;
     for (size_t k = 0; k < mine.size() && k < cfg.size(); ++k)
@@ -75,8 +77,7 @@ void UIPass::init(int star) {
 
 void UIPass::onShow() {
     const auto& guide = PlayerData::data->guide;
-    if (guide.size() < 2 || !guide[1]) UIMgr::ins->showGuide(UIMgr::GAME1);
-    activePart->setVisible(!Config::ins->campaignEnd);
+    if (guide.size() < 2 || !guide[1]) ctx_.ui.showGuide(UIMgr::GAME1);
     startRoutine(popStars(shownStars_));
 }
 
@@ -95,11 +96,11 @@ Routine UIPass::popStars(int star) {
 
 void UIPass::update(double) { txtTipNum->text = "x" + std::to_string(PlayerData::data->tips); }
 
-void UIPass::onBtnClickMenu() { UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus); }
+void UIPass::onBtnClickMenu() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus); }
 
 void UIPass::onBtnClickReset() {
     resetLevelLayout();
-    UIMgr::ins->pushUi(UIMgr::ins->uiNotice, false);
+    ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
 void UIPass::onBtnClickContinue() {
@@ -107,10 +108,10 @@ void UIPass::onBtnClickContinue() {
     if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) {
         HrdUtil::startNextLevel(m.country, m.menu, m.menuItem);
     } else {
-        UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+        ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
     }
 }
 
-void UIPass::onBtnClickShop() { UIMgr::ins->pushUi(UIMgr::ins->uiShop, false); }
+void UIPass::onBtnClickShop() { ctx_.ui.pushUi(ctx_.ui.uiShop, false); }
 
 }  // namespace tarvo

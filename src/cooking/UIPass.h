@@ -10,9 +10,11 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UIPass final : public Screen, public LevelPassScreen {
 public:
-    UIPass();
+    explicit UIPass(GameContext& ctx);
     Label* txtTipNum;
     Label* textMove;
     std::vector<Image*> objStars;
@@ -20,7 +22,7 @@ public:
 
     void init(int star) override;
     // The step allowance text: "(-n)" for n = received growth achievements / 5 when n > 0.
-    static std::string allowanceText();
+    std::string allowanceText() const;
     void onBtnClickMenu();
     void onBtnClickReset();
     void onBtnClickContinue();
@@ -33,6 +35,9 @@ protected:
 private:
     Routine popStars(int star);
     int shownStars_ = 0;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,13 +1,16 @@
 #include "cooking/UIPassExcellent.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
+#include "play/RunningLevel.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -33,11 +36,11 @@ constexpr float kSideY = -2.4f;
 constexpr float kSidePitch = 2.6f;
 }  // namespace
 
-UIPassExcellent::UIPassExcellent(Random& random) : Screen("uiPassExcellent", Kind::Popup), random_(random) {
+UIPassExcellent::UIPassExcellent(GameContext& ctx) : Screen("uiPassExcellent", Kind::Popup), random_(ctx.random), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     dialog.ribbon("Excellent!", Theme::butter, Theme::ink);
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     for (int i = 0; i < 3; ++i)
         addImage(card, "star" + std::to_string(i), "ui.star.on",
                  rowAt(i, 3, kStarPitch, {0, kStarsY + (i == 1 ? kMiddleStarLift : 0.f)}), {kStarSize, kStarSize});
@@ -58,30 +61,30 @@ UIPassExcellent::UIPassExcellent(Random& random) : Screen("uiPassExcellent", Kin
               [this] { onBtnClickReset(); });
 }
 
-void UIPassExcellent::onShow() { activePart->setVisible(!Config::ins->campaignEnd); }
 
 void UIPassExcellent::update(double) {
-    const auto* dish = Progress::ins ? Progress::ins->current().record : nullptr;
+    const auto* dish = ctx_.progress.current().record;
     giftButton->setVisible(dish && !dish->giftFetched);
 }
 
-void UIPassExcellent::onBtnClickMenu() { UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup); }
+void UIPassExcellent::onBtnClickMenu() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryGroup); }
 
 void UIPassExcellent::onBtnClickReset() {
-    UIMgr::ins->popUi(this);
-    if (auto* g = UIMgr::ins->getGame()) g->restart();
+    // A replay costs a daily attempt here as on the pass screen: through the attempt notice.
+    resetLevelLayout();
+    ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
 void UIPassExcellent::onBtnClickContinue() {
-    UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
     const auto& m = *PlayerData::mission;
     HrdUtil::startNextLevel(m.country, m.menu, m.menuItem);
 }
 
 void UIPassExcellent::onBtnClickGift() {
-    if (!Progress::ins || !Progress::ins->fetchDishGift()) return;
+    if (!ctx_.progress.fetchDishGift()) return;
     int t = random_.range(3, 10);
-    Progress::ins->addTips(t);
+    ctx_.progress.addTips(t);
     if (auto* num = tipReward->findAs<Label>("num")) num->text = "+" + std::to_string(t);
     startRoutine(showReward());
 }

@@ -1,9 +1,11 @@
 #include "cooking/UIPlayer.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 
@@ -25,11 +27,11 @@ constexpr float kButtonsY = -2.3f;
 constexpr float kButtonPitch = 2.6f;
 }  // namespace
 
-UIPlayer::UIPlayer() : Screen("uiPlayer", Kind::Popup) {
+UIPlayer::UIPlayer(GameContext& ctx) : Screen("uiPlayer", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream});
     Panel& card = dialog.card();
     dialog.title("Chef", kTitleSize, kTitleInset);
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     playName = &addLabel(card, "playName", "", {0, kNameY}, 0.34f, Theme::tomatoDark);
     NowIcon = &addImage(card, "NowIcon", "", {-kLevelX, kLevelsY}, {kLevelIcon, kLevelIcon});
     NowText = &addLabel(card, "NowText", "", {-kLevelX, kLevelTextY}, TextSize::body);
@@ -47,10 +49,9 @@ UIPlayer::UIPlayer() : Screen("uiPlayer", Kind::Popup) {
               [this] { onBtnClickColse(); });
 }
 
-void UIPlayer::onShow() { activePart->setVisible(!Config::ins->campaignEnd); }
 
 void UIPlayer::update(double) {
-    const auto& levels = Config::ins->playerLevels;
+    const auto& levels = ctx_.config.playerLevels;
     const auto& d = *PlayerData::data;
     if (levels.empty()) return;
     int now = std::clamp(d.playerLevel - 1, 0, int(levels.size()) - 1);
@@ -65,8 +66,8 @@ void UIPlayer::update(double) {
     score->text = std::to_string(d.score);
 }
 
-void UIPlayer::onBtnClickColse() { UIMgr::ins->popUi(this); }
+void UIPlayer::onBtnClickColse() { ctx_.ui.popUi(this); }
 
-void UIPlayer::onBtnClickUpdate() { UIMgr::ins->pushUi(UIMgr::ins->uiName, true); }
+void UIPlayer::onBtnClickUpdate() { ctx_.ui.pushUi(ctx_.ui.uiName, true); }
 
 }  // namespace tarvo

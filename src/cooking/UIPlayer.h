@@ -8,9 +8,11 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UIPlayer final : public Screen {
 public:
-    UIPlayer();
+    explicit UIPlayer(GameContext& ctx);
     Image* NowIcon;
     Image* NextIcon;
     Label* NowText;
@@ -24,8 +26,10 @@ public:
     void onBtnClickUpdate();
 
 protected:
-    void onShow() override;
     void update(double dt) override;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,5 +1,6 @@
 #include "cooking/UIPlot.h"
 
+#include "screens/flow/GameContext.h"
 #include "cooking/WrappedText.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
@@ -7,7 +8,7 @@
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -22,18 +23,18 @@ std::string playerName() {
     return n ? *n : std::string();
 }
 
-const CfgPlot* story(int idx) {
-    const auto& plots = Config::ins->plots;
+const CfgPlot* story(const Config& config, int idx) {
+    const auto& plots = config.plots;
     return idx >= 0 && idx < int(plots.size()) ? &plots[idx] : nullptr;
 }
 
-std::string page(int idx, int k) {
-    const CfgPlot* s = story(idx);
+std::string page(const Config& config, int idx, int k) {
+    const CfgPlot* s = story(config, idx);
     return s && k >= 0 && k < int(s->desc.size()) ? s->desc[k] : std::string();
 }
 }  // namespace
 
-UIPlot::UIPlot() : Screen("uiPlot", Kind::Popup) {
+UIPlot::UIPlot(GameContext& ctx) : Screen("uiPlot", Kind::Popup), ctx_(ctx) {
     Vec2 view = viewSize();
     Vec2 cardSize{view.x - 2 * Spacing::viewMargin, 9.6f};
     DialogCard dialog(*this, cardSize, {.fill = Theme::cream, .dim = 170});
@@ -62,49 +63,49 @@ std::string UIPlot::getplot(std::string str) {
 }
 
 void UIPlot::plot(int idx) {
-    const CfgPlot* s = story(idx);
+    const CfgPlot* s = story(ctx_.config, idx);
     if (!s) {
         Log::error("UIPlot: there is no story " + std::to_string(idx));
         return;
     }
     bg->picture = s->bg;
-    text->text = replaceAll(page(idx, 0), "{{player}}", playerName());
+    text->text = replaceAll(page(ctx_.config, idx, 0), "{{player}}", playerName());
     plotIdx = idx;
     descIdx = 1;
-    UIMgr::ins->pushUi(UIMgr::ins->uiPlot, true);
+    ctx_.ui.pushUi(ctx_.ui.uiPlot, true);
     desc->show();
     if (idx == 0) {
         desc->hide();
         descShow = false;
-        UIMgr::ins->pushUi(UIMgr::ins->uiName, false);
+        ctx_.ui.pushUi(ctx_.ui.uiName, false);
     }
 }
 
 void UIPlot::update(double) {
     if (!descShow && !playerName().empty()) {
-        text->text = getplot(page(plotIdx, 0));
+        text->text = getplot(page(ctx_.config, plotIdx, 0));
         desc->show();
         descShow = true;
     }
-    const CfgPlot* s = story(plotIdx);
+    const CfgPlot* s = story(ctx_.config, plotIdx);
     pageNo_->text = s ? std::to_string(std::min<int>(descIdx, int(s->desc.size()))) + " / " +
                             std::to_string(s->desc.size())
                       : std::string();
 }
 
 void UIPlot::onClickDesc() {
-    const CfgPlot* s = story(plotIdx);
+    const CfgPlot* s = story(ctx_.config, plotIdx);
     if (s && descIdx < int(s->desc.size())) {
-        text->text = getplot(page(plotIdx, descIdx));
+        text->text = getplot(page(ctx_.config, plotIdx, descIdx));
         descIdx += 1;
         return;
     }
     const auto& d = *PlayerData::data;
     CookingProgress::finishStory(plotIdx);
-    UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
     auto g = [&](size_t i) { return i < d.guide.size() && d.guide[i]; };
-    if (plotIdx == 1 && !g(3)) UIMgr::ins->showGuide(UIMgr::COUNTRY);
-    if (plotIdx == 0 && !g(0)) UIMgr::ins->showGuide(UIMgr::MAIN);
+    if (plotIdx == 1 && !g(3)) ctx_.ui.showGuide(UIMgr::COUNTRY);
+    if (plotIdx == 0 && !g(0)) ctx_.ui.showGuide(UIMgr::MAIN);
 }
 
 }  // namespace tarvo

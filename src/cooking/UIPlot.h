@@ -12,11 +12,13 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class WrappedText;
 
 class UIPlot final : public Screen {
 public:
-    UIPlot();
+    explicit UIPlot(GameContext& ctx);
     Image* bg;
     WrappedText* text;
     Button* desc;
@@ -34,6 +36,9 @@ protected:
 
 private:
     Label* pageNo_;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

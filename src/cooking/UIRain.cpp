@@ -1,5 +1,7 @@
 #include "cooking/UIRain.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "cooking/UICountryMenu.h"
 #include "cooking/WrappedText.h"
@@ -7,18 +9,18 @@
 #include "platform/Layout.h"
 #include "platform/Tracker.h"
 #include "progress/Config.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <cmath>
 
 namespace tarvo {
 
-UIRain::UIRain(UICountryMenu& menu) : Screen("uiRain", Kind::Popup), uICountryMenu(menu) {
+UIRain::UIRain(GameContext& ctx, UICountryMenu& menu) : Screen("uiRain", Kind::Popup), uICountryMenu(menu), ctx_(ctx) {
     DialogCard dialog(*this, {5.8f, 5.4f}, {.position = {0, 0.3f}, .fill = Theme::cream});
     Panel& card = dialog.card();
     dialog.title("Call the rain");
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     cloud_ = &addImage(card, "cloud", "ui.rain.cloud", {0, 0.6f}, {2.2f, 1.7f});
     card.make<WrappedText>("desc", "Watch a short video and a rain shower makes every passed ingredient fresh again.",
                            5.0f, 0.24f, Theme::inkSoft)
@@ -30,7 +32,6 @@ UIRain::UIRain(UICountryMenu& menu) : Screen("uiRain", Kind::Popup), uICountryMe
                ButtonStyle::Close);
 }
 
-void UIRain::onShow() { activePart->setVisible(!Config::ins->campaignEnd); }
 
 void UIRain::update(double dt) {
     t_ += dt;
@@ -38,19 +39,18 @@ void UIRain::update(double dt) {
 }
 
 void UIRain::addFresh() {
-    if (AdsHelper::ins && AdsHelper::ins->isVideoLoaded()) {
+    if (ctx_.ads.isVideoLoaded()) {
         UICountryMenu* menu = &uICountryMenu;
-        AdsHelper::ins->showVideo([this, menu](bool) {
-            UIMgr::ins->popUi(this);
+        ctx_.ads.showVideo([this, menu](bool) {
+            ctx_.ui.popUi(this);
             menu->rainStart();
         });
     } else {
-        if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText("No ads. Please Wait...");
-        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+        ctx_.ui.toast("No ads. Please Wait...");
     }
-    if (Tracker::ins) Tracker::ins->trackEvent("rain");
+    ctx_.tracker.trackEvent("rain");
 }
 
-void UIRain::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UIRain::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

@@ -7,11 +7,13 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UICountryMenu;
 
 class UIRain final : public Screen {
 public:
-    explicit UIRain(UICountryMenu& menu);
+    UIRain(GameContext& ctx, UICountryMenu& menu);
     Node* activePart;
     UICountryMenu& uICountryMenu;
 
@@ -19,12 +21,14 @@ public:
     void onBtnClickClose();
 
 protected:
-    void onShow() override;
     void update(double dt) override;
 
 private:
     Image* cloud_;
     double t_ = 0;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,5 +1,6 @@
 #include "cooking/UIUpgrade.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/Layout.h"
 
 #include "cooking/WrappedText.h"
@@ -8,8 +9,8 @@
 #include "progress/PlayerData.h"
 #include "progress/AchieveProgress.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +38,8 @@ private:
     std::function<void()> onTap_;
 };
 
-const CfgUpgradeLevel* priceOf(int level) {
-    const auto& t = Config::ins->cookerUpgradeLevels;
+const CfgUpgradeLevel* priceOf(const Config& config, int level) {
+    const auto& t = config.cookerUpgradeLevels;
     return level >= 0 && level < int(t.size()) ? &t[level] : nullptr;
 }
 
@@ -47,10 +48,10 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-int levelOf(int i) { return CookingProgress::upgradeLevel(*Config::ins, *PlayerData::data, i); }
+int levelOf(const Config& config, int i) { return CookingProgress::upgradeLevel(config, *PlayerData::data, i); }
 
-int effectAt(int i, int level) {
-    const auto& ups = Config::ins->cookerUpgrade;
+int effectAt(const Config& config, int i, int level) {
+    const auto& ups = config.cookerUpgrade;
     if (i < 0 || i >= int(ups.size()) || ups[i].level.empty()) return 0;
     return ups[i].level[std::clamp(level, 0, int(ups[i].level.size()) - 1)].effect;
 }
@@ -79,7 +80,7 @@ void CookerUpgradeAni::update(double dt) {
     cookerImg->setScale(std::min(1.f, s + float(dt) * 3.f));
 }
 
-UIUpgrade::UIUpgrade(AniQueue& aniQueue) : Node("upgrade"), aniQueue_(aniQueue) {
+UIUpgrade::UIUpgrade(GameContext& ctx) : Node("upgrade"), aniQueue_(ctx.aniQueue), ctx_(ctx) {
     for (int i = 0; i < 4; ++i) {
         float x = kSlotDx * (float(i) - 1.5f);
         Node& slot = make<Node>("slotNode" + std::to_string(i));
@@ -92,7 +93,7 @@ UIUpgrade::UIUpgrade(AniQueue& aniQueue) : Node("upgrade"), aniQueue_(aniQueue) 
         names_[i] = &slot.make<Label>("name", kNames[i], 0.2f, Theme::inkSoft);
         names_[i]->setPosition({0, -0.95f});
         SlotTap& tap = make<SlotTap>("slot" + std::to_string(i), kSlot, [this, i] {
-            if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btn, 1);
+            ctx_.sound.playClick();
             onUpgradeClick(i);
         });
         tap.setPosition({x, kSlotY});
@@ -161,23 +162,23 @@ void UIUpgrade::update(double) {
 }
 
 std::string UIUpgrade::getUpgradeBgSprite(int i) const {
-    const auto* p = priceOf(levelOf(i));
+    const auto* p = priceOf(ctx_.config, levelOf(ctx_.config, i));
     return p ? p->sprite : std::string();
 }
 
 std::string UIUpgrade::getUpgradeActiveSprite(int i) const {
-    const auto& t = Config::ins->cookerUpgradeActiveLevelImg;
-    int L = levelOf(i);
+    const auto& t = ctx_.config.cookerUpgradeActiveLevelImg;
+    int L = levelOf(ctx_.config, i);
     return L >= 0 && L < int(t.size()) ? t[L] : std::string();
 }
 
 std::string UIUpgrade::getUpgradeSprite(int i) const {
-    const auto& ups = Config::ins->cookerUpgrade;
+    const auto& ups = ctx_.config.cookerUpgrade;
     const auto& d = *PlayerData::data;
     int item = i < int(d.upgrades.size()) ? d.upgrades[i].item : i;
     if (item < 0 || item >= int(ups.size())) item = i;
     if (item < 0 || item >= int(ups.size()) || ups[item].level.empty()) return {};
-    return ups[item].level[std::min(levelOf(i), int(ups[item].level.size()) - 1)].sprite;
+    return ups[item].level[std::min(levelOf(ctx_.config, i), int(ups[item].level.size()) - 1)].sprite;
 }
 
 void UIUpgrade::setImage() {
@@ -197,8 +198,8 @@ void UIUpgrade::setUpdateImg() {
     const auto& d = *PlayerData::data;
     for (int i = 0; i < 4; ++i) {
         bool show = false;
-        if (CookingProgress::hasNextLevel(*Config::ins, d, i)) {
-            const auto* p = priceOf(levelOf(i) + 1);
+        if (CookingProgress::hasNextLevel(ctx_.config, d, i)) {
+            const auto* p = priceOf(ctx_.config, levelOf(ctx_.config, i) + 1);
             show = p && CookingProgress::propCount(d, PlayerData::kMarrow) > p->needMarrow && d.gold > p->needgold;
         }
         UpdateImg[i]->setVisible(show);
@@ -223,11 +224,11 @@ void UIUpgrade::onUpgradeClick(int i) {
     setActiveBg();
     setUpdateImg();
     const auto& d = *PlayerData::data;
-    const auto& cfg = *Config::ins;
-    int L = levelOf(i);
+    const auto& cfg = ctx_.config;
+    int L = levelOf(ctx_.config, i);
     bool hasNext = CookingProgress::hasNextLevel(cfg, d, i);
-    before->text = std::to_string(effectAt(i, L));
-    after->text = hasNext ? std::to_string(effectAt(i, L + 1)) : before->text;
+    before->text = std::to_string(effectAt(ctx_.config, i, L));
+    after->text = hasNext ? std::to_string(effectAt(ctx_.config, i, L + 1)) : before->text;
     if (hasNext && i < int(cfg.cookerUpgrade.size())) main->picture = cfg.cookerUpgrade[i].level[L + 1].sprite;
     else main->picture = upgradeimg[i]->picture;
     desc->text = i < int(cfg.cookerUpgrade.size()) ? replaceAll(cfg.cookerUpgrade[i].desc, "{{num}}", before->text)
@@ -239,7 +240,7 @@ void UIUpgrade::onUpgradeClick(int i) {
         btnUpgrade->setEnabled(hasNext);
         return;
     }
-    const auto* p = hasNext ? priceOf(L + 1) : nullptr;
+    const auto* p = hasNext ? priceOf(ctx_.config, L + 1) : nullptr;
     int needMarrow = p ? p->needMarrow : 0, needGold = p ? p->needgold : 0;
     marrowNeed->text = std::to_string(marrow) + "/" + std::to_string(needMarrow);
     goldNeed->text = std::to_string(d.gold) + "/" + std::to_string(needGold);
@@ -254,13 +255,12 @@ void UIUpgrade::onClickCard() {
 
 void UIUpgrade::onBtnUpdateClick() {
     const auto& d = *PlayerData::data;
-    if (d.guide.size() > 1 && !d.guide[1]) UIMgr::ins->showGuide(-1);
+    if (d.guide.size() > 1 && !d.guide[1]) ctx_.ui.showGuide(-1);
     using Buy = CookingProgress::Buy;
-    Buy result = CookingProgress::buyUpgrade(*Config::ins, active, card);
+    Buy result = CookingProgress::buyUpgrade(ctx_.config, active, card);
     if (result == Buy::TopLevel) return;
     if (result == Buy::LackOfResources) {
-        if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText("Lack of resources");
-        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+        ctx_.ui.toast("Lack of resources");
         return;
     }
     if (card) card = false;
@@ -272,8 +272,8 @@ void UIUpgrade::onBtnUpdateClick() {
 }
 
 Routine UIUpgrade::upgradeAni() {
-    if (SoundMgr::ins) SoundMgr::ins->play(Config::ins->audios.cookerUpgrade, 1);
-    cookerUpgradeAni->setImage(levelOf(active), getUpgradeSprite(active));
+    ctx_.sound.play(ctx_.config.audios.cookerUpgrade, 1);
+    cookerUpgradeAni->setImage(levelOf(ctx_.config, active), getUpgradeSprite(active));
     cookerUpgradeAni->cookerImg->setScale(0.3f);
     cookerUpgradeAni->show();
     co_await waitSeconds(1.5);

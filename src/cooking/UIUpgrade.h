@@ -17,6 +17,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class WrappedText;
 
 // The upgrade flash: rays of the new level behind the upgraded cooker.
@@ -34,7 +36,7 @@ protected:
 
 class UIUpgrade final : public Node {
 public:
-    explicit UIUpgrade(AniQueue& aniQueue);
+    explicit UIUpgrade(GameContext& ctx);
 
     std::array<Image*, 4> slotBackgrounds{};
     std::array<Image*, 4> upgradeactiveimg{};
@@ -73,6 +75,9 @@ private:
     Routine appear(int i);
     AniQueue& aniQueue_;
     std::array<Label*, 4> names_{};
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,9 +1,12 @@
 #include "online/ApiRequest.h"
 
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace tarvo {
 
@@ -13,6 +16,8 @@ struct ApiRequest::Routine::State {
     std::string prefix;  // "ApiRequest::get()" or "ApiRequest::post()"
     int maxAttempts = 3;
     int attempt = 0;
+    ApiRequest::Options options;
+    std::shared_ptr<Random> random;
     bool started = false;
     bool finished = false;
     Success success;
@@ -43,7 +48,9 @@ void onAttemptDone(const std::shared_ptr<State>& s, const HttpResponse& r) {
     const std::string error = !r.error.empty() ? r.error : "HTTP status " + std::to_string(r.status);
     Log::debug(s->prefix + " failed, " + error + ", and retry=" + std::to_string(s->attempt + 1));
     ++s->attempt;
-    if (s->attempt < s->maxAttempts) {
+    if (s->attempt < s->maxAttempts && ApiRequest::retryable(r)) {
+        const double unit = s->random ? s->random->range(0, 1 << 30) / static_cast<double>(1 << 30) : 0.5;
+        s->request.delaySeconds = ApiRequest::retryDelay(s->options, s->attempt, unit);
         sendAttempt(s);
         return;
     }
@@ -80,7 +87,15 @@ void ApiRequest::Routine::start() {
 bool ApiRequest::Routine::started() const { return state_ && state_->started; }
 bool ApiRequest::Routine::finished() const { return state_ && state_->finished; }
 
-ApiRequest::ApiRequest(HttpClient& http, Options options) : http_(http), options_(std::move(options)) {}
+ApiRequest::ApiRequest(HttpClient& http, Options options)
+    : http_(http), options_(std::move(options)), random_(std::make_shared<Random>(Random::clockSeed())) {}
+
+bool ApiRequest::retryable(const HttpResponse& r) { return r.status == 0 || r.status >= 500; }
+
+double ApiRequest::retryDelay(const Options& o, int retry, double unit) {
+    const double full = std::min(o.retryMaxSeconds, o.retryBaseSeconds * std::pow(2.0, std::max(0, retry - 1)));
+    return full / 2 + full / 2 * std::clamp(unit, 0.0, 1.0);
+}
 
 ApiRequest::Options ApiRequest::optionsFromSettings(const Settings& settings) {
     Options o;
@@ -89,6 +104,8 @@ ApiRequest::Options ApiRequest::optionsFromSettings(const Settings& settings) {
     o.port = settings.getInt("cloud.port", o.port);
     o.getTimeoutSeconds = settings.getDouble("cloud.getTimeoutSeconds", o.getTimeoutSeconds);
     o.postTimeoutSeconds = settings.getDouble("cloud.postTimeoutSeconds", o.postTimeoutSeconds);
+    o.retryBaseSeconds = settings.getDouble("cloud.retryBaseSeconds", o.retryBaseSeconds);
+    o.retryMaxSeconds = settings.getDouble("cloud.retryMaxSeconds", o.retryMaxSeconds);
     return o;
 }
 
@@ -144,6 +161,8 @@ ApiRequest::Routine ApiRequest::get(std::string func_id, std::string func_name, 
     s->http = &http_;
     s->prefix = "ApiRequest::get()";
     s->maxAttempts = options_.attempts;
+    s->options = options_;
+    s->random = random_;
     s->request.method = "GET";
     s->request.url = functionUrl(func_id, func_name) + queryString(p);
     s->request.headers["x-api-key"] = options_.apiKey;
@@ -161,6 +180,8 @@ ApiRequest::Routine ApiRequest::post(std::string func_id, std::string func_name,
     s->http = &http_;
     s->prefix = "ApiRequest::post()";
     s->maxAttempts = options_.attempts;
+    s->options = options_;
+    s->random = random_;
     s->request.method = "POST";
     s->request.url = functionUrl(func_id, func_name);
     s->request.headers["x-api-key"] = options_.apiKey;

@@ -1,10 +1,14 @@
 #pragma once
 // The transport to the cloud API. Every server function has an HTTPS endpoint of its own,
 // "https://<endpoint id>.<gateway domain>/default/<function name>"; get() and post() build a
-// routine that, once started, sends the request, retries a failed attempt at once (at most three
-// attempts in all) and ends by calling exactly one of its two callbacks, on the main thread
-// (inside HttpClient::poll()). Only a 2xx status is a success; redirects are not followed and,
-// like every other status, fail.
+// routine that, once started, sends the request and ends by calling exactly one of its two
+// callbacks, on the main thread (inside HttpClient::poll()). Only a 2xx status is a success;
+// redirects are not followed and, like every other status, fail.
+//
+// Retries (at most three attempts in all): only an attempt that got no answer (no network, a
+// time-out) or a 5xx answer is tried again, after a pause that doubles from one retry to the
+// next, with jitter, so that a server in trouble is not met with a wall of retries. Any other
+// answer (4xx, 3xx) is final: the same request would get the same refusal.
 
 #include "platform/HttpClient.h"
 
@@ -16,6 +20,7 @@
 
 namespace tarvo {
 
+class Random;
 class Settings;
 
 class ApiRequest {
@@ -33,6 +38,10 @@ public:
         double getTimeoutSeconds = 15;
         double postTimeoutSeconds = 60;
         int attempts = 3;
+        // The pause before retry k (from 1) is drawn from [d/2, d] with d = base x 2^(k-1),
+        // at most retryMaxSeconds.
+        double retryBaseSeconds = 1;
+        double retryMaxSeconds = 8;
     };
 
     // A request that has not been sent yet. start() sends it; starting it again does nothing.
@@ -54,12 +63,18 @@ public:
     ApiRequest(HttpClient& http, Options options);
 
     // Options from the "cloud" settings: apiKey, gatewayDomain, port, getTimeoutSeconds,
-    // postTimeoutSeconds (the defaults stand where a setting is missing).
+    // postTimeoutSeconds, retryBaseSeconds, retryMaxSeconds (the defaults stand where a setting
+    // is missing).
     static Options optionsFromSettings(const Settings& settings);
 
     Routine get(std::string func_id, std::string func_name, Params p, Success success, Failure fail,
                 Progress progress = {});
     Routine post(std::string func_id, std::string func_name, Params p, Success success, Failure fail);
+
+    // Whether an attempt that ended so is tried again: no answer at all, or a 5xx status.
+    static bool retryable(const HttpResponse& r);
+    // The pause before retry `retry` (1 for the first) for a draw `unit` from [0, 1).
+    static double retryDelay(const Options& o, int retry, double unit);
 
     // "https://<id>.<domain>[:port]/default/<name>".
     std::string functionUrl(const std::string& func_id, const std::string& func_name) const;
@@ -75,6 +90,7 @@ public:
 private:
     HttpClient& http_;
     Options options_;
+    std::shared_ptr<Random> random_;  // the jitter of the pauses
 };
 
 }  // namespace tarvo

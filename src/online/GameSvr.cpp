@@ -142,7 +142,7 @@ void GameSvr::savePlayerData(std::string data, int curSaveNum) {
     // loop sends the record again at its next turn.
     auto done = [curSaveNum](std::string) {
         PlayerData::uploadConfirmed(curSaveNum);
-        const int saveNum = PlayerData::data ? PlayerData::data->saveNum : -1;
+        const int saveNum = PlayerData::data->saveNum;
         Log::debug("curSaveNum=" + std::to_string(curSaveNum) + " PlayerData.data.saveNum=" + std::to_string(saveNum));
     };
     api_.post(endpoints_.savePlayerData, kSavePlayerData, {{cloud::field::uid, uid_.getUid()}, {cloud::field::data, std::move(data)}},

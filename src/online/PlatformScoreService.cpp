@@ -16,23 +16,21 @@ PlatformScoreService::PlatformScoreService(PlatformLeaderboard& platform, std::s
 
 void PlatformScoreService::start() {
     platform_.activate();
-    if (PlayerData::data) {
-        curStarNum = PlayerData::data->starNum;
-        curCrownNum = PlayerData::data->crownNum;
-    }
+    curStarNum = PlayerData::data->starNum;
+    curCrownNum = PlayerData::data->crownNum;
     if (!platform_.signedIn())
         platform_.authenticate([](bool ok) { Log::info(std::string("authenticated ") + yesNo(ok)); });
 }
 
 void PlatformScoreService::TryReportStarNum() {
-    if (!PlayerData::data || curStarNum >= PlayerData::data->starNum) return;
+    if (curStarNum >= PlayerData::data->starNum) return;
     curStarNum = PlayerData::data->starNum;
     StoreStarNum(curStarNum);
     Log::info("store star num: " + std::to_string(curStarNum));
 }
 
 void PlatformScoreService::TryReportCrownNum() {
-    if (!PlayerData::data || curCrownNum >= PlayerData::data->crownNum) return;
+    if (curCrownNum >= PlayerData::data->crownNum) return;
     curCrownNum = PlayerData::data->crownNum;
     StoreCrownNum(curCrownNum);
     Log::info("store crown num: " + std::to_string(curCrownNum));

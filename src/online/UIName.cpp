@@ -1,13 +1,15 @@
 #include "online/UIName.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "online/GameSvr.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -16,14 +18,19 @@ constexpr Vec2 kCardSize{6.2f, 5.4f};
 constexpr float kButtonY = -1.9f;
 }  // namespace
 
-UIName::UIName(ServerSource gameSvr) : Screen("uiName", Kind::Popup), gameSvr_(std::move(gameSvr)) {
+UIName::UIName(GameContext& ctx) : Screen("uiName", Kind::Popup), gameSvr_(ctx.server), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {{0, 0.4f}, Theme::cream, DialogCard::kDim, DialogCard::kBorder});
     Panel& card = dialog.card();
     title = &dialog.title("Weclome");
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     addLabel(card, "ask", "What shall the kitchen call you?", {0, 1.0f}, TextSize::body, Theme::inkSoft);
     name = &card.make<TextInput>("name", Vec2{4.6f, 0.75f}, "Your name", 16);
     name->setPosition({0, -0.15f});
+    // Typing past the limit: the input keeps what fits and says so until the name is shorter.
+    limit = &addLabel(card, "limit", std::to_string(name->maxChars) + " characters at most", {0, -0.64f}, 0.18f,
+                      Theme::tomatoDark);
+    limit->hide();
+    name->onLimit = [this] { limit->show(); };
 
     // The switch's knob lies on the side of the chosen word: left "She", right "He".
     addLabel(card, "she", "She", {-1.2f, -0.95f}, TextSize::body, Theme::ink);
@@ -42,7 +49,6 @@ UIName::UIName(ServerSource gameSvr) : Screen("uiName", Kind::Popup), gameSvr_(s
 }
 
 void UIName::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
     const auto& d = *PlayerData::data;
     const bool first = !d.name || d.name->empty();
     title->text = first ? "Weclome" : "Rename";
@@ -51,6 +57,13 @@ void UIName::onShow() {
     btn[2]->setVisible(!first);
     male->setOn(d.gender == 0);
     name->setFocused(true);
+    limit->hide();
+}
+
+void UIName::update(double) {
+    size_t chars = 0;
+    for (unsigned char c : name->text) chars += (c & 0xC0) != 0x80;
+    if (chars < name->maxChars) limit->hide();
 }
 
 std::string UIName::trimmed(const std::string& text) {
@@ -62,10 +75,7 @@ std::string UIName::trimmed(const std::string& text) {
 }
 
 void UIName::showError(const std::string& text) {
-    auto* err = UIMgr::ins->get<UIError>();
-    if (err) err->setErrorText(text);
-    UIMgr::ins->uiError->hide();
-    UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+    ctx_.ui.toast(text);
 }
 
 bool UIName::takeName(std::string& out) {
@@ -84,17 +94,17 @@ GameSvr* UIName::startRequest(std::string& typed) {
         showError("The device has been registered.");
         return nullptr;
     }
-    UIMgr::ins->pushUi(UIMgr::ins->uiLoading, false);
+    ctx_.ui.pushUi(ctx_.ui.uiLoading, false);
     return svr;
 }
 
 void UIName::requestDone() {
-    UIMgr::ins->popUi(UIMgr::ins->uiLoading);
-    UIMgr::ins->popUi(UIMgr::ins->uiName);
+    ctx_.ui.popUi(ctx_.ui.uiLoading);
+    ctx_.ui.popUi(ctx_.ui.uiName);
 }
 
 void UIName::requestFailed() {
-    UIMgr::ins->popUi(UIMgr::ins->uiLoading);
+    ctx_.ui.popUi(ctx_.ui.uiLoading);
     showError("The device has been registered.");
 }
 
@@ -106,7 +116,7 @@ void UIName::newPlayer() {
     svr->newPlayer(
         typed,
         [this, typed, isMale](std::string) {
-            if (Progress::ins) Progress::ins->setName(typed, isMale ? 0 : 1);
+            ctx_.progress.setName(typed, isMale ? 0 : 1);
             requestDone();
         },
         [this](std::string) { requestFailed(); });
@@ -119,12 +129,12 @@ void UIName::updateName() {
     svr->updatePlayerName(
         typed,
         [this, typed](std::string) {
-            if (Progress::ins) Progress::ins->setName(typed);
+            ctx_.progress.setName(typed);
             requestDone();
         },
         [this](std::string) { requestFailed(); });
 }
 
-void UIName::onBtnClickCancel() { UIMgr::ins->popUi(this); }
+void UIName::onBtnClickCancel() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

@@ -1,10 +1,12 @@
 #include "online/UIOrder.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "online/OrderItem.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 
@@ -20,18 +22,18 @@ constexpr float kCloseY = -5.0f;
 constexpr Vec2 kSlotPos[3] = {{0, kPodiumY + 0.25f}, {-2.15f, kPodiumY - 0.1f}, {2.15f, kPodiumY - 0.25f}};
 constexpr Color kMedal[3] = {Color::rgb(0xF6C343), Color::rgb(0xC8CDD3), Color::rgb(0xD08A4E)};
 
-std::string levelIcon(int level) {
-    const auto& levels = Config::ins->playerLevels;
+std::string levelIcon(const Config& config, int level) {
+    const auto& levels = config.playerLevels;
     if (levels.empty()) return {};
     return levels[std::clamp(level, 1, int(levels.size())) - 1].icon;
 }
 }  // namespace
 
-UIOrder::UIOrder() : Screen("uiOrder", Kind::Popup) {
+UIOrder::UIOrder(GameContext& ctx) : Screen("uiOrder", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {{0, 0}, Theme::cream, DialogCard::kDim, DialogCard::kBorder});
     Panel& card = dialog.card();
     dialog.title("Leaderboard");
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
 
     for (int i = 0; i < 3; ++i) {
         Panel& slot = addPanel(card, "slot" + std::to_string(i), kSlotPos[i], {1.95f, 2.3f},
@@ -80,7 +82,6 @@ UIOrder::UIOrder() : Screen("uiOrder", Kind::Popup) {
 }
 
 void UIOrder::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
     for (auto& s : leaderBoards) s.item->hide();
     for (OrderItem* r : childs_) r->remove();
     childs_.clear();
@@ -90,7 +91,7 @@ void UIOrder::onShow() {
         if (r < 1) continue;  // ranks start at 1; anything below has no place
         if (r <= 3) {
             leaderBoard& slot = leaderBoards[int(r) - 1];
-            slot.level->picture = levelIcon(e.level);
+            slot.level->picture = levelIcon(ctx_.config, e.level);
             slot.name->text = e.name;
             slot.score->text = OrderItem::formatNumber(e.score);
             slot.item->show();
@@ -101,19 +102,19 @@ void UIOrder::onShow() {
             row->setPosition({0, 0});
             row->show();
             OrderItem& added = content->add(std::move(row));
-            added.init(int(r), levelIcon(e.level), e.name, e.score);
+            added.init(int(r), levelIcon(ctx_.config, e.level), e.name, e.score);
             childs_.push_back(&added);
         }
     }
     placeRows();
     if (selfData_ && !selfData_->name.empty()) {
-        self.level->picture = levelIcon(selfData_->level);
+        self.level->picture = levelIcon(ctx_.config, selfData_->level);
         self.name->text = selfData_->name;
         self.score->text = OrderItem::formatNumber(selfData_->score);
         self.num->text = std::to_string(int(selfData_->num));
     } else {
         const auto& d = *PlayerData::data;
-        self.level->picture = levelIcon(d.playerLevel);
+        self.level->picture = levelIcon(ctx_.config, d.playerLevel);
         self.name->text = d.name.value_or("");
         self.score->text = OrderItem::formatNumber(d.score);
     }
@@ -136,6 +137,6 @@ void UIOrder::scrollRows(int delta) {
     placeRows();
 }
 
-void UIOrder::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UIOrder::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

@@ -16,6 +16,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class OrderItem;
 
 class UIOrder final : public Screen {
@@ -35,7 +37,7 @@ public:
         Image* level = nullptr;
     };
 
-    UIOrder();
+    explicit UIOrder(GameContext& ctx);
 
     OrderItem* rowTemplate;
     Node* content;
@@ -62,6 +64,9 @@ private:
     int firstRow_ = 0;
     Button* scrollUp_ = nullptr;
     Button* scrollDown_ = nullptr;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

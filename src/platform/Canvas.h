@@ -5,6 +5,7 @@
 // offscreen surface for headless runs and screenshots.
 
 #include "platform/Geometry.h"
+#include "platform/View.h"
 
 #include <string>
 #include <string_view>
@@ -39,7 +40,21 @@ public:
     virtual float textWidth(std::string_view utf8, float size, bool bold = false) = 0;
     // A colour emoji glyph (or short emoji sequence) fitted into the square of side `size`.
     virtual void emoji(std::string_view glyph, Vec2 center, float size) = 0;
+    // Fills the whole surface, bars included, and lifts any clip.
     virtual void clear(Color color) = 0;
+    // Keeps what follows inside the view's picture (true), or lets it reach the bars (false).
+    virtual void clipToPicture(bool on) { (void)on; }
+    // Keeps what follows inside these pixels, clears included (a frame drawn again only where it
+    // changed); null lifts it.
+    virtual void limitTo(const View::PixelRect* pixels) { (void)pixels; }
+    // Hands what was queued to the renderer (canvases that batch): before a present or a read.
+    virtual void flush() {}
+    // The renderer's geometry calls since the last time this was asked.
+    int takeDrawCalls() {
+        int n = drawCalls_;
+        drawCalls_ = 0;
+        return n;
+    }
 
     // Shapes built from polygons.
     void fillRect(Rect r, Color color);
@@ -56,6 +71,7 @@ protected:
     Affine transform_;
     float opacity_ = 1;
     const void* source_ = nullptr;
+    int drawCalls_ = 0;
 };
 
 // A canvas that draws nothing: used when no frame is rendered (headless runs between screenshots).

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <cassert>
+#include <chrono>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,12 @@ struct CurlHttpClient::Impl {
     Options options;
     CURLM* multi = nullptr;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
+    struct Delayed {
+        std::chrono::steady_clock::time_point due;
+        HttpRequest request;
+        Completion done;
+    };
+    std::vector<Delayed> delayed;  // requests waiting for their time
 };
 
 namespace {
@@ -79,6 +86,14 @@ CurlHttpClient::Options CurlHttpClient::optionsFromSettings(const Settings& sett
 
 void CurlHttpClient::send(HttpRequest request, Completion done) {
     assert(done && "CurlHttpClient::send needs a completion");
+    if (request.delaySeconds > 0) {
+        const auto due = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(request.delaySeconds));
+        request.delaySeconds = 0;
+        impl_->delayed.push_back({due, std::move(request), std::move(done)});
+        return;
+    }
     auto t = std::make_unique<Transfer>();
     t->done = std::move(done);
     t->maxBytes = impl_->options.maxResponseBytes;
@@ -123,6 +138,19 @@ void CurlHttpClient::send(HttpRequest request, Completion done) {
 }
 
 void CurlHttpClient::poll() {
+    if (!impl_->delayed.empty()) {
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<Impl::Delayed> due;
+        for (auto it = impl_->delayed.begin(); it != impl_->delayed.end();) {
+            if (it->due <= now) {
+                due.push_back(std::move(*it));
+                it = impl_->delayed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& d : due) send(std::move(d.request), std::move(d.done));
+    }
     int running = 0;
     curl_multi_perform(impl_->multi, &running);
     std::vector<std::pair<std::unique_ptr<Transfer>, HttpResponse>> finished;
@@ -158,6 +186,6 @@ void CurlHttpClient::poll() {
     }
 }
 
-size_t CurlHttpClient::pending() const { return impl_->transfers.size(); }
+size_t CurlHttpClient::pending() const { return impl_->transfers.size() + impl_->delayed.size(); }
 
 }  // namespace tarvo

@@ -60,16 +60,21 @@ public:
     Label& ribbon(std::string text, Color fill, Color textColor = Theme::cream);
     // The bulb and the count of tips ("x3") side by side at height y; returns the count.
     Label& tipCount(float y, std::string iconName = "icon", std::string countName = "tipNum");
-    // The seasonal tree in the card's top-right corner, hidden until the screen shows it.
+    // The seasonal tree in the card's top-right corner, hidden until the screen shows it in season (SeasonalDecoration).
     Image& tree(float size = 0.6f);
-    // A seasonal garland under the title, hidden until the screen shows it; returns its holder.
+    // A seasonal garland under the title, hidden until the screen shows it in season (SeasonalDecoration); returns its holder.
     Node& garland(std::string text = "❄  ✨  ❄");
     // The square "X" in the card's top-right corner.
     Button& closeX(std::function<void()> onClick);
 
 private:
+    // The ribbon keeps clear of the corner "X" (both ends, so the title stays centred).
+    void fitRibbon();
     Panel* backdrop_ = nullptr;
     Panel* card_;
+    Panel* ribbon_ = nullptr;
+    Label* ribbonTitle_ = nullptr;
+    Button* close_ = nullptr;
     float titleBottom_;  // the y under the title (or ribbon) where a garland goes
 };
 

@@ -4,9 +4,20 @@
 #include "platform/Routine.h"
 #include "platform/Widgets.h"
 
+#include <optional>
+#include <utility>
+
 namespace tarvo {
 
 Engine* Engine::ins = nullptr;
+
+namespace {
+// Keys that type a character: a focused text input takes them as text, nothing else hears them.
+bool typesText(const InputEvent& e) {
+    if (e.mods & (kModCtrl | kModAlt)) return false;
+    return e.text.size() == 1 || e.text == "Space";
+}
+}  // namespace
 
 Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
     root_.makeRoot();
@@ -23,6 +34,7 @@ Engine::~Engine() {
 }
 
 bool Engine::frame() {
+    auto start = FrameStats::Clock::now();
     frameTime_ = backend_->frameTime();
     time_ += frameTime_;
     ++frame_;
@@ -36,13 +48,68 @@ bool Engine::frame() {
     root_.stepTree(frameTime_);
     if (afterScene) afterScene(frameTime_);
     root_.collectRemoved();
+    // What lies under a resting pointer changes when it moves or when the picture changed.
+    if (hoverDirty_ || lastDrawn_) updateHover();
+    hoverDirty_ = false;
 
-    if (backend_->showsFrames()) {
-        draw(backend_->beginDraw());
-        backend_->present();
-    }
+    lastDrawn_ = false;
+    if (backend_->showsFrames()) drawIfChanged(start);
+    backend_->waitNextFrame();
     if (frame_ == 1 && firstFrameDone) firstFrameDone(backend_->showsFrames());
     return !quit_;
+}
+
+void Engine::drawIfChanged(FrameStats::Clock::time_point start) {
+    Canvas& canvas = backend_->beginDraw();
+    record_.reset();
+    record_.setMeasure(&canvas);
+    draw(record_);
+    bool whole = backend_->takeRedraw() || !shownAny_ || drawAll_ || !(shownView_ == view());
+    if (!whole && record_ == shown_) {
+        stats_.skipped();
+        return;
+    }
+    // Where the surface keeps the last picture, only the part that changed is drawn again.
+    std::optional<View::PixelRect> part;
+    if (!whole && backend_->keepsPicture()) part = record_.damage(shown_, view());
+    if (part && (part->w <= 0 || part->h <= 0)) {  // the calls that changed draw nothing
+        record_.swap(shown_);
+        stats_.skipped();
+        return;
+    }
+    canvas.takeDrawCalls();
+    canvas.limitTo(part ? &*part : nullptr);
+    record_.replay(canvas);
+    canvas.limitTo(nullptr);
+    canvas.flush();
+    int calls = canvas.takeDrawCalls();
+    backend_->present();
+    stats_.presented();
+    stats_.drawn(calls, std::chrono::duration<double>(FrameStats::Clock::now() - start).count(), part.has_value());
+    record_.swap(shown_);
+    shownView_ = view();
+    shownAny_ = true;
+    drawAll_ = false;
+    lastDrawn_ = true;
+}
+
+void Engine::updateHover() {
+    Node* over = nullptr;
+    if (pointerInside_ && !pointer_.held) {
+        over = root_.hit(pointer_.pos);
+        if (over && !over->interactive()) over = nullptr;  // a backdrop takes presses, not hover
+    }
+    Node* was = hovered_.get();
+    if (over != was) {
+        if (was) was->pointerHover(false);
+        if (over) over->pointerHover(true);
+        hovered_ = Node::Ref(over);
+    }
+    bool hand = over != nullptr;
+    if (hand != handCursor_) {
+        handCursor_ = hand;
+        backend_->setHandCursor(hand);
+    }
 }
 
 void Engine::dispatch(const InputEvent& e) {
@@ -51,6 +118,7 @@ void Engine::dispatch(const InputEvent& e) {
         case T::PointerDown: {
             pointer_.down = pointer_.held = true;
             pointer_.pos = pointer_.pressPos = e.pos;
+            pointerInside_ = hoverDirty_ = true;
             Node* h = root_.hit(e.pos);
             Node* focusTarget = (h && dynamic_cast<TextInput*>(h)) ? h : nullptr;
             if (auto* f = dynamic_cast<TextInput*>(focused_.get()); f && f != focusTarget) f->setFocused(false);
@@ -65,6 +133,7 @@ void Engine::dispatch(const InputEvent& e) {
         }
         case T::PointerMove:
             pointer_.pos = e.pos;
+            pointerInside_ = hoverDirty_ = true;
             if (pointer_.held) {
                 if (Node* p = pressed_.get(); p && p->active()) p->pointerDrag(e.pos);
             }
@@ -73,6 +142,7 @@ void Engine::dispatch(const InputEvent& e) {
             pointer_.up = true;
             pointer_.held = false;
             pointer_.pos = e.pos;
+            hoverDirty_ = true;
             Node* p = pressed_.get();
             pressed_ = Node::Ref();
             if (p) {
@@ -81,6 +151,10 @@ void Engine::dispatch(const InputEvent& e) {
             }
             break;
         }
+        case T::PointerLeave:
+            pointerInside_ = false;
+            hoverDirty_ = true;
+            break;
         case T::Back:
             if (onBack) onBack();
             break;
@@ -92,22 +166,58 @@ void Engine::dispatch(const InputEvent& e) {
         case T::Submit:
             if (Node* f = focused_.get(); f && f->active()) f->textInput(e);
             break;
+        case T::Key: dispatchKey(e); break;
+        case T::Wheel: root_.offerWheel(e.pos, e.delta); break;
     }
+}
+
+void Engine::dispatchKey(const InputEvent& e) {
+    if (backend_->windowKey(e)) return;
+    if (Node* f = focused_.get(); f && f->active() && dynamic_cast<TextInput*>(f)) {
+        if (e.mods == kModNone && (e.text == "Return" || e.text == "Keypad Enter")) {
+            f->textInput({InputEvent::Type::Submit, {}, {}});
+            return;
+        }
+        if (e.text == "Backspace") {
+            f->textInput({InputEvent::Type::Text, {}, "\b"});
+            return;
+        }
+        if (typesText(e)) return;  // its character arrives as text
+    }
+    if (root_.offerKey(e)) return;
+    if (onKey && onKey(e)) return;
+    if (e.mods == kModNone && (e.text == "Escape" || e.text == "AC Back") && onBack) onBack();
 }
 
 void Engine::draw(Canvas& canvas) {
     const View& v = backend_->view();
     canvas.setTransform({});
     canvas.setOpacity(1);
+    // The picture's ground, the bars beside (or above and below) it, then the picture clipped.
     canvas.clear(Theme::cream);
+    float ppu = v.pixelsPerUnit();
+    Vec2 all{float(v.pixelWidth) / ppu, float(v.pixelHeight) / ppu};
+    Vec2 pic = v.worldRect().size;
+    if (all.x > pic.x + 1e-3f)
+        for (float side : {-1.f, 1.f})
+            canvas.fillRect({{side * (all.x + pic.x) / 4, 0}, {(all.x - pic.x) / 2 + 0.01f, all.y}}, Theme::woodDark);
+    if (all.y > pic.y + 1e-3f)
+        for (float side : {-1.f, 1.f})
+            canvas.fillRect({{0, side * (all.y + pic.y) / 4}, {all.x, (all.y - pic.y) / 2 + 0.01f}}, Theme::woodDark);
+    canvas.clipToPicture(true);
     if (background) background(canvas, v);
     root_.drawTree(canvas, Affine{}, 1.f);
+    canvas.setTransform({});
+    canvas.clipToPicture(false);
 }
 
 bool Engine::screenshot(const std::filesystem::path& file, std::string& error) {
-    draw(backend_->beginDraw());
+    Canvas& canvas = backend_->beginDraw();
+    draw(canvas);
+    canvas.flush();
     bool ok = backend_->savePng(file, error);
     if (backend_->showsFrames()) backend_->present();
+    drawAll_ = true;
     return ok;
 }
 

@@ -5,14 +5,22 @@
 //   2. the window's events join the input queue; one pointer transition is handed out:
 //      presses go to the topmost interactive node under the pointer, drags and the release to
 //      the node that took the press; text to the focused text input; the back key to onBack;
-//      the window going to the background and back to onPause
+//      the window going to the background and back to onPause. Keys: the window's own first
+//      (fullscreen), then the focused text input (Return submits it, Backspace deletes, typed
+//      characters are its text), then Node::onKey of the active nodes topmost first, then
+//      onKey; Escape and the Android back key that no one took are the back key. The wheel
+//      goes to Node::onWheel of the nodes under the pointer, topmost first
 //   3. beforeScene(dt): the game's services (clock, HTTP, save loops, sound)
 //   4. the scene steps: update() and routines of every active node, parents first
-//   5. afterScene(dt), then removed nodes are freed
-//   6. a window draws and shows the frame
+//   5. afterScene(dt), then removed nodes are freed; the pointer's hover is brought up to date
+//      (after pointer events, and after a drawn frame: what lies under the pointer may have changed)
+//   6. a window records what the scene draws and draws and shows it only when the picture
+//      differs from the one shown (or the window asks for it); then it waits for the next frame
 // Everything runs on this one thread; nothing here locks.
 
 #include "platform/Backend.h"
+#include "platform/FrameRecord.h"
+#include "platform/FrameStats.h"
 #include "platform/Input.h"
 #include "platform/Node.h"
 
@@ -51,6 +59,13 @@ public:
     // The node that took the current press, and the focused text input (null when none).
     Node* pressedNode() const { return pressed_.get(); }
     Node* focusedNode() const { return focused_.get(); }
+    // The interactive node under a pointer that rests with no button down (null when none).
+    Node* hoveredNode() const { return hovered_.get(); }
+
+    // What the frame loop drew and skipped so far.
+    const FrameStats& frameStats() const { return stats_; }
+    // Whether the last frame was drawn and shown (false when its picture was the one shown).
+    bool lastFrameDrawn() const { return lastDrawn_; }
 
     // Draws the scene on a canvas (background first).
     void draw(Canvas& canvas);
@@ -60,6 +75,8 @@ public:
     std::function<void(double)> beforeScene;
     std::function<void(double)> afterScene;
     std::function<void()> onBack;
+    // A key no node took: true when the game handled it.
+    std::function<bool(const InputEvent&)> onKey;
     // The app went to the background (true) or came back (false): the window lost or regained focus.
     std::function<void(bool paused)> onPause;
     // Drawn behind everything.
@@ -69,6 +86,9 @@ public:
 
 private:
     void dispatch(const InputEvent& e);
+    void dispatchKey(const InputEvent& e);
+    void updateHover();
+    void drawIfChanged(FrameStats::Clock::time_point start);
 
     std::unique_ptr<Backend> backend_;
     Node root_{"root"};
@@ -76,6 +96,16 @@ private:
     PointerState pointer_;
     Node::Ref pressed_;
     Node::Ref focused_;
+    Node::Ref hovered_;
+    bool pointerInside_ = false;  // a mouse rests on the picture (hover applies)
+    bool handCursor_ = false;
+    bool hoverDirty_ = false;     // the pointer moved, pressed, released or left this frame
+    FrameRecord record_, shown_;
+    View shownView_;
+    bool shownAny_ = false;
+    bool drawAll_ = false;  // the surface holds something else than the record shown (a screenshot)
+    bool lastDrawn_ = false;
+    FrameStats stats_;
     double time_ = 0;
     double frameTime_ = 0;
     uint64_t frame_ = 0;

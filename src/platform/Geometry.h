@@ -34,6 +34,7 @@ struct Vec2 {
 struct Rect {
     Vec2 center;
     Vec2 size;
+    bool operator==(const Rect&) const = default;
     bool contains(Vec2 p) const {
         return std::fabs(p.x - center.x) <= size.x / 2 && std::fabs(p.y - center.y) <= size.y / 2;
     }
@@ -78,6 +79,7 @@ struct Affine {
     float scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
     // The rotation in degrees.
     float degrees() const { return std::atan2(b, a) * 180.f / 3.14159265358979f; }
+    bool operator==(const Affine&) const = default;
 };
 
 }  // namespace tarvo

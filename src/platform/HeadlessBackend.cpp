@@ -15,9 +15,9 @@ struct HeadlessBackend::Impl {
     NullCanvas nullCanvas;
 };
 
-HeadlessBackend::HeadlessBackend(int w, int h) : impl_(std::make_unique<Impl>()) {
-    view_.pixelWidth = w;
-    view_.pixelHeight = h;
+HeadlessBackend::HeadlessBackend(int w, int h, bool drawsFrames) : impl_(std::make_unique<Impl>()), drawsFrames_(drawsFrames) {
+    view_.pixelWidth = std::max(1, w);
+    view_.pixelHeight = std::max(1, h);
 }
 
 HeadlessBackend::~HeadlessBackend() {
@@ -41,17 +41,51 @@ Canvas& HeadlessBackend::beginDraw() {
     return *impl_->canvas;
 }
 
+void HeadlessBackend::present() {
+    if (!impl_->renderer) return;
+    impl_->canvas->flush();
+    SDL_RenderFlush(impl_->renderer);
+}
+
 bool HeadlessBackend::savePng(const std::filesystem::path& file, std::string& error) {
     if (!impl_->surface) {
         error = "nothing was drawn";
         return false;
     }
+    impl_->canvas->flush();
     SDL_RenderFlush(impl_->renderer);
     if (IMG_SavePNG(impl_->surface, file.string().c_str()) != 0) {
         error = "cannot write " + file.string() + ": " + IMG_GetError();
         return false;
     }
     return true;
+}
+
+Color HeadlessBackend::pixel(int x, int y) const {
+    SDL_Surface* s = impl_->surface;
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return Color{0, 0, 0, 255};
+    impl_->canvas->flush();
+    SDL_RenderFlush(impl_->renderer);
+    uint32_t p = static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+    return Color{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
+}
+
+}  // namespace tarvo
+
+namespace tarvo {
+
+std::vector<uint32_t> HeadlessBackend::pixels() const {
+    SDL_Surface* s = impl_->surface;
+    if (!s) return {};
+    impl_->canvas->flush();
+    SDL_RenderFlush(impl_->renderer);
+    std::vector<uint32_t> out;
+    out.reserve(size_t(s->w) * size_t(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const uint32_t* row = static_cast<const uint32_t*>(s->pixels) + y * (s->pitch / 4);
+        out.insert(out.end(), row, row + s->w);
+    }
+    return out;
 }
 
 }  // namespace tarvo

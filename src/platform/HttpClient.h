@@ -15,6 +15,9 @@ struct HttpRequest {
     std::map<std::string, std::string> headers;
     std::string body;
     double timeoutSeconds = 15;
+    // Sent no sooner than this long (real time) after send(): a retry's pause. The time-out
+    // counts from the sending.
+    double delaySeconds = 0;
 };
 
 struct HttpResponse {

@@ -183,6 +183,41 @@ void Node::drawTree(Canvas& canvas, const Affine& parentToWorld, float parentOpa
     for (const auto& c : children_) c->drawTree(canvas, t, o);
 }
 
+bool Node::offerKey(const InputEvent& e) {
+    bool blocked = false;
+    return offerKey(e, blocked);
+}
+
+bool Node::offerKey(const InputEvent& e, bool& blocked) {
+    if (!visible_ || removed_) return false;
+    std::vector<Node*> kids;
+    kids.reserve(children_.size());
+    for (auto& c : children_) kids.push_back(c.get());
+    for (auto it = kids.rbegin(); it != kids.rend() && !blocked; ++it)
+        if ((*it)->parent_ == this && (*it)->offerKey(e, blocked)) return true;
+    if (onKey(e)) return true;
+    if (blocksInput_) blocked = true;
+    return false;
+}
+
+bool Node::offerWheel(Vec2 world, float delta) {
+    bool blocked = false;
+    return offerWheel(world, delta, blocked);
+}
+
+bool Node::offerWheel(Vec2 world, float delta, bool& blocked) {
+    if (!visible_ || removed_) return false;
+    std::vector<Node*> kids;
+    kids.reserve(children_.size());
+    for (auto& c : children_) kids.push_back(c.get());
+    for (auto it = kids.rbegin(); it != kids.rend() && !blocked; ++it)
+        if ((*it)->parent_ == this && (*it)->offerWheel(world, delta, blocked)) return true;
+    if (size_.x <= 0 || size_.y <= 0 || !contains(toLocal(world))) return false;
+    if (onWheel(world, delta)) return true;
+    if (blocksInput_) blocked = true;
+    return false;
+}
+
 Node* Node::hit(Vec2 world) {
     if (!visible_ || removed_) return nullptr;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {

@@ -142,6 +142,22 @@ public:
     virtual void pointerUp(Vec2, bool inside) { (void)inside; }
     // Keyboard text for the focused node.
     virtual void textInput(const InputEvent&) {}
+    // The pointer came over this interactive node with no button down (true) or left it.
+    virtual void pointerHover(bool over) { (void)over; }
+
+    // --- Keys and wheel ---
+    // A key (InputEvent::Type::Key): true when this node handled it. Screens implement it for
+    // their own keys (Escape on a pop-up, the level's keys).
+    virtual bool onKey(const InputEvent&) { return false; }
+    // The wheel turned over this node (its box holds the pointer): true when it scrolled.
+    virtual bool onWheel(Vec2 world, float delta) { (void)world, (void)delta; return false; }
+    // Offers a key to the active nodes of this subtree, topmost first (later children before
+    // earlier ones, children before their parent). Nothing beneath a blocking node (a pop-up's
+    // backdrop) hears it; the blocking node's ancestors still do. True once one handled it.
+    bool offerKey(const InputEvent& e);
+    // Offers the wheel the same way to the active nodes whose box holds the world point; a
+    // blocking node there stops it.
+    bool offerWheel(Vec2 world, float delta);
 
 protected:
     virtual void onShow() {}
@@ -152,6 +168,8 @@ protected:
 
 private:
     void adopt(std::unique_ptr<Node> child);
+    bool offerKey(const InputEvent& e, bool& blocked);
+    bool offerWheel(Vec2 world, float delta, bool& blocked);
     void activate();    // became active: onShow here and below
     void deactivate();  // became inactive: stop routines and onHide here and below
     std::string name_;

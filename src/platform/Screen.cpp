@@ -2,7 +2,6 @@
 
 #include "platform/DialogCard.h"
 #include "platform/Engine.h"
-#include "platform/UIMgr.h"
 
 namespace tarvo {
 
@@ -51,22 +50,5 @@ Image& Screen::addImage(Node& parent, std::string name, std::string picture, Vec
 }
 
 Panel& Screen::addBackdrop(uint8_t alpha) { return tarvo::addBackdrop(*this, alpha); }
-
-PendingScreen::PendingScreen(std::string fieldName, Kind kind) : Screen(fieldName, kind) {
-    if (kind == Kind::Overlay) return;  // overlays without content draw nothing
-    constexpr Vec2 kCardSize{5.2f, 2.6f};
-    constexpr uint8_t kDim = 90;
-    constexpr float kTitleSize = 0.36f;
-    constexpr float kTitleInset = 0.75f;
-    constexpr float kCloseY = -0.75f;
-    constexpr Vec2 kCloseSize{2.0f, 0.7f};
-    DialogCard dialog(*this, kCardSize, {.dim = kDim, .backdrop = kind == Kind::Popup});
-    dialog.title(fieldName, kTitleSize, kTitleInset);
-    addLabel(dialog.card(), "note", "in the kitchen soon", {0, 0}, TextSize::body, Theme::inkSoft);
-    if (kind == Kind::Popup)
-        addButton(dialog.card(), "close", "Close", {0, kCloseY}, kCloseSize, ButtonStyle::Accent, [this] {
-            if (UIMgr::ins) UIMgr::ins->popUi(this);
-        });
-}
 
 }  // namespace tarvo

@@ -1,10 +1,10 @@
 #pragma once
-// A screen of the game: a node of the scene tree that the screen manager (UIMgr) shows and hides.
+// A screen: a node of the scene tree that a screen stack (platform/ScreenStack.h) shows and hides.
 //   onShow()       runs each time the screen becomes visible
 //   update(dt)     runs every frame while it is visible (its routines too)
 //   onHide()       runs when it is hidden; its routines are already stopped
 // Build the widgets in the constructor, wire buttons to onBtnClick... handlers, and keep
-// other screens' widgets alone: talk to other screens through UIMgr and their public operations.
+// other screens' widgets alone: talk to other screens through the stack and their public operations.
 
 #include "platform/Layout.h"
 #include "platform/Node.h"
@@ -15,7 +15,7 @@
 
 namespace tarvo {
 
-// The reset handler of a base screen: UIMgr::switchMainUi calls it each time the screen becomes
+// The reset handler of a base screen: ScreenStack::switchMainUi calls it each time the screen becomes
 // the base screen.
 class Reset {
 public:
@@ -27,14 +27,11 @@ class Screen : public Node {
 public:
     enum class Kind { Base, Popup, Overlay };
 
-    // fieldName is the screen's field in UIMgr ("uiMain", "uiError"); it is also its node name,
+    // fieldName is the screen's field in its stack ("uiMain", "uiError"); it is also its node name,
     // the first element of script paths.
     Screen(std::string fieldName, Kind kind);
     Kind kind() const { return kind_; }
     const std::string& fieldName() const { return name(); }
-
-    // Whether this is the placeholder of a field no one has built yet.
-    virtual bool pending() const { return false; }
 
     // The size of the view in world units (the screen's own box).
     static Vec2 viewSize();
@@ -58,15 +55,7 @@ private:
     Kind kind_;
 };
 
-// The screen of a field no one has built yet: a warm card with its name, and a close button
-// for pop-ups, so that every field of UIMgr always holds a working screen.
-class PendingScreen final : public Screen {
-public:
-    PendingScreen(std::string fieldName, Kind kind);
-    bool pending() const override { return true; }
-};
-
-// Whether a screen field holds a real screen (not the placeholder of a field no one built yet).
-inline bool isBuilt(const Screen* screen) { return screen && !screen->pending(); }
+// Whether a screen field holds a screen.
+inline bool isBuilt(const Screen* screen) { return screen != nullptr; }
 
 }  // namespace tarvo

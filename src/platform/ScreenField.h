@@ -1,9 +1,9 @@
 #pragma once
-// One row of the screen manager's table: a named field of UIMgr with the kind of screen it holds
-// (base, pop-up, overlay) and the screen built into it. Declaring the field in UIMgr is what puts
-// it into the table, in declared order; a field reads like the screen pointer it holds
-// (`ui.pushUi(ui.uiShop, true)`, `ui.uiNone->show()`), and it always holds a screen once the
-// manager has started (a PendingScreen until someone builds the real one).
+// One row of a screen table: a named field of a ScreenStack with the kind of screen it holds
+// (base, pop-up, overlay) and the screen built into it. Declaring the field in the stack's class
+// is what puts it into the table, in declared order; a field reads like the screen pointer it
+// holds (`ui.pushUi(ui.uiShop, true)`, `ui.uiNone->show()`), and it holds a screen once the
+// stack has started.
 
 #include "platform/Screen.h"
 
@@ -27,7 +27,7 @@ public:
     Screen* operator->() const { return screen_; }
 
 private:
-    friend class UIMgr;
+    friend class ScreenStack;
     const char* name_;
     Screen::Kind kind_;
     Screen* screen_ = nullptr;

@@ -26,6 +26,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 SdlCanvas::~SdlCanvas() {
+    batchVertices_.clear();  // the renderer may be gone: a pending batch is dropped
+    batchIndices_.clear();
     flushCache();
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
@@ -33,6 +35,7 @@ SdlCanvas::~SdlCanvas() {
 }
 
 void SdlCanvas::flushCache() {
+    flush();
     for (auto& [k, c] : textCache_) SDL_DestroyTexture(c.tex);
     for (auto& [k, c] : emojiCache_) SDL_DestroyTexture(c.tex);
     textCache_.clear();
@@ -54,6 +57,7 @@ SdlCanvas::Cached SdlCanvas::textTexture(const std::string& text, int px, bool b
     auto it = textCache_.find(key);
     if (it != textCache_.end()) return it->second;
     if (textCache_.size() > kMaxCachedTexts) {
+        flush();
         for (auto& [k, c] : textCache_) SDL_DestroyTexture(c.tex);
         textCache_.clear();
     }
@@ -61,6 +65,7 @@ SdlCanvas::Cached SdlCanvas::textTexture(const std::string& text, int px, bool b
     if (TTF_Font* f = font(px, bold)) {
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             c.tex = SDL_CreateTextureFromSurface(renderer_, s);
+            if (c.tex) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
             c.w = s->w;
             c.h = s->h;
             SDL_FreeSurface(s);
@@ -84,6 +89,7 @@ SdlCanvas::Cached SdlCanvas::emojiTexture(const std::string& glyph) {
     if (f) {
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, glyph.c_str(), SDL_Color{255, 255, 255, 255})) {
             c.tex = SDL_CreateTextureFromSurface(renderer_, s);
+            if (c.tex) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
             c.w = s->w;
             c.h = s->h;
             SDL_FreeSurface(s);
@@ -106,7 +112,7 @@ void SdlCanvas::fillPolygon(const std::vector<Vec2>& pts, Color color) {
     }
     std::vector<int> idx = Triangulation::indices(pts);
     if (idx.empty()) return;
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+    submit(nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
 void SdlCanvas::fillRectGradient(Rect r, Color top, Color bottom) {
@@ -121,7 +127,7 @@ void SdlCanvas::fillRectGradient(Rect r, Color top, Color bottom) {
                        {{p[2].x, p[2].y}, cb, {0, 0}},
                        {{p[3].x, p[3].y}, cb, {0, 0}}};
     int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+    submit(nullptr, v, 4, idx, 6);
 }
 
 void SdlCanvas::texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod) {
@@ -136,8 +142,27 @@ void SdlCanvas::texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod)
                        {{p[2].x, p[2].y}, c, {1, 1}},
                        {{p[3].x, p[3].y}, c, {0, 1}}};
     int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, t.tex, v, 4, idx, 6);
+    submit(t.tex, v, 4, idx, 6);
+}
+
+void SdlCanvas::submit(SDL_Texture* texture, const SDL_Vertex* v, int count, const int* idx, int indexCount) {
+    if (texture != batchTexture_) flush();
+    batchTexture_ = texture;
+    int base = int(batchVertices_.size());
+    batchVertices_.insert(batchVertices_.end(), v, v + count);
+    for (int i = 0; i < indexCount; ++i) batchIndices_.push_back(base + idx[i]);
+}
+
+void SdlCanvas::flush() {
+    if (!batchIndices_.empty()) {
+        // Every shape and texture blends alike (textures are made with blending on).
+        SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), int(batchVertices_.size()),
+                           batchIndices_.data(), int(batchIndices_.size()));
+        ++drawCalls_;
+    }
+    batchVertices_.clear();
+    batchIndices_.clear();
+    batchTexture_ = nullptr;
 }
 
 namespace {
@@ -213,11 +238,14 @@ float SdlCanvas::textWidth(std::string_view utf8, float size, bool bold) {
         for (const Run& r : runs) w += r.emoji ? size * 1.25f : textWidth(r.text, size, bold);
         return w;
     }
+    auto key = std::make_pair(std::string(utf8), bold);
+    if (auto it = widthCache_.find(key); it != widthCache_.end()) return it->second * size;
     int px = 48;
     TTF_Font* f = font(px, bold);
     int w = 0, h = 0;
-    if (!f || TTF_SizeUTF8(f, std::string(utf8).c_str(), &w, &h) != 0) return 0.55f * size * float(utf8.size());
-    return float(w) / float(px) * size;
+    if (!f || TTF_SizeUTF8(f, key.first.c_str(), &w, &h) != 0) return 0.55f * size * float(utf8.size());
+    if (widthCache_.size() > kMaxCachedTexts * 4) widthCache_.clear();
+    return (widthCache_[key] = float(w) / float(px)) * size;
 }
 
 void SdlCanvas::emoji(std::string_view glyph, Vec2 center, float size) {
@@ -229,8 +257,52 @@ void SdlCanvas::emoji(std::string_view glyph, Vec2 center, float size) {
 }
 
 void SdlCanvas::clear(Color color) {
+    flush();
+    clipped_ = false;
+    applyClip();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderClear(renderer_);
+    if (limit_) {
+        SDL_Rect r{limit_->x, limit_->y, limit_->w, limit_->h};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
+}
+
+void SdlCanvas::clipToPicture(bool on) {
+    flush();
+    clipped_ = on;
+    applyClip();
+}
+
+void SdlCanvas::limitTo(const View::PixelRect* pixels) {
+    flush();
+    limit_.reset();
+    if (pixels) limit_ = *pixels;
+    applyClip();
+}
+
+void SdlCanvas::applyClip() {
+    std::optional<SDL_Rect> clip;
+    if (clipped_) {
+        View::PixelRect p = view_.picture();
+        clip = SDL_Rect{p.x, p.y, p.w, p.h};
+    }
+    if (limit_) {
+        SDL_Rect l{limit_->x, limit_->y, limit_->w, limit_->h};
+        SDL_Rect both;
+        if (!clip) {
+            clip = l;
+        } else if (SDL_IntersectRect(&*clip, &l, &both)) {
+            clip = both;
+        } else {
+            clip = SDL_Rect{0, 0, 0, 0};
+        }
+    }
+    if (clip && (clip->w <= 0 || clip->h <= 0)) clip = SDL_Rect{-1, -1, 1, 1};  // nothing: off the surface
+    SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
 }
 
 }  // namespace tarvo

@@ -1,7 +1,9 @@
 #pragma once
 // The canvas over an SDL renderer (a window's, or a software renderer on an offscreen surface).
-// Shapes become triangles (platform/Triangulation.h) through SDL_RenderGeometry, so every primitive follows the node's
-// full transform (rotation and scale included). Text is DejaVu Sans through SDL_ttf; emoji are
+// Shapes become triangles (platform/Triangulation.h) through SDL_RenderGeometry, so every primitive
+// follows the node's full transform (rotation and scale included). Consecutive shapes of the same
+// texture (none, or one text's) are batched into one geometry call; flush() hands the batch on.
+// Text is DejaVu Sans through SDL_ttf; emoji are
 // Noto Color Emoji glyphs rendered once at the font's bitmap size and scaled as textures.
 
 #include "platform/Canvas.h"
@@ -9,11 +11,14 @@
 
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 typedef struct _TTF_Font TTF_Font;
 
 namespace tarvo {
@@ -33,6 +38,9 @@ public:
     float textWidth(std::string_view utf8, float size, bool bold) override;
     void emoji(std::string_view glyph, Vec2 center, float size) override;
     void clear(Color color) override;
+    void clipToPicture(bool on) override;
+    void limitTo(const View::PixelRect* pixels) override;
+    void flush() override;
 
     // Drops the cached text textures (after the renderer's output size changed, for example).
     void flushCache();
@@ -47,6 +55,10 @@ private:
     Cached emojiTexture(const std::string& glyph);
     void texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod);
     Affine toPixels() const { return view_.worldToPixels() * transform_; }
+    // Queues triangles of one texture (null: plain colour), drawing the batch first on a change.
+    // Sets the renderer's clip: the picture (when clipped to it), within the limit (when set).
+    void applyClip();
+    void submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
 
     SDL_Renderer* renderer_;
     View view_;
@@ -55,6 +67,12 @@ private:
     bool emojiTried_ = false;
     std::map<std::tuple<std::string, int, bool>, Cached> textCache_;
     std::map<std::string, Cached> emojiCache_;
+    std::map<std::pair<std::string, bool>, float> widthCache_;  // text width per unit of size
+    std::vector<SDL_Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    std::optional<View::PixelRect> limit_;
+    bool clipped_ = false;  // to the picture
 };
 
 }  // namespace tarvo

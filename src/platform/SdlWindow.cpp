@@ -1,11 +1,15 @@
 // The window backend: an SDL window with an accelerated renderer and vsync (software when no
-// accelerated one exists, or when the machine has no graphics device to accelerate with), the
-// mouse and the first finger as the primary pointer, Escape and the Android back key as the back
-// key, typed text for the focused text input.
+// accelerated one exists, or when the machine has no graphics device to accelerate with). The
+// 9:16 picture is letterboxed in any window size; F11 and Alt+Enter switch desktop fullscreen. The mouse and the first finger are the primary pointer,
+// mapped through the letterbox (WindowPointer); keys go to the game by SDL's names; typed text to
+// the focused text input. The window's size, place and fullscreen state are kept between runs.
+// Between frames the loop sleeps on the event queue until the next frame is due.
 
 #include "platform/Backend.h"
 #include "platform/Log.h"
 #include "platform/SdlCanvas.h"
+#include "platform/WindowPlacement.h"
+#include "platform/WindowPointer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace tarvo {
 
@@ -31,24 +36,40 @@ bool hasGraphicsDevice() {
 #endif
 }
 
+constexpr double kFramePeriod = 1.0 / 60.0;
+constexpr double kShortestFrame = 1.0 / 240.0;
+
+unsigned modsOf(uint16_t m) {
+    unsigned out = kModNone;
+    if (m & KMOD_CTRL) out |= kModCtrl;
+    if (m & KMOD_SHIFT) out |= kModShift;
+    if (m & KMOD_ALT) out |= kModAlt;
+    return out;
+}
+
 class WindowBackend final : public Backend {
 public:
     ~WindowBackend() override {
+        savePlacement();
         canvas_.reset();
+        if (hand_) SDL_FreeCursor(hand_);
+        if (arrow_) SDL_FreeCursor(arrow_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool open(int w, int h, std::string& error) {
+    bool open(const WindowOptions& o, std::string& error) {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
-        window_ = SDL_CreateWindow("Tarvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        WindowPlacement place = placement(o);
+        int x = place.hasPosition ? place.x : int(SDL_WINDOWPOS_CENTERED);
+        int y = place.hasPosition ? place.y : int(SDL_WINDOWPOS_CENTERED);
+        window_ = SDL_CreateWindow("Tarvo", x, y, place.width, place.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
@@ -64,9 +85,11 @@ public:
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
-        SDL_RendererInfo info{};
-        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
         canvas_ = std::make_unique<SdlCanvas>(renderer_);
+        SDL_RendererInfo info;
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        normal_ = place;
+        if (place.fullscreen) setFullscreen(true);
         updateSize();
         last_ = SDL_GetPerformanceCounter();
         SDL_StartTextInput();
@@ -81,39 +104,49 @@ public:
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT: open = false; break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) q.push({InputEvent::Type::Pause, {}, {}});
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) q.push({InputEvent::Type::Resume, {}, {}});
+                case SDL_WINDOWEVENT: windowEvent(e.window, q); break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    canvas_->flushCache();
+                    redraw_ = true;
                     break;
                 case SDL_APP_WILLENTERBACKGROUND: q.push({InputEvent::Type::Pause, {}, {}}); break;
                 case SDL_APP_DIDENTERFOREGROUND: q.push({InputEvent::Type::Resume, {}, {}}); break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT) q.pointerDown(toWorld(e.button.x, e.button.y));
+                    if (e.button.button == SDL_BUTTON_LEFT) pointer_.down(q, view_, toPixels(e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT) q.pointerUp(toWorld(e.button.x, e.button.y));
+                    if (e.button.button == SDL_BUTTON_LEFT) pointer_.up(q, view_, toPixels(e.button.x, e.button.y));
                     break;
-                case SDL_MOUSEMOTION: q.pointerMove(toWorld(e.motion.x, e.motion.y)); break;
+                case SDL_MOUSEMOTION: pointer_.move(q, view_, toPixels(e.motion.x, e.motion.y)); break;
+                case SDL_MOUSEWHEEL: {
+                    int mx = 0, my = 0;
+                    SDL_GetMouseState(&mx, &my);
+                    float dy = e.wheel.preciseY;
+                    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+                    pointer_.wheel(q, view_, toPixels(mx, my), dy);
+                    break;
+                }
                 case SDL_FINGERDOWN:
                 case SDL_FINGERUP:
                 case SDL_FINGERMOTION: {
                     if (finger_ == -1 && e.type == SDL_FINGERDOWN) finger_ = e.tfinger.fingerId;
                     if (e.tfinger.fingerId != finger_) break;
-                    Vec2 p = view_.screenToWorld({e.tfinger.x * view_.pixelWidth, e.tfinger.y * view_.pixelHeight});
-                    if (e.type == SDL_FINGERDOWN) q.pointerDown(p);
-                    if (e.type == SDL_FINGERMOTION) q.pointerMove(p);
+                    Vec2 p{e.tfinger.x * float(view_.pixelWidth), e.tfinger.y * float(view_.pixelHeight)};
+                    if (e.type == SDL_FINGERDOWN) pointer_.down(q, view_, p);
+                    if (e.type == SDL_FINGERMOTION) pointer_.move(q, view_, p);
                     if (e.type == SDL_FINGERUP) {
-                        q.pointerUp(p);
+                        pointer_.up(q, view_, p);
+                        pointer_.leave(q);  // a lifted finger hovers nothing
                         finger_ = -1;
                     }
                     break;
                 }
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) q.back();
-                    if (e.key.keysym.sym == SDLK_BACKSPACE) q.text("\b");
-                    if (e.key.keysym.sym == SDLK_RETURN) q.push({InputEvent::Type::Submit, {}, {}});
+                case SDL_KEYDOWN: {
+                    const char* name = SDL_GetKeyName(e.key.keysym.sym);
+                    if (name && *name) q.key(name, modsOf(e.key.keysym.mod), e.key.repeat != 0);
                     break;
+                }
                 case SDL_TEXTINPUT: q.text(e.text.text); break;
                 default: break;
             }
@@ -123,13 +156,28 @@ public:
 
     double frameTime() override {
         uint64_t now = SDL_GetPerformanceCounter();
-        double dt = double(now - last_) / double(SDL_GetPerformanceFrequency());
+        double dt = seconds(now - last_);
         last_ = now;
         // A stall (a dragged window, a debugger) must not make the game jump.
-        return std::clamp(dt, 1.0 / 240.0, 1.0 / 15.0);
+        return std::clamp(dt, kShortestFrame, 1.0 / 15.0);
+    }
+
+    void waitNextFrame() override {
+        // Never sooner than the shortest frame (game time keeps up with real time); until the
+        // next frame is due unless input arrives first.
+        double since = seconds(SDL_GetPerformanceCounter() - last_);
+        if (since < kShortestFrame) SDL_Delay(Uint32((kShortestFrame - since) * 1000.0 + 0.5));
+        since = seconds(SDL_GetPerformanceCounter() - last_);
+        if (since < kFramePeriod - 0.0005) SDL_WaitEventTimeout(nullptr, int((kFramePeriod - since) * 1000.0 + 0.5));
     }
 
     bool showsFrames() const override { return true; }
+
+    // A software renderer draws on the window's surface, which keeps its pixels between presents;
+    // other renderers' back buffers do not.
+    bool keepsPicture() const override { return software_; }
+
+    bool takeRedraw() override { return std::exchange(redraw_, false); }
 
     Canvas& beginDraw() override {
         canvas_->setView(view_);
@@ -137,18 +185,26 @@ public:
     }
 
     void present() override {
+        canvas_->flush();
         SDL_RenderPresent(renderer_);
-        // Without vsync the frames are paced to 60 per second here, instead of spinning.
-        if (!vsync_) {
-            const uint64_t frequency = SDL_GetPerformanceFrequency();
-            const uint64_t due = lastPresent_ + frequency / 60;
-            const uint64_t now = SDL_GetPerformanceCounter();
-            if (lastPresent_ != 0 && now < due) SDL_Delay(Uint32((due - now) * 1000 / frequency));
-            lastPresent_ = SDL_GetPerformanceCounter();
+    }
+
+    bool windowKey(const InputEvent& e) override {
+        if (e.isKey("F11") || e.isKey("Return", kModAlt) || e.isKey("Keypad Enter", kModAlt)) {
+            if (!e.repeat) setFullscreen(!fullscreen_);
+            return true;
         }
+        return false;
+    }
+
+    void setHandCursor(bool hand) override {
+        if (!hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        if (!arrow_) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        if (SDL_Cursor* c = hand ? hand_ : arrow_) SDL_SetCursor(c);
     }
 
     bool savePng(const std::filesystem::path& file, std::string& error) override {
+        canvas_->flush();
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, view_.pixelWidth, view_.pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!s) {
             error = SDL_GetError();
@@ -165,36 +221,112 @@ public:
     }
 
 private:
+    static double seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+
+    // The size and place the window opens at: given, kept from the last run, or fitting the display.
+    WindowPlacement placement(const WindowOptions& o) {
+        stateFile_ = o.stateFile;
+        SDL_Rect usable{0, 0, 0, 0};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        WindowPlacement::Area area{usable.x, usable.y, usable.w, usable.h};
+        if (o.width > 0 && o.height > 0) {
+            stateFile_.clear();  // a size given for one run (tests, screenshots) is not kept
+            WindowPlacement p;
+            p.width = o.width;
+            p.height = o.height;
+            return p;
+        }
+        if (!stateFile_.empty()) {
+            std::string why;
+            if (auto kept = WindowPlacement::load(stateFile_, why)) {
+                std::vector<WindowPlacement::Area> displays;
+                for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+                    SDL_Rect b;
+                    if (SDL_GetDisplayBounds(i, &b) == 0) displays.push_back({b.x, b.y, b.w, b.h});
+                }
+                return WindowPlacement::restored(*kept, displays, area);
+            }
+            if (!why.empty()) Log::warn(why);
+        }
+        return WindowPlacement::fitting(area);
+    }
+
+    void savePlacement() {
+        if (stateFile_.empty() || !window_) return;
+        WindowPlacement p = normal_;
+        p.fullscreen = fullscreen_;
+        std::string why;
+        if (!p.save(stateFile_, why)) Log::warn("the window's place is not kept: " + why);
+    }
+
+    void setFullscreen(bool on) {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::warn(std::string("fullscreen is not available: ") + SDL_GetError());
+            return;
+        }
+        fullscreen_ = on;
+        updateSize();
+    }
+
+    void windowEvent(const SDL_WindowEvent& w, InputQueue& q) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: updateSize(); break;
+            case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: q.push({InputEvent::Type::Pause, {}, {}}); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: q.push({InputEvent::Type::Resume, {}, {}}); break;
+            case SDL_WINDOWEVENT_LEAVE: pointer_.leave(q); break;
+            default: break;
+        }
+        if (w.event == SDL_WINDOWEVENT_MOVED || w.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // The place to come back to is the window's own, not the fullscreen one.
+            if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+                SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+                SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
+                normal_.hasPosition = true;
+            }
+        }
+    }
+
     void updateSize() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         int lw = 0, lh = 0;
         SDL_GetWindowSize(window_, &lw, &lh);
-        view_.pixelWidth = std::max(1, w);
-        view_.pixelHeight = std::max(1, h);
+        View v;
+        v.pixelWidth = std::max(1, w);
+        v.pixelHeight = std::max(1, h);
         scaleX_ = lw > 0 ? float(w) / float(lw) : 1.f;
         scaleY_ = lh > 0 ? float(h) / float(lh) : 1.f;
-        canvas_->flushCache();
+        if (v != view_) {
+            view_ = v;
+            canvas_->flushCache();  // text is drawn at the pixel size of the picture
+        }
     }
     // Mouse positions come in window points; HiDPI output has more pixels than points.
-    Vec2 toWorld(int x, int y) const { return view_.screenToWorld({float(x) * scaleX_, float(y) * scaleY_}); }
+    Vec2 toPixels(int x, int y) const { return {float(x) * scaleX_, float(y) * scaleY_}; }
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Cursor* hand_ = nullptr;
+    SDL_Cursor* arrow_ = nullptr;
     std::unique_ptr<SdlCanvas> canvas_;
-    View view_;
+    View view_{0, 0};
+    WindowPointer pointer_;
+    WindowPlacement normal_;
+    std::filesystem::path stateFile_;
+    bool fullscreen_ = false;
+    bool software_ = false;
+    bool redraw_ = true;
     float scaleX_ = 1, scaleY_ = 1;
     uint64_t last_ = 0;
-    bool vsync_ = false;
-    uint64_t lastPresent_ = 0;
     SDL_FingerID finger_ = -1;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> makeWindowBackend(int w, int h, std::string& error) {
+std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::string& error) {
     auto b = std::make_unique<WindowBackend>();
-    if (!b->open(w, h, error)) return nullptr;
+    if (!b->open(options, error)) return nullptr;
     return b;
 }
 

@@ -30,6 +30,10 @@ public:
     std::function<bool()> effectSwitch;
 
     void play(const std::string& clip, float vol);
+    // The click of a button, a toggle or any other tap that acts: the one clip every click
+    // plays (clickClip, set by the game), at full volume.
+    std::string clickClip;
+    void playClick() { play(clickClip, 1.f); }
     // Chooses the first track and starts it when music is on.
     void start();
     // Once per frame: keeps the music in step with musicOn.

@@ -75,7 +75,8 @@ void Button::draw(Canvas& c) const {
     // A lip below the face gives the button its depth; pressing pushes the face down onto it.
     c.fillRoundRect({r.center + Vec2{0, -0.07f}, r.size}, radius, dark);
     Rect face{r.center + Vec2{0, -press}, r.size};
-    c.fillRoundRect(face, radius, pressed_ ? base.mix(dark, 0.25f) : base);
+    Color faceColor = pressed_ ? base.mix(dark, 0.25f) : hovered_ && enabled_ ? base.mix(Color::rgb(0xFFFFFF), 0.14f) : base;
+    c.fillRoundRect(face, radius, faceColor);
     c.fillRoundRect({face.center + Vec2{0, face.size.y * 0.22f}, {face.size.x * 0.86f, face.size.y * 0.28f}},
                     radius * 0.6f, Color{255, 255, 255, 45});
     float textX = 0;
@@ -168,7 +169,10 @@ void TextInput::textInput(const InputEvent& e) {
             ++i;
             continue;  // control characters never enter a name
         }
-        if (codePoints(text) >= maxChars) break;
+        if (codePoints(text) >= maxChars) {
+            if (onLimit) onLimit();
+            break;
+        }
         text += e.text.substr(i, len);
         i += len;
     }

@@ -84,21 +84,25 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
     bool pressed() const { return pressed_; }
+    // The pointer rests over it with no button down: its face lights up.
+    bool hovered() const { return hovered_; }
 
     bool interactive() const override { return enabled_; }
     void pointerDown(Vec2) override { pressed_ = true; }
     void pointerUp(Vec2, bool inside) override;
+    void pointerHover(bool over) override { hovered_ = over; }
 
     // Runs after every click of every button (the game plays the button sound there).
     static std::function<void(Node&)> clickHook;
 
 protected:
-    void onHide() override { pressed_ = false; }
+    void onHide() override { pressed_ = hovered_ = false; }
     void draw(Canvas& canvas) const override;
 
 private:
     bool enabled_ = true;
     bool pressed_ = false;
+    bool hovered_ = false;
 };
 
 class Toggle : public Cloneable<Toggle, Node> {
@@ -148,6 +152,8 @@ public:
     std::string placeholder;
     size_t maxChars;
     std::function<void(const std::string&)> onSubmit;
+    // Called when typed text is cut at maxChars (the input keeps what fits).
+    std::function<void()> onLimit;
 
     bool focused() const { return focused_; }
     void setFocused(bool f) { focused_ = f; }

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 #include "play/Block.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
@@ -15,7 +15,7 @@ namespace tarvo {
 void DragInput::step() {
     HrdBlockGame& g = g_;
     LevelRun& run = g.run();
-    if (!g.isActive() || !g.stage || g.stage->gameFinished || run.animating() || !Engine::ins) {
+    if (!g.isActive() || !g.stage || g.stage->gameFinished || run.animating()) {
         run.release();
         return;
     }
@@ -47,7 +47,7 @@ void DragInput::step() {
             Vec2 e = piece->extent();
             g.props().propTigger(b.x, b.x + int(e.x) - 1, b.y, b.y + int(e.y) - 1);
             g.stage->recordState();
-            if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
+            SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
         }
         run.release();
     }
@@ -59,7 +59,7 @@ void DragInput::step() {
         run.setPointer(ptr.pos);
         prevBoard_ = board;
         if (delta.x * delta.x + delta.y * delta.y > 0) run.selected()->handMove(delta, 1);
-        if (Progress::ins && Progress::ins->endPlayTutorial() && UIMgr::ins) UIMgr::ins->showGuide(-1);
+        if (Progress::ins->endPlayTutorial()) UIMgr::ins->showGuide(-1);
     }
 }
 

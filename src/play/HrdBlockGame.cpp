@@ -8,7 +8,6 @@
 #include "play/Countdown.h"
 #include "play/FinishRules.h"
 #include "play/HrdBlockStage.h"
-#include "play/LevelStart.h"
 #include "play/PlayArt.h"
 #include "play/PlayScreens.h"
 #include "play/Prop.h"
@@ -18,7 +17,7 @@
 #include "progress/Progress.h"
 #include "platform/AniQueue.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <cassert>
@@ -29,13 +28,9 @@ namespace tarvo {
 namespace {
 constexpr Vec2 kBoardCentre = PlayHud::board;
 
-AniQueue* findAniQueue() {
-    return Engine::ins ? Engine::ins->root().findAs<AniQueue>("aniQueue") : nullptr;
-}
-
 }  // namespace
 
-HrdBlockGame::HrdBlockGame() : Node("play"), props_(*this), input_(*this) {
+HrdBlockGame::HrdBlockGame(AniQueue& aniQueue) : Node("play"), props_(*this), input_(*this), aniQueue_(aniQueue) {
     registerPlayArt();
     content = &make<Node>("board");
     content->setPosition(kBoardCentre);
@@ -63,6 +58,7 @@ HrdBlockGame::HrdBlockGame() : Node("play"), props_(*this), input_(*this) {
 }
 
 HrdBlockGame::~HrdBlockGame() {
+    // The screen manager may be gone already when the scene is torn down with it.
     if (UIMgr::ins && UIMgr::ins->hrdBlockGame == this) UIMgr::ins->hrdBlockGame = nullptr;
 }
 
@@ -85,7 +81,7 @@ void HrdBlockGame::startGame(int country, int menu, int item) {
                    " has no item " + std::to_string(item));
         return;
     }
-    if (Progress::ins) Progress::ins->startLevel(country, menu, item, item + food->startLevel);
+    Progress::ins->startLevel(country, menu, item, item + food->startLevel);
     const auto& d = *PlayerData::data;
     UIMgr* ui = UIMgr::ins;
     if (!ui) return;
@@ -116,14 +112,14 @@ void HrdBlockGame::beginAni() {
     for (auto& r : introAnis_)
         if (Node* n = r.get()) n->remove();
     introAnis_.clear();
-    if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
+    UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
     run_.setAnimating(true);
     std::string pic;
-    if (Config::ins && PlayerData::data && PlayerData::data->active) {
+    if (PlayerData::data->active) {
         const auto& f = Config::ins->campaignImages.foodItem;
         int l = PlayerData::data->activeLevel;
         if (l >= 0 && size_t(l) < f.size()) pic = f[size_t(l)];
-    } else if (int i = Progress::ins ? Progress::ins->current().foodItem : -1;
+    } else if (int i = Progress::ins->current().foodItem;
                i >= 0 && size_t(i) < Config::ins->foodItemsWithoutTrays.size()) {
         pic = Config::ins->foodItemsWithoutTrays[size_t(i)];
     }
@@ -134,8 +130,8 @@ void HrdBlockGame::beginAni() {
     intro->setCb([this, self] {
         if (!self.get()) return;
         run_.setAnimating(false);
-        if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
-        if (AniQueue* q = findAniQueue()) q->completedAni();
+        UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
+        aniQueue_.completedAni();
     });
     auto& node = gameContent->add(std::move(intro));
     introAnis_.emplace_back(&node);
@@ -166,19 +162,19 @@ void HrdBlockGame::restart() {
 
     int t = -1;
     auto* d = PlayerData::data;
-    if (d && d->active && Config::ins) {
-        if (Progress::ins) Progress::ins->giveBackAttempt();
+    if (d->active) {
+        Progress::ins->giveBackAttempt();
         const auto& ab = Config::ins->campaignImages.activeBolcks;
         if (d->activeLevel >= 0 && size_t(d->activeLevel) < ab.size()) {
             const auto& e = ab[size_t(d->activeLevel)];
             if (const int* pic = Config::ins->item(e.country, e.menu, e.item)) t = *pic;
         }
     } else {
-        t = Progress::ins ? Progress::ins->current().foodItem : -1;
+        t = Progress::ins->current().foodItem;
     }
     std::string sprTarget = "tray:🍽️";
     int group = 0;
-    if (Config::ins && t >= 0) {
+    if (t >= 0) {
         if (size_t(t) < Config::ins->foodItemsWithTrays.size()) sprTarget = Config::ins->foodItemsWithTrays[size_t(t)];
         if (size_t(t) < Config::ins->foodItemTrays.size()) group = Config::ins->foodItemTrays[size_t(t)];
     }
@@ -222,7 +218,7 @@ Routine HrdBlockGame::progressTiming() {
         if (!gaming || !stage || stage->isGameFinished()) co_return;
         progress->setValue(Countdown::afterTick(progress->value()));
         if (Countdown::expired(progress->value())) {
-            if (UIMgr::ins && UIMgr::ins->uiFail) UIMgr::ins->pushUi(UIMgr::ins->uiFail, false);
+            if (UIMgr::ins->uiFail) UIMgr::ins->pushUi(UIMgr::ins->uiFail, false);
             co_return;
         }
     }
@@ -236,9 +232,11 @@ Routine HrdBlockGame::afterSeconds(double seconds, std::function<void()> fn) {
 void HrdBlockGame::updateHintMarkers() {
     float p = progress->value();
     const Countdown::Hints h = Countdown::hintsFor(p, run_.steps(), run_.bestSteps(), gaming);
-    propTips[2]->setVisible(h.water);
-    propTips[1]->setVisible(h.hint);
-    propTips[0]->setVisible(h.ice);
+    // A marker points at a control the player can see and use, never at a hidden (locked) one.
+    auto shown = [this](int i) { return markedControls_[size_t(i)] && markedControls_[size_t(i)]->active(); };
+    propTips[2]->setVisible(h.water && shown(2));
+    propTips[1]->setVisible(h.hint && shown(1));
+    propTips[0]->setVisible(h.ice && shown(0));
 }
 
 void HrdBlockGame::update(double dt) {
@@ -260,7 +258,7 @@ int HrdBlockGame::starsFor(int curStep, int bestStep, int claimed) {
 void HrdBlockGame::playFinishGame() {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!d || !m || !Config::ins || !Progress::ins) return;
+    if (!m) return;
     run_.release();
     RunFigures run;
     run.curStep = run_.steps();
@@ -272,7 +270,7 @@ void HrdBlockGame::playFinishGame() {
     const RunResult result = FinishRules::finish(run);
 
     Progress::ins->addGold(result.gold);
-    if (PlayerData::ins && PlayerData::ins->pushAni)
+    if (PlayerData::ins->pushAni)
         PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, {RewardItem{Config::ins->gold, result.gold}}});
     if (d->active) {
         showFinish(result.stars, true);
@@ -289,20 +287,31 @@ void HrdBlockGame::showFinish(int stars, bool campaign) {
         if (ui && ui->uiCampaignPass) ui->pushUi(ui->uiCampaignPass, false);
         return;
     }
-    if (ui && ui->uiPass) {
+    if (ui && excellentPass(stars) && ui->uiPassExcellent) {
+        ui->pushUi(ui->uiPassExcellent, false);
+    } else if (ui && ui->uiPass) {
         if (auto* pass = ui->get<LevelPassScreen>()) pass->init(stars);
         ui->pushUi(ui->uiPass, false);
     }
-    if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.pass, 0.3f);
+    SoundMgr::ins->play(Config::ins->audios.pass, 0.3f);
+}
+
+bool HrdBlockGame::excellentPass(int stars) {
+    // Three stars on a dish whose tip gift still waits; the tutorial's first pass keeps the pass
+    // screen its hint points at (the gift then waits for the next three-star pass).
+    const auto* dish = Progress::ins->current().record;
+    const auto& guide = PlayerData::data->guide;
+    const bool tutorialDone = guide.size() >= 2 && guide[1];
+    return stars >= 3 && dish && !dish->giftFetched && tutorialDone;
 }
 
 void HrdBlockGame::storeStarAndCrown() {
-    if (Progress::ins) Progress::ins->storeStarAndCrown();
+    Progress::ins->storeStarAndCrown();
 }
 
 void HrdBlockGame::draw(Canvas& c) const {
     int country = PlayerData::mission ? PlayerData::mission->country : 0;
-    bool campaign = Config::ins && !Config::ins->campaignEnd;
+    bool campaign = !Config::ins->campaignEnd;
     drawGameBackground(c, country, campaign, kBoardCentre);
 }
 

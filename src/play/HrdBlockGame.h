@@ -15,7 +15,7 @@
 #include "platform/Widgets.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
-#include "platform/GameController.h"
+#include "screens/flow/GameController.h"
 #include "play/DragInput.h"
 #include "play/LevelRun.h"
 #include "play/PlayProps.h"
@@ -28,13 +28,16 @@
 
 namespace tarvo {
 
+class AniQueue;
+
 class Block;
 class HrdBlockStage;
 class Prop;
 
 class HrdBlockGame : public Node, public GameController {
 public:
-    HrdBlockGame();
+    // aniQueue: the presentations the level start waits for.
+    explicit HrdBlockGame(AniQueue& aniQueue);
     ~HrdBlockGame() override;
 
     // Configured objects (built by the constructor).
@@ -45,7 +48,10 @@ public:
     Node* sugarContent = nullptr;
     std::array<Node*, 2> waterContent{};
     Node* fxLayer = nullptr;        // prop effects
-    std::array<Node*, 3> propTips{};
+    std::array<Node*, 3> propTips{};  // the markers over the ice prop, the hint button, the water prop
+    // The controls the markers point at (the play screen's, in propTips' order): a marker shows
+    // only while its control is shown; none is set, none shows.
+    void setMarkedControls(std::array<const Node*, 3> controls) { markedControls_ = controls; }
 
     // State.
     HrdBlockStage* stage = nullptr;
@@ -111,11 +117,14 @@ protected:
 private:
     void beginAni();
     void updateHintMarkers();
-    // The pass screen (or the campaign's) over the finished run, and its sound.
+    // The pass screen (or the campaign's) over the finished run, and its sound. A three-star pass
+    // of a dish whose tip gift waits shows the excellent pass screen (uiPassExcellent) instead.
     void showFinish(int stars, bool campaign);
+    static bool excellentPass(int stars);
     Routine progressTiming();
     Routine resumeAfter(double waitTime, int gen);
     LevelRun run_;
+    std::array<const Node*, 3> markedControls_{};
     PlayProps props_;
     DragInput input_;
     std::vector<Node::Ref> introAnis_;  // the level intro, removed when the next level starts
@@ -126,6 +135,7 @@ private:
     std::string bgPicture_;
     std::weak_ptr<int> chain_;  // the running countdown chain, if any
     int resumeGen_ = 0;         // a pending resume goes on only while this is unchanged
+    AniQueue& aniQueue_;
 };
 
 }  // namespace tarvo

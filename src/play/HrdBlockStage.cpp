@@ -8,7 +8,7 @@
 #include "play/Prop.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <cassert>
 #include <cmath>
@@ -21,16 +21,15 @@ HrdBlockStage::HrdBlockStage(HrdBlockGame* g) : Node("stage"), game(g) {
     gate = &make<Node>("gate");
     propLayer_ = &make<Node>("props");
     blockLayer_ = &make<Node>("blocks");
-    if (Config::ins) {
-        for (const auto& c : Config::ins->countries) stageBg.push_back(boardPictureFor(c.bg));
-        for (size_t i = 0; i < 4 && i < Config::ins->propItems.size(); ++i)
-            propItemBgs.push_back(Config::ins->propItems[i].sprite);
-        propDebuffItemBgs = Config::ins->propDebuffItems;
-    }
-    if (UIMgr::ins) UIMgr::ins->stageProbe = this;
+    for (const auto& c : Config::ins->countries) stageBg.push_back(boardPictureFor(c.bg));
+    for (size_t i = 0; i < 4 && i < Config::ins->propItems.size(); ++i)
+        propItemBgs.push_back(Config::ins->propItems[i].sprite);
+    propDebuffItemBgs = Config::ins->propDebuffItems;
+    UIMgr::ins->stageProbe = this;
 }
 
 HrdBlockStage::~HrdBlockStage() {
+    // The screen manager may be gone already when the scene is torn down with it.
     if (UIMgr::ins && UIMgr::ins->stageProbe == this) UIMgr::ins->stageProbe = nullptr;
 }
 
@@ -49,7 +48,7 @@ bool HrdBlockStage::init(const BlockLogic::Layout& initLayout, const std::string
     setPosition({-initLayout.width / 2.f, -initLayout.height / 2.f});
 
     const BlockTex* tex = nullptr;
-    if (Config::ins && blockGroup >= 0 && blockGroup < int(Config::ins->blockTexGroups.size()))
+    if (blockGroup >= 0 && blockGroup < int(Config::ins->blockTexGroups.size()))
         tex = &Config::ins->blockTexGroups[size_t(blockGroup)];
     const auto& recs = logic->currentLayout->blocks;
     for (size_t i = 0; i < recs.size(); ++i) {
@@ -195,7 +194,7 @@ void HrdBlockStage::setRadomProp() {
     if (!game) return;
     Random& rnd = game->random();
     int n = rnd.range(0, 3);
-    int debuffKinds = Config::ins ? int(Config::ins->propDebuffItems.size()) : 0;
+    int debuffKinds = int(Config::ins->propDebuffItems.size());
     for (int draw = 0; draw < n; ++draw) {
         // Every cell of the 6 x 6 range is used at most once per stage; once all are used, no
         // further props are placed.
@@ -224,7 +223,7 @@ void HrdBlockStage::setRadomProp() {
             key = std::string(buff ? "True" : "False") + std::to_string(item);
         } while (propItems.count(key));
         if (buff) {
-            bool unlocked = PlayerData::data && item < int(PlayerData::data->props.size()) &&
+            bool unlocked = item < int(PlayerData::data->props.size()) &&
                             PlayerData::data->props[size_t(item)].unlock;
             if (!unlocked) continue;
         }
@@ -280,11 +279,16 @@ Vec2 HrdBlockStage::boardToWorld(Vec2 board) const { return toWorld(board); }
 void HrdBlockStage::onShow() {
     int country = PlayerData::mission ? PlayerData::mission->country : 0;
     country_ = country;
-    if (!Config::ins || Config::ins->campaignEnd) {
+    if (Config::ins->campaignEnd) {
         bgPicture_ = country >= 0 && country < int(stageBg.size()) ? stageBg[size_t(country)] : boardPictureFor("");
     } else {
         bgPicture_ = Config::ins->campaignImages.stageBg;
     }
+}
+
+std::string HrdBlockStage::countryStage() const {
+    const int country = PlayerData::mission ? PlayerData::mission->country : country_;
+    return country >= 0 && country < int(stageBg.size()) ? stageBg[size_t(country)] : boardPictureFor("");
 }
 
 void HrdBlockStage::draw(Canvas& c) const {

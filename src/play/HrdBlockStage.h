@@ -11,7 +11,7 @@
 #include "platform/Node.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/RecordHistory.h"
-#include "platform/StageProbe.h"
+#include "screens/flow/StageProbe.h"
 
 #include <memory>
 #include <optional>
@@ -34,6 +34,8 @@ public:
     HrdBlockGame* game = nullptr;
     Node* gate = nullptr;
     std::vector<std::string> stageBg;            // board picture per country
+    // The stage background of the running level's country.
+    std::string countryStage() const;
     std::vector<std::string> propItemBgs;        // buff prop pictures by item
     std::vector<std::string> propDebuffItemBgs;  // debuff prop pictures by item
 

@@ -10,19 +10,19 @@ int LevelRun::steps() const { return PlayerData::mission ? PlayerData::mission->
 int LevelRun::bestSteps() const { return PlayerData::mission ? PlayerData::mission->bestStep : 0; }
 
 void LevelRun::begin(int best) {
-    if (Progress::ins) Progress::ins->setBestStep(best);
+    Progress::ins->setBestStep(best);
 }
 
 void LevelRun::moveMade(int cells) {
-    if (Progress::ins) Progress::ins->addSteps(stepCost_ * cells);
+    Progress::ins->addSteps(stepCost_ * cells);
 }
 
 void LevelRun::hintStep() {
-    if (Progress::ins) Progress::ins->addSteps(1);
+    Progress::ins->addSteps(1);
 }
 
 void LevelRun::restoreSteps(int steps) {
-    if (Progress::ins) Progress::ins->setSteps(steps);
+    Progress::ins->setSteps(steps);
 }
 
 void LevelRun::sugarSteps() {

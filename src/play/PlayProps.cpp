@@ -1,6 +1,6 @@
 #include "play/PlayProps.h"
 
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
 #include "play/PlayArt.h"
@@ -14,7 +14,7 @@
 namespace tarvo {
 
 void PlayProps::takeBuffProp(Prop* prop) {
-    if (!prop || !prop->type || !g_.stage || !PlayerData::data || !Progress::ins) return;
+    if (!prop || !prop->type || !g_.stage) return;
     g_.stage->effectDisplay(true, prop->item, prop->toWorld({0.5f, 0.5f}));
     Progress::ins->collectProp(prop->item);
     prop->remove();
@@ -45,6 +45,7 @@ void PlayProps::debuffTigger(int item, Vec2 worldPos) {
 void PlayProps::pepper(Vec2 worldPos) {
     auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Pepper, "pepper");
     ani->setWaitTime(2.5);
+    if (g_.stage) ani->setStage(g_.stage->countryStage());
     HrdBlockGame* g = &g_;
     Node::Ref self(g);
     ani->setCb([g, self, worldPos] {
@@ -63,9 +64,9 @@ void PlayProps::chili(Vec2 worldPos) {
 
 bool PlayProps::outOfStock(int item) {
     auto* d = PlayerData::data;
-    if (!d || !Progress::ins || item < 0 || size_t(item) >= d->props.size()) return true;
+    if (item < 0 || size_t(item) >= d->props.size()) return true;
     if (Progress::ins->propCount(item) > 0) return false;
-    if (UIMgr::ins && UIMgr::ins->uiShop) {
+    if (UIMgr::ins->uiShop) {
         if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->setGaming();
         UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
     }
@@ -97,13 +98,13 @@ void PlayProps::sugar() {
 void PlayProps::salt() {
     if (outOfStock(PlayerData::kSalt)) return;
     g_.run().setAnimating(true);
-    if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
+    UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
     HrdBlockGame* g = &g_;
     auto step = [g] { g->autoFinish(); };
     g_.startRoutine(g_.afterSeconds(0, step));
     auto canOp = [g] {
         g->run().setAnimating(false);
-        if (UIMgr::ins) UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
+        UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
     };
     g_.startRoutine(g_.afterSeconds(0.7, canOp));
     g_.gameContent->make<PlayAni>(PlayAni::Kind::Salt, "salt");

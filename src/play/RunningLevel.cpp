@@ -1,12 +1,12 @@
 #include "play/RunningLevel.h"
 
 #include "platform/Log.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
 namespace {
-GameController* runningGame() { return UIMgr::ins ? UIMgr::ins->getGame() : nullptr; }
+GameController* runningGame() { return UIMgr::ins->getGame(); }
 }  // namespace
 
 void continueLevelTiming(double wait) {

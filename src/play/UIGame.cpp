@@ -1,16 +1,17 @@
 #include "play/UIGame.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/Canvas.h"
 #include "platform/Tracker.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
 #include "play/HrdUtil.h"
-#include "play/LevelStart.h"
 #include "play/PlayHud.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 #include "play/UIQuitTip.h"
 
 #include <memory>
@@ -58,15 +59,12 @@ const std::array<Color, 3> kCountryInk{Theme::tomato, Color::rgb(0xC2456B), Colo
 const std::array<std::array<const char*, 2>, 3> kCountryDecor{
     {{"emoji:🍝", "emoji:🧀"}, {"emoji:🍣", "emoji:🍙"}, {"emoji:🥐", "emoji:🍷"}}};
 
-const CfgFood* missionDish() { return Progress::ins ? Progress::ins->current().dish : nullptr; }
-
-int missionStars() { return Progress::ins ? Progress::ins->current().stars() : 0; }
 
 }  // namespace
 
-UIGame::UIGame() : Screen("uiGame", Kind::Base) {
-    game = &make<HrdBlockGame>();
-    if (UIMgr::ins) UIMgr::ins->hrdBlockGame = game;
+UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
+    game = &make<HrdBlockGame>(ctx_.aniQueue);
+    ctx_.ui.hrdBlockGame = game;
 
     // Top bar: pause, level, dish item, stars, steps.
     Panel& bar = addPanel(*this, "bar", PlayHud::bar, PlayHud::barSize, Theme::cream);
@@ -119,7 +117,7 @@ UIGame::UIGame() : Screen("uiGame", Kind::Base) {
 
     // The four power-ups: sugar, salt, water, ice.
     for (int i = 0; i < PlayHud::kProps; ++i) {
-        std::string pic = Config::ins && size_t(i) < Config::ins->propItems.size() ? Config::ins->propItems[size_t(i)].sprite
+        std::string pic = size_t(i) < ctx_.config.propItems.size() ? ctx_.config.propItems[size_t(i)].sprite
                                                                                     : std::string("emoji:🍬");
         Button& b = addButton(*this, "prop" + std::to_string(i), "", PlayHud::prop(i), PlayHud::propSize,
                               [this, i] {
@@ -137,26 +135,27 @@ UIGame::UIGame() : Screen("uiGame", Kind::Base) {
         propNums[size_t(i)] = &addLabel(b, "num", "0", kPropCount, TextSize::small, Theme::cream);
         propNums[size_t(i)]->bold = true;
     }
-    activePart = &addImage(*this, "activePart", "emoji:🎄", {0, PlayHud::decorY}, {PlayHud::decorSize, PlayHud::decorSize});
-    activePart->hide();
+    game->setMarkedControls({propControls[3], &tip, propControls[2]});
+    activePart = &SeasonalDecoration::of(
+        addImage(*this, "activePart", "emoji:🎄", {0, PlayHud::decorY}, {PlayHud::decorSize, PlayHud::decorSize}),
+        ctx_.config);
 }
 
 void UIGame::reset() {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!d || !m) return;
-    if (!d->guide.empty() && !d->guide[0] && UIMgr::ins) UIMgr::ins->showGuide(5);
-    int stars = missionStars();
+    if (!m) return;
+    if (!d->guide.empty() && !d->guide[0]) ctx_.ui.showGuide(5);
+    int stars = ctx_.progress.current().stars();
     for (int i = 0; i < 3; ++i) objStars[size_t(i)]->setVisible(i < stars);
     textLevel->text = "PART\n" + std::to_string(m->menuItem + 1);
-    if (!Config::ins) return;
     if (d->active) {
-        const auto& f = Config::ins->campaignImages.foodItem;
+        const auto& f = ctx_.config.campaignImages.foodItem;
         if (d->activeLevel >= 0 && size_t(d->activeLevel) < f.size()) headFoodItem->picture = f[size_t(d->activeLevel)];
-    } else if (const CfgFood* dish = missionDish(); dish && m->menuItem >= 0 && size_t(m->menuItem) < dish->items.size()) {
+    } else if (const CfgFood* dish = ctx_.progress.current().dish; dish && m->menuItem >= 0 && size_t(m->menuItem) < dish->items.size()) {
         int p = dish->items[size_t(m->menuItem)];
-        if (p >= 0 && size_t(p) < Config::ins->foodItemsWithoutTrays.size())
-            headFoodItem->picture = Config::ins->foodItemsWithoutTrays[size_t(p)];
+        if (p >= 0 && size_t(p) < ctx_.config.foodItemsWithoutTrays.size())
+            headFoodItem->picture = ctx_.config.foodItemsWithoutTrays[size_t(p)];
     }
 }
 
@@ -164,7 +163,7 @@ void UIGame::update(double dt) {
     (void)dt;
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!d || !m) return;
+    if (!m) return;
     for (size_t c = 0; c < steps.size(); ++c) steps[c]->setVisible(int(c) == m->country);
     for (int i = 0; i < 4; ++i)
         if (size_t(i) < d->props.size() && d->props[size_t(i)].unlock) propControls[size_t(i)]->show();
@@ -177,48 +176,45 @@ void UIGame::update(double dt) {
         textSteps[size_t(m->country)]->text = std::to_string(m->curStep) + "/" + std::to_string(m->bestStep);
     }
     textTipNum->text = std::to_string(d->tips);
-    const CfgFood* dish = missionDish();
+    const CfgFood* dish = ctx_.progress.current().dish;
     btnNextLevel->setEnabled(dish && m->menuItem + 1 < int(dish->items.size()));
     btnPrevLevel->setEnabled(m->menuItem - 1 >= 0);
-    int stars = missionStars();
+    int stars = ctx_.progress.current().stars();
     for (int i = 0; i < 3; ++i) objStars[size_t(i)]->setVisible(i < stars);
 }
 
 void UIGame::onShow() {
-    if (Config::ins && !Config::ins->campaignEnd) activePart->show();
-    if (UIMgr::ins) {
-        UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, true);
-        UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, true);
+    {
+        ctx_.ui.showOverlay(ctx_.ui.uiLevel, true);
+        ctx_.ui.showOverlay(ctx_.ui.uiBackpackIcon, true);
     }
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    bool campaign = d && d->active && Config::ins;
+    bool campaign = d->active;
     for (size_t i = 0; i < countriesObj.size(); ++i) {
-        if (campaign && i < Config::ins->campaignImages.uiBg.size())
-            countriesObj[i]->picture = Config::ins->campaignImages.uiBg[i];
+        if (campaign && i < ctx_.config.campaignImages.uiBg.size())
+            countriesObj[i]->picture = ctx_.config.campaignImages.uiBg[i];
         else if (m && m->country >= 0 && size_t(m->country) < kCountryDecor.size())
             countriesObj[i]->picture = kCountryDecor[size_t(m->country)][i];
     }
-    if (Tracker::ins) Tracker::ins->trackEvent("gameScreen");
+    ctx_.tracker.trackEvent("gameScreen");
 }
 
 void UIGame::onHide() {
-    if (!UIMgr::ins) return;
-    UIMgr::ins->showOverlay(UIMgr::ins->uiLevel, false);
-    UIMgr::ins->showOverlay(UIMgr::ins->uiBackpackIcon, false);
+    ctx_.ui.showOverlay(ctx_.ui.uiLevel, false);
+    ctx_.ui.showOverlay(ctx_.ui.uiBackpackIcon, false);
 }
 
 void UIGame::onBtnClickPause() {
     if (game) game->pauseTiming();
-    if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiPause, true);
+    ctx_.ui.pushUi(ctx_.ui.uiPause, true);
 }
 
 void UIGame::onBtnClickTip() {
-    auto* d = PlayerData::data;
-    if (!d || !game) return;
-    if (!Progress::ins || !Progress::ins->spendTip()) {
+    if (!game) return;
+    if (!ctx_.progress.spendTip()) {
         game->pauseTiming();
-        if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiTip, true);
+        ctx_.ui.pushUi(ctx_.ui.uiTip, true);
         return;
     }
     game->autoFinish();
@@ -233,33 +229,26 @@ void UIGame::onBtnClickStepNext() {
 }
 
 namespace {
-void confirmLevelChange(int delta) {
-    if (!UIMgr::ins) return;
-    auto* quit = UIMgr::ins->get<UIQuitTip>();
+void confirmLevelChange(UIMgr& ui, int delta) {
+    auto* quit = ui.get<UIQuitTip>();
     auto go = [delta](bool yes) {
         auto* m = PlayerData::mission;
-        if (!yes || !m || !UIMgr::ins) return;
+        if (!yes || !m) return;
         if (delta < 0)
             HrdUtil::startPrevLevel(m->country, m->menu, m->menuItem);
         else
             HrdUtil::startNextLevel(m->country, m->menu, m->menuItem);
-        // Until the attempt notice is built, its placeholder would end the road here.
-        UIMgr* ui = UIMgr::ins;
-        if (!ui->uiStack.empty() && ui->uiStack.back() == ui->uiNotice && !isBuilt(ui->uiNotice)) {
-            ui->popUi(ui->uiNotice);
-            playMissionNow();
-        }
     };
     if (!quit) {
         go(true);
         return;
     }
     quit->init(go);
-    UIMgr::ins->pushUi(quit, true);
+    ui.pushUi(quit, true);
 }
 }  // namespace
 
-void UIGame::onBtnClickLevelBack() { confirmLevelChange(-1); }
-void UIGame::onBtnClickLevelNext() { confirmLevelChange(+1); }
+void UIGame::onBtnClickLevelBack() { confirmLevelChange(ctx_.ui, -1); }
+void UIGame::onBtnClickLevelNext() { confirmLevelChange(ctx_.ui, +1); }
 
 }  // namespace tarvo

@@ -15,11 +15,13 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class HrdBlockGame;
 
 class UIGame final : public Screen, public Reset {
 public:
-    UIGame();
+    explicit UIGame(GameContext& ctx);
 
     HrdBlockGame* game = nullptr;
     std::array<Image*, 3> objStars{};
@@ -50,6 +52,9 @@ protected:
     void onShow() override;
     void onHide() override;
     void update(double dt) override;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,13 +1,16 @@
 #include "play/UIPause.h"
 
+#include "platform/Engine.h"
+
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "play/HrdBlockGame.h"
-#include "play/LevelStart.h"
 #include "play/PlayScreens.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -30,7 +33,7 @@ constexpr Vec2 kSwitchSize{1.1f, 0.55f};
 constexpr float kTreeSize = 0.7f;
 }  // namespace
 
-UIPause::UIPause() : Screen("uiPause", Kind::Popup) {
+UIPause::UIPause(GameContext& ctx) : Screen("uiPause", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .border = DialogCard::kBorderThick});
     Panel& card = dialog.card();
     dialog.title("Paused", kTitleSize, kTitleInset);
@@ -58,13 +61,17 @@ UIPause::UIPause() : Screen("uiPause", Kind::Popup) {
     toggleMusic->onChange = [this](bool) { onBtnClickMusic(); };
     toggleSound->onChange = [this](bool) { onBtnClickEffect(); };
     toggleShake->onChange = [this](bool) { onBtnCLickShake(); };
-    activePart = &dialog.tree(kTreeSize);
+    // Vibration is offered only on a device that has it.
+    if (!ctx_.engine.backend().canVibrate()) {
+        toggleShake->hide();
+        if (Node* caption = card.find("shakeLabel")) caption->hide();
+    }
+    activePart = &SeasonalDecoration::of(dialog.tree(kTreeSize), ctx_.config);
     refresh();
 }
 
 void UIPause::refresh() {
     auto* d = PlayerData::data;
-    if (!d) return;
     txtTipNum->text = "x" + std::to_string(d->tips);
     toggleMusic->setOn(d->musicOn);
     toggleSound->setOn(d->effectOn);
@@ -72,7 +79,6 @@ void UIPause::refresh() {
 }
 
 void UIPause::onShow() {
-    if (Config::ins && !Config::ins->campaignEnd) activePart->show();
     refresh();
 }
 
@@ -82,48 +88,41 @@ void UIPause::update(double dt) {
 }
 
 void UIPause::onBtnClickContinue() {
-    if (auto* g = UIMgr::ins ? UIMgr::ins->getGame() : nullptr) g->continueTiming(0);
-    if (UIMgr::ins) UIMgr::ins->popUi(this);
+    if (auto* g = ctx_.ui.getGame()) g->continueTiming(0);
+    ctx_.ui.popUi(this);
 }
 
 void UIPause::onBtnClickReset() {
-    if (!UIMgr::ins) return;
-    UIMgr::ins->popUi(this);
-    if (Progress::ins) Progress::ins->resetSteps();
-    Screen* notice = UIMgr::ins->uiNotice;
-    if (!isBuilt(notice)) {
-        // No attempt notice yet: the retry plays at once.
-        playMissionNow();
-        return;
-    }
-    if (auto* n = UIMgr::ins->get<AttemptNotice>()) n->setGaming(true);
-    UIMgr::ins->pushUi(notice, true);
+    ctx_.ui.popUi(this);
+    ctx_.progress.resetSteps();
+    Screen* notice = ctx_.ui.uiNotice;
+    if (auto* n = ctx_.ui.get<AttemptNotice>()) n->setGaming(true);
+    ctx_.ui.pushUi(notice, true);
 }
 
 void UIPause::onBtnClickMenu() {
     auto* d = PlayerData::data;
-    if (!UIMgr::ins || !d) return;
     if (d->active) {
-        if (Progress::ins) Progress::ins->restoreSelectionAfterCampaign();
-        UIMgr::ins->switchMainUi(UIMgr::ins->uiMain);
-        UIMgr::ins->pushUi(UIMgr::ins->uiActive, true);
+        ctx_.progress.restoreSelectionAfterCampaign();
+        ctx_.ui.switchMainUi(ctx_.ui.uiMain);
+        ctx_.ui.pushUi(ctx_.ui.uiActive, true);
         return;
     }
-    UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+    ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
 }
 
 void UIPause::onBtnClickMusic() {
-    if (Progress::ins) Progress::ins->setMusicOn(toggleMusic->isOn());
+    ctx_.progress.setMusicOn(toggleMusic->isOn());
 }
 void UIPause::onBtnClickEffect() {
-    if (Progress::ins) Progress::ins->setEffectOn(toggleSound->isOn());
+    ctx_.progress.setEffectOn(toggleSound->isOn());
 }
 void UIPause::onBtnCLickShake() {
-    if (Progress::ins) Progress::ins->setShakeOn(toggleShake->isOn());
+    ctx_.progress.setShakeOn(toggleShake->isOn());
 }
 
 void UIPause::onBtnClickShop() {
-    if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
+    ctx_.ui.pushUi(ctx_.ui.uiShop, true);
 }
 
 }  // namespace tarvo

@@ -7,9 +7,11 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UIPause final : public Screen {
 public:
-    UIPause();
+    explicit UIPause(GameContext& ctx);
 
     Label* txtTipNum = nullptr;
     Toggle* toggleMusic = nullptr;
@@ -31,6 +33,9 @@ protected:
 
 private:
     void refresh();
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,9 +1,11 @@
 #include "play/UIQuitTip.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -17,7 +19,7 @@ constexpr float kShopY = -1.55f;
 constexpr Vec2 kShopSize{2.0f, 0.65f};
 }  // namespace
 
-UIQuitTip::UIQuitTip() : Screen("uiQuitTip", Kind::Popup) {
+UIQuitTip::UIQuitTip(GameContext& ctx) : Screen("uiQuitTip", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.border = DialogCard::kBorderThick});
     Panel& card = dialog.card();
     dialog.title("Leave this level?", TextSize::large);  // clear of the seasonal tree
@@ -28,21 +30,20 @@ UIQuitTip::UIQuitTip() : Screen("uiQuitTip", Kind::Popup) {
     addButton(card, "no", "No", rowAt(1, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair, ButtonStyle::Accent,
               [this] { onBtnClickNo(); });
     addButton(card, "shop", "Shop", {0, kShopY}, kShopSize, ButtonStyle::Secondary, [this] { onBtnClickShop(); });
-    activePart = &dialog.tree();
+    activePart = &SeasonalDecoration::of(dialog.tree(), ctx_.config);
 }
 
 void UIQuitTip::onShow() {
-    if (Config::ins && !Config::ins->campaignEnd) activePart->show();
     update(0);
 }
 
 void UIQuitTip::update(double dt) {
     (void)dt;
-    if (PlayerData::data) txtTipNum->text = "x" + std::to_string(PlayerData::data->tips);
+    txtTipNum->text = "x" + std::to_string(PlayerData::data->tips);
 }
 
 void UIQuitTip::onBtnClickYes() {
-    if (UIMgr::ins) UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
     if (cb) {
         Callback c = cb;  // the handler may replace cb (a new level asks again)
         c(true);
@@ -50,7 +51,7 @@ void UIQuitTip::onBtnClickYes() {
 }
 
 void UIQuitTip::onBtnClickNo() {
-    if (UIMgr::ins) UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
     if (cb) {
         Callback c = cb;
         c(false);
@@ -58,7 +59,7 @@ void UIQuitTip::onBtnClickNo() {
 }
 
 void UIQuitTip::onBtnClickShop() {
-    if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
+    ctx_.ui.pushUi(ctx_.ui.uiShop, true);
 }
 
 }  // namespace tarvo

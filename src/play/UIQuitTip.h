@@ -9,10 +9,12 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UIQuitTip final : public Screen {
 public:
     using Callback = std::function<void(bool success)>;
-    UIQuitTip();
+    explicit UIQuitTip(GameContext& ctx);
     Label* txtTipNum = nullptr;
     Callback cb;
     Node* activePart = nullptr;
@@ -25,6 +27,9 @@ public:
 protected:
     void onShow() override;
     void update(double dt) override;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

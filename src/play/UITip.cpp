@@ -1,12 +1,14 @@
 #include "play/UITip.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "platform/DialogCard.h"
 #include "play/HrdBlockGame.h"
 #include "play/PlayScreens.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -24,7 +26,7 @@ constexpr float kCloseY = -1.8f;
 constexpr Vec2 kCloseSize{2.2f, 0.65f};
 }  // namespace
 
-UITip::UITip() : Screen("uiTip", Kind::Popup) {
+UITip::UITip(GameContext& ctx) : Screen("uiTip", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.border = DialogCard::kBorderThick});
     Panel& card = dialog.card();
     dialog.title("Out of hints");
@@ -37,35 +39,33 @@ UITip::UITip() : Screen("uiTip", Kind::Popup) {
     addButton(card, "shop", "Shop", {kShopX, kOfferY}, ButtonSize::third, ButtonStyle::Accent,
               [this] { onBtnClickShop(); });
     addButton(card, "close", "Close", {0, kCloseY}, kCloseSize, ButtonStyle::Close, [this] { onBtnClickClose(); });
-    activePart = &dialog.tree();
+    activePart = &SeasonalDecoration::of(dialog.tree(), ctx_.config);
 }
 
 void UITip::onShow() {
-    if (Config::ins && !Config::ins->campaignEnd) activePart->show();
     update(0);
 }
 
 void UITip::update(double dt) {
     (void)dt;
-    if (PlayerData::data) txtTipNum->text = "x" + std::to_string(PlayerData::data->tips);
+    txtTipNum->text = "x" + std::to_string(PlayerData::data->tips);
 }
 
 void UITip::onBtnClickVideo() {
-    if (!AdsHelper::ins || !AdsHelper::ins->isVideoLoaded()) return;
-    AdsHelper::ins->showVideo([](bool earned) {
-        if (!earned || !UIMgr::ins) return;
-        if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->payVideoGift();
+    if (!ctx_.ads.isVideoLoaded()) return;
+    ctx_.ads.showVideo([&ui = ctx_.ui](bool earned) {
+        if (!earned) return;
+        if (auto* shop = ui.get<PlayShop>()) shop->payVideoGift();
     });
 }
 
 void UITip::onBtnClickShop() {
-    if (UIMgr::ins) UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
+    ctx_.ui.pushUi(ctx_.ui.uiShop, true);
 }
 
 void UITip::onBtnClickClose() {
-    if (!UIMgr::ins) return;
-    if (auto* g = UIMgr::ins->getGame()) g->continueTiming(0);
-    UIMgr::ins->popUi(this);
+    if (auto* g = ctx_.ui.getGame()) g->continueTiming(0);
+    ctx_.ui.popUi(this);
 }
 
 }  // namespace tarvo

@@ -7,9 +7,11 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UITip final : public Screen {
 public:
-    UITip();
+    explicit UITip(GameContext& ctx);
     Label* txtTipNum = nullptr;
     Node* activePart = nullptr;
 
@@ -20,6 +22,9 @@ public:
 protected:
     void onShow() override;
     void update(double dt) override;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -41,7 +41,7 @@ Routine AchieveAni::run() {
         body_->setPosition({0, kSlideFrom * (1 - ease)});
         body_->setOpacity(0.3f + 0.7f * ease);
         co_await nextFrame();
-        t += Engine::ins ? Engine::ins->frameTime() : 1.0 / 60;
+        t += Engine::ins->frameTime();
     }
     body_->setPosition({0, 0});
     body_->setOpacity(1);

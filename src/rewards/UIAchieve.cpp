@@ -1,5 +1,7 @@
 #include "rewards/UIAchieve.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
@@ -11,8 +13,8 @@
 #include "rewards/VeachieveItem.h"
 #include "platform/AniQueue.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <charconv>
 
@@ -22,8 +24,8 @@ namespace {
 
 constexpr float kRowStep = 1.18f;
 
-std::string tabBg(size_t i) {
-    const auto& t = Config::ins->tabsBg;
+std::string tabBg(const Config& config, size_t i) {
+    const auto& t = config.tabsBg;
     return i < t.size() ? t[i] : std::string();
 }
 
@@ -34,25 +36,25 @@ bool parseIndex(const std::string& text, int& out) {
     return ec == std::errc() && p == e;
 }
 
-void play(const std::string& clip) {
-    if (SoundMgr::ins && !clip.empty()) SoundMgr::ins->play(clip, 1.0f);
+void play(SoundMgr& sound, const std::string& clip) {
+    if (!clip.empty()) sound.play(clip, 1.0f);
 }
 
 // The standard reward tip, as the next entry of the animation queue.
-void queueRewardTip(std::vector<RewardItem> items) {
-    if (PlayerData::ins && PlayerData::ins->pushAni)
-        PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
+void queueRewardTip(PlayerData& player, std::vector<RewardItem> items) {
+    if (player.pushAni)
+        player.pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
 }
 
 }  // namespace
 
-UIAchieve::UIAchieve(AniQueue& queue) : Screen("uiAchieve", Kind::Popup), queue_(queue) {
+UIAchieve::UIAchieve(GameContext& ctx) : Screen("uiAchieve", Kind::Popup), queue_(ctx.aniQueue), ctx_(ctx) {
     Vec2 view = viewSize();
     DialogCard dialog(*this, {view.x - 1.5f * Spacing::viewMargin, view.y - 1.0f}, {.fill = Theme::cream});
     Panel& card = dialog.card();
     const float top = dialog.top();
     dialog.title("Achievements");
-    activePart = &dialog.tree();
+    activePart = &SeasonalDecoration::of(dialog.tree(), ctx_.config);
     dialog.closeX([this] { onBtnClickClose(); });
     gloryImg = &addButton(card, "growthTab", "Growth", {-1.5f, top - 1.55f}, {2.8f, 0.72f}, ButtonStyle::Tab,
                           [this] { onBtnClickGrowth(); });
@@ -88,7 +90,6 @@ UIAchieve::UIAchieve(AniQueue& queue) : Screen("uiAchieve", Kind::Popup), queue_
 UIAchieve::~UIAchieve() = default;
 
 void UIAchieve::onShow() {
-    activePart->setVisible(Config::ins && !Config::ins->campaignEnd);
     onBtnClickGrowth();
 }
 
@@ -101,8 +102,8 @@ void UIAchieve::onHide() {
 }
 
 void UIAchieve::clearActiveBg() {
-    gloryImg->picture = tabBg(0);
-    traceImg->picture = tabBg(0);
+    gloryImg->picture = tabBg(ctx_.config, 0);
+    traceImg->picture = tabBg(ctx_.config, 0);
 }
 
 void UIAchieve::clearChild() {
@@ -126,17 +127,20 @@ void UIAchieve::onBtnClickVegetable() {
 void UIAchieve::buildGrowth() {
     growthShown_ = true;
     clearActiveBg();
-    gloryImg->picture = tabBg(1);
+    gloryImg->picture = tabBg(ctx_.config, 1);
     growth->show();
     vegetable->hide();
     clearChild();
-    const auto& cfg = Config::ins->achieves;
+    const auto& cfg = ctx_.config.achieves;
     const auto& saved = PlayerData::data->achieves;
     for (size_t k = 0; k < cfg.size(); ++k) {
         auto row = growthTemplate_->cloneAs<AchieveItem>();
         row->setName("row" + std::to_string(k));
         AchieveItem& r = content->add(std::move(row));
-        r.init(cfg[k].name, cfg[k].content, k < saved.size() ? saved[k].status : 0, int(k));
+        const int status = k < saved.size() ? saved[k].status : 0;
+        r.init(cfg[k].name, cfg[k].content, status, int(k));
+        if (auto g = AchieveProgress::growthOf(cfg[k].type))
+            r.setProgress(AchieveProgress::measure(ctx_.config, *PlayerData::data, *g), cfg[k].condition, status);
         AchieveItem* rp = &r;
         r.receive->onClick = [this, rp] { onClickGloryReceive(rp->num->text); };
         childs.push_back(&r);
@@ -147,11 +151,11 @@ void UIAchieve::buildGrowth() {
 void UIAchieve::buildVegetable() {
     growthShown_ = false;
     clearActiveBg();
-    traceImg->picture = tabBg(1);
+    traceImg->picture = tabBg(ctx_.config, 1);
     vegetable->show();
     growth->hide();
     clearChild();
-    const auto& countries = Config::ins->countries;
+    const auto& countries = ctx_.config.countries;
     const auto& saved = PlayerData::data->dishAchieves;
     int d = 0;
     for (size_t i = 0; i < countries.size(); ++i) {
@@ -187,16 +191,12 @@ void UIAchieve::openDish(int country, int menu) {
     const auto& cs = PlayerData::data->countries;
     const bool known = country < int(cs.size()) && menu < int(cs[size_t(country)].menus.size());
     if (!known || cs[size_t(country)].menus[size_t(menu)].locked) {
-        if (auto* err = UIMgr::ins->get<UIError>()) {
-            err->setErrorText("Level has not been unlocked");
-            UIMgr::ins->uiError->hide();
-            UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
-        }
+        ctx_.ui.toast("Level has not been unlocked");
         return;
     }
-    Progress::ins->chooseDish(country, menu);
-    UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
-    UIMgr::ins->popUi(this);
+    ctx_.progress.chooseDish(country, menu);
+    ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
+    ctx_.ui.popUi(this);
 }
 
 // A member, not a free function: clang 14 with the fuzzing sanitizers cannot compile a coroutine
@@ -233,13 +233,13 @@ void UIAchieve::startGrowthBanner(int k) {
         idleNextFrame();
         return;
     }
-    play(Config::ins->audios.glory);
+    play(ctx_.sound, ctx_.config.audios.glory);
     if (!active()) {  // closed while the claim waited its turn: paid without a banner
         finishGrowth(k);
         return;
     }
     AchieveAni& banner = addBanner(0);
-    const auto& cfg = Config::ins->achieves;
+    const auto& cfg = ctx_.config.achieves;
     banner.setText(size_t(k) < cfg.size() ? cfg[size_t(k)].name : std::string());
     banner.setCb([this, k] { finishGrowth(k); });
     banner.show();
@@ -247,7 +247,7 @@ void UIAchieve::startGrowthBanner(int k) {
 
 void UIAchieve::finishGrowth(int k) {
     AchieveProgress::completeGrowthClaim(k);
-    queueRewardTip({AchieveProgress::growthReward(*Config::ins)});
+    queueRewardTip(ctx_.player, {AchieveProgress::growthReward(ctx_.config)});
     if (growthShown_) buildGrowth();
     queue_.completedAni();
 }
@@ -269,7 +269,7 @@ void UIAchieve::startDishBanner(int dish, int tier) {
         idleNextFrame();
         return;
     }
-    play(Config::ins->audios.trace);
+    play(ctx_.sound, ctx_.config.audios.trace);
     if (!active()) {
         finishDish(dish, tier);
         return;
@@ -282,11 +282,11 @@ void UIAchieve::startDishBanner(int dish, int tier) {
 
 void UIAchieve::finishDish(int dish, int tier) {
     AchieveProgress::completeDishClaim(dish, tier);
-    queueRewardTip({AchieveProgress::dishReward(*Config::ins)});
+    queueRewardTip(ctx_.player, {AchieveProgress::dishReward(ctx_.config)});
     if (!growthShown_) buildVegetable();
     queue_.completedAni();
 }
 
-void UIAchieve::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UIAchieve::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

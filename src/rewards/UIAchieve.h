@@ -18,6 +18,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class AchieveAni;
 class AchieveItem;
 class AniQueue;
@@ -27,7 +29,7 @@ class UIAchieve final : public Screen {
 public:
     static constexpr int kPerPage = 7;
 
-    explicit UIAchieve(AniQueue& queue);
+    explicit UIAchieve(GameContext& ctx);
     ~UIAchieve() override;
 
     Node* growth;
@@ -78,6 +80,9 @@ private:
     Button* next_;
     bool growthShown_ = true;
     int page_ = 0;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,9 +1,11 @@
 #include "rewards/UIActiveEntrance.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "platform/DialogCard.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/CampaignProgress.h"
@@ -23,27 +25,27 @@ std::string onTray(const std::string& picture) {
     return picture.rfind(emoji, 0) == 0 ? "tray:" + picture.substr(emoji.size()) : picture;
 }
 
-void pushAni(RewardAni a) {
-    if (PlayerData::ins && PlayerData::ins->pushAni) PlayerData::ins->pushAni(std::move(a));
+void pushAni(PlayerData& player, RewardAni a) {
+    if (player.pushAni) player.pushAni(std::move(a));
 }
 
 }  // namespace
 
-UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
-    : Screen("uiActive", Kind::Popup), random_(random), clock_(clock) {
+UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
+    : Screen("uiActive", Kind::Popup), random_(ctx.random), clock_(ctx.clock), ctx_(ctx) {
     Vec2 view = viewSize();
     DialogCard dialog(*this, {view.x - 2 * Spacing::viewMargin, kCardHeight}, {.fill = Theme::cream});
     Panel& card = dialog.card();
     const float top = dialog.top();
     dialog.ribbon("Festive Feast", Theme::tomato);
     dialog.closeX([this] { onBtnClickClose(); });
-    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
+    activePart = &SeasonalDecoration::of(dialog.garland("❄  ✨  ❄  ✨  ❄"), ctx_.config);
     addLabel(card, "intro", "One festive dish a day. Cook them all for a feast of props!", {0, top - 1.75f},
              TextSize::small, Theme::inkSoft);
     days_ = &addLabel(card, "days", "", {0, top - 2.2f}, TextSize::body, Theme::tomatoDark);
     days_->bold = true;
 
-    const int n = Config::ins ? CampaignProgress::levelCount(*Config::ins) : 0;
+    const int n = CampaignProgress::levelCount(ctx_.config);
     Node& slots = card.make<Node>("slots");
     slots.setPosition({0, top - 3.5f});
     for (int k = 0; k < n; ++k) {
@@ -53,7 +55,7 @@ UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
                  Theme::woodDark)
             .bold = true;
         images.push_back(&slot);
-        const std::string& pic = Config::ins->campaignImages.foodItem[size_t(k)];
+        const std::string& pic = ctx_.config.campaignImages.foodItem[size_t(k)];
         foodItemCompleted.push_back(onTray(pic));
         foodItemPending.push_back("campaign.slot." + std::to_string(k + 1));
     }
@@ -81,7 +83,7 @@ UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
         Panel& tile = addPanel(reward, "item" + std::to_string(i), {x, 0}, {1.08f, 1.0f}, Theme::paper);
         tile.radius = 0.2f;
         tile.dropShadow = false;
-        const auto& props = Config::ins->propItems;
+        const auto& props = ctx_.config.propItems;
         addImage(tile, "img", size_t(i) < props.size() ? props[size_t(i)].sprite : "", {0, 0.14f}, {0.5f, 0.5f});
         addLabel(tile, "num", "×" + std::to_string(CampaignProgress::kRewardUnits * CampaignProgress::oneGift[size_t(i)]),
                  {0, -0.3f}, TextSize::note + 0.03f, Theme::woodDark)
@@ -91,8 +93,7 @@ UIActiveEntrance::UIActiveEntrance(Random& random, Clock& clock)
 }
 
 void UIActiveEntrance::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
-    CampaignProgress::level(*Config::ins);  // an old record's level is clamped once here
+    CampaignProgress::level(ctx_.config);  // an old record's level is clamped once here
     update(0);
 }
 
@@ -103,10 +104,10 @@ void UIActiveEntrance::update(double) {
 
 void UIActiveEntrance::refreshSlots() {
     const int n = int(images.size());
-    const int done = CampaignProgress::level(*Config::ins);
+    const int done = CampaignProgress::level(ctx_.config);
     for (int k = 0; k < n; ++k) images[size_t(k)]->picture = k < done ? foodItemCompleted[size_t(k)] : foodItemPending[size_t(k)];
     progress_->text = std::to_string(std::min(done, n)) + " / " + std::to_string(n) + " dishes";
-    const int r = CampaignProgress::getActiveRemainDay(*Config::ins, clock_.now());
+    const int r = CampaignProgress::getActiveRemainDay(ctx_.config, clock_.now());
     days_->text = r < 0 ? "The feast is over" : r == 0 ? "Last day!" : r == 1 ? "1 day left" : std::to_string(r) + " days left";
 }
 
@@ -118,7 +119,7 @@ void UIActiveEntrance::buttonActive() {
     // One button is shown; the others are hidden. A button keeps its state between frames (hiding
     // it even for a moment would drop a press in progress).
     using A = CampaignProgress::Action;
-    const A action = CampaignProgress::buttonActive(*Config::ins, clock_.now());
+    const A action = CampaignProgress::buttonActive(ctx_.config, clock_.now());
     int shown = 0;
     bool enabled = true;
     switch (action) {
@@ -152,34 +153,30 @@ void UIActiveEntrance::buttonActive() {
 
 void UIActiveEntrance::onBtnClickEnter() {
     CampaignProgress::enter();
-    auto [c, m, k] = CampaignProgress::drawLevel(*Config::ins, random_);
-    UIMgr::ins->startGame(c, m, k);
-    UIMgr::ins->popUi(this);
+    auto [c, m, k] = CampaignProgress::drawLevel(ctx_.config, random_);
+    ctx_.ui.startGame(c, m, k);
+    ctx_.ui.popUi(this);
 }
 
 void UIActiveEntrance::onBtnClickResign() {
-    AdsHelper* ads = AdsHelper::ins;
-    if (ads && ads->isVideoLoaded()) {
+    AdsHelper* ads = &ctx_.ads;
+    if (ads->isVideoLoaded()) {
         Node::Ref self(this);
         ads->showVideo([this, self](bool) {
             if (self.get()) onBtnClickEnter();
         });
         return;
     }
-    if (auto* err = UIMgr::ins->get<UIError>()) {
-        err->setErrorText("No ads. Please Wait...");
-        UIMgr::ins->uiError->hide();
-        UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
-    }
+    ctx_.ui.toast("No ads. Please Wait...");
 }
 
 void UIActiveEntrance::onBtnClickReceive() {
-    std::vector<RewardItem> items = CampaignProgress::receive(*Config::ins, *PlayerData::ins);
+    std::vector<RewardItem> items = CampaignProgress::receive(ctx_.config, ctx_.player);
     if (items.empty()) return;
-    pushAni(RewardAni{RewardAni::Kind::Gift, CampaignProgress::kRewardUnits, {}, kGiftSeconds});
-    pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
+    pushAni(ctx_.player, RewardAni{RewardAni::Kind::Gift, CampaignProgress::kRewardUnits, {}, kGiftSeconds});
+    pushAni(ctx_.player, RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
 }
 
-void UIActiveEntrance::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UIActiveEntrance::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

@@ -13,12 +13,14 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class Clock;
 class Random;
 
 class UIActiveEntrance final : public Screen {
 public:
-    UIActiveEntrance(Random& random, Clock& clock);
+    explicit UIActiveEntrance(GameContext& ctx);
 
     std::vector<Image*> images;              // one slot per campaign level
     std::vector<std::string> foodItemCompleted;  // the picture of a done slot
@@ -44,6 +46,9 @@ private:
     Label* days_;
     Label* progress_;
     Label* hint_;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

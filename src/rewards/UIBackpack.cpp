@@ -1,11 +1,14 @@
 #include "rewards/UIBackpack.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
+#include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/Progress.h"
 #include "progress/PlayerData.h"
 #include "rewards/PropItem.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 
@@ -16,8 +19,8 @@ bool guideSet(size_t i) {
     const auto& g = PlayerData::data->guide;
     return i < g.size() && g[i];
 }
-std::string tabBg(size_t i) {
-    const auto& t = Config::ins->tabsBg;
+std::string tabBg(const Config& config, size_t i) {
+    const auto& t = config.tabsBg;
     return i < t.size() ? t[i] : std::string();
 }
 
@@ -32,19 +35,19 @@ constexpr float kHintInset = 2.4f;
 constexpr float kUpgradePanelY = -0.4f;
 }  // namespace
 
-UIBackpack::UIBackpack() : Screen("uiBackpack", Kind::Popup) {
+UIBackpack::UIBackpack(GameContext& ctx) : Screen("uiBackpack", Kind::Popup), ctx_(ctx) {
     Vec2 view = viewSize();
     DialogCard dialog(*this, {view.x - 2 * Spacing::viewMargin, view.y - kCardShortfall}, {.fill = Theme::cream});
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.title("Backpack", TextSize::title, kTitleInset);
-    activePart = &dialog.garland();
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     dialog.closeX([this] { onBtnClickColse(); });
     // Each tab: its background picture (active or inactive) under a clear button with its icon.
     const Vec2 propAt = rowAt(0, 2, kTabPitch, {0, top - kTabsInset});
     const Vec2 cookerAt = rowAt(1, 2, kTabPitch, {0, top - kTabsInset});
-    propTabBg_ = &addImage(card, "propTabBg", tabBg(0), propAt, kTabSize);
-    cookerTabBg_ = &addImage(card, "upgradeTabBg", tabBg(0), cookerAt, kTabSize);
+    propTabBg_ = &addImage(card, "propTabBg", tabBg(ctx_.config, 0), propAt, kTabSize);
+    cookerTabBg_ = &addImage(card, "upgradeTabBg", tabBg(ctx_.config, 0), cookerAt, kTabSize);
     propImg = &addButton(card, "propTab", "Props", propAt, kTabSize, ButtonStyle::Tab, [this] { onBtnClickProp(); });
     propImg->picture = "emoji:🧂";
     cookerImg = &addButton(card, "upgradeTab", "Cookers", cookerAt, kTabSize, ButtonStyle::Tab,
@@ -66,13 +69,12 @@ UIBackpack::UIBackpack() : Screen("uiBackpack", Kind::Popup) {
 UIBackpack::~UIBackpack() = default;
 
 void UIBackpack::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
     onBtnClickProp();
 }
 
 void UIBackpack::clearActiveBg() {
-    propTabBg_->picture = tabBg(0);
-    cookerTabBg_->picture = tabBg(0);
+    propTabBg_->picture = tabBg(ctx_.config, 0);
+    cookerTabBg_->picture = tabBg(ctx_.config, 0);
 }
 
 void UIBackpack::clearChild() {
@@ -85,13 +87,13 @@ void UIBackpack::clearChild() {
 
 void UIBackpack::onBtnClickProp() {
     clearActiveBg();
-    propTabBg_->picture = tabBg(1);
+    propTabBg_->picture = tabBg(ctx_.config, 1);
     propbag->show();
     upgradebag->hide();
     clearChild();
     const auto& props = PlayerData::data->props;
-    const auto& cfg = Config::ins->propItems;
-    const auto& frames = Config::ins->propFrames;
+    const auto& cfg = ctx_.config.propItems;
+    const auto& frames = ctx_.config.propFrames;
     // Every row fits on the card: on a short view the rows shrink together.
     float need = float(props.size() - (props.empty() ? 0 : 1)) * PropItem::kPitch + PropItem::kHeight;
     float scale = std::min(1.f, (listTop_ - listBottom_) / need);
@@ -114,35 +116,37 @@ void UIBackpack::onBtnClickProp() {
 void UIBackpack::onBtnClickupgrade() {
     if (!guideSet(1) && !guide) {
         guide = true;
-        UIMgr::ins->showGuide(-1);
-        UIMgr::ins->showGuide(UIMgr::COOKER2);
+        ctx_.ui.showGuide(-1);
+        ctx_.ui.showGuide(UIMgr::COOKER2);
     }
     clearActiveBg();
-    cookerTabBg_->picture = tabBg(1);
+    cookerTabBg_->picture = tabBg(ctx_.config, 1);
     upgradebag->show();
     propbag->hide();
     clearChild();
 }
 
 void UIBackpack::onBtnClickBpIcon() {
-    UIMgr::ins->pushUi(UIMgr::ins->uiBackpack, true);
+    ctx_.ui.pushUi(ctx_.ui.uiBackpack, true);
     if (!guideSet(1)) {
-        UIMgr::ins->showGuide(-1);
-        UIMgr::ins->showGuide(UIMgr::COOKER1);
+        ctx_.ui.showGuide(-1);
+        ctx_.ui.showGuide(UIMgr::COOKER1);
     }
 }
 
 void UIBackpack::onBtnClickColse() {
-    UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
     if (!guideSet(1)) {
-        if (Progress::ins) Progress::ins->setGuide(1);
-        UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+        ctx_.progress.setGuide(1);
+        ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
     }
 }
 
-UIBackpackIcon::UIBackpackIcon() : Screen("uiBackpackIcon", Kind::Overlay) {
+UIBackpackIcon::UIBackpackIcon(GameContext& ctx) : Screen("uiBackpackIcon", Kind::Overlay), ctx_(ctx) {
     Button& b = addButton(*this, "icon", "", CornerBadges::at(1, viewSize()), CornerBadges::size, ButtonStyle::Offer,
-                          [] { UIBackpack::onBtnClickBpIcon(); });
+                          [this] {
+                              if (auto* bp = ctx_.ui.get<UIBackpack>()) bp->onBtnClickBpIcon();
+                          });
     b.picture = "emoji:🎒";
 }
 

@@ -12,11 +12,13 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class PropItem;
 
 class UIBackpack final : public Screen {
 public:
-    UIBackpack();
+    explicit UIBackpack(GameContext& ctx);
     ~UIBackpack() override;
     Node* propContent;
     Node* propbag;
@@ -33,7 +35,7 @@ public:
 
     void onBtnClickProp();
     void onBtnClickupgrade();
-    static void onBtnClickBpIcon();
+    void onBtnClickBpIcon();
     void onBtnClickColse();
     void clearActiveBg();
     void clearChild();
@@ -43,12 +45,18 @@ protected:
 
 private:
     std::unique_ptr<PropItem> template_;
+
+private:
+    GameContext& ctx_;
 };
 
 // The backpack icon over the dish screen.
 class UIBackpackIcon final : public Screen {
 public:
-    UIBackpackIcon();
+    explicit UIBackpackIcon(GameContext& ctx);
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,7 +1,9 @@
 #include "rewards/UICampaignPass.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/CampaignProgress.h"
@@ -12,11 +14,11 @@ namespace {
 constexpr Vec2 kCardSize{6.2f, 6.4f};
 }
 
-UICampaignPass::UICampaignPass(Clock& clock) : Screen("uiCampaignPass", Kind::Popup), clock_(clock) {
+UICampaignPass::UICampaignPass(GameContext& ctx) : Screen("uiCampaignPass", Kind::Popup), clock_(ctx.clock), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     dialog.ribbon("Dish ready!", Theme::leaf);
-    activePart = &dialog.garland("❄  ✨  ❄");
+    activePart = &SeasonalDecoration::of(dialog.garland("❄  ✨  ❄"), ctx_.config);
     Panel& glow = addPanel(card, "glow", {0, 0.3f}, {2.4f, 2.4f}, Theme::butter.withAlpha(120));
     glow.radius = 1.3f;
     glow.dropShadow = false;
@@ -27,16 +29,15 @@ UICampaignPass::UICampaignPass(Clock& clock) : Screen("uiCampaignPass", Kind::Po
 }
 
 void UICampaignPass::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
-    const auto& pics = Config::ins->campaignImages.foodItem;
-    const int l = CampaignProgress::level(*Config::ins);
+    const auto& pics = ctx_.config.campaignImages.foodItem;
+    const int l = CampaignProgress::level(ctx_.config);
     item->picture = size_t(l) < pics.size() ? pics[size_t(l)] : (pics.empty() ? "" : pics.back());
 }
 
 void UICampaignPass::onBtnClickClose() {
-    UIMgr& ui = *UIMgr::ins;
+    UIMgr& ui = ctx_.ui;
     ui.popUi(this);
-    CampaignProgress::completeLevel(*Config::ins, clock_.now());
+    CampaignProgress::completeLevel(ctx_.config, clock_.now());
     ui.switchMainUi(ui.uiMain);
     ui.pushUi(ui.uiActive, true);
 }

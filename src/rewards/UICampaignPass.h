@@ -7,11 +7,13 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class Clock;
 
 class UICampaignPass final : public Screen {
 public:
-    explicit UICampaignPass(Clock& clock);
+    explicit UICampaignPass(GameContext& ctx);
     Image* item;
     Node* activePart;
     void onBtnClickClose();
@@ -21,6 +23,9 @@ protected:
 
 private:
     Clock& clock_;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,24 +1,21 @@
 #include "rewards/UINotice.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "play/RunningLevel.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
 namespace {
 // The attempt counter of the mission's menu item, or null when the record has none.
-const int* attemptsUsed() { return Progress::ins ? Progress::ins->current().attemptsUsed() : nullptr; }
+const int* attemptsUsed(Progress& progress) { return progress.current().attemptsUsed(); }
 
-void showMessage(const std::string& text) {
-    if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText(text);
-    UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
-}
 }  // namespace
 
 namespace {
@@ -36,7 +33,7 @@ constexpr Vec2 kRefreshSize{3.6f, 0.75f};
 constexpr float kCardsY = -2.5f;
 }  // namespace
 
-UINotice::UINotice() : Screen("uiNotice", Kind::Popup) {
+UINotice::UINotice(GameContext& ctx) : Screen("uiNotice", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream});
     Panel& card = dialog.card();
     dialog.title("Today's kitchen", kTitleSize, kTitleInset);
@@ -55,7 +52,7 @@ UINotice::UINotice() : Screen("uiNotice", Kind::Popup) {
 
 void UINotice::onShow() {
     const auto& guide = PlayerData::data->guide;
-    if (guide.empty() || !guide[0]) UIMgr::ins->showGuide(UIMgr::NOTICE);
+    if (guide.empty() || !guide[0]) ctx_.ui.showGuide(UIMgr::NOTICE);
     refreshView();
 }
 
@@ -66,41 +63,41 @@ void UINotice::update(double) {
 }
 
 void UINotice::refreshView() {
-    const int* used = attemptsUsed();
+    const int* used = attemptsUsed(ctx_.progress);
     int u = used ? *used : 0;
     text->text = "Remaining attempts today: " + std::to_string(kDailyLimit - u);
     play->setEnabled(u < kDailyLimit);
     const auto& m = *PlayerData::mission;
     foodItem->picture.clear();
-    if (const int* pic = Config::ins->item(m.country, m.menu, m.menuItem)) {
-        const auto& pics = Config::ins->foodItemsWithoutTrays;
+    if (const int* pic = ctx_.config.item(m.country, m.menu, m.menuItem)) {
+        const auto& pics = ctx_.config.foodItemsWithoutTrays;
         if (*pic >= 0 && *pic < int(pics.size())) foodItem->picture = pics[size_t(*pic)];
     }
 }
 
 void UINotice::onBtnClickPlay() {
-    if (!attemptsUsed()) {
+    if (!attemptsUsed(ctx_.progress)) {
         Log::error("UINotice: the mission's menu item has no attempt counter");
         return;
     }
     // The button is disabled at the limit; a stray call spends nothing.
-    if (!Progress::ins->spendAttempt(kDailyLimit)) return;
+    if (!ctx_.progress.spendAttempt(kDailyLimit)) return;
     startGame();
 }
 
 void UINotice::onBtnClickRefreshCard() {
-    if (Progress::ins && Progress::ins->useProp(PlayerData::kRefreshCard)) {
+    if (ctx_.progress.useProp(PlayerData::kRefreshCard)) {
         startGame();
         return;
     }
-    showMessage("Lack of Refresh Card");
+    ctx_.ui.toast("Lack of Refresh Card");
 }
 
 void UINotice::startGame() {
     const auto& guide = PlayerData::data->guide;
-    if (!guide.empty() && guide[0]) UIMgr::ins->showGuide(-1);
-    UIMgr::ins->switchMainUi(UIMgr::ins->uiGame);
-    if (auto* game = UIMgr::ins->getGame()) game->restart();
+    if (!guide.empty() && guide[0]) ctx_.ui.showGuide(-1);
+    ctx_.ui.switchMainUi(ctx_.ui.uiGame);
+    if (auto* game = ctx_.ui.getGame()) game->restart();
 }
 
 void UINotice::onBtnClickClose() {
@@ -108,7 +105,7 @@ void UINotice::onBtnClickClose() {
         gaming = false;
         continueLevelTiming(0);
     }
-    UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
 }
 
 }  // namespace tarvo

@@ -10,13 +10,15 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UINotice final : public Screen, public AttemptNotice {
 public:
     static constexpr int kDailyLimit = 3;
     // Set when the notice was opened from a paused level run; cleared only by closing it.
     bool gaming = false;
 
-    UINotice();
+    explicit UINotice(GameContext& ctx);
     Label* text;
     Button* play;
     Button* refresh;
@@ -35,6 +37,9 @@ protected:
 
 private:
     void refreshView();
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,8 +1,9 @@
 #include "rewards/UIPropUnlock.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -21,7 +22,7 @@ constexpr int kLines = 3;
 constexpr float kCloseY = -2.0f;
 }  // namespace
 
-UIPropUnlock::UIPropUnlock() : Screen("uiPropUnlock", Kind::Popup) {
+UIPropUnlock::UIPropUnlock(GameContext& ctx) : Screen("uiPropUnlock", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, kCardSize, {.position = kCardPos, .fill = Theme::cream});
     Panel& card = dialog.card();
     dialog.title("New prop unlocked!", kTitleSize);
@@ -45,6 +46,6 @@ void UIPropUnlock::set(const std::string& spr, const std::vector<std::string>& s
     for (size_t i = 0; i < descLines.size(); ++i) descLines[i]->text = i < str.size() ? str[i] : std::string();
 }
 
-void UIPropUnlock::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UIPropUnlock::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

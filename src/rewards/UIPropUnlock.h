@@ -9,15 +9,20 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UIPropUnlock final : public Screen {
 public:
-    UIPropUnlock();
+    explicit UIPropUnlock(GameContext& ctx);
     Image* prop;
     Label* desc;
     std::vector<Label*> descLines;  // the lines of `desc`, one label each
 
     void set(const std::string& spr, const std::vector<std::string>& str);
     void onBtnClickClose();
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,5 +1,13 @@
 #include "rewards/UIShop.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "platform/UIEffectPlayer.h"
 #include "platform/Log.h"
@@ -9,18 +17,18 @@
 #include "progress/Config.h"
 #include "progress/Progress.h"
 #include "play/RunningLevel.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
 namespace {
-void track(const char* event) {
-    if (Tracker::ins) Tracker::ins->trackEvent(event);
+void track(Tracker& tracker, const char* event) {
+    tracker.trackEvent(event);
 }
 
-std::string spriteOf(int prop) {
-    const auto& p = Config::ins->propItems;
+std::string spriteOf(const Config& config, int prop) {
+    const auto& p = config.propItems;
     return prop >= 0 && prop < int(p.size()) ? p[prop].sprite : std::string();
 }
 }  // namespace
@@ -60,11 +68,36 @@ constexpr float kPackLinesY = 0.2f;
 constexpr float kPackLinePitch = 0.28f;
 constexpr float kPackPriceY = -0.75f;
 constexpr Vec2 kSparkleSize{2.8f, 1.8f};
+// The room of a pack's texts: from the picture's right to the card's right edge, with a margin.
+constexpr float kPackTextRoom = 2 * (kPackSize.x / 2 - kPackTextX - 0.1f);
+
+// The font size at which `text` fits the pack's text room (glyphs of this font average under
+// 0.6 of the size; the code points are counted), at most `size`.
+float fitted(const std::string& text, float size) {
+    size_t glyphs = 0;
+    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80;
+    return std::min(size, kPackTextRoom / (0.6f * float(std::max<size_t>(glyphs, 1))));
+}
+
+// A pack's lines: one per kind of good, a count of 0 left out (and a line left with nothing).
+std::vector<std::pair<const char*, std::string>> packLines(const CfgShopOffer& p) {
+    auto counts = [](std::initializer_list<std::pair<int, const char*>> parts) {
+        std::string out;
+        for (const auto& [n, what] : parts)
+            if (n > 0) out += (out.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+        return out;
+    };
+    std::vector<std::pair<const char*, std::string>> lines;
+    for (auto line : {std::pair<const char*, std::string>{"bundles", counts({{p.bundles, "prop bundles"}})},
+                      {"gold", counts({{p.gold, "gold"}, {p.marrow, "marrow"}})},
+                      {"cards", counts({{p.refreshCards, "refresh"}, {p.upgradeCards, "upgrade"}})}})
+        if (!line.second.empty()) lines.push_back(std::move(line));
+    return lines;
+}
 }  // namespace
 
-UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) {
-    static const CfgShop none;
-    const CfgShop& cat = Config::ins ? Config::ins->shop : none;
+UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.random), ctx_(ctx) {
+    const CfgShop& cat = ctx_.config.shop;
     goods = {{cat.goldPack.id, std::to_string(cat.goldPackPrice)}, {cat.videoGift.id, "Free"}};
     for (const auto& p : cat.packs) goods.push_back({p.id, p.price});
 
@@ -73,10 +106,10 @@ UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) 
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.title("Pantry Shop", kTitleSize, kTitleInset);
-    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
+    activePart = &SeasonalDecoration::of(dialog.garland("❄  ✨  ❄  ✨  ❄"), ctx_.config);
     Panel& purse = addPanel(card, "purse", {0, top - kPurseInset}, kPurseSize, Theme::paper);
     purse.radius = kPurseSize.y / 2;
-    addImage(purse, "coin", Config::ins ? Config::ins->gold : "ui.gold", {kCoinX, 0}, {kCoinSize, kCoinSize});
+    addImage(purse, "coin", ctx_.config.gold, {kCoinX, 0}, {kCoinSize, kCoinSize});
     gold = &addLabel(card, "gold", "0", {kGoldX, top - kPurseInset}, TextSize::label);
     gold->bold = true;
     dialog.closeX([this] { onBtnClickClose(); });
@@ -100,49 +133,41 @@ UIShop::UIShop(Random& random) : Screen("uiShop", Kind::Popup), random_(random) 
     addLabel(video, "price", "Free", {0, kOfferPriceY}, TextSize::body, Theme::leafDark).bold = true;
 
     const Grid packs{2, {kOfferPitch, kPackRowPitch}, {0, top - kPacksInset}};
+    // Every pack's lines at one size, the one at which the longest fits.
+    float linesFont = TextSize::note;
+    for (const CfgShopOffer& p : cat.packs)
+        for (const auto& line : packLines(p)) linesFont = fitted(line.second, linesFont);
     for (size_t i = 0; i < cat.packs.size(); ++i) {
         const CfgShopOffer& p = cat.packs[i];
         int k = kFirstPack + int(i);
         Button& b = offerCard(k, packs.at(int(i)), kPackSize, kPackFill);
         addImage(b, "pic", p.picture, kPackPic, {kPackPicSize, kPackPicSize});
-        addLabel(b, "name", p.name, {kPackTextX, kPackNameY}, TextSize::body).bold = true;
-        std::string cards = std::to_string(p.refreshCards) + " refresh";
-        if (p.upgradeCards) cards += ", " + std::to_string(p.upgradeCards) + " upgrade";
-        const std::pair<const char*, std::string> lines[] = {
-            {"bundles", std::to_string(p.bundles) + " prop bundles"},
-            {"gold", std::to_string(p.gold) + " gold, " + std::to_string(p.marrow) + " marrow"},
-            {"cards", cards},
-        };
-        for (int l = 0; l < 3; ++l)
-            addLabel(b, lines[l].first, lines[l].second, {kPackTextX, kPackLinesY - kPackLinePitch * float(l)},
-                     TextSize::note, Theme::inkSoft);
+        addLabel(b, "name", p.name, {kPackTextX, kPackNameY}, fitted(p.name, TextSize::body)).bold = true;
+        int row = 0;
+        for (const auto& [name, text] : packLines(p))
+            addLabel(b, name, text, {kPackTextX, kPackLinesY - kPackLinePitch * float(row++)}, linesFont,
+                     Theme::inkSoft);
         addLabel(b, "price", p.price, {0, kPackPriceY}, TextSize::medium, Theme::tomatoDark).bold = true;
         if (i + 1 == cat.packs.size()) b.make<UIEffectPlayer>("sparkle", kSparkleSize);  // the grandest pack
     }
 }
 
-int UIShop::goldPackPrice() {
-    const CfgShop& cat = Config::ins->shop;
+int UIShop::goldPackPrice() const {
+    const CfgShop& cat = ctx_.config.shop;
     return cat.goldPackPrice + cat.goldPackPriceStep * PlayerData::data->goldPurchase;
 }
 
 void UIShop::onShow() {
-    activePart->setVisible(!Config::ins->campaignEnd);
-    track("shopOpened");
+    track(ctx_.tracker, "shopOpened");
     if (!storeSetUp_) setUpStore();
 }
 
 void UIShop::setUpStore() {
     storeSetUp_ = true;
-    store_ = PurchaseStore::ins;
-    if (!store_) {
-        Log::warn("UIShop: no purchase store; paid packs stay unavailable");
-        return;
-    }
     std::vector<std::string> ids;
     for (const auto& g : goods) ids.push_back(g.goodid);
     Log::info("UIShop: starting the purchase store with " + std::to_string(ids.size()) + " products");
-    store_->initialize(std::move(ids), this);
+    ctx_.purchases.initialize(std::move(ids), this);
 }
 
 void UIShop::update(double) {
@@ -151,17 +176,16 @@ void UIShop::update(double) {
 }
 
 void UIShop::message(const std::string& text) {
-    if (auto* err = UIMgr::ins->get<UIError>()) err->setErrorText(text);
-    UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+    ctx_.ui.toast(text);
 }
 
 std::vector<RewardItem> UIShop::bundleItems(int bundles) {
     std::vector<RewardItem> items;
-    for (int i = 0; i < 4; ++i) items.push_back({spriteOf(i), bundles * oneGift[i]});
+    for (int i = 0; i < 4; ++i) items.push_back({spriteOf(ctx_.config, i), bundles * oneGift[i]});
     items.push_back({});
-    if (random_.rangeF(0, 1) < Config::ins->shop.marrowChance) {
-        Progress::ins->addProps(PlayerData::kMarrow, 1);
-        items[4] = {spriteOf(PlayerData::kMarrow), 1};
+    if (random_.rangeF(0, 1) < ctx_.config.shop.marrowChance) {
+        ctx_.progress.addProps(PlayerData::kMarrow, 1);
+        items[4] = {spriteOf(ctx_.config, PlayerData::kMarrow), 1};
     }
     return items;
 }
@@ -169,31 +193,31 @@ std::vector<RewardItem> UIShop::bundleItems(int bundles) {
 void UIShop::onBtnClickBuy(int idx) {
     auto& d = *PlayerData::data;
     if (idx == 0) {
-        track("goldPack");
+        track(ctx_.tracker, "goldPack");
         int p = goldPackPrice();
         if (d.gold < p) {
             message("Lack of resources");
             return;
         }
-        const int bundles = Config::ins->shop.goldPack.bundles;
+        const int bundles = ctx_.config.shop.goldPack.bundles;
         auto items = bundleItems(bundles);
-        PlayerData::ins->propGift(bundles, true);
-        Progress::ins->spendGold(p);
-        Progress::ins->countGoldPurchase();
+        ctx_.player.propGift(bundles, true);
+        ctx_.progress.spendGold(p);
+        ctx_.progress.countGoldPurchase();
         getAni(std::move(items));
     } else if (idx == 1) {
-        track("videoGift");
-        if (!AdsHelper::ins || !AdsHelper::ins->isVideoLoaded()) {
+        track(ctx_.tracker, "videoGift");
+        if (!ctx_.ads.isVideoLoaded()) {
             message("No ads. Please Wait...");
             return;
         }
         Node::Ref self(this);
-        AdsHelper::ins->showVideo([self](bool) {
+        ctx_.ads.showVideo([self](bool) {
             if (auto* shop = dynamic_cast<UIShop*>(self.get())) shop->payVideoGift();
         });
     } else if (idx >= kFirstPack) {
-        track("paidPack");
-        if (!isIapReady || !store_) {
+        track(ctx_.tracker, "paidPack");
+        if (!isIapReady) {
             message("IAP init not complete, please wait.");
             return;
         }
@@ -201,25 +225,25 @@ void UIShop::onBtnClickBuy(int idx) {
             Log::error("UIShop: no offer " + std::to_string(idx));
             return;
         }
-        store_->initiatePurchase(goods[idx].goodid);
+        ctx_.purchases.initiatePurchase(goods[idx].goodid);
     }
 }
 
 void UIShop::payVideoGift() {
-    const int bundles = Config::ins->shop.videoGift.bundles;
+    const int bundles = ctx_.config.shop.videoGift.bundles;
     auto items = bundleItems(bundles);
-    PlayerData::ins->propGift(bundles, true);
+    ctx_.player.propGift(bundles, true);
     getAni(std::move(items));
 }
 
-void UIShop::getAni(std::vector<RewardItem> items) { PlayerData::ins->getAni(std::move(items)); }
+void UIShop::getAni(std::vector<RewardItem> items) { ctx_.player.getAni(std::move(items)); }
 
 void UIShop::onBtnClickClose() {
     if (gaming) {
         gaming = false;
         continueLevelTiming(0);
     }
-    UIMgr::ins->popUi(this);
+    ctx_.ui.popUi(this);
 }
 
 void UIShop::OnInitialized() {
@@ -264,18 +288,18 @@ void UIShop::getBuyProduct(const std::string& goodid) {
         Log::info("idx=" + std::to_string(k));
         return;
     }
-    const CfgShopOffer& p = Config::ins->shop.packs[size_t(k - kFirstPack)];
-    PlayerData::ins->propGift(p.bundles, true);
+    const CfgShopOffer& p = ctx_.config.shop.packs[size_t(k - kFirstPack)];
+    ctx_.player.propGift(p.bundles, true);
     if (int(PlayerData::data->props.size()) > PlayerData::kRefreshCard) {
-        Progress::ins->addProps(PlayerData::kUpgradeCard, p.upgradeCards);
-        Progress::ins->addProps(PlayerData::kRefreshCard, p.refreshCards);
-        Progress::ins->addProps(PlayerData::kMarrow, p.marrow);
+        ctx_.progress.addProps(PlayerData::kUpgradeCard, p.upgradeCards);
+        ctx_.progress.addProps(PlayerData::kRefreshCard, p.refreshCards);
+        ctx_.progress.addProps(PlayerData::kMarrow, p.marrow);
     }
-    Progress::ins->addGold(p.gold);
-    getAni({{spriteOf(PlayerData::kUpgradeCard), p.upgradeCards},
-            {spriteOf(PlayerData::kRefreshCard), p.refreshCards},
-            {spriteOf(PlayerData::kMarrow), p.marrow},
-            {Config::ins->gold, p.gold}});
+    ctx_.progress.addGold(p.gold);
+    getAni({{spriteOf(ctx_.config, PlayerData::kUpgradeCard), p.upgradeCards},
+            {spriteOf(ctx_.config, PlayerData::kRefreshCard), p.refreshCards},
+            {spriteOf(ctx_.config, PlayerData::kMarrow), p.marrow},
+            {ctx_.config.gold, p.gold}});
 }
 
 }  // namespace tarvo

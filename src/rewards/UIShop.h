@@ -18,6 +18,8 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class Random;
 
 class UIShop final : public Screen, public PlayShop, public PurchaseStore::Listener {
@@ -31,7 +33,7 @@ public:
     // Set when a level run opened the shop; closing resumes the run's countdown.
     bool gaming = false;
 
-    explicit UIShop(Random& random);
+    explicit UIShop(GameContext& ctx);
 
     Label* gold;
     Label* price;
@@ -39,7 +41,7 @@ public:
     std::vector<Goods> goods;  // by offer index
     bool isIapReady = false;
 
-    static int goldPackPrice();
+    int goldPackPrice() const;
     void onBtnClickBuy(int idx);
     void payVideoGift() override;
     void setGaming() override { gaming = true; }
@@ -70,8 +72,10 @@ private:
     void message(const std::string& text);
 
     Random& random_;
-    PurchaseStore* store_ = nullptr;
     bool storeSetUp_ = false;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

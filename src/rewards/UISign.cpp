@@ -1,12 +1,14 @@
 #include "rewards/UISign.h"
 
+#include "screens/flow/GameContext.h"
+#include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "rewards/SignItem.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -16,13 +18,13 @@ constexpr int kPerLine = 4;            // goods and calendar tiles per line
 constexpr Vec2 kDayTile{1.45f, 1.4f};
 }  // namespace
 
-UISign::UISign(Random& random, Clock& clock) : Screen("uiSign", Kind::Popup), random_(random), clock_(clock) {
+UISign::UISign(GameContext& ctx) : Screen("uiSign", Kind::Popup), random_(ctx.random), clock_(ctx.clock), ctx_(ctx) {
     Vec2 view = viewSize();
     DialogCard dialog(*this, {view.x - 2 * Spacing::viewMargin, kCardHeight}, {.fill = Theme::cream});
     Panel& card = dialog.card();
     const float top = dialog.top();
     dialog.title("Daily Gift");
-    activePart = &dialog.garland("❄  ✨  ❄  ✨  ❄");
+    activePart = &SeasonalDecoration::of(dialog.garland("❄  ✨  ❄  ✨  ❄"), ctx_.config);
     dialog.closeX([this] { onBtnClickClose(); });
 
     // The calendar: days 1..4 on the first line, 5..7 on the second.
@@ -54,7 +56,6 @@ UISign::UISign(Random& random, Clock& clock) : Screen("uiSign", Kind::Popup), ra
 UISign::~UISign() = default;
 
 void UISign::onShow() {
-    activePart->setVisible(Config::ins && !Config::ins->campaignEnd);
     if (!decided_) {
         firstStart();
     } else {
@@ -87,7 +88,7 @@ void UISign::firstStart() {
 }
 
 void UISign::refreshGifts() {
-    Progress::ins->setSignGifts(SignGifts::giftFor(PlayerData::data->signNum, random_));
+    ctx_.progress.setSignGifts(SignGifts::giftFor(PlayerData::data->signNum, random_));
     signShow();
 }
 
@@ -124,10 +125,12 @@ void UISign::signShow() {
 void UISign::showCalendar() {
     const int signNum = PlayerData::data->signNum;
     const bool signedToday = decided_ && !btnSign->enabled();
+    // From the seventh sign-in on, every day is the seventh tile's: it stays the pending one.
+    const int pendingTile = std::min(signNum, SignGifts::kEntries - 1);
     for (int i = 0; i < SignGifts::kEntries; ++i) {
         Panel& tile = *days_[size_t(i)];
-        const bool done = i < signNum;
-        const bool pending = i == signNum;
+        const bool done = i < pendingTile;
+        const bool pending = i == pendingTile;
         tile.fill = pending ? Theme::butter : done ? Color::rgb(0xE4D6C2) : Theme::paper;
         tile.border = pending ? Theme::tomato : Theme::wood.withAlpha(120);
         tile.borderWidth = pending ? 0.08f : 0.04f;
@@ -143,12 +146,12 @@ void UISign::showCalendar() {
 
 void UISign::onBtnClickSign() {
     btnSign->setEnabled(false);
-    std::vector<RewardItem> items = SignGifts::sign(*Config::ins, today_);
-    if (PlayerData::ins && PlayerData::ins->pushAni)
-        PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
+    std::vector<RewardItem> items = SignGifts::sign(ctx_.config, today_);
+    if (ctx_.player.pushAni)
+        ctx_.player.pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
     refreshGifts();
 }
 
-void UISign::onBtnClickClose() { UIMgr::ins->popUi(this); }
+void UISign::onBtnClickClose() { ctx_.ui.popUi(this); }
 
 }  // namespace tarvo

@@ -14,12 +14,14 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class Random;
 class SignItem;
 
 class UISign final : public Screen {
 public:
-    UISign(Random& random, Clock& clock);
+    explicit UISign(GameContext& ctx);
     ~UISign() override;
 
     Node* content;
@@ -54,6 +56,9 @@ private:
     bool decided_ = false;
     SignGifts::Day day_ = SignGifts::Day::Never;
     LocalTime today_{};
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,12 +1,13 @@
 #include "screens/ExitGame.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/Engine.h"
 
 #include <algorithm>
 
 namespace tarvo {
 
-ExitGame::ExitGame() : Node("exitGame") {
+ExitGame::ExitGame(GameContext& ctx) : Node("exitGame"), ctx_(ctx) {
     Show = &make<Label>("notice", "", 0.3f, Theme::cream);
     // Mid-view, where no screen keeps a line of text: the bottom rows hold tallies and buttons.
     Show->setPosition({0, -0.1f});
@@ -17,11 +18,11 @@ ExitGame::ExitGame() : Node("exitGame") {
 }
 
 void ExitGame::hook() {
-    if (hooked_ || !Engine::ins) return;
+    if (hooked_) return;
     hooked_ = true;
-    auto previous = Engine::ins->onBack;
+    auto previous = ctx_.engine.onBack;
     Node::Ref self(this);
-    Engine::ins->onBack = [previous, self] {
+    ctx_.engine.onBack = [previous, self] {
         if (auto* w = static_cast<ExitGame*>(self.get())) w->backPressed();
         if (previous) previous();
     };
@@ -30,11 +31,11 @@ void ExitGame::hook() {
 void ExitGame::update(double dt) {
     (void)dt;
     hook();
-    double now = Engine::ins ? Engine::ins->time() : 0;
+    double now = ctx_.engine.time();
     if (backDown_) {
         backDown_ = false;
         if (startFadingTimep != 0) {
-            if (Engine::ins) Engine::ins->quit();
+            ctx_.engine.quit();
             return;
         }
         Show->color = originalColor;

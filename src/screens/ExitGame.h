@@ -8,9 +8,11 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class ExitGame final : public Node {
 public:
-    ExitGame();
+    explicit ExitGame(GameContext& ctx);
     Label* Show = nullptr;
     float fadingSpeed = 1;
     bool fading = false;
@@ -29,6 +31,9 @@ private:
     void hook();
     bool hooked_ = false;
     bool backDown_ = false;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

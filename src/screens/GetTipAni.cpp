@@ -28,7 +28,7 @@ constexpr float kBadgeX = 1.4f;
 constexpr float kArrowFont = 0.6f;
 }  // namespace
 
-GetTipAni::GetTipAni() : Node("getTipAni") {
+GetTipAni::GetTipAni(const Config& config) : RewardPopup("getTipAni"), config_(config) {
     template_ = std::make_unique<GetItem>();
     rowTemplate = template_.get();
     setSize(kCoverSize);
@@ -59,9 +59,9 @@ void GetTipAni::setGetItems(std::vector<getItem> items, bool levelUp) {
 void GetTipAni::onShow() {
     if (levelUpAni) {
         getreward->hide();
-        const Config* cfg = Config::ins;
-        int lv = PlayerData::data ? PlayerData::data->playerLevel : 1;
-        if (cfg && lv >= 2 && lv - 1 < int(cfg->playerLevels.size()) + 0 && lv - 2 >= 0) {
+        const Config* cfg = &config_;
+        int lv = PlayerData::data->playerLevel;
+        if (lv >= 2 && lv - 1 < int(cfg->playerLevels.size()) + 0 && lv - 2 >= 0) {
             before->picture = cfg->playerLevels[size_t(lv - 2)].icon;
             after->picture = cfg->playerLevels[size_t(lv - 1)].icon;
         }

@@ -4,17 +4,20 @@
 
 #include "progress/PlayerData.h"
 #include "screens/GetItem.h"
+#include "screens/RewardPopup.h"
 
 #include <vector>
 
 namespace tarvo {
 
-class GetTipAni final : public Node {
+class Config;
+
+class GetTipAni final : public RewardPopup {
 public:
     using getItem = RewardItem;
     static constexpr double kShowSeconds = 2.0;
 
-    GetTipAni();
+    explicit GetTipAni(const Config& config);
     GetItem* rowTemplate;  // not in the scene
     Node* content;
     std::vector<getItem> getItems;
@@ -34,6 +37,7 @@ private:
     bool levelUpAni = false;
     std::vector<GetItem*> childs;
     Panel* card_;
+    const Config& config_;
 };
 
 }  // namespace tarvo

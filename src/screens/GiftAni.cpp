@@ -17,7 +17,7 @@ constexpr float kCountY = -0.75f;
 constexpr float kCountFont = 0.36f;
 }  // namespace
 
-GiftAni::GiftAni() : Node("giftAni") {
+GiftAni::GiftAni(const Config& config) : RewardPopup("giftAni") {
     setSize(kCoverSize);
     setBlocksInput(true);
     DialogCard dialog(*this, kCardSize,
@@ -29,8 +29,8 @@ GiftAni::GiftAni() : Node("giftAni") {
     for (int i = 0; i < 4; ++i) {
         float x = rowAt(i, 4, kPropPitch).x;
         std::string pic = fallback[i];
-        if (Config::ins && i < int(Config::ins->propItems.size()) && !Config::ins->propItems[size_t(i)].sprite.empty())
-            pic = Config::ins->propItems[size_t(i)].sprite;
+        if (i < int(config.propItems.size()) && !config.propItems[size_t(i)].sprite.empty())
+            pic = config.propItems[size_t(i)].sprite;
         auto& img = card.make<Image>("prop" + std::to_string(i), pic, Vec2{kPropSize, kPropSize});
         img.setPosition({x, kPropsY});
         propNum[size_t(i)] = &card.make<Label>("num" + std::to_string(i), "0", kCountFont, Theme::ink);

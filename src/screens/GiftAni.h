@@ -2,15 +2,18 @@
 // The prop-gift pop-up: the counts of the four play power-ups a prop gift adds.
 
 #include "platform/Widgets.h"
+#include "screens/RewardPopup.h"
 
 #include <array>
 
 namespace tarvo {
 
-class GiftAni final : public Node {
+class Config;
+
+class GiftAni final : public RewardPopup {
 public:
     static constexpr double kShowSeconds = 3.0;
-    GiftAni();
+    explicit GiftAni(const Config& config);
     std::array<Label*, 4> propNum;
     void setPropNum(int num);
 

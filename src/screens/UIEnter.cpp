@@ -1,5 +1,6 @@
 #include "screens/UIEnter.h"
 
+#include "screens/flow/GameContext.h"
 #include "online/Envelopes.h"
 #include "online/GameSvr.h"
 #include "platform/Layout.h"
@@ -7,8 +8,8 @@
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 #include "screens/WrapLabel.h"
 
 #include <nlohmann/json.hpp>
@@ -20,11 +21,12 @@ constexpr Vec2 kLogoPos{0, 2.6f};
 constexpr Vec2 kBarPos{0, -2.9f};
 constexpr Vec2 kBarSize{5.2f, 0.34f};
 constexpr Vec2 kTipPos{0, -3.9f};
-constexpr Vec2 kRetryPos{0, -1.55f};
+constexpr Vec2 kRetryPos{0, -1.35f};
+constexpr Vec2 kUnreachablePos{0, -2.0f};  // under Retry, over the percentage
 }  // namespace
 
-UIEnter::UIEnter(ServerSource gameSvr, Random& random)
-    : Screen("uiEnter", Kind::Base), gameSvr_(std::move(gameSvr)), random_(random) {
+UIEnter::UIEnter(GameContext& ctx)
+    : Screen("uiEnter", Kind::Base), gameSvr_(ctx.server), random_(ctx.random), ctx_(ctx) {
     Panel& logo = addPanel(*this, "logo", kLogoPos, {5.6f, 3.4f}, Theme::cream);
     logo.border = Theme::wood;
     logo.radius = 0.5f;
@@ -46,6 +48,9 @@ UIEnter::UIEnter(ServerSource gameSvr, Random& random)
     retry = &applyStyle(addButton(*this, "retry", "Retry", kRetryPos, ButtonSize::half, [this] { onBtnClickRetry(); }),
                         ButtonStyle::Primary);
     retry->hide();
+    unreachable = &addLabel(*this, "unreachable", "Cannot reach the kitchen server", kUnreachablePos, 0.26f,
+                            Theme::tomatoDark);
+    unreachable->hide();
 }
 
 void UIEnter::update(double dt) {
@@ -101,7 +106,7 @@ Routine UIEnter::barRoutine(int target) {
         if (progress_ < target) setBar(progress_ + 1);
         if (progress_ >= 100) {
             // Hides this screen, which stops every bar routine: the main screen opens once.
-            UIMgr::ins->switchMainUi(UIMgr::ins->uiMain);
+            ctx_.ui.switchMainUi(ctx_.ui.uiMain);
             co_return;
         }
     }
@@ -109,8 +114,8 @@ Routine UIEnter::barRoutine(int target) {
 
 void UIEnter::onSuccess(const std::string& body) {
     fetching_ = false;
-    PlayerData* owner = PlayerData::ins;
-    if (!owner || !PlayerData::data) return;
+    unreachable->hide();
+    PlayerData* owner = &ctx_.player;
 
     // The envelope's reader keeps 0 for a subCode of the wrong type; here that is no answer.
     const auto raw = nlohmann::json::parse(body, nullptr, false);
@@ -154,15 +159,15 @@ void UIEnter::onSuccess(const std::string& body) {
 
 void UIEnter::onFailure(const std::string&) {
     fetching_ = false;
-    auto* err = UIMgr::ins->get<UIError>();
-    if (err && err->errorText.empty()) err->setErrorText("Network Error");
-    UIMgr::ins->uiError->hide();
-    UIMgr::ins->pushUi(UIMgr::ins->uiError, false);
+    // A message already set (by a server call's failure) stays.
+    const auto* err = ctx_.ui.get<UIError>();
+    ctx_.ui.toast(err && !err->errorText.empty() ? err->errorText : "Network Error");
     retry->show();
+    unreachable->show();  // stays, through the retries, until a fetch succeeds
 }
 
 void UIEnter::showTip() {
-    const auto& tips = Config::ins->tipStr;
+    const auto& tips = ctx_.config.tipStr;
     if (tips.size() < 2) {
         // One tip cannot differ from the one before; none leaves the line empty.
         tipText->text = tips.empty() ? std::string() : "Tip: " + tips[0];

@@ -1,5 +1,6 @@
 #include "screens/UILoading.h"
 
+#include "screens/flow/GameContext.h"
 #include "platform/Canvas.h"
 #include "platform/DialogCard.h"
 
@@ -28,7 +29,7 @@ private:
 };
 }  // namespace
 
-UILoading::UILoading() : Screen("uiLoading", Kind::Popup) {
+UILoading::UILoading(GameContext& ctx) : Screen("uiLoading", Kind::Popup), ctx_(ctx) {
     DialogCard dialog(*this, {2.4f, 2.2f}, {{0, 0}, Theme::cream, 60, DialogCard::kBorder});
     Panel& card = dialog.card();
     card.radius = 0.4f;

@@ -7,13 +7,18 @@
 
 namespace tarvo {
 
+struct GameContext;
+
 class UILoading final : public Screen {
 public:
-    UILoading();
+    explicit UILoading(GameContext& ctx);
     Node* spinner;
 
 protected:
     void update(double dt) override;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -1,5 +1,7 @@
 #include "screens/UIMain.h"
 
+#include "screens/flow/GameContext.h"
+#include "platform/RequestGroup.h"
 #include "online/Envelopes.h"
 #include "online/GameSvr.h"
 #include "online/PlatformScoreService.h"
@@ -11,8 +13,8 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIError.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIError.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,16 +32,13 @@ constexpr float kRowGap = 1.7f;
 constexpr Vec2 kRoundSize{1.45f, 1.45f};
 constexpr Vec2 kAchieveAniPos{0, -4.35f};
 
-void buttonSound() {
-    if (SoundMgr::ins && Config::ins) SoundMgr::ins->play(Config::ins->audios.btn, 1.f);
-}
-void track(const char* event) {
-    if (Tracker::ins) Tracker::ins->trackEvent(event);
+void track(Tracker& tracker, const char* event) {
+    tracker.trackEvent(event);
 }
 }  // namespace
 
-UIMain::UIMain(ServerSource gameSvr, Clock& clock, PlatformScoreService* scores)
-    : Screen("uiMain", Kind::Base), gameSvr_(std::move(gameSvr)), clock_(clock), scores_(scores) {
+UIMain::UIMain(GameContext& ctx, PlatformScoreService* scores)
+    : Screen("uiMain", Kind::Base), gameSvr_(ctx.server), clock_(ctx.clock), scores_(scores), ctx_(ctx) {
     Panel& title = addPanel(*this, "title", kTitlePos, {5.4f, 1.3f}, Theme::tomato);
     title.radius = 0.6f;
     title.border = Theme::tomatoDark;
@@ -123,13 +122,13 @@ void UIMain::onShow() {
             uiPlot(0);
         } else if (!d.name || d.name->empty()) {
             // Without the story screen the player is asked for a name at once.
-            UIMgr::ins->pushUi(UIMgr::ins->uiName, false);
+            ctx_.ui.pushUi(ctx_.ui.uiName, false);
         }
     }
 }
 
 void UIMain::firstShow() {
-    if (!Config::ins->campaignEnd) activeEntrance->show();
+    if (!ctx_.config.campaignEnd) activeEntrance->show();
     const auto& d = *PlayerData::data;
     if (d.signDay && !d.signDay->empty()) {
         if (auto day = parseDateTime(*d.signDay)) {
@@ -139,7 +138,7 @@ void UIMain::firstShow() {
         }
     }
     if (d.guide.size() < 3 || !d.guide[2]) return;
-    UIMgr::ins->pushUi(UIMgr::ins->uiSign, true);
+    ctx_.ui.pushUi(ctx_.ui.uiSign, true);
 }
 
 void UIMain::update(double) {
@@ -147,7 +146,7 @@ void UIMain::update(double) {
     chefName_->text = d.name && !d.name->empty() ? *d.name : "New chef";
     stars_->text = std::to_string(d.starNum);
     gold_->text = std::to_string(d.gold);
-    const auto& levels = Config::ins->playerLevels;
+    const auto& levels = ctx_.config.playerLevels;
     if (!levels.empty()) chefLevel_->picture = levels[std::clamp(d.playerLevel, 1, int(levels.size())) - 1].icon;
     // The banner bobs while it shows.
     if (achieveAni->visibleSelf()) {
@@ -166,9 +165,8 @@ void UIMain::reset() {
     const auto& d = *PlayerData::data;
     if (!d.guide.empty() && d.guide[0]) return;
     // The first level run: the first item of the first dish of the first country, with one salt.
-    if (!Progress::ins) return;
-    Progress::ins->giveTutorialSalt();
-    Progress::ins->chooseLevel(0, 0, 0);
+    ctx_.progress.giveTutorialSalt();
+    ctx_.progress.chooseLevel(0, 0, 0);
 }
 
 bool UIMain::isOneDay(LocalTime t1, LocalTime t2) {
@@ -177,49 +175,48 @@ bool UIMain::isOneDay(LocalTime t1, LocalTime t2) {
 }
 
 void UIMain::onBtnClickStart() {
-    track("mainStart");
-    if (Progress::ins) Progress::ins->setCampaignActive(false);
-    UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup);
+    track(ctx_.tracker, "mainStart");
+    ctx_.progress.setCampaignActive(false);
+    ctx_.ui.switchMainUi(ctx_.ui.uiCountryGroup);
 }
 
 void UIMain::onBtnClickActive() {
-    if (Progress::ins) Progress::ins->setCampaignActive(true);
-    UIMgr::ins->pushUi(UIMgr::ins->uiActive, true);
+    ctx_.progress.setCampaignActive(true);
+    ctx_.ui.pushUi(ctx_.ui.uiActive, true);
 }
 
 void UIMain::onBtnClickShop() {
-    UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
+    ctx_.ui.pushUi(ctx_.ui.uiShop, true);
 }
 
 void UIMain::onBtnClickAchieve() {
-    UIMgr::ins->pushUi(UIMgr::ins->uiAchieve, true);
+    ctx_.ui.pushUi(ctx_.ui.uiAchieve, true);
 }
 
 void UIMain::onBtnClickSign() {
-    track("mainSign");
-    UIMgr::ins->pushUi(UIMgr::ins->uiSign, true);
+    track(ctx_.tracker, "mainSign");
+    ctx_.ui.pushUi(ctx_.ui.uiSign, true);
 }
 
-UIOrder* UIMain::order() const { return UIMgr::ins->get<UIOrder>(); }
+UIOrder* UIMain::order() const { return ctx_.ui.get<UIOrder>(); }
 
 void UIMain::onBtnClickOrder() {
-    track("mainOrder");
-    UIMgr::ins->pushUi(UIMgr::ins->uiLoading, false);
-    getLeaderboard();
-    getGrade();
+    track(ctx_.tracker, "mainOrder");
+    ctx_.ui.pushUi(ctx_.ui.uiLoading, false);
+    // The leaderboard opens once both its page and the player's own row have come in.
+    orderFetched_.reset();
+    RequestGroup group([this](bool allOk) { orderFetched_ = allOk; });
+    getLeaderboard(group.member());
+    getGrade(group.member());
+    group.close();
     hasCompleted();
 }
 
-void UIMain::getLeaderboard() {
-    completed1 = false;
+void UIMain::getLeaderboard(std::function<void(bool)> done) {
     GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
-    if (!svr) {
-        success1 = false;
-        completed1 = true;
-        return;
-    }
+    if (!svr) return done(false);
     svr->getLeaderboard(
-        [this](std::string body) {
+        [this, done](std::string body) {
             std::string error;
             auto page = UIMainData::parse(body, error);
             if (page) {
@@ -227,26 +224,16 @@ void UIMain::getLeaderboard() {
             } else {
                 Log::warn("UIMain: " + error);
             }
-            success1 = bool(page);
-            completed1 = true;
+            done(bool(page));
         },
-        [this](std::string) {
-            success1 = false;
-            completed1 = true;
-        },
-        0);
+        [done](std::string) { done(false); }, 0);
 }
 
-void UIMain::getGrade() {
-    completed2 = false;
+void UIMain::getGrade(std::function<void(bool)> done) {
     GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
-    if (!svr) {
-        success2 = false;
-        completed2 = true;
-        return;
-    }
+    if (!svr) return done(false);
     svr->getGrade(
-        [this](std::string body) {
+        [this, done](std::string body) {
             std::string error;
             auto self = UIMainSelfData::parse(body, error);
             if (self) {
@@ -254,33 +241,28 @@ void UIMain::getGrade() {
             } else {
                 Log::warn("UIMain: " + error);
             }
-            success2 = bool(self);
-            completed2 = true;
+            done(bool(self));
         },
-        [this](std::string) {
-            success2 = false;
-            completed2 = true;
-        });
+        [done](std::string) { done(false); });
 }
 
 void UIMain::hasCompleted() { startRoutine(waitAndShow()); }
 
 Routine UIMain::waitAndShow() {
+    // Looked at once a second, so the loading indicator shows at least that long.
     co_await waitSeconds(kOrderCheckSeconds);
     Log::debug("PushUIOrder");
-    if (!completed1 || !completed2) {
+    if (!orderFetched_) {
         hasCompleted();
         co_return;
     }
-    UIMgr& ui = *UIMgr::ins;
-    if (success1 && success2) {
-        ui.popUi(ui.uiLoading);
+    UIMgr& ui = ctx_.ui;
+    ui.popUi(ui.uiLoading);
+    if (*orderFetched_) {
         ui.pushUi(ui.uiOrder, true);
-        buttonSound();
+        ctx_.sound.playClick();
     } else {
-        ui.popUi(ui.uiLoading);
-        if (auto* err = ui.get<UIError>()) err->setErrorText("Network Error");
-        ui.pushUi(ui.uiError, false);
+        ui.toast("Network Error");
     }
 }
 

@@ -12,9 +12,12 @@
 #include "platform/Screen.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tarvo {
+
+struct GameContext;
 
 class GameSvr;
 class PlatformScoreService;
@@ -27,7 +30,7 @@ public:
     static constexpr double kOrderCheckSeconds = 1.0;
 
     // scores may be null (no platform leaderboard): the totals are then not reported.
-    UIMain(ServerSource gameSvr, Clock& clock, PlatformScoreService* scores);
+    UIMain(GameContext& ctx, PlatformScoreService* scores);
 
     Node* achieveAni;
     Button* activeEntrance;
@@ -42,8 +45,10 @@ public:
     void onBtnClickOrder();
     void onBtnClickAchieve();
     void onBtnClickSign();
-    void getLeaderboard();
-    void getGrade();
+    // The leaderboard's page 0 and the player's own row, each into the leaderboard screen;
+    // `done` hears whether the call and its answer were good.
+    void getLeaderboard(std::function<void(bool)> done);
+    void getGrade(std::function<void(bool)> done);
     void hasCompleted();
     static bool isOneDay(LocalTime t1, LocalTime t2);
 
@@ -65,7 +70,11 @@ private:
     Label* stars_;
     Label* gold_;
     bool started_ = false;
-    bool completed1 = false, success1 = false, completed2 = false, success2 = false;
+    // Whether both leaderboard calls succeeded, once both have answered.
+    std::optional<bool> orderFetched_;
+
+private:
+    GameContext& ctx_;
 };
 
 }  // namespace tarvo

@@ -13,7 +13,7 @@ togglebtn::togglebtn(std::string name, Vec2 size) : Node(std::move(name)) {
 void togglebtn::onShow() {
     if (started_) return;
     started_ = true;
-    curActive = PlayerData::data ? PlayerData::data->musicOn : true;
+    curActive = PlayerData::data->musicOn;
     apply();
 }
 
@@ -24,7 +24,7 @@ void togglebtn::onTap() {
 
 void togglebtn::apply() {
     image->picture = curActive ? active : inactive;
-    if (Progress::ins) Progress::ins->setMusicOn(curActive);
+    Progress::ins->setMusicOn(curActive);
 }
 
 void togglebtn::draw(Canvas& c) const {

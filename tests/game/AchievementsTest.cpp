@@ -24,8 +24,8 @@ protected:
 
 // The first level of the game solved in its best count of steps, from the dish screen.
 TEST_F(AchievementsTest, AGoalReachedByPlayIsClaimedOncePerTapPair) {
-    ASSERT_EQ((*Config::ins).achieves[0].type, "fooditems");
-    ASSERT_EQ((*Config::ins).achieves[0].condition, 1);
+    ASSERT_EQ(ctx().config.achieves[0].type, "fooditems");
+    ASSERT_EQ(ctx().config.achieves[0].condition, 1);
     ui().switchMainUi(ui().uiCountryMenus);
     ui().startGame(0, 0, 0);
     ASSERT_EQ(script("tap uiNotice/card/play\nwait 4\ndrag 0 3 0\nwait 5"), "");
@@ -35,15 +35,20 @@ TEST_F(AchievementsTest, AGoalReachedByPlayIsClaimedOncePerTapPair) {
     const int gold = data().gold, saves = data().saveNum;
     game->runSeconds(3);  // the level's own reward tips
     open();
+    // Each goal shows how far it is: the reached one its full count, the next one the way to 15.
+    EXPECT_EQ(label("uiAchieve/card/growth/content/row0/progress"), "1/1");
+    ASSERT_EQ(ctx().config.achieves[1].condition, 15);
+    EXPECT_EQ(label("uiAchieve/card/growth/content/row1/progress"), "1/15");
     ASSERT_EQ(script("tap uiAchieve/card/growth/content/row0/receive\ntap uiAchieve/card/growth/content/row0/receive"), "");
     ASSERT_NE(banner(), nullptr);
-    EXPECT_EQ(static_cast<AchieveAni*>(banner())->text->text, (*Config::ins).achieves[0].name);
+    EXPECT_EQ(static_cast<AchieveAni*>(banner())->text->text, ctx().config.achieves[0].name);
     EXPECT_EQ(data().saveNum, saves + 1) << "counted when the banner shows";
     EXPECT_EQ(data().gold, gold) << "paid when the banner ends";
     game->runSeconds(3.3);
     EXPECT_EQ(banner(), nullptr);
     EXPECT_EQ(status(0), 2);
     EXPECT_EQ(data().gold, gold + 200);
+    EXPECT_EQ(label("uiAchieve/card/growth/content/row0/progress"), "") << "received: the Done mark says it";
     game->runSeconds(5);  // the second tap's entry and the reward tip
     EXPECT_EQ(data().gold, gold + 200);
     EXPECT_EQ(data().saveNum, saves + 1);
@@ -131,7 +136,7 @@ TEST_F(AchievementsTest, DishRowsLeadToUnlockedDishesOnly) {
 
 TEST_F(AchievementsTest, PagesOfSevenRows) {
     open();
-    const int rows = int((*Config::ins).achieves.size());
+    const int rows = int(ctx().config.achieves.size());
     EXPECT_EQ(achieve().pageCount(), (rows + 6) / 7);
     EXPECT_NE(script("tap uiAchieve/card/growth/content/row7/receive"), "") << "row 7 is on the second page";
     ASSERT_EQ(script("tap uiAchieve/card/next\ntap uiAchieve/card/growth/content/row7/receive"), "");

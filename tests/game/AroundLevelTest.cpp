@@ -9,7 +9,7 @@
 #include "rewards/UIBackpack.h"
 #include "rewards/UINotice.h"
 #include "rewards/UIShop.h"
-#include "platform/UIError.h"
+#include "screens/flow/UIError.h"
 
 namespace tarvo::test {
 namespace {
@@ -142,7 +142,7 @@ TEST_F(AroundLevelTest, PlayerBadgeAndPanel) {
     toDish(0, 0);
     ASSERT_EQ(script("tap uiLevel/levelIcon"), "");
     EXPECT_EQ(top(), "uiPlayer");
-    const auto& lv = Config::ins->playerLevels;
+    const auto& lv = ctx().config.playerLevels;
     EXPECT_EQ(label("uiPlayer/card/NowText"), lv[0].name);
     EXPECT_EQ(label("uiPlayer/card/NextText"), lv[1].name);
     EXPECT_EQ(label("uiPlayer/card/StartText"), "7/" + std::to_string(lv[1].starNeed));
@@ -161,7 +161,7 @@ TEST_F(AroundLevelTest, BackpackRowsAndFirstClose) {
     EXPECT_EQ(top(), "uiBackpack");
     auto& bp = screen<UIBackpack>(ui().uiBackpack);
     ASSERT_EQ(bp.childs.size(), data().props.size());
-    const auto& cfg = Config::ins->propItems;
+    const auto& cfg = ctx().config.propItems;
     auto joined = [](const std::vector<std::string>& lines) {
         std::string s;
         for (const auto& l : lines) s += l + "\n";

@@ -24,7 +24,7 @@ protected:
         game->runFrames(2);
         data().guide[0] = true;  // past the first level: the main screen leaves the mission alone
     }
-    const Config& cfg() { return *Config::ins; }
+    const Config& cfg() { return ctx().config; }
     UIActiveEntrance& entrance() { return screen<UIActiveEntrance>(ui().uiActive); }
     // The main screen's campaign button.
     void openEntrance() {

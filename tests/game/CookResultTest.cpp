@@ -19,7 +19,7 @@ protected:
         mission().country = c;
         mission().menu = m;
         ui().switchMainUi(ui().uiCountryMenus);
-        const auto& f = Config::ins->countries[c].foods[m].factors;
+        const auto& f = ctx().config.countries[c].foods[m].factors;
         cookScreen().fireLevel = std::max(1, f[0]) + off;
         cookScreen().seasoningLevel = std::max(1, f[1]);
         cookScreen().timeLevel = std::max(1, f[2]);
@@ -82,7 +82,7 @@ TEST_F(CookResultTest, MarrowBoostAfterTheGradeAndALowerResultKeepsTheBest) {
 }
 
 TEST_F(CookResultTest, NoRewardMeansNoTipAndTheQueueMovesOn) {
-    Config::ins->cookerUpgrade[1].level[0].effect = 0;  // no gold, and the pantry draws 0 props
+    ctx().config.cookerUpgrade[1].level[0].effect = 0;  // no gold, and the pantry draws 0 props
     passDish(0, 0, 3, 10, 100);
     int props = props0to3();
     cook(0, 0);
@@ -120,7 +120,7 @@ TEST_F(CookResultTest, UpgradeCardGiftOnlyOnTheFirstCookingOfTheTutorialDish) {
 }
 
 TEST_F(CookResultTest, TheLastDishUnlocksNothingAndBadIndicesAreRefused) {
-    const auto& cs = Config::ins->countries;
+    const auto& cs = ctx().config.countries;
     int c = int(cs.size()) - 1, m = int(cs[c].foods.size()) - 1;
     passDish(c, m, 3, 0, 100);
     auto before = PlayerData::toJson(data());
@@ -138,7 +138,7 @@ TEST_F(CookResultTest, TheLastDishUnlocksNothingAndBadIndicesAreRefused) {
     passDish(0, 0, 3, 0, 100);
     int gold = data().gold;
     cook(0, 0);
-    EXPECT_EQ(data().gold, gold + Config::ins->cookerUpgrade[1].level.back().effect);
+    EXPECT_EQ(data().gold, gold + ctx().config.cookerUpgrade[1].level.back().effect);
     EXPECT_NE(logText().find("cooker 1 at level 99"), std::string::npos);
 
     // A mission on a dish the record lacks changes nothing.

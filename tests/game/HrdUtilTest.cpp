@@ -41,7 +41,7 @@ TEST_F(HrdUtilTest, NextLevelWithinAndAcrossDishesAndCountries) {
     HrdUtil::startNextLevel(0, 1, 1);
     ASSERT_TRUE(started());
     EXPECT_EQ(where(), std::make_tuple(0, 1, 2));
-    EXPECT_EQ(PlayerData::mission->level, Config::ins->countries[0].foods[1].startLevel + 2);
+    EXPECT_EQ(PlayerData::mission->level, ctx().config.countries[0].foods[1].startLevel + 2);
 
     // Last item of a dish that is not the country's last: the same item again.
     passDish(0, 1);

@@ -4,7 +4,7 @@
 #include "platform/AdService.h"
 #include "platform/PurchaseStore.h"
 #include "rewards/UIShop.h"
-#include "platform/UIError.h"
+#include "screens/flow/UIError.h"
 
 #include <memory>
 #include <set>
@@ -16,26 +16,12 @@ class ShopTest : public KitchenTest {
 protected:
     void SetUp() override {
         KitchenTest::SetUp();
-        // The game's own store when the root wires one, else a local one stepped by run().
-        if (!PurchaseStore::ins) {
-            ownStore = std::make_unique<LocalPurchaseStore>(false, std::set<std::string>{}, 0.5);
-            PurchaseStore::ins = ownStore.get();
-        }
-        PlayerData::ins->pushAni = [this](RewardAni a) {
+        ctx().player.pushAni = [this](RewardAni a) {
             if (a.kind == RewardAni::Kind::Get) tips.push_back(a.items);
         };
     }
-    void TearDown() override {
-        KitchenTest::TearDown();
-        if (ownStore && PurchaseStore::ins == ownStore.get()) PurchaseStore::ins = nullptr;
-        ownStore.reset();
-    }
-    void run(double seconds) {
-        for (int f = 0; f < int(seconds * 60); ++f) {
-            game->runFrames(1);
-            if (ownStore) ownStore->update(1.0 / 60);
-        }
-    }
+    // The game's purchase store answers on the game's frames.
+    void run(double seconds) { game->runFrames(int(seconds * 60)); }
     UIShop& shop() { return screen<UIShop>(ui().uiShop); }
     void open() {
         ui().pushUi(ui().uiShop, false);
@@ -48,7 +34,6 @@ protected:
         return c;
     }
     std::vector<std::vector<RewardItem>> tips;
-    std::unique_ptr<LocalPurchaseStore> ownStore;
 };
 
 TEST_F(ShopTest, GoldPackPriceRisesAndNeedsGold) {
@@ -71,6 +56,14 @@ TEST_F(ShopTest, GoldPackPriceRisesAndNeedsGold) {
     EXPECT_EQ(message(), "Lack of resources");
     EXPECT_EQ(data().gold, 249);
     EXPECT_EQ(data().goldPurchase, 1);
+}
+
+TEST_F(ShopTest, PackLinesLeaveOutWhatThePackHasNoneOf) {
+    open();
+    // The Snack pack (offer2) has no cards: no line for them; the Lunch box (offer3) has both kinds.
+    EXPECT_EQ(label("uiShop/card/offer2/gold"), "500 gold, 5 marrow");
+    EXPECT_EQ(ui().uiShop->find("card/offer2/cards"), nullptr);
+    EXPECT_EQ(label("uiShop/card/offer3/cards"), "3 refresh, 1 upgrade");
 }
 
 TEST_F(ShopTest, AboutOneInFiveGiftsAddsMarrow) {
@@ -136,14 +129,14 @@ TEST_F(ShopTest, PaidPacksPayOnlyOnTheStoresConfirmation) {
     // A confirmation for the gold pack's or the video gift's id pays nothing.
     before = counts();
     gold = data().gold;
-    PurchaseStore::ins->initiatePurchase(shop().goods[1].goodid);
+    game->purchaseStore().initiatePurchase(shop().goods[1].goodid);
     run(1.0);
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(data().gold, gold);
     EXPECT_NE(logText().find("idx=1"), std::string::npos);
 
     // A failed purchase is only logged.
-    PurchaseStore::ins->initiatePurchase("no.such.pack");
+    game->purchaseStore().initiatePurchase("no.such.pack");
     run(1.0);
     EXPECT_NE(logText().find("OnPurchaseFailed(), (no.such.pack, "), std::string::npos);
     EXPECT_EQ(counts(), before);

@@ -64,7 +64,7 @@ TEST_F(UpgradeTest, BadgesAndTheTopLevel) {
     EXPECT_TRUE(panel().UpdateImg[0]->visibleSelf());
     EXPECT_FALSE(panel().UpdateImg[3]->visibleSelf());
     ASSERT_EQ(tap("slot3"), "");
-    const std::string top = std::to_string(Config::ins->cookerUpgrade[3].level.back().effect);
+    const std::string top = std::to_string(ctx().config.cookerUpgrade[3].level.back().effect);
     EXPECT_EQ(text("before"), top);
     EXPECT_EQ(text("after"), top);
     EXPECT_EQ(text("marrowNeed"), "2/0");
@@ -98,7 +98,7 @@ TEST_F(UpgradeTest, ACardPurchaseChargesNothingAndTheToggleNeedsACard) {
 TEST_F(UpgradeTest, AnOldRecordsLevelPastTheTableIsShownAsTheTop) {
     data().upgrades[2].level = 40;
     ASSERT_EQ(tap("slot2"), "");
-    const std::string top = std::to_string(Config::ins->cookerUpgrade[2].level.back().effect);
+    const std::string top = std::to_string(ctx().config.cookerUpgrade[2].level.back().effect);
     EXPECT_EQ(text("before"), top);
     EXPECT_EQ(text("after"), top);
     ASSERT_EQ(tap("slot2"), "");
@@ -135,7 +135,7 @@ TEST_F(StoryTest, StoryZeroWaitsForANameThenReadsToTheEnd) {
     EXPECT_TRUE(plot().desc->visibleSelf());
     EXPECT_EQ(label("uiPlot/card/text").find("{{"), std::string::npos);
     EXPECT_NE(label("uiPlot/card/text").find("Mia"), std::string::npos);
-    int pages = int(Config::ins->plots[0].desc.size()), saveNum = data().saveNum;
+    int pages = int(ctx().config.plots[0].desc.size()), saveNum = data().saveNum;
     std::string read;
     for (int k = 1; k < pages; ++k) {
         ASSERT_EQ(script("tap uiPlot/card/next"), "");
@@ -166,7 +166,7 @@ TEST_F(StoryTest, StoryOneOpensOnTheCountryScreenOnceSixDishesAreOpen) {
     passDish(0, 4, 1, 10, 0);
     ui().switchMainUi(ui().uiCountryGroup);
     ASSERT_EQ(top(), "uiPlot");
-    for (size_t k = 0; k < Config::ins->plots[1].desc.size(); ++k) ASSERT_EQ(script("tap uiPlot/card/next"), "");
+    for (size_t k = 0; k < ctx().config.plots[1].desc.size(); ++k) ASSERT_EQ(script("tap uiPlot/card/next"), "");
     EXPECT_TRUE(data().plot[1]);
     ui().switchMainUi(ui().uiCountryGroup);
     EXPECT_EQ(top(), "");  // read once is enough

@@ -18,8 +18,10 @@ class ScriptedHttp final : public HttpClient {
 public:
     HttpResponse answer;
     int requests = 0;
-    void send(HttpRequest, Completion done) override {
+    std::vector<double> delays;  // each request's pause before it was sent
+    void send(HttpRequest r, Completion done) override {
         ++requests;
+        delays.push_back(r.delaySeconds);
         queue_.push_back(std::move(done));
     }
     void poll() override {
@@ -76,9 +78,8 @@ TEST(AnswerRule, OnlyAConfirmingEnvelopeInA2xxAdvancesTheServerCounter) {
         for (int i = 0; i < 5 && http.pending(); ++i) http.poll();
         scope.reset();
         EXPECT_EQ(record.svrSaveNum, c.svrSaveNum) << c.answer.status << " " << c.answer.body;
-        // A status outside 2xx is retried; a 2xx that does not confirm is an answer, sent once.
-        const bool twoXX = c.answer.status >= 200 && c.answer.status < 300;
-        EXPECT_EQ(http.requests, twoXX ? 1 : 3) << c.answer.status;
+        // Only a 5xx is retried; a 2xx that does not confirm is an answer, sent once.
+        EXPECT_EQ(http.requests, c.answer.status >= 500 ? 3 : 1) << c.answer.status;
     }
 }
 
@@ -104,6 +105,56 @@ TEST(AnswerRule, WritesThatAreNotConfirmedReachTheFailureCallback) {
         .start();
     for (int i = 0; i < 5 && http.pending(); ++i) http.poll();
     EXPECT_EQ(result, "failure:{\"info\":null,\"subCode\":0,\"error\":\"\"}");
+}
+
+TEST(RetryRule, OnlyNoAnswerAndServerErrorsAreRetriedAfterGrowingPauses) {
+    struct Case {
+        HttpResponse answer;
+        int requests;
+    };
+    HttpResponse noAnswer;
+    noAnswer.error = "Couldn't connect to server";
+    const Case cases[] = {
+        {noAnswer, 3},
+        {response(500, "{}"), 3},
+        {response(503, R"({"info":null,"subCode":503,"error":"storage unavailable"})"), 3},
+        {response(400, R"({"info":null,"subCode":400,"error":"missing field: uid"})"), 1},
+        {response(403, "{}"), 1},
+        {response(409, R"({"info":null,"subCode":409,"error":"The device has been registered."})"), 1},
+        {response(413, "{}"), 1},
+        {response(302, "{}"), 1},
+    };
+    ApiRequest::Options o;
+    o.retryBaseSeconds = 0.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.status);
+        LogCapture log;
+        ScriptedHttp http;
+        http.answer = c.answer;
+        ApiRequest api(http, o);
+        std::string failure = "unset";
+        api.post("id", "tarvo-new-player", {{"uid", "u"}}, [](std::string) {}, [&](std::string b) { failure = b; })
+            .start();
+        for (int i = 0; i < 5 && http.pending(); ++i) http.poll();
+        EXPECT_EQ(http.requests, c.requests);
+        EXPECT_EQ(failure, c.answer.status > 0 ? c.answer.body : "");
+        ASSERT_EQ(http.delays.size(), static_cast<size_t>(c.requests));
+        EXPECT_EQ(http.delays[0], 0);
+        if (c.requests == 3) {
+            // Retry 1 waits 0.25 to 0.5 s, retry 2 twice that.
+            EXPECT_GE(http.delays[1], 0.25);
+            EXPECT_LE(http.delays[1], 0.5);
+            EXPECT_GE(http.delays[2], 0.5);
+            EXPECT_LE(http.delays[2], 1.0);
+        }
+        EXPECT_TRUE(log.contains("ApiRequest::post() failed: "));
+    }
+    // The pause doubles and stops at its ceiling; the draw spreads it over its upper half.
+    o.retryMaxSeconds = 3;
+    EXPECT_DOUBLE_EQ(ApiRequest::retryDelay(o, 1, 0), 0.25);
+    EXPECT_DOUBLE_EQ(ApiRequest::retryDelay(o, 1, 1), 0.5);
+    EXPECT_DOUBLE_EQ(ApiRequest::retryDelay(o, 3, 1), 2);
+    EXPECT_DOUBLE_EQ(ApiRequest::retryDelay(o, 9, 1), 3);
 }
 
 }  // namespace

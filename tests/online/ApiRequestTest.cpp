@@ -96,7 +96,7 @@ TEST_F(ApiRequestTest, GetAndPostReachTheServer) {
     for (const auto& l : log.lines()) EXPECT_EQ(l.find(kTestApiKey), std::string::npos) << "the key was logged";
 }
 
-TEST_F(ApiRequestTest, ErrorStatusIsRetriedThenFailsWithTheServersBody) {
+TEST_F(ApiRequestTest, RefusalFailsAtOnceWithTheServersBody) {
     LogCapture log;
     ApiRequest::Options o = options(server_->port);
     o.apiKey = std::string(40, 'w');
@@ -110,7 +110,9 @@ TEST_F(ApiRequestTest, ErrorStatusIsRetriedThenFailsWithTheServersBody) {
     EXPECT_EQ(out.successes, 0);
     EXPECT_NE(out.body.find("wrong x-api-key"), std::string::npos) << out.body;
     EXPECT_EQ(out.progress, (std::vector<int>{70}));
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(countLines(log, "ApiRequest::get() failed, HTTP status 403, and retry=" + std::to_string(i)), 1u);
+    // A 4xx would be refused again: it is not retried.
+    EXPECT_EQ(countLines(log, "ApiRequest::get() failed, HTTP status 403, and retry=1"), 1u);
+    EXPECT_EQ(countLines(log, ", and retry=2"), 0u);
     EXPECT_EQ(countLines(log, "ApiRequest::get() failed: HTTP status 403"), 1u);
 }
 

@@ -34,6 +34,7 @@ protected:
         o.port = port;
         o.getTimeoutSeconds = timeout;
         o.postTimeoutSeconds = timeout;
+        o.retryBaseSeconds = 0.05;  // real time between attempts, kept short
         return o;
     }
     static const std::string& id(const std::string& function) { return testEndpoints().at(function); }

@@ -104,6 +104,7 @@ TEST(PolygonFill, AStarKeepsItsNotchesEmptyAndItsPointsFilled) {
         canvas.clear(Color::rgb(0x000000));
         const float R = 3, r = 1.35f;
         canvas.fillPolygon(star({0, 0}, R, r), Color::rgb(0xFFFFFF));
+        canvas.flush();  // the canvas batches shapes until asked
         SDL_RenderPresent(renderer);
         auto lit = [&](float radius, float angle) {
             Vec2 px = view.worldToScreen({radius * std::cos(angle), radius * std::sin(angle)});

@@ -8,11 +8,10 @@
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
 #include "StartOptions.h"
-#include "play/LevelStart.h"
 #include "play/Prop.h"
 #include "progress/PlayerData.h"
 #include "screens/GameFixture.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -29,13 +28,12 @@ protected:
     PlayerData::Data& data() { return RecordEdit::data(); }
     PlayerData::MissionData& mission() { return RecordEdit::mission(); }
 
-    // Starts menu item k of dish m of country c as a player would (through the attempt notice
-    // when there is one), lets the intro end and, unless asked, takes the random props away.
+    // Starts menu item k of dish m of country c as a player would (through the attempt notice), lets the intro end and, unless asked, takes the random props away.
     void startLevel(int c, int m, int k, bool keepProps = false) {
         start();
         std::string err;
         ASSERT_TRUE(startLevelOption(*game, c, m, k, err)) << err;
-        if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice && isBuilt(ui().uiNotice)) {
+        if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice) {
             ASSERT_EQ("", script("tap uiNotice/card/play"));
         }
         ASSERT_EQ(ui().baseScreen(), ui().uiGame);

@@ -57,7 +57,7 @@ TEST_F(ScreensTest, HudShowsStepsLevelAndLevelButtonsStayInsideTheDish) {
     ASSERT_EQ("", script("tap uiGame/levelNext"));
     ASSERT_TRUE(onStack(ui().uiQuitTip));
     ASSERT_EQ("", script("tap uiQuitTip/card/yes"));
-    if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice && isBuilt(ui().uiNotice)) {
+    if (!ui().uiStack.empty() && ui().uiStack.back() == ui().uiNotice) {
         ASSERT_EQ("", script("tap uiNotice/card/play"));
     }
     EXPECT_EQ(mission().menuItem, 1);
@@ -146,10 +146,13 @@ TEST_F(ScreensTest, PauseContinueRetryAndSettings) {
     ASSERT_EQ("", script("tap uiGame/pause"));
     EXPECT_TRUE(onStack(ui().uiPause));
     EXPECT_FALSE(ctl().gaming);
-    ASSERT_EQ("", script("tap uiPause/card/music\ntap uiPause/card/shake"));
+    ASSERT_EQ("", script("tap uiPause/card/music"));
     EXPECT_FALSE(data().musicOn);
     EXPECT_TRUE(data().effectOn);
-    EXPECT_FALSE(data().shakeOn);
+    // The desktop cannot vibrate: no Vibration switch is offered.
+    EXPECT_EQ(script("tap uiPause/card/shake"), "script:1: uiPause/card/shake is not visible");
+    EXPECT_FALSE(ui().uiPause->find("card/shakeLabel")->visibleSelf());
+    EXPECT_TRUE(data().shakeOn);
     ASSERT_EQ("", script("tap uiPause/card/continue"));
     EXPECT_FALSE(onStack(ui().uiPause));
     game->runFrames(2);
@@ -157,10 +160,8 @@ TEST_F(ScreensTest, PauseContinueRetryAndSettings) {
     // Retry: the step counter is 0 before the attempt notice shows.
     ASSERT_EQ("", script("drag 0 1 0\nwait 0.3\ntap uiGame/pause\ntap uiPause/card/retry"));
     EXPECT_EQ(mission().curStep, 0);
-    if (isBuilt(ui().uiNotice)) {
-        EXPECT_TRUE(onStack(ui().uiNotice));
-        ASSERT_EQ("", script("tap uiNotice/card/play"));
-    }
+    EXPECT_TRUE(onStack(ui().uiNotice));
+    ASSERT_EQ("", script("tap uiNotice/card/play"));
     game->runSeconds(1.6);
     EXPECT_EQ(stage().blockCells()[0].first, 0);
 }

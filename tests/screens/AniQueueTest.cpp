@@ -96,8 +96,8 @@ TEST_F(AniQueueTest, GiftShowsFourCountsForThreeSecondsThenTheLevelUpFollows) {
     ASSERT_TRUE(tip.active());
     EXPECT_TRUE(tip.leveUpObj->active());
     EXPECT_FALSE(tip.getreward->active());
-    EXPECT_EQ(tip.before->picture, Config::ins->playerLevels[1].icon);
-    EXPECT_EQ(tip.after->picture, Config::ins->playerLevels[2].icon);
+    EXPECT_EQ(tip.before->picture, ctx().config.playerLevels[1].icon);
+    EXPECT_EQ(tip.after->picture, ctx().config.playerLevels[2].icon);
 }
 
 TEST_F(AniQueueTest, AniCallbackCallsOnceAfterItsWaitAndRemovesItself) {

@@ -2,9 +2,10 @@
 // A fresh headless game in a temporary user folder for each test.
 
 #include "Game.h"
+#include "screens/flow/GameContext.h"
 #include "platform/Engine.h"
 #include "ScriptRunner.h"
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,8 @@ protected:
         return *game;
     }
     UIMgr& ui() { return game->ui(); }
+    // The services as the screens receive them.
+    GameContext& ctx() { return game->context(); }
     // Runs script lines; returns the failure text or "".
     std::string script(const std::string& lines) {
         std::istringstream in(lines);

@@ -5,11 +5,14 @@
 
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
+#include "screens/GetItem.h"
 #include "screens/GetTipAni.h"
 #include "screens/RewardAnis.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <algorithm>
 
 namespace tarvo::test {
 
@@ -87,7 +90,25 @@ TEST_F(LookTest, RewardTipDrawsItsRows) {
     auto file = std::string(TARVO_TEST_BINARY_DIR) + "/look-reward-tip.png";
     std::string error;
     ASSERT_TRUE(game->engine().screenshot(file, error)) << error;
-    EXPECT_GT(std::filesystem::file_size(file), 5000u);
+    Picture pic(file);
+    ASSERT_TRUE(pic.s);
+    const View& v = game->engine().view();
+    const auto& rows = game->getTipAni().rows();
+    ASSERT_EQ(rows.size(), 2u);
+    // Each row is a cream strip with its picture in colour: the candy and the golden coin.
+    for (const GetItem* row : rows) {
+        uint32_t strip = pic.at(v, row->toWorld({1.9f, 0.3f}));
+        EXPECT_GT(red(strip), 200);
+        EXPECT_GT(green(strip), 190);
+        EXPECT_GT(blue(strip), 150);
+    }
+    uint32_t coin = pic.at(v, rows[1]->item->toWorld({0, 0}));
+    EXPECT_GT(red(coin), 180);  // gold: much red and green, little blue
+    EXPECT_GT(green(coin), 120);
+    EXPECT_LT(blue(coin), 110);
+    uint32_t candy = pic.at(v, rows[0]->item->toWorld({0, 0}));
+    EXPECT_GT(std::max({red(candy), green(candy), blue(candy)}) - std::min({red(candy), green(candy), blue(candy)}), 60)
+        << "the candy is drawn in colour, not a grey box";
 }
 
 }  // namespace tarvo::test

@@ -6,7 +6,7 @@
 #include "platform/Log.h"
 #include "progress/PlayerData.h"
 #include "platform/SoundMgr.h"
-#include "platform/UIError.h"
+#include "screens/flow/UIError.h"
 
 #include <climits>
 #include <fstream>
@@ -109,7 +109,7 @@ TEST_F(AdsTest, AWatchedVideoPaysOnceAndAClosedOneNever) {
     options.settingsFile = userDir / "over.json";
     std::ofstream(options.settingsFile) << R"({"ads": {"videoSeconds": 1}})";
     start();
-    AdsHelper& ads = *AdsHelper::ins;
+    AdsHelper& ads = ctx().ads;
     ASSERT_TRUE(ads.isVideoLoaded());
     int paid = 0;
     ads.showVideo([&](bool ok) { paid += ok ? 1 : 100; });
@@ -131,7 +131,7 @@ TEST_F(AdsTest, NoVideoMeansNoCallbackAndAReloadLineEvery120Seconds) {
     MediationAdsIns& m = game->mediationAds();
     LogCapture log;
     bool called = false;
-    AdsHelper::ins->showVideo([&](bool) { called = true; });
+    ctx().ads.showVideo([&](bool) { called = true; });
     m.showVideo([&](bool) { called = true; });  // stored, nothing shown
     EXPECT_TRUE(m.videoFinishCb != nullptr);
     game->runSeconds(100);

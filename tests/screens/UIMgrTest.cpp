@@ -2,7 +2,7 @@
 
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "platform/UIError.h"
+#include "screens/flow/UIError.h"
 #include "play/PlayScreens.h"
 #include "rewards/UIShop.h"
 
@@ -103,7 +103,7 @@ TEST_F(UIMgrTest, ShowGuideOutOfRangeShowsNone) {
 
 TEST_F(UIMgrTest, StartGameFillsTheMissionAndAsksForAnAttempt) {
     start();
-    Config::ins->countries[1].foods[2].startLevel = 40;
+    ctx().config.countries[1].foods[2].startLevel = 40;
     ui().startGame(1, 2, 3);
     EXPECT_EQ(PlayerData::mission->level, 43);
     EXPECT_EQ(PlayerData::mission->curStep, 0);
@@ -149,9 +149,7 @@ TEST_F(UIMgrTest, TypedAccessFindsTheBuiltScreenByClassOrInterface) {
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop, ui().uiShop.get());
     EXPECT_EQ(ui().get<PlayShop>(), static_cast<PlayShop*>(shop));
-    // Placeholders are no screen of any type; a screen built into a field replaces the old one
-    // everywhere the manager lists it.
-    EXPECT_EQ(ui().get<PendingScreen>(), nullptr);
+    // A screen built into a field replaces the old one everywhere the manager lists it.
     auto* probe = ui().install(ui().uiMain, std::make_unique<Probe>("uiMain", Screen::Kind::Base));
     EXPECT_EQ(ui().get<Probe>(), probe);
     EXPECT_EQ(ui().field("uiMain"), probe);
@@ -159,11 +157,17 @@ TEST_F(UIMgrTest, TypedAccessFindsTheBuiltScreenByClassOrInterface) {
     EXPECT_NE(std::find(ui().allMainUi.begin(), ui().allMainUi.end(), probe), ui().allMainUi.end());
 }
 
-TEST_F(UIMgrTest, OverlaysShowOnlyWhenTheirFieldHoldsABuiltScreen) {
+TEST_F(UIMgrTest, EveryFieldHoldsAScreenOfItsOwnNameAndKind) {
     start();
-    ui().install(ui().uiNone, std::make_unique<PendingScreen>("uiNone", Screen::Kind::Overlay));
-    ui().showOverlay(ui().uiNone, true);  // a placeholder
-    EXPECT_FALSE(ui().uiNone->active());
+    for (const ScreenField* f : ui().table()) {
+        ASSERT_NE(f->get(), nullptr) << f->name() << " was never built";
+        EXPECT_EQ(f->get()->fieldName(), f->name());
+        EXPECT_EQ(f->get()->kind(), f->kind()) << f->name();
+    }
+}
+
+TEST_F(UIMgrTest, OverlaysShowAndHide) {
+    start();
     ui().showOverlay(ui().uiLevel, true);
     EXPECT_TRUE(ui().uiLevel->active());
     ui().showOverlay(ui().uiLevel, false);

@@ -6,6 +6,7 @@
 #include "server/TestServer.h"
 
 #include <glob.h>
+#include <hiredis/hiredis.h>
 #include <pwd.h>
 
 #include <cstdlib>
@@ -160,11 +161,29 @@ public:
         }
         start();
     }
-    ~LocalRedis() { stop(); }
+    ~LocalRedis() {
+        stop();
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
     bool available() const { return pid_ > 0; }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port); }
 
-    // Stops it (its data is kept nowhere: a start after it is empty).
+    // Writes its data to its file now (it writes none by itself).
+    bool save() {
+        redisContext* c = redisConnect("127.0.0.1", port);
+        if (!c || c->err) {
+            if (c) redisFree(c);
+            return false;
+        }
+        auto* r = static_cast<redisReply*>(redisCommand(c, "SAVE"));
+        const bool ok = r && r->type == REDIS_REPLY_STATUS;
+        if (r) freeReplyObject(r);
+        redisFree(c);
+        return ok;
+    }
+
+    // Stops it at once, as a crash would (what it holds is lost unless save() wrote it).
     void stop() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGKILL);
@@ -172,11 +191,15 @@ public:
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
     }
-    // Starts it on the same port.
-    bool start() {
+    // Starts it on the same port: empty, or from the file the last save() wrote.
+    bool start(bool fromFile = false) {
         if (port == 0) port = freePort();
+        if (dir_.empty()) dir_ = makeTempDir("redis");
+        std::error_code ec;
+        if (!fromFile) std::filesystem::remove(dir_ / "dump.rdb", ec);
         std::vector<std::string> args = {bin_, "--port", std::to_string(port), "--bind", "127.0.0.1",
-                                         "--save", "", "--appendonly", "no", "--daemonize", "no"};
+                                         "--save", "", "--appendonly", "no", "--daemonize", "no",
+                                         "--dir", dir_.string(), "--dbfilename", "dump.rdb"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -210,6 +233,7 @@ public:
 
 private:
     std::string bin_;
+    std::filesystem::path dir_;
     pid_t pid_ = -1;
 };
 

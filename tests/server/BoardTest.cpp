@@ -5,6 +5,7 @@
 
 #include "Leaderboard.h"
 #include "MemoryRankIndex.h"
+#include "SqliteStore.h"
 #include "StoreUrl.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 
 namespace tarvo::test {
 namespace {
@@ -141,6 +143,64 @@ TEST_P(BoardTest, PagesAndRanksMatchASortOfTheGradesThroughUpdatesAndARebuild) {
     ASSERT_EQ(p.board->update("p1", "", 2, 42), CloudStore::Result::Ok);
     model.update("p1", "", 2, 42);
     expectSame(*p.board, model);
+}
+
+TEST(MemoryRankIndexTest, RanksAndKeysMatchASortedSetThroughMovesAndMerges) {
+    // Built from a store, then moved about; a merge every 16 added keys.
+    const auto dir = makeTempDir("rank");
+    {
+        SqliteStore store;
+        std::string error;
+        ASSERT_TRUE(store.open(dir / "cloud.db", error)) << error;
+        std::vector<GradeRow> rows;
+        for (int i = 0; i < 300; ++i) rows.push_back({"u" + std::to_string(i), "N", {double(i % 17), i % 3, 0}});
+        ASSERT_EQ(store.bulkGrades(rows), CloudStore::Result::Ok);
+        MemoryRankIndex index(16);
+        ASSERT_EQ(index.rebuild(store), RankIndex::Result::Ok);
+        std::set<RankKey, BoardOrder> model;
+        std::map<std::string, RankKey> current;
+        ASSERT_EQ(store.forEachGrade([&](const std::string& uid, const RankKey& k) {
+            model.insert(k);
+            current[uid] = k;
+        }), CloudStore::Result::Ok);
+        auto expectSame = [&] {
+            ASSERT_EQ(index.size(), model.size());
+            long long at = 0;
+            for (const RankKey& k : model) {
+                long long before = -1;
+                ASSERT_EQ(index.countBefore("", k, before), RankIndex::Result::Ok);
+                EXPECT_EQ(before, at);
+                std::optional<RankKey> got;
+                ASSERT_EQ(index.keyAt(at, got), RankIndex::Result::Ok);
+                ASSERT_TRUE(got);
+                EXPECT_TRUE(*got == k) << "position " << at;
+                ++at;
+            }
+            std::optional<RankKey> past;
+            index.keyAt(at, past);
+            EXPECT_FALSE(past);
+        };
+        expectSame();
+        std::mt19937 random(11);
+        long long seq = 1000;
+        for (int step = 0; step < 400; ++step) {
+            const std::string uid = "u" + std::to_string(random() % 330);  // some new players too
+            const RankKey now{double(random() % 17), static_cast<long long>(random() % 3), ++seq};
+            std::optional<RankKey> before;
+            if (auto it = current.find(uid); it != current.end()) {
+                before = it->second;
+                model.erase(it->second);
+            }
+            ASSERT_EQ(index.put(uid, before, now), RankIndex::Result::Ok);
+            model.insert(now);
+            current[uid] = now;
+            if (step % 50 == 0) expectSame();
+        }
+        expectSame();
+        // The array costs its 24-byte keys and a little more per player.
+        EXPECT_LT(index.bytes(), model.size() * 40 + 16 * 64);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BoardTest,

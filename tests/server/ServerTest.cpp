@@ -74,7 +74,9 @@ std::unique_ptr<TestServer> ServerTest::server_;
 
 TEST_F(ServerTest, SaveRecordComesBackExactlyAndSecondRegistrationFails) {
     // Larger than the 8 KiB that the HTTP library accepts for a form by itself.
-    std::string record = "{\"saveNum\":7,\"name\":\"Zoë & co=1\",\"pad\":\"" + std::string(20000, 'x') + "\"}";
+    // Quotes, backslashes, escapes and layout come back as they were sent.
+    std::string record = "{\n\t\"saveNum\":7,\"name\":\"Zoë & co=1 \\\"q\\\" \\\\ \\u0001\",\"pad\":\"" +
+                         std::string(20000, 'x') + "\"}";
     auto r = get("tarvo-get-playerdata", "?uid=exact1");
     ASSERT_EQ(r.status, 200);
     EXPECT_TRUE(json::parse(r.body)["info"]["data"].is_null());
@@ -195,6 +197,11 @@ void expectRefusals(TestServer& server) {
         {"score missing", "POST", "tarvo-update-grade", "uid=n1&name=A&level=1", 400},
         {"data not JSON", "POST", "tarvo-save-playerdata", "uid=n1&data=%7Bnope", 400},
         {"broken percent escape", "POST", "tarvo-save-playerdata", "uid=n1&data=%7", 400},
+        {"form of many empty fields", "POST", "tarvo-save-playerdata", "uid=n1&data=%7B%7D" + [] {
+             std::string f;
+             for (int i = 0; i < 200000; ++i) f += "&=";
+             return f;
+         }(), 400},
         {"record over 1 MiB", "POST", "tarvo-save-playerdata",
          "uid=n1&data=%7B%22a%22%3A%22" + std::string(1024 * 1024, 'a') + "%22%7D", 413},
         // Refused on its declared length, before any of it is read.

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -66,6 +67,7 @@ public:
     int port = 0;
     pid_t pid = -1;
     std::vector<std::string> extraArgs;  // more options for the server
+    std::vector<std::string> wrapper;    // a program that runs the server (prlimit ...)
 
     TestServer() = default;
     TestServer(const TestServer&) = delete;
@@ -95,18 +97,23 @@ public:
             settings << "}}}\n";
         }
         const std::string binary = std::string(TARVO_TEST_BINARY_DIR) + "/tarvo-server";
-        std::vector<std::string> args = {binary, "--port", "0", "--data-dir", dataDir().string(), "--settings",
-                                         (dir / "settings.json").string()};
+        std::vector<std::string> args = {binary, "--port", "0", "--settings", (dir / "settings.json").string()};
+        // A data folder of its own unless the extra options name one (an option is given once).
+        if (std::find(extraArgs.begin(), extraArgs.end(), "--data-dir") == extraArgs.end())
+            args.insert(args.end(), {"--data-dir", dataDir().string()});
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        args.insert(args.begin(), wrapper.begin(), wrapper.end());
         const bool ok = process_.start(std::move(args), dir / "server.log", std::chrono::seconds(20), error);
         pid = process_.pid;
         port = process_.port;
         return ok;
     }
 
-    void stop() {
-        process_.stop();
+    // Stops it with the signal; the wait status.
+    int stop(int signal = SIGTERM) {
+        const int status = process_.stop(signal);
         pid = -1;
+        return status;
     }
 
     std::string host(const std::string& function) const { return testEndpoints().at(function) + ".localhost"; }

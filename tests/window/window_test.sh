@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Opens the game window, lets it run half a second, screenshots it and checks the picture.
+# Opens the game window, lets it run half a second, screenshots it and checks the picture; then
+# opens it at a wide size (the picture letterboxed) with the frame statistics, and checks that
+# the window's place was kept in the user folder only for the run without a given size.
 # Without a display it starts its own Xvfb on a free display (Xvfb picks one: -displayfd).
 set -euo pipefail
 tarvo=$1
@@ -18,7 +20,7 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "Xvfb is missing (scripts/deps.sh installs it)" >&2
     exit 1
   fi
-  Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1400x1280x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -59,3 +61,16 @@ if [ "$size" -lt 4000 ]; then
 fi
 grep -q '"base":' "$work/out.txt" || { echo "no dump line" >&2; exit 1; }
 echo "window screenshot: $work/window.png ($size bytes)"
+
+[ -s "$work/user/window.json" ] || { echo "the window's place was not kept" >&2; exit 1; }
+
+# A wide window: the screenshot has the window's pixel size; the statistics come at exit.
+"$tarvo" --user-dir "$work/wide" --now 2026-05-01T12:00:00 --seed 1 --window-size 1280x720 --frame-stats \
+  --script "$work/script.txt" >"$work/wide-out.txt" 2>"$work/wide-err.txt"
+dims=$(od -An -tu1 -j16 -N8 "$work/window.png" | tr -s ' ' | sed 's/^ //')
+read -r w3 w2 w1 w0 h3 h2 h1 h0 <<<"$dims"
+w=$(( (w3 << 24) + (w2 << 16) + (w1 << 8) + w0 )); h=$(( (h3 << 24) + (h2 << 16) + (h1 << 8) + h0 ))
+[ "$w" = 1280 ] && [ "$h" = 720 ] || { echo "the wide screenshot is ${w}x${h}, not 1280x720" >&2; exit 1; }
+grep -q "frames drawn:" "$work/wide-err.txt" || { echo "no frame statistics" >&2; cat "$work/wide-err.txt" >&2; exit 1; }
+[ ! -e "$work/wide/window.json" ] || { echo "a given window size was kept" >&2; exit 1; }
+grep "frames drawn\|draw calls\|frame time\|first frame" "$work/wide-err.txt"

@@ -1,12 +1,12 @@
-#include "platform/UIError.h"
+#include "screens/flow/UIError.h"
 
-#include "platform/UIMgr.h"
+#include "screens/flow/UIMgr.h"
 
 #include <algorithm>
 
 namespace tarvo {
 
-UIError::UIError() : Screen("uiError", Kind::Popup) {
+UIError::UIError(UIMgr& ui) : Screen("uiError", Kind::Popup), ui_(ui) {
     setBlocksInput(false);
     constexpr Vec2 kToastSize{6.2f, 1.0f};
     constexpr float kToastY = 0.6f;  // a little above the view's centre
@@ -18,8 +18,7 @@ UIError::UIError() : Screen("uiError", Kind::Popup) {
 }
 
 int UIError::entries() const {
-    if (!UIMgr::ins) return 0;
-    const auto& st = UIMgr::ins->uiStack;
+    const auto& st = ui_.uiStack;
     return int(std::count(st.begin(), st.end(), this));
 }
 
@@ -35,8 +34,8 @@ void UIError::update(double dt) {
     if (n > entries_) shown_ = 0;  // another message was pushed: its 2 s start now
     entries_ = n;
     shown_ += dt;
-    if (shown_ + 1e-9 < kShowSeconds || !UIMgr::ins) return;
-    while (entries() > 0) UIMgr::ins->popUi(this);
+    if (shown_ + 1e-9 < kShowSeconds) return;
+    while (entries() > 0) ui_.popUi(this);
 }
 
 }  // namespace tarvo

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The cost of a get-playerdata against nginx serving a static file of the same size, side by
+# side in one run, both over HTTPS keep-alive, measured by wrk (Debian package wrk):
+#   bench/loadtest/wrk-vs-nginx.sh [BUILD_DIR] [CONNECTIONS] [SECONDS]
+# Prints, for each: requests/s, and CPU per request of the serving processes (from /proc).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+conns=${2:-8}
+seconds=${3:-5}
+for p in wrk nginx curl; do
+  command -v "$p" >/dev/null || { echo "wrk-vs-nginx: $p is not installed" >&2; exit 1; }
+done
+
+dir=$(mktemp -d /tmp/tarvo-wrk-XXXXXX)
+server_pid=""
+nginx_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+key=WrkBenchKey0123456789abcdefghijklmnopqrs
+echo "{\"cloud\": {\"apiKey\": \"$key\", \"gatewayDomain\": \"localhost\"}}" > "$dir/settings.json"
+"$build/tarvo-server" --port 0 --data-dir "$dir/data" --settings "$dir/settings.json" > "$dir/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 1 100); do grep -q "listening on" "$dir/server.log" && break; sleep 0.1; done
+port=$(sed -nE 's|.*listening on https://[^ ]*:([0-9]+).*|\1|p' "$dir/server.log" | head -1)
+
+# A 4.5 KB record, saved once; the same bytes as nginx's static file.
+record=$(python3 -c 'import json; print(json.dumps({"saveNum": 1, "pad": "x" * 4500}))')
+curl -s -o /dev/null --cacert "$dir/data/ca.pem" -H "x-api-key: $key" \
+  --data-urlencode "uid=w1" --data-urlencode "data=$record" "https://localhost:$port/default/tarvo-save-playerdata"
+mkdir -p "$dir/www" "$dir/nginx"
+curl -s --cacert "$dir/data/ca.pem" -H "x-api-key: $key" \
+  "https://localhost:$port/default/tarvo-get-playerdata?uid=w1" > "$dir/www/record.json"
+
+# nginx's workers run as another user: the static file must be readable to them.
+chmod 755 "$dir" "$dir/www"
+chmod 644 "$dir/www/record.json"
+nginx_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+cat > "$dir/nginx/nginx.conf" <<EOF
+worker_processes auto;
+daemon off;
+pid $dir/nginx/nginx.pid;
+error_log $dir/nginx/error.log warn;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  client_body_temp_path $dir/nginx; proxy_temp_path $dir/nginx; fastcgi_temp_path $dir/nginx;
+  uwsgi_temp_path $dir/nginx; scgi_temp_path $dir/nginx;
+  keepalive_requests 100000;
+  server {
+    listen 127.0.0.1:$nginx_port ssl;
+    ssl_certificate $dir/data/server.pem;
+    ssl_certificate_key $dir/data/server-key.pem;
+    root $dir/www;
+  }
+}
+EOF
+nginx -p "$dir/nginx" -e "$dir/nginx/error.log" -c "$dir/nginx/nginx.conf" &
+nginx_pid=$!
+sleep 0.5
+
+# CPU ticks of a process and its children threads (utime + stime), or of nginx's workers.
+ticks() {
+  local total=0
+  for p in "$@"; do
+    local stat
+    stat=$(cat "/proc/$p/stat" 2>/dev/null) || continue
+    stat=${stat##*) }
+    read -r -a f <<< "$stat"
+    total=$((total + f[11] + f[12]))
+  done
+  echo "$total"
+}
+hz=$(getconf CLK_TCK)
+
+measure() {  # name url pids...
+  local name=$1 url=$2; shift 2
+  local before after out rps requests
+  before=$(ticks "$@")
+  out=$(wrk -t 2 -c "$conns" -d "${seconds}s" -H "x-api-key: $key" "$url")
+  after=$(ticks "$@")
+  rps=$(awk '/Requests\/sec/ {print $2}' <<< "$out")
+  if grep -q "Non-2xx" <<< "$out"; then echo "$name: $(grep Non-2xx <<< "$out")" >&2; fi
+  requests=$(awk '/requests in/ {print $1}' <<< "$out")
+  python3 -c "import sys; t=($after-$before)/$hz; n=$requests; print('%-22s rps=%s  cpu_us_per_request=%.1f  (%d requests, %.2f s CPU)' % ('$name', '$rps', t*1e6/max(n,1), n, t))"
+}
+
+workers=$(pgrep -P "$nginx_pid" | tr '\n' ' ')
+echo "conns=$conns seconds=$seconds cores=$(nproc) load=$(cut -d' ' -f1 /proc/loadavg)"
+for round in 1 2; do
+  measure "nginx static 4.5 KB" "https://127.0.0.1:$nginx_port/record.json" $workers
+  measure "get-playerdata 4.5 KB" "https://127.0.0.1:$port/default/tarvo-get-playerdata?uid=w1" "$server_pid"
+done

@@ -1,0 +1,56 @@
+#pragma once
+// The services of one run of the game, as the screens and modules receive them: the root object
+// (Game) fills one context once every service exists and hands it to each constructor from the
+// screen table (src/ScreenRegistry.cpp). A screen keeps the context and reaches its services
+// through it (`ctx_.ui.pushUi(ctx_.ui.uiShop, true)`, `ctx_.config.propItems`); none of them is
+// ever absent, so no screen checks for one. The context lives as long as the game.
+//
+// Tests build a game (tests/screens/GameFixture.h) and take its context, or build the screens
+// they need into its table with that context.
+
+#include <functional>
+
+namespace tarvo {
+
+class AdsHelper;
+class AniQueue;
+class Clock;
+class Config;
+class Drawables;
+class Engine;
+class GameSvr;
+class PlatformLeaderboard;
+class PlayerData;
+class Progress;
+class PurchaseStore;
+class Random;
+class Settings;
+class SoundMgr;
+class Tracker;
+class UIMgr;
+
+struct GameContext {
+    UIMgr& ui;
+    Engine& engine;
+    Settings& settings;
+    Clock& clock;
+    Random& random;
+    Drawables& drawables;
+    Config& config;
+    // The record's owner (loading, saving, the reward presentation hook); the record itself is
+    // read through PlayerData::data and changed through Progress.
+    PlayerData& player;
+    Progress& progress;
+    SoundMgr& sound;
+    AdsHelper& ads;
+    PurchaseStore& purchases;
+    Tracker& tracker;
+    PlatformLeaderboard& leaderboard;
+    // The queue of reward animations and other presentations, in the scene.
+    AniQueue& aniQueue;
+    // The cloud server calls, or null while no HTTP client is wired (offline runs); the client
+    // may be replaced while the game runs, so it is asked for each time.
+    std::function<GameSvr*()> server;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,136 @@
+// The shared board under faults: two server processes on one PostgreSQL and one Redis race
+// updates of the same players while Redis restarts empty or from an older file and PostgreSQL
+// stops at once; after each fault, within a bounded time, every rank in the index equals a
+// plain sort of the store.
+
+#include "server/Backends.h"
+
+#include "RedisRankIndex.h"
+#include "StoreUrl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+namespace tarvo::test {
+namespace {
+
+using namespace tarvo::server;
+
+class BoardFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!postgres().available()) GTEST_SKIP() << postgres().why;
+        if (!redis().available()) GTEST_SKIP() << redis().why;
+        redis().stop();
+        ASSERT_TRUE(redis().start()) << redis().why;
+        db_ = postgres().freshDatabase();
+        for (TestServer* s : {&a_, &b_}) {
+            s->extraArgs = {"--db", db_, "--rank", redis().url()};
+            std::string error;
+            ASSERT_TRUE(s->start(error)) << error;
+        }
+        std::string error;
+        store_ = openStore(db_, error);
+        ASSERT_TRUE(store_) << error;
+        ASSERT_TRUE(index_.open(redis().url(), error)) << error;
+    }
+
+    // Two clients, one per process, update the same 120 players `rounds` times each. Answers
+    // are not checked: during a fault some are 503.
+    void race(int rounds, unsigned seed) {
+        auto client = [this, rounds](TestServer* server, unsigned s) {
+            CurlHttpClient http(CurlHttpClient::Options{server->caFile().string()});
+            std::mt19937 random(s);
+            for (int i = 0; i < rounds; ++i) {
+                HttpRequest r;
+                r.method = "POST";
+                r.url = server->url("tarvo-update-grade");
+                r.headers["x-api-key"] = kTestApiKey;
+                r.headers["content-type"] = "application/x-www-form-urlencoded";
+                r.body = "uid=p" + std::to_string(random() % 120) + "&name=N&level=" + std::to_string(random() % 3) +
+                         "&score=" + std::to_string(random() % 40);
+                r.timeoutSeconds = 10;
+                bool done = false;
+                http.send(r, [&](const HttpResponse&) { done = true; });
+                pollUntil(http, [&] { return done; }, 15);
+            }
+        };
+        std::thread one(client, &a_, seed), two(client, &b_, seed + 1);
+        one.join();
+        two.join();
+    }
+
+    // How many ranks of the index differ from a sort of the store (-1: a back end is away).
+    int wrongRanks() {
+        std::vector<std::pair<RankKey, std::string>> rows;
+        if (store_->forEachGrade([&](const std::string& uid, const RankKey& k) { rows.emplace_back(k, uid); }) !=
+            CloudStore::Result::Ok)
+            return -1;
+        std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return BoardOrder{}(x.first, y.first); });
+        int wrong = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            long long before = -1;
+            if (index_.countBefore(rows[i].second, rows[i].first, before) != RankIndex::Result::Ok) return -1;
+            wrong += before != static_cast<long long>(i);
+        }
+        // Nothing beyond the last player (a stale member would be).
+        std::optional<RankKey> extra;
+        if (index_.keyAt(static_cast<long long>(rows.size()), extra) != RankIndex::Result::Ok) return -1;
+        return wrong + (extra ? 1 : 0);
+    }
+
+    // Polls until every rank is exact; the last count of wrong ranks (0 when it got there).
+    int exactWithin(double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int wrong = wrongRanks();
+        while (wrong != 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // real time for the servers to mend
+            wrong = wrongRanks();
+        }
+        return wrong;
+    }
+
+    std::string db_;
+    TestServer a_, b_;
+    std::unique_ptr<CloudStore> store_;
+    RedisRankIndex index_;
+};
+
+TEST_F(BoardFaultTest, EveryRankEqualsASortOfTheStoreSoonAfterEachFault) {
+    // Two processes updating the same players leave one member per player, the newest.
+    race(300, 1);
+    EXPECT_EQ(wrongRanks(), 0);
+
+    // Redis comes back from a file older than the last moves.
+    ASSERT_TRUE(redis().save());
+    race(150, 2);
+    redis().stop();
+    ASSERT_TRUE(redis().start(true)) << redis().why;
+    race(20, 3);
+    EXPECT_EQ(exactWithin(10), 0) << "after a restart from an older file";
+
+    // Redis comes back empty.
+    redis().stop();
+    ASSERT_TRUE(redis().start()) << redis().why;
+    race(20, 4);
+    EXPECT_EQ(exactWithin(10), 0) << "after a restart without data";
+
+    // PostgreSQL stops at once while grades are written, and comes back.
+    std::thread writes([this] { race(150, 5); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    postgres().stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(postgres().start());
+    writes.join();
+    race(20, 6);
+    EXPECT_EQ(exactWithin(10), 0) << "after PostgreSQL stopped at once";
+
+    const std::string log = a_.log() + b_.log();
+    EXPECT_NE(log.find("compared with the store: "), std::string::npos) << log.substr(0, 4000);
+}
+
+}  // namespace
+}  // namespace tarvo::test

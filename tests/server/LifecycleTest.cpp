@@ -1,0 +1,258 @@
+// The server's life under pressure: a clean stop on SIGTERM and SIGINT, a SQLite log that stays
+// bounded under a save load, memory that a large body does not keep, a cap on the bytes held
+// for bodies, and connections beyond the descriptor limit or the connection cap that wait and
+// are answered once others leave.
+
+#include "server/Backends.h"
+
+#include "CloudServer.h"
+#include "HttpMessage.h"
+#include "SqliteStore.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace tarvo::test {
+namespace {
+
+using json = nlohmann::json;
+
+// A save of a record of about `bytes` characters, as a form with its exact length.
+std::string saveForm(const std::string& uid, size_t bytes) {
+    return "uid=" + uid + "&data=%7B%22p%22%3A%22" + std::string(bytes, 'x') + "%22%7D";
+}
+
+std::string postHead(const std::string& function, size_t length) {
+    return "POST /default/" + function + " HTTP/1.1\r\nHost: localhost\r\nx-api-key: " + kTestApiKey +
+           "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(length) +
+           "\r\n\r\n";
+}
+
+TEST(CleanStopTest, StopSignalFinishesTheRequestUnderWayClosesTheStoreAndExitsZero) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        TestServer server;
+        std::string error;
+        ASSERT_TRUE(server.start(error)) << error;
+        // One kept connection between requests, one with half a save sent.
+        RawTls idle(server.port), busy(server.port);
+        ASSERT_TRUE(idle.send(rawRequest("GET", "/default/tarvo-get-grade?uid=s1", "")));
+        ASSERT_EQ(idle.answer().first, 200);
+        const std::string body = saveForm("stop1", 2000);
+        const std::string request = postHead("tarvo-save-playerdata", body.size()) + body;
+        ASSERT_TRUE(busy.send(request.substr(0, request.size() / 2)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // real time: the half arrives
+
+        ASSERT_EQ(::kill(server.pid, signal), 0);
+        // The idle connection is closed at once; the half-sent request is still answered.
+        EXPECT_TRUE(idle.closedByServer());
+        ASSERT_TRUE(busy.send(request.substr(request.size() / 2)));
+        const auto [status, answer] = busy.answer();
+        EXPECT_EQ(status, 200) << answer;
+        EXPECT_NE(busy.lastHead.find("Connection: close"), std::string::npos) << busy.lastHead;
+
+        const int wait = server.stop(0);  // already stopping: only waited for
+        EXPECT_TRUE(WIFEXITED(wait)) << wait;
+        EXPECT_EQ(WEXITSTATUS(wait), 0);
+        const std::string log = server.log();
+        EXPECT_NE(log.find("tarvo-server stopped"), std::string::npos) << log;
+        // The store was closed with its log copied back.
+        std::error_code ec;
+        const auto wal = std::filesystem::file_size(server.dataDir() / "cloud.db-wal", ec);
+        EXPECT_TRUE(ec || wal == 0) << wal;
+
+        // The save made during the stop is there after a restart.
+        ASSERT_TRUE(server.start(error)) << error;
+        RawTls again(server.port);
+        ASSERT_TRUE(again.send(rawRequest("GET", "/default/tarvo-get-playerdata?uid=stop1", "")));
+        const auto [loaded, text] = again.answer();
+        ASSERT_EQ(loaded, 200);
+        EXPECT_EQ(json::parse(text)["info"]["data"].get<std::string>().size(), 2000u + 8u);
+    }
+}
+
+TEST(SqliteLogTest, LogShrinksBackUnderASaveLoadAndIsEmptyAfterClose) {
+    const auto dir = makeTempDir("wal");
+    const auto file = dir / "cloud.db";
+    const auto wal = dir / "cloud.db-wal";
+    constexpr long long kLimit = 1024 * 1024;
+    {
+        server::SqliteStore store({.logLimitBytes = kLimit, .checkpointMs = 20});
+        std::string error;
+        ASSERT_TRUE(store.open(file, error)) << error;
+        // Readers keep reading while the saves go on, as the server's workers do.
+        std::atomic<bool> done{false};
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 2; ++t)
+            readers.emplace_back([&, t] {
+                std::string out;
+                for (int i = 0; !done; ++i) store.loadData("p" + std::to_string((i * 7 + t) % 500), out);
+            });
+        const std::string record = "{\"pad\":\"" + std::string(4500, 'r') + "\"}";
+        // 36 MB of saves from four threads at once (committed in groups), each to players of its own.
+        std::atomic<uintmax_t> largest{0};
+        std::atomic<int> failed{0};
+        std::vector<std::thread> savers;
+        for (int t = 0; t < 4; ++t)
+            savers.emplace_back([&, t] {
+                for (int i = 0; i < 2000; ++i) {
+                    const std::string uid = "p" + std::to_string(t * 125 + i % 125);
+                    if (store.saveData(uid, record + std::to_string(i)) != server::CloudStore::Result::Ok) ++failed;
+                    if (i % 100 == 0) {
+                        std::error_code ec;
+                        const uintmax_t size = std::filesystem::file_size(wal, ec);
+                        if (size > largest) largest = size;
+                    }
+                }
+            });
+        for (auto& t : savers) t.join();
+        done = true;
+        for (auto& t : readers) t.join();
+        EXPECT_EQ(failed.load(), 0);
+        // Each player holds its own last save.
+        for (int t = 0; t < 4; ++t) {
+            std::string got;
+            ASSERT_EQ(store.loadData("p" + std::to_string(t * 125 + 1999 % 125), got), server::CloudStore::Result::Ok);
+            EXPECT_EQ(got, record + "1999");
+        }
+        // Bounded while the saves went on (without checkpoints it would hold all 36 MB)...
+        EXPECT_LT(largest.load(), 12u * 1024 * 1024);
+        // ...and back to the limit once the log starts over.
+        std::error_code ec;
+        bool shrunk = false;
+        for (int i = 0; i < 500 && !shrunk; ++i) {
+            // A record that differs from the one stored (an equal one writes no page).
+            ASSERT_EQ(store.saveData("p0", record + std::to_string(i)), server::CloudStore::Result::Ok);
+            shrunk = std::filesystem::file_size(wal, ec) <= static_cast<uintmax_t>(kLimit);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(shrunk) << std::filesystem::file_size(wal, ec);
+        store.close();
+        EXPECT_EQ(std::filesystem::file_size(wal, ec), 0u);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BoundedMemoryTest, ALargeBodyLeavesNoLargeBufferAndTinyFieldsBuildNoLargeMap) {
+    server::HttpRequestReader reader(server::HttpLimits{});
+    const std::string body = saveForm("big", 4 * 1024 * 1024 - 100);
+    const std::string next = "GET /default/tarvo-get-grade?uid=a HTTP/1.1\r\n";
+    const std::string bytes = postHead("tarvo-save-playerdata", body.size()) + body + next;
+    for (size_t at = 0; at < bytes.size(); at += 16384) reader.feed(bytes.data() + at, std::min<size_t>(16384, bytes.size() - at));
+    ASSERT_EQ(reader.state(), server::HttpRequestReader::State::Done);
+    const server::HttpRequest r = reader.take();
+    EXPECT_EQ(r.body, body);
+    EXPECT_LE(reader.capacity(), server::HttpRequestReader::kKeptBytes);
+    // The bytes of the next request are kept.
+    reader.feed("x-api-key: k\r\n\r\n", 16);
+    ASSERT_EQ(reader.state(), server::HttpRequestReader::State::Done);
+    EXPECT_EQ(reader.take().query, "uid=a");
+
+    std::multimap<std::string, std::string> fields;
+    std::string empties;
+    for (int i = 0; i < 100000; ++i) empties += "=&";
+    EXPECT_FALSE(server::parseForm("uid=a&" + empties, fields));
+    EXPECT_TRUE(fields.empty());
+    EXPECT_TRUE(server::parseForm("uid=a&name=b&level=1&score=2", fields));
+    EXPECT_EQ(fields.size(), 4u);
+}
+
+TEST(BoundedMemoryTest, ABodyPastTheSharedBudgetIsAnswered503AndTheBudgetComesBack) {
+    TestServer server;
+    server.extraArgs = {"--buffer-mb", "1"};
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    const std::string body = saveForm("held", 700 * 1024);
+    RawTls first(server.port), second(server.port);
+    // The first holds 700 KB of the 1 MB budget while its body is still on its way.
+    ASSERT_TRUE(first.send(postHead("tarvo-save-playerdata", body.size()) + body.substr(0, 1000)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(second.send(postHead("tarvo-save-playerdata", body.size()) + body.substr(0, 1000)));
+    const auto [refused, why] = second.answer();
+    EXPECT_EQ(refused, 503) << why;
+    ASSERT_TRUE(first.send(body.substr(1000)));
+    EXPECT_EQ(first.answer().first, 200);
+    // Answered, it gave its share back: the next one passes.
+    RawTls third(server.port);
+    ASSERT_TRUE(third.send(postHead("tarvo-save-playerdata", body.size()) + body));
+    EXPECT_EQ(third.answer().first, 200);
+}
+
+// The server's CPU time so far, in clock ticks.
+long cpuTicks(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream in(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+        if (i == 14) utime = std::atol(field.c_str());
+        if (i == 15) stime = std::atol(field.c_str());
+    }
+    return utime + stime;
+}
+
+struct FullCase {
+    const char* what;
+    std::vector<std::string> wrapper;
+    std::vector<std::string> args;
+    int clients;          // connections opened and held
+    const char* logLine;  // what the log says when no more can be taken
+};
+
+TEST(FullServerTest, ClientsPastTheLimitWaitWithoutSpinningAndAreAnsweredOnceOthersLeave) {
+    const std::vector<FullCase> cases = {
+        {"connection cap", {}, {"--max-connections", "6"}, 6, "connection cap is reached"},
+        // 64 descriptors, 16 event threads: descriptors run out before the cap derived
+        // from them is reached.
+        {"descriptor limit", {"prlimit", "--nofile=64:64", "--"}, {"--event-threads", "16", "--threads", "2"}, 40,
+         "no file descriptor left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestServer server;
+        server.wrapper = c.wrapper;
+        if (!server.wrapper.empty()) server.wrapper[0] = findProgram("prlimit", {});
+        if (!c.wrapper.empty() && server.wrapper[0].empty()) GTEST_SKIP() << "prlimit is not installed";
+        server.extraArgs = c.args;
+        server.extraArgs.insert(server.extraArgs.end(), {"--request-seconds", "60", "--idle-seconds", "60"});
+        std::string error;
+        ASSERT_TRUE(server.start(error)) << error;
+        // Connect without waiting for a handshake that cannot come: plain sockets hold the slots.
+        std::vector<int> sockets;
+        for (int i = 0; i < c.clients; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            addr.sin_port = htons(static_cast<uint16_t>(server.port));
+            ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            sockets.push_back(fd);
+        }
+        // A client past the limit waits in the backlog.
+        std::atomic<int> status{-1};
+        std::thread late([&] {
+            RawTls client(server.port);
+            status = client.send(rawRequest("GET", "/default/tarvo-get-grade?uid=late", "")) ? client.answer().first : 0;
+        });
+        bool said = false;
+        for (int i = 0; i < 300 && !said; ++i) {
+            said = server.log().find(c.logLine) != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(said) << server.log();
+        EXPECT_EQ(status.load(), -1);
+        // Full, the server idles instead of spinning on a listening socket it cannot serve.
+        const long before = cpuTicks(server.pid);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_LT(cpuTicks(server.pid) - before, 30) << "ticks of CPU in one second";
+        // Others leave: the waiting client is answered.
+        for (int fd : sockets) ::close(fd);
+        late.join();
+        EXPECT_EQ(status.load(), 200);
+    }
+}
+
+}  // namespace
+}  // namespace tarvo::test
