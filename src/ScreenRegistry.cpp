@@ -74,6 +74,8 @@ void registerScreens(UIMgr& ui, Game& game) {
     // bound controls (Escape its close, back or pause control, Enter a pop-up's primary button).
     ctx.engine.onKey = [&ui, k = &keys](const InputEvent& e) {
         if (UIKeys::opens(e)) {
+            // Reading the keys stops a level's clock: the card opens over its pause screen.
+            if (!k->visibleSelf() && ui.keyScreen() == ui.uiGame) ui.uiGame->pressKey(*parseKey("p"));
             k->toggle();
             return true;
         }

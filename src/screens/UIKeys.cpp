@@ -13,8 +13,8 @@ namespace tarvo {
 namespace {
 constexpr Vec2 kCardSize{6.7f, 9.2f};
 constexpr Vec2 kCardPos{0, 0.2f};
-constexpr float kFirstRowY = 2.95f;
-constexpr float kRowPitch = 0.58f;
+constexpr float kFirstRowY = 3.35f;
+constexpr float kRowPitch = 0.56f;
 constexpr float kCapsRight = -0.35f;  // the key caps end here, the explanation starts after
 constexpr float kWhatX = -0.15f;
 constexpr float kWhatWidth = 3.3f;
@@ -24,7 +24,7 @@ constexpr float kCapGap = 0.1f;       // between two caps of one row
 constexpr float kCapFont = 0.2f;
 constexpr float kCharWidth = 0.55f;   // of the cap font's size: a cap's width follows its text
 constexpr float kSectionGap = 0.18f;  // between the general keys and the level's
-constexpr float kOkY = -3.95f;
+constexpr float kOkY = -3.8f;
 
 struct KeyRow {
     std::array<const char*, 3> caps;  // the keys of the row, "" when fewer
