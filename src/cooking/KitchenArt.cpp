@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Drawables.h"
+#include "platform/Shapes.h"
 #include "platform/Widgets.h"
 #include "progress/Config.h"
 
@@ -26,16 +27,6 @@ Palette paletteOf(size_t idx) {
         {Color::rgb(0x3C5FA8), Color::rgb(0xD9472B), Color::rgb(0xF4F1FF)},  // blue and red
     };
     return p[idx % 3];
-}
-
-std::vector<Vec2> starPoints(Vec2 c, float outer, float inner) {
-    std::vector<Vec2> pts;
-    for (int k = 0; k < 10; ++k) {
-        float a = float(M_PI) / 2 + float(k) * float(M_PI) / 5;
-        float r = (k % 2) ? inner : outer;
-        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-    }
-    return pts;
 }
 
 void drawLock(Canvas& c, Vec2 at, float s, Color body) {
@@ -202,13 +193,13 @@ void registerKitchenArt(Drawables& d, const Config& config) {
     }
     addIfMissing(d, "ui.star.on", [](Canvas& c, Rect r) {
         float s = std::min(r.size.x, r.size.y) / 2;
-        c.fillPolygon(starPoints(r.center + Vec2{0, -s * 0.06f}, s, s * 0.45f), Color::rgb(0xC98E1A));
-        c.fillPolygon(starPoints(r.center, s, s * 0.45f), Theme::butter);
-        c.fillPolygon(starPoints(r.center + Vec2{-s * 0.1f, s * 0.1f}, s * 0.35f, s * 0.15f), Color{255, 255, 255, 120});
+        c.fillPolygon(Shapes::star(r.center + Vec2{0, -s * 0.06f}, s, s * 0.45f), Color::rgb(0xC98E1A));
+        c.fillPolygon(Shapes::star(r.center, s, s * 0.45f), Theme::butter);
+        c.fillPolygon(Shapes::star(r.center + Vec2{-s * 0.1f, s * 0.1f}, s * 0.35f, s * 0.15f), Color{255, 255, 255, 120});
     });
     addIfMissing(d, "ui.star.off", [](Canvas& c, Rect r) {
         float s = std::min(r.size.x, r.size.y) / 2;
-        c.fillPolygon(starPoints(r.center, s, s * 0.45f), Theme::woodDark.withAlpha(70));
+        c.fillPolygon(Shapes::star(r.center, s, s * 0.45f), Theme::woodDark.withAlpha(70));
     });
     addIfMissing(d, "ui.hat", drawHat);
     addIfMissing(d, "ui.lock", [](Canvas& c, Rect r) {
@@ -227,13 +218,25 @@ void registerKitchenArt(Drawables& d, const Config& config) {
     };
     addIfMissing(d, "ui.btn.prev", arrow(false));
     addIfMissing(d, "ui.btn.next", arrow(true));
-    // The tabs' marks: a ticked tomato disc on the open tab, an empty ring on the other.
-    addIfMissing(d, "ui.tab.inactive", [](Canvas& c, Rect r) {
+    // The tab pictures serve two shapes: laid over a wide tab (the backpack's) they are the tab's
+    // face, the open one in tomato; in a small square beside a tab's caption (the achievements')
+    // they are its mark, a ticked tomato disc on the open tab and an empty ring on the other.
+    auto wide = [](Rect r) { return r.size.x > r.size.y * 1.8f; };
+    addIfMissing(d, "ui.tab.inactive", [wide](Canvas& c, Rect r) {
+        if (wide(r)) {
+            c.fillRoundRect(r, r.size.y * 0.3f, Theme::wood.withAlpha(150));
+            return;
+        }
         float s = std::min(r.size.x, r.size.y) / 2;
         c.fillCircle(r.center, s * 0.8f, Theme::cream);
         c.strokeCircle(r.center, s * 0.8f, s * 0.16f, Theme::wood);
     });
-    addIfMissing(d, "ui.tab.active", [](Canvas& c, Rect r) {
+    addIfMissing(d, "ui.tab.active", [wide](Canvas& c, Rect r) {
+        if (wide(r)) {
+            c.fillRoundRect({r.center + Vec2{0, -0.05f}, r.size}, r.size.y * 0.3f, Theme::tomatoDark);
+            c.fillRoundRect(r, r.size.y * 0.3f, Theme::tomato);
+            return;
+        }
         float s = std::min(r.size.x, r.size.y) / 2;
         c.fillCircle(r.center + Vec2{0, -s * 0.08f}, s * 0.9f, Theme::tomatoDark);
         c.fillCircle(r.center, s * 0.9f, Theme::tomato);

@@ -10,8 +10,9 @@ namespace tarvo {
 
 ScrollScale::ScrollScale(Vec2 size, int startTarget) : Node("carousel"), targetDis(startTarget) {
     setSize(size);
-    posScales = {{{-500, 0}, 0}, {{-400, 0}, 0.5f}, {{-250, 0}, 0.8f}, {{0, 0}, 1},
-                 {{250, 0}, 0.8f}, {{400, 0}, 0.5f}, {{500, 0}, 0}};
+    // The cards beside the front one stand far enough out that their names clear it.
+    posScales = {{{-500, 0}, 0}, {{-410, 0}, 0.5f}, {{-275, 0}, 0.8f}, {{0, 0}, 1},
+                 {{275, 0}, 0.8f}, {{410, 0}, 0.5f}, {{500, 0}, 0}};
     wrapnum = int(posScales.size()) - 1;
 }
 

@@ -245,6 +245,12 @@ void UICountryMenu::reset() {
         r.onTap = [this, c, menu, j] {
             const auto& gd = PlayerData::data->guide;
             if (gd.empty() || !gd[0]) ctx_.ui.showGuide(-1);
+            // Playing on while the backpack hint waits leaves that step out: its hints (here and
+            // on the pass screen) are not shown on every visit again, and the next ones follow.
+            if (gd.size() > 1 && gd[0] && !gd[1]) {
+                ctx_.progress.setGuide(1);
+                ctx_.ui.showGuide(-1);
+            }
             ctx_.ui.startGame(c, menu, j);
         };
         sum += star;

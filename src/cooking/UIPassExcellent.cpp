@@ -5,6 +5,7 @@
 #include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
+#include "play/RunningLevel.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -69,8 +70,9 @@ void UIPassExcellent::update(double) {
 void UIPassExcellent::onBtnClickMenu() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryGroup); }
 
 void UIPassExcellent::onBtnClickReset() {
-    ctx_.ui.popUi(this);
-    if (auto* g = ctx_.ui.getGame()) g->restart();
+    // A replay costs a daily attempt here as on the pass screen: through the attempt notice.
+    resetLevelLayout();
+    ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
 void UIPassExcellent::onBtnClickContinue() {

@@ -1,5 +1,7 @@
 #pragma once
-// The second pass screen: like the pass screen, with a one-time tip gift per dish (3 to 9 tips).
+// The excellent pass screen: shown instead of the pass screen when a level is passed with three
+// stars while its dish's tip gift waits (HrdBlockGame::showFinish), so each dish's gift (3 to 9
+// tips, once) is met in normal play. Again goes through the attempt notice as on the pass screen.
 // Script names: uiPassExcellent/card/gift, /menu, /reset, /continue, /tipReward/num.
 
 #include "platform/Screen.h"

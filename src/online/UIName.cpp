@@ -27,6 +27,11 @@ UIName::UIName(GameContext& ctx) : Screen("uiName", Kind::Popup), gameSvr_(ctx.s
     addLabel(card, "ask", "What shall the kitchen call you?", {0, 1.0f}, TextSize::body, Theme::inkSoft);
     name = &card.make<TextInput>("name", Vec2{4.6f, 0.75f}, "Your name", 16);
     name->setPosition({0, -0.15f});
+    // Typing past the limit: the input keeps what fits and says so until the name is shorter.
+    limit = &addLabel(card, "limit", std::to_string(name->maxChars) + " characters at most", {0, -0.64f}, 0.18f,
+                      Theme::tomatoDark);
+    limit->hide();
+    name->onLimit = [this] { limit->show(); };
 
     // The switch's knob lies on the side of the chosen word: left "She", right "He".
     addLabel(card, "she", "She", {-1.2f, -0.95f}, TextSize::body, Theme::ink);
@@ -61,6 +66,13 @@ void UIName::onShow() {
     btn[2]->setVisible(!first);
     male->setOn(d.gender == 0);
     ctx_.engine.focus(*name);
+    limit->hide();
+}
+
+void UIName::update(double) {
+    size_t chars = 0;
+    for (unsigned char c : name->text) chars += (c & 0xC0) != 0x80;
+    if (chars < name->maxChars) limit->hide();
 }
 
 std::string UIName::trimmed(const std::string& text) {

@@ -3,7 +3,8 @@
 // a rename changes the name ("tarvo-update-playername"). The name reaches the save record only
 // once the server has accepted it; a name of blanks only is refused before anything is sent.
 // Script names: uiName/card/title, uiName/card/name (the text input), uiName/card/male (toggle,
-// on = male, between the words uiName/card/she and /he), uiName/card/btn0 (register), uiName/card/btn1 (rename), uiName/card/btn2 (cancel).
+// on = male, between the words uiName/card/she and /he), uiName/card/btn0 (register), uiName/card/btn1 (rename), uiName/card/btn2 (cancel),
+// uiName/card/limit (shown while the name is at its 16 characters after more were typed).
 
 #include "platform/Screen.h"
 
@@ -27,6 +28,7 @@ public:
     Button* btn[3];
     Node* activePart;
     Toggle* male;
+    Label* limit;  // "16 characters at most", under the input once typing met the limit
 
     void newPlayer();
     void updateName();
@@ -37,6 +39,7 @@ public:
 
 protected:
     void onShow() override;
+    void update(double dt) override;
 
 private:
     bool takeName(std::string& out);

@@ -48,6 +48,8 @@ public:
     virtual bool windowKey(const InputEvent&) { return false; }
     // The pointer's look: a hand over something that takes a press, else the arrow.
     virtual void setHandCursor(bool hand) { (void)hand; }
+    // Whether the device can vibrate (none of the desktop's backends can).
+    virtual bool canVibrate() const { return false; }
 };
 
 class HeadlessBackend final : public Backend {

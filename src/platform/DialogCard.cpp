@@ -11,6 +11,7 @@ constexpr float kRibbonHeight = 1.0f;
 constexpr float kRibbonSideInset = 0.6f;   // the ribbon stops this far in from each side
 constexpr float kRibbonTopInset = 0.4f;    // the ribbon's centre below the card's top
 constexpr float kRibbonRadius = 0.2f;
+constexpr float kRibbonCloseGap = 0.1f;    // between the ribbon's end and the corner "X"
 constexpr float kGarlandGap = 0.45f;       // from the title's centre down to the garland's
 constexpr float kGarlandUnderRibbon = 0.75f;
 constexpr float kTipIconSize = 0.5f;
@@ -48,16 +49,28 @@ Label& DialogCard::ribbon(std::string text, Color fill, Color textColor) {
     Panel& r = card_->make<Panel>("ribbon", Vec2{card_->size().x - 2 * kRibbonSideInset, kRibbonHeight}, fill,
                                   kRibbonRadius);
     r.setPosition(anchor(box(), Anchor::Top, {0, -kRibbonTopInset}));
+    Label& l = r.make<Label>("title", std::move(text), TextSize::title, textColor);
+    l.bold = true;
+    ribbon_ = &r;
+    ribbonTitle_ = &l;
+    fitRibbon();
+    titleBottom_ = r.position().y - kGarlandUnderRibbon;
+    return l;
+}
+
+void DialogCard::fitRibbon() {
+    if (!ribbon_) return;
+    if (close_) {
+        const float closeLeft = close_->position().x - close_->size().x / 2;
+        const float width = 2 * (closeLeft - kRibbonCloseGap);
+        if (width < ribbon_->size().x) ribbon_->setSize({width, ribbon_->size().y});
+    }
     // A long title gets a smaller font so that it stays on the ribbon, clear of the corner tree
     // (bold glyphs of this font average under 0.62 of the size; the code points are counted).
     size_t glyphs = 0;
-    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80;
-    const float room = r.size().x - 2 * kRibbonTextInset;
-    const float size = std::min(TextSize::title, room / (0.62f * float(std::max<size_t>(glyphs, 1))));
-    Label& l = r.make<Label>("title", std::move(text), size, textColor);
-    l.bold = true;
-    titleBottom_ = r.position().y - kGarlandUnderRibbon;
-    return l;
+    for (unsigned char ch : ribbonTitle_->text) glyphs += (ch & 0xC0) != 0x80;
+    const float room = ribbon_->size().x - 2 * kRibbonTextInset;
+    ribbonTitle_->fontSize = std::min(TextSize::title, room / (0.62f * float(std::max<size_t>(glyphs, 1))));
 }
 
 Label& DialogCard::tipCount(float y, std::string iconName, std::string countName) {
@@ -88,6 +101,8 @@ Button& DialogCard::closeX(std::function<void()> onClick) {
     applyStyle(b, ButtonStyle::Close);
     b.setPosition(inside(box(), Anchor::TopRight, ButtonSize::closeX, {kCloseMargin, kCloseMargin}));
     b.onClick = std::move(onClick);
+    close_ = &b;
+    fitRibbon();
     return b;
 }
 

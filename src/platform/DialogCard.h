@@ -68,8 +68,13 @@ public:
     Button& closeX(std::function<void()> onClick);
 
 private:
+    // The ribbon keeps clear of the corner "X" (both ends, so the title stays centred).
+    void fitRibbon();
     Panel* backdrop_ = nullptr;
     Panel* card_;
+    Panel* ribbon_ = nullptr;
+    Label* ribbonTitle_ = nullptr;
+    Button* close_ = nullptr;
     float titleBottom_;  // the y under the title (or ribbon) where a garland goes
 };
 

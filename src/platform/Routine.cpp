@@ -41,6 +41,7 @@ void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     p.secondsLeft = seconds;
     p.framesLeft = 0;
     p.waitFrom = gFrame;
+    p.cutShort = cutShort;
 }
 
 void WaitFrames::await_suspend(Routine::Handle h) const noexcept {
@@ -48,6 +49,7 @@ void WaitFrames::await_suspend(Routine::Handle h) const noexcept {
     p.secondsLeft = 0;
     p.framesLeft = frames < 1 ? 1 : frames;
     p.waitFrom = gFrame;
+    p.cutShort = nullptr;
 }
 
 Routines::~Routines() {
@@ -114,7 +116,7 @@ void Routines::step(double dt) {
             if (--p.framesLeft > 0) continue;
         } else {
             p.secondsLeft -= dt;
-            if (p.secondsLeft > 1e-6) continue;
+            if (p.secondsLeft > 1e-6 && !(p.cutShort && *p.cutShort)) continue;
         }
         if (!resume(h)) return;
     }

@@ -33,6 +33,7 @@ public:
         double secondsLeft = 0;
         int framesLeft = 0;
         uint64_t waitFrom = 0;  // frame in which the current wait began
+        const bool* cutShort = nullptr;  // a seconds wait also ends once this turns true
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -65,6 +66,7 @@ struct FrameTime {
 
 struct WaitSeconds {
     double seconds;
+    const bool* cutShort = nullptr;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
@@ -76,6 +78,9 @@ struct WaitFrames {
     void await_resume() const noexcept {}
 };
 inline WaitSeconds waitSeconds(double s) { return {s}; }
+// Waits `s` seconds, or less: the wait ends on the first frame that finds *flag true (the flag
+// must outlive the wait; its owner stopping the routine first is the usual way).
+inline WaitSeconds waitSecondsOr(double s, const bool* flag) { return {s, flag}; }
 inline WaitFrames nextFrame() { return {1}; }
 inline WaitFrames waitFrames(int n) { return {n}; }
 

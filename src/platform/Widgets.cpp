@@ -169,7 +169,10 @@ void TextInput::textInput(const InputEvent& e) {
             ++i;
             continue;  // control characters never enter a name
         }
-        if (codePoints(text) >= maxChars) break;
+        if (codePoints(text) >= maxChars) {
+            if (onLimit) onLimit();
+            break;
+        }
         text += e.text.substr(i, len);
         i += len;
     }

@@ -158,6 +158,8 @@ public:
     std::string placeholder;
     size_t maxChars;
     std::function<void(const std::string&)> onSubmit;
+    // Called when typed text is cut at maxChars (the input keeps what fits).
+    std::function<void()> onLimit;
 
     bool focused() const { return focused_; }
     void setFocused(bool f) { focused_ = f; }

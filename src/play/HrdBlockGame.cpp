@@ -232,9 +232,11 @@ Routine HrdBlockGame::afterSeconds(double seconds, std::function<void()> fn) {
 void HrdBlockGame::updateHintMarkers() {
     float p = progress->value();
     const Countdown::Hints h = Countdown::hintsFor(p, run_.steps(), run_.bestSteps(), gaming);
-    propTips[2]->setVisible(h.water);
-    propTips[1]->setVisible(h.hint);
-    propTips[0]->setVisible(h.ice);
+    // A marker points at a control the player can see and use, never at a hidden (locked) one.
+    auto shown = [this](int i) { return markedControls_[size_t(i)] && markedControls_[size_t(i)]->active(); };
+    propTips[2]->setVisible(h.water && shown(2));
+    propTips[1]->setVisible(h.hint && shown(1));
+    propTips[0]->setVisible(h.ice && shown(0));
 }
 
 void HrdBlockGame::update(double dt) {
@@ -285,11 +287,22 @@ void HrdBlockGame::showFinish(int stars, bool campaign) {
         if (ui && ui->uiCampaignPass) ui->pushUi(ui->uiCampaignPass, false);
         return;
     }
-    if (ui && ui->uiPass) {
+    if (ui && excellentPass(stars) && ui->uiPassExcellent) {
+        ui->pushUi(ui->uiPassExcellent, false);
+    } else if (ui && ui->uiPass) {
         if (auto* pass = ui->get<LevelPassScreen>()) pass->init(stars);
         ui->pushUi(ui->uiPass, false);
     }
     SoundMgr::ins->play(Config::ins->audios.pass, 0.3f);
+}
+
+bool HrdBlockGame::excellentPass(int stars) {
+    // Three stars on a dish whose tip gift still waits; the tutorial's first pass keeps the pass
+    // screen its hint points at (the gift then waits for the next three-star pass).
+    const auto* dish = Progress::ins->current().record;
+    const auto& guide = PlayerData::data->guide;
+    const bool tutorialDone = guide.size() >= 2 && guide[1];
+    return stars >= 3 && dish && !dish->giftFetched && tutorialDone;
 }
 
 void HrdBlockGame::storeStarAndCrown() {

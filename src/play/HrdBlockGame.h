@@ -48,7 +48,10 @@ public:
     Node* sugarContent = nullptr;
     std::array<Node*, 2> waterContent{};
     Node* fxLayer = nullptr;        // prop effects
-    std::array<Node*, 3> propTips{};
+    std::array<Node*, 3> propTips{};  // the markers over the ice prop, the hint button, the water prop
+    // The controls the markers point at (the play screen's, in propTips' order): a marker shows
+    // only while its control is shown; none is set, none shows.
+    void setMarkedControls(std::array<const Node*, 3> controls) { markedControls_ = controls; }
 
     // State.
     HrdBlockStage* stage = nullptr;
@@ -114,11 +117,14 @@ protected:
 private:
     void beginAni();
     void updateHintMarkers();
-    // The pass screen (or the campaign's) over the finished run, and its sound.
+    // The pass screen (or the campaign's) over the finished run, and its sound. A three-star pass
+    // of a dish whose tip gift waits shows the excellent pass screen (uiPassExcellent) instead.
     void showFinish(int stars, bool campaign);
+    static bool excellentPass(int stars);
     Routine progressTiming();
     Routine resumeAfter(double waitTime, int gen);
     LevelRun run_;
+    std::array<const Node*, 3> markedControls_{};
     PlayProps props_;
     DragInput input_;
     std::vector<Node::Ref> introAnis_;  // the level intro, removed when the next level starts

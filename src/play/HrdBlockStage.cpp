@@ -286,6 +286,11 @@ void HrdBlockStage::onShow() {
     }
 }
 
+std::string HrdBlockStage::countryStage() const {
+    const int country = PlayerData::mission ? PlayerData::mission->country : country_;
+    return country >= 0 && country < int(stageBg.size()) ? stageBg[size_t(country)] : boardPictureFor("");
+}
+
 void HrdBlockStage::draw(Canvas& c) const {
     int w = width(), h = height();
     int gy = -1;

@@ -34,6 +34,8 @@ public:
     HrdBlockGame* game = nullptr;
     Node* gate = nullptr;
     std::vector<std::string> stageBg;            // board picture per country
+    // The stage background of the running level's country.
+    std::string countryStage() const;
     std::vector<std::string> propItemBgs;        // buff prop pictures by item
     std::vector<std::string> propDebuffItemBgs;  // debuff prop pictures by item
 

@@ -321,6 +321,13 @@ void PlayAni::draw(Canvas& c) const {
         case Kind::Pepper: {
             // A bell pepper spins the board around.
             uint8_t a = fade(std::min(f * 4, (1 - f) * 4));
+            if (!stage_.empty()) {
+                // The country's stage covers the board while it turns (in and out in a tenth each).
+                const float o = c.opacity();
+                c.setOpacity(o * std::clamp(std::min(f * 10, (1 - f) * 10), 0.f, 1.f));
+                c.picture(stage_, {board, {7.2f, 7.2f}});
+                c.setOpacity(o);
+            }
             c.fillRoundRect({board, {7.2f, 7.2f}}, 0.5f, Color::rgb(0x3A2110, uint8_t(a / 3)));
             float ang = f * 2 * kPi;
             for (int i = 0; i < 10; ++i) {

@@ -57,6 +57,10 @@ public:
     enum class Kind { Intro, Pepper, Sugar, SugarClear, Salt, Water, WaterSplash, Ice };
     PlayAni(Kind kind, std::string name);
     Kind kind() const { return kind_; }
+    // The picture the pepper's animation shows over the board for its whole time: the stage
+    // background of the level's country (the board turns beneath it).
+    void setStage(std::string picture) { stage_ = std::move(picture); }
+    const std::string& stage() const { return stage_; }
 
 protected:
     void update(double dt) override;
@@ -65,6 +69,7 @@ protected:
 private:
     Kind kind_;
     float t_ = 0;
+    std::string stage_;
 };
 
 }  // namespace tarvo

@@ -45,6 +45,7 @@ void PlayProps::debuffTigger(int item, Vec2 worldPos) {
 void PlayProps::pepper(Vec2 worldPos) {
     auto ani = std::make_unique<PlayAni>(PlayAni::Kind::Pepper, "pepper");
     ani->setWaitTime(2.5);
+    if (g_.stage) ani->setStage(g_.stage->countryStage());
     HrdBlockGame* g = &g_;
     Node::Ref self(g);
     ani->setCb([g, self, worldPos] {

@@ -143,6 +143,7 @@ UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
         propNums[size_t(i)] = &addLabel(b, "num", "0", kPropCount, TextSize::small, Theme::cream);
         propNums[size_t(i)]->bold = true;
     }
+    game->setMarkedControls({propControls[3], &tip, propControls[2]});
     activePart = &SeasonalDecoration::of(
         addImage(*this, "activePart", "emoji:🎄", {0, PlayHud::decorY}, {PlayHud::decorSize, PlayHud::decorSize}),
         ctx_.config);

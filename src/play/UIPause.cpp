@@ -1,5 +1,7 @@
 #include "play/UIPause.h"
 
+#include "platform/Engine.h"
+
 #include "screens/flow/GameContext.h"
 #include "screens/flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
@@ -61,6 +63,11 @@ UIPause::UIPause(GameContext& ctx) : Screen("uiPause", Kind::Popup), ctx_(ctx) {
     toggleMusic->onChange = [this](bool) { onBtnClickMusic(); };
     toggleSound->onChange = [this](bool) { onBtnClickEffect(); };
     toggleShake->onChange = [this](bool) { onBtnCLickShake(); };
+    // Vibration is offered only on a device that has it.
+    if (!ctx_.engine.backend().canVibrate()) {
+        toggleShake->hide();
+        if (Node* caption = card.find("shakeLabel")) caption->hide();
+    }
     activePart = &SeasonalDecoration::of(dialog.tree(kTreeSize), ctx_.config);
     refresh();
 }

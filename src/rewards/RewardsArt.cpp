@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Drawables.h"
+#include "platform/Shapes.h"
 #include "platform/Widgets.h"
 
 #include <algorithm>
@@ -32,16 +33,6 @@ void rowBg(Canvas& c, Rect r, Color fill, Color border) {
     c.strokeRoundRect(r, rad, 0.04f, border);
 }
 
-std::vector<Vec2> starPoints(Vec2 c, float outer, float inner) {
-    std::vector<Vec2> pts;
-    for (int k = 0; k < 10; ++k) {
-        float a = float(M_PI) / 2 + float(k) * float(M_PI) / 5;
-        float rad = (k % 2) ? inner : outer;
-        pts.push_back({c.x + rad * std::cos(a), c.y + rad * std::sin(a)});
-    }
-    return pts;
-}
-
 // A medal on its ribbon. A medal not yet won is the same medal in pale pewter, without its shine.
 void medal(Canvas& c, Rect r, const Metal& m, bool empty) {
     float s = std::min(r.size.x, r.size.y) / 2;
@@ -58,7 +49,7 @@ void medal(Canvas& c, Rect r, const Metal& m, bool empty) {
     c.fillCircle(o, s * 0.66f, look.main);
     if (!empty) c.fillCircle(o + Vec2{-s * 0.12f, s * 0.12f}, s * 0.42f, look.light.withAlpha(150));
     c.strokeCircle(o, s * 0.5f, s * 0.04f, look.dark.withAlpha(empty ? 110 : 160));
-    c.fillPolygon(starPoints(o, s * 0.34f, s * 0.15f), empty ? look.light : look.dark);
+    c.fillPolygon(Shapes::star(o, s * 0.34f, s * 0.15f), empty ? look.light : look.dark);
 }
 
 // A ribbon banner: a band with folded ends, in the metal's colours.

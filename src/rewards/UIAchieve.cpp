@@ -137,7 +137,10 @@ void UIAchieve::buildGrowth() {
         auto row = growthTemplate_->cloneAs<AchieveItem>();
         row->setName("row" + std::to_string(k));
         AchieveItem& r = content->add(std::move(row));
-        r.init(cfg[k].name, cfg[k].content, k < saved.size() ? saved[k].status : 0, int(k));
+        const int status = k < saved.size() ? saved[k].status : 0;
+        r.init(cfg[k].name, cfg[k].content, status, int(k));
+        if (auto g = AchieveProgress::growthOf(cfg[k].type))
+            r.setProgress(AchieveProgress::measure(ctx_.config, *PlayerData::data, *g), cfg[k].condition, status);
         AchieveItem* rp = &r;
         r.receive->onClick = [this, rp] { onClickGloryReceive(rp->num->text); };
         childs.push_back(&r);

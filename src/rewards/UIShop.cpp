@@ -1,5 +1,11 @@
 #include "rewards/UIShop.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "screens/flow/GameContext.h"
 #include "screens/flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
@@ -62,6 +68,32 @@ constexpr float kPackLinesY = 0.2f;
 constexpr float kPackLinePitch = 0.28f;
 constexpr float kPackPriceY = -0.75f;
 constexpr Vec2 kSparkleSize{2.8f, 1.8f};
+// The room of a pack's texts: from the picture's right to the card's right edge, with a margin.
+constexpr float kPackTextRoom = 2 * (kPackSize.x / 2 - kPackTextX - 0.1f);
+
+// The font size at which `text` fits the pack's text room (glyphs of this font average under
+// 0.6 of the size; the code points are counted), at most `size`.
+float fitted(const std::string& text, float size) {
+    size_t glyphs = 0;
+    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80;
+    return std::min(size, kPackTextRoom / (0.6f * float(std::max<size_t>(glyphs, 1))));
+}
+
+// A pack's lines: one per kind of good, a count of 0 left out (and a line left with nothing).
+std::vector<std::pair<const char*, std::string>> packLines(const CfgShopOffer& p) {
+    auto counts = [](std::initializer_list<std::pair<int, const char*>> parts) {
+        std::string out;
+        for (const auto& [n, what] : parts)
+            if (n > 0) out += (out.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+        return out;
+    };
+    std::vector<std::pair<const char*, std::string>> lines;
+    for (auto line : {std::pair<const char*, std::string>{"bundles", counts({{p.bundles, "prop bundles"}})},
+                      {"gold", counts({{p.gold, "gold"}, {p.marrow, "marrow"}})},
+                      {"cards", counts({{p.refreshCards, "refresh"}, {p.upgradeCards, "upgrade"}})}})
+        if (!line.second.empty()) lines.push_back(std::move(line));
+    return lines;
+}
 }  // namespace
 
 UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.random), ctx_(ctx) {
@@ -101,22 +133,20 @@ UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.ra
     addLabel(video, "price", "Free", {0, kOfferPriceY}, TextSize::body, Theme::leafDark).bold = true;
 
     const Grid packs{2, {kOfferPitch, kPackRowPitch}, {0, top - kPacksInset}};
+    // Every pack's lines at one size, the one at which the longest fits.
+    float linesFont = TextSize::note;
+    for (const CfgShopOffer& p : cat.packs)
+        for (const auto& line : packLines(p)) linesFont = fitted(line.second, linesFont);
     for (size_t i = 0; i < cat.packs.size(); ++i) {
         const CfgShopOffer& p = cat.packs[i];
         int k = kFirstPack + int(i);
         Button& b = offerCard(k, packs.at(int(i)), kPackSize, kPackFill);
         addImage(b, "pic", p.picture, kPackPic, {kPackPicSize, kPackPicSize});
-        addLabel(b, "name", p.name, {kPackTextX, kPackNameY}, TextSize::body).bold = true;
-        std::string cards = std::to_string(p.refreshCards) + " refresh";
-        if (p.upgradeCards) cards += ", " + std::to_string(p.upgradeCards) + " upgrade";
-        const std::pair<const char*, std::string> lines[] = {
-            {"bundles", std::to_string(p.bundles) + " prop bundles"},
-            {"gold", std::to_string(p.gold) + " gold, " + std::to_string(p.marrow) + " marrow"},
-            {"cards", cards},
-        };
-        for (int l = 0; l < 3; ++l)
-            addLabel(b, lines[l].first, lines[l].second, {kPackTextX, kPackLinesY - kPackLinePitch * float(l)},
-                     TextSize::note, Theme::inkSoft);
+        addLabel(b, "name", p.name, {kPackTextX, kPackNameY}, fitted(p.name, TextSize::body)).bold = true;
+        int row = 0;
+        for (const auto& [name, text] : packLines(p))
+            addLabel(b, name, text, {kPackTextX, kPackLinesY - kPackLinePitch * float(row++)}, linesFont,
+                     Theme::inkSoft);
         addLabel(b, "price", p.price, {0, kPackPriceY}, TextSize::medium, Theme::tomatoDark).bold = true;
         if (i + 1 == cat.packs.size()) b.make<UIEffectPlayer>("sparkle", kSparkleSize);  // the grandest pack
     }

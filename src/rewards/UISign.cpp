@@ -125,10 +125,12 @@ void UISign::signShow() {
 void UISign::showCalendar() {
     const int signNum = PlayerData::data->signNum;
     const bool signedToday = decided_ && !btnSign->enabled();
+    // From the seventh sign-in on, every day is the seventh tile's: it stays the pending one.
+    const int pendingTile = std::min(signNum, SignGifts::kEntries - 1);
     for (int i = 0; i < SignGifts::kEntries; ++i) {
         Panel& tile = *days_[size_t(i)];
-        const bool done = i < signNum;
-        const bool pending = i == signNum;
+        const bool done = i < pendingTile;
+        const bool pending = i == pendingTile;
         tile.fill = pending ? Theme::butter : done ? Color::rgb(0xE4D6C2) : Theme::paper;
         tile.border = pending ? Theme::tomato : Theme::wood.withAlpha(120);
         tile.borderWidth = pending ? 0.08f : 0.04f;

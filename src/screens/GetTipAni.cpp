@@ -28,7 +28,7 @@ constexpr float kBadgeX = 1.4f;
 constexpr float kArrowFont = 0.6f;
 }  // namespace
 
-GetTipAni::GetTipAni(const Config& config) : Node("getTipAni"), config_(config) {
+GetTipAni::GetTipAni(const Config& config) : RewardPopup("getTipAni"), config_(config) {
     template_ = std::make_unique<GetItem>();
     rowTemplate = template_.get();
     setSize(kCoverSize);

@@ -4,6 +4,7 @@
 
 #include "progress/PlayerData.h"
 #include "screens/GetItem.h"
+#include "screens/RewardPopup.h"
 
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace tarvo {
 
 class Config;
 
-class GetTipAni final : public Node {
+class GetTipAni final : public RewardPopup {
 public:
     using getItem = RewardItem;
     static constexpr double kShowSeconds = 2.0;

@@ -17,7 +17,7 @@ constexpr float kCountY = -0.75f;
 constexpr float kCountFont = 0.36f;
 }  // namespace
 
-GiftAni::GiftAni(const Config& config) : Node("giftAni") {
+GiftAni::GiftAni(const Config& config) : RewardPopup("giftAni") {
     setSize(kCoverSize);
     setBlocksInput(true);
     DialogCard dialog(*this, kCardSize,

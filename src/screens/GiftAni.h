@@ -2,6 +2,7 @@
 // The prop-gift pop-up: the counts of the four play power-ups a prop gift adds.
 
 #include "platform/Widgets.h"
+#include "screens/RewardPopup.h"
 
 #include <array>
 
@@ -9,7 +10,7 @@ namespace tarvo {
 
 class Config;
 
-class GiftAni final : public Node {
+class GiftAni final : public RewardPopup {
 public:
     static constexpr double kShowSeconds = 3.0;
     explicit GiftAni(const Config& config);

@@ -5,7 +5,9 @@
 #include "play/PlayHud.h"
 #include "screens/WrapLabel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace tarvo {
 
@@ -38,54 +40,195 @@ GuideHint::GuideHint(UIMgr& ui, std::string name, std::string text, Target targe
 
 const std::string& GuideHint::text() const { return label_->text; }
 
-std::optional<Vec2> GuideHint::find() const {
+bool GuideHint::Box::overlaps(const Box& o) const {
+    constexpr float kTouch = 0.02f;  // edges that meet do not count
+    return std::min(x1, o.x1) - std::max(x0, o.x0) > kTouch && std::min(y1, o.y1) - std::max(y0, o.y0) > kTouch;
+}
+
+namespace {
+GuideHint::Box worldBox(const Node& n, Rect r) {
+    const Affine t = n.worldTransform();
+    GuideHint::Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (Vec2 c : {Vec2{-0.5f, -0.5f}, Vec2{0.5f, -0.5f}, Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}}) {
+        const Vec2 p = t.apply(r.center + Vec2{c.x * r.size.x, c.y * r.size.y});
+        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+GuideHint::Box boxAt(Vec2 c, Vec2 size) {
+    return {c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
+}
+
+// Where a label's glyphs stand (an estimate: glyphs average under 0.62 of the font size, bold 0.7).
+Rect textRect(const Label& l) {
+    size_t glyphs = 0;
+    for (unsigned char ch : l.text) glyphs += (ch & 0xC0) != 0x80;
+    const float w = (l.bold ? 0.7f : 0.62f) * l.fontSize * float(glyphs);
+    if (l.size().x > 0 && l.size().y > l.fontSize * 1.5f) return l.bounds();  // a wrapped box
+    const float x = l.align == Align::Left ? -l.size().x / 2 + w / 2 : l.align == Align::Right ? l.size().x / 2 - w / 2 : 0;
+    return {{x, 0}, {w, l.fontSize}};
+}
+}  // namespace
+
+const Node* GuideHint::findNode() const {
+    if (target_.field.empty()) return nullptr;
+    const Screen* s = ui_.field(target_.field);
+    if (!s || !s->active()) return nullptr;
+    return findNamed(*s, target_.widget);
+}
+
+std::optional<Vec2> GuideHint::locate() const {
     UIMgr* ui = &ui_;
     if (target_.field.empty()) {
         if (!ui->stageProbe) return std::nullopt;
         const Vec2 c = ui->stageProbe->pieceCenter(0);
         return ui->stageProbe->boardToWorld(c);
     }
-    const Screen* s = ui->field(target_.field);
-    if (!s || !s->active()) return std::nullopt;
-    const Node* n = findNamed(*s, target_.widget);
+    const Node* n = findNode();
     if (!n) return std::nullopt;
     return n->toWorld({0, 0});
 }
 
 Vec2 GuideHint::targetPoint() const {
-    auto p = find();
+    auto p = locate();
     return p ? *p : target_.fallback;
 }
 
 bool GuideHint::covered(Vec2 world) const {
     UIMgr* ui = &ui_;
     const Node* owner = target_.field.empty() ? static_cast<Screen*>(ui->uiGame) : ui->field(target_.field);
-    const Node* top = ui->hit(world);
+    // The whole scene: a reward presentation over the screens covers the control too.
+    Node* scene = ui;
+    while (scene->parent()) scene = scene->parent();
+    const Node* top = scene->hit(world);
     if (!top || !owner) return false;
     for (const Node* n = top; n; n = n->parent())
         if (n == owner) return false;
     return true;
 }
 
+std::vector<GuideHint::Box> GuideHint::obstacles(const Node* control) const {
+    std::vector<Box> out;
+    const Screen* owner = target_.field.empty() ? static_cast<Screen*>(ui_.uiGame) : ui_.field(target_.field);
+    // Over a pop-up that dims the rest, only the pop-up and the overlays above it are seen.
+    const bool popup = owner && owner->kind() == Screen::Kind::Popup && owner->blocksInput();
+    std::vector<const Node*> todo;
+    for (const auto& [name, s] : ui_.fields()) {
+        if (!s || !s->active()) continue;
+        if (popup && s != owner && s->kind() != Screen::Kind::Overlay) continue;
+        todo.push_back(s);
+    }
+    while (!todo.empty()) {
+        const Node* n = todo.back();
+        todo.pop_back();
+        if (!n->visibleSelf() || n->removed() || n->opacity() < 0.03f) continue;
+        if (control && n == control) continue;  // the hand points at it
+        if (const auto* b = dynamic_cast<const Button*>(n); b && b->enabled()) {
+            out.push_back(worldBox(*n, n->bounds()));
+        } else if (const auto* l = dynamic_cast<const Label*>(n); l && !l->text.empty() && l->color.a > 8) {
+            out.push_back(worldBox(*n, textRect(*l)));
+        } else if (n->interactive() && !dynamic_cast<const Button*>(n) && n->size().x * n->size().y > 0 &&
+                   n->size().x * n->size().y < 12.f) {
+            out.push_back(worldBox(*n, n->bounds()));  // toggles, slots, inputs
+        }
+        for (const auto& c : n->children()) todo.push_back(c.get());
+    }
+    return out;
+}
+
+void GuideHint::place(Vec2 point, const Node* control) {
+    const Vec2 view = Screen::viewSize();
+    const Vec2 at = parent() ? parent()->toLocal(point) : point;
+    const float half = view.y / 2;
+    const std::vector<Box> busy = obstacles(control);
+    const Box viewBox{-view.x / 2, -view.y / 2, view.x / 2, view.y / 2};
+    auto inside = [&](const Box& b) {
+        return b.x0 >= viewBox.x0 && b.x1 <= viewBox.x1 && b.y0 >= viewBox.y0 && b.y1 <= viewBox.y1;
+    };
+    auto free = [&](const Box& b, std::initializer_list<Box> also) {
+        if (!inside(b)) return false;
+        for (const Box& o : busy)
+            if (b.overlaps(o)) return false;
+        for (const Box& o : also)
+            if (b.overlaps(o)) return false;
+        return true;
+    };
+    const Box controlBox = control ? worldBox(*control, control->bounds()) : boxAt(point, {1, 1});
+    const float bob = float(std::sin(t_ * 6.0) * 0.08);
+    const Vec2 handSize{kHandSize, kHandSize};
+
+    // The hand: below its control pointing up, or above it pointing down near the bottom; the other
+    // side, or beside it, when that side would cover something.
+    struct Side {
+        Vec2 offset;
+        const char* picture;
+        float k;  // the text goes on this side of the hand (down -1, up +1)
+    };
+    // The hand's tip reaches into the control's edge; beside it, just outside its side.
+    const Vec2 halfControl{(controlBox.x1 - controlBox.x0) / 2, (controlBox.y1 - controlBox.y0) / 2};
+    const float reach = std::max(kHandSize * 0.55f + 0.15f, halfControl.y + 0.2f);
+    const float reachX = halfControl.x + kHandSize * 0.4f;
+    const bool preferBelow = !target_.above && at.y > -half + 2.6f;
+    const Side below{{0.15f, -reach}, "emoji:👆", -1}, above{{0.15f, reach}, "emoji:👇", 1};
+    const Side right{{reachX, -0.1f}, "emoji:👈", -1}, left{{-reachX, -0.1f}, "emoji:👉", -1};
+    // Closer in, the hand half over its own control, for a control in a crowd.
+    const float close = std::max(kHandSize * 0.5f, halfControl.y);
+    const Side belowClose{{0.15f, -close}, "emoji:👆", -1}, aboveClose{{0.15f, close}, "emoji:👇", 1};
+    const Side order[6] = {preferBelow ? below : above, preferBelow ? above : below,
+                           preferBelow ? belowClose : aboveClose, preferBelow ? aboveClose : belowClose, right, left};
+    Side side = order[0];
+    for (const Side& s : order) {
+        if (free(boxAt(point + s.offset, handSize), {})) {
+            side = s;
+            break;
+        }
+    }
+    const bool vertical = std::fabs(side.offset.x) < 0.2f;
+    const Vec2 away = vertical ? Vec2{0, side.offset.y > 0 ? 1.f : -1.f} : Vec2{side.offset.x > 0 ? 1.f : -1.f, 0};
+    const Vec2 handAt = at + side.offset + away * bob;
+    hand_->picture = side.picture;
+    hand_->setPosition(handAt);
+    const Box handBox = boxAt(point + side.offset, handSize);
+
+    // The text: next to the hand on its far side, else the nearest free height along the view.
+    const float w = view.x / 2 - kBubbleSize.x / 2 - 0.1f;
+    const float bx = std::max(-w, std::min(w, at.x));
+    const float first = target_.textY ? *target_.textY
+                                      : handAt.y + side.k * (kHandSize * 0.5f + kBubbleSize.y * 0.5f + 0.05f);
+    Vec2 best{target_.textY ? 0.f : bx, first};
+    const Vec2 offset = point - at;  // local to world
+    auto freeAt = [&](Vec2 p) { return free(boxAt(p + offset, kBubbleSize), {handBox, controlBox}); };
+    auto search = [&]() -> std::optional<Vec2> {
+        // Farther from the hand first, then back past it, in steps; at the control's x or the middle.
+        constexpr float kStep = 0.2f;
+        for (int i = 0; i < int(2 * view.y / kStep); ++i) {
+            const float d = kStep * float((i + 1) / 2) * (i % 2 ? 1.f : -1.f) * side.k;
+            for (float x : {best.x, 0.f})
+                if (freeAt({x, first + d})) return Vec2{x, first + d};
+        }
+        return std::nullopt;
+    };
+    bubble_->setPosition(search().value_or(best));
+}
+
 void GuideHint::update(double dt) {
     t_ += dt;
+    // The hint belongs to its screen: once that has shown and gone, the hint is done with.
+    const std::string& home = !target_.during.empty() ? target_.during : target_.field;
+    const Screen* screen = home.empty() ? static_cast<Screen*>(ui_.uiGame) : ui_.field(home);
+    if (screen && screen->active()) {
+        seen_ = true;
+    } else if (seen_) {
+        hide();
+        return;
+    }
     const Vec2 point = targetPoint();
-    // A pop-up over the control hides the hint until it closes.
+    // A pop-up or a reward presentation over the control hides the hint until it closes.
     setOpacity(covered(point) ? 0.f : 1.f);
-    const Vec2 at = parent() ? parent()->toLocal(point) : point;
-    const float half = Screen::viewSize().y / 2;
-    // The hand sits below its control pointing up, or above it pointing down near the bottom.
-    const bool below = !target_.above && at.y > -half + 2.6f;
-    const float bob = float(std::sin(t_ * 6.0) * 0.08);
-    const float k = below ? -1.f : 1.f;
-    hand_->picture = below ? "emoji:👆" : "emoji:👇";
-    const Vec2 handPos = at + Vec2{0.15f, k * (kHandSize * 0.55f + 0.15f + bob)};
-    hand_->setPosition(handPos);
-    const float w = Screen::viewSize().x / 2 - kBubbleSize.x / 2 - 0.1f;
-    const float bx = std::max(-w, std::min(w, at.x));
-    const float by = target_.textY ? *target_.textY : handPos.y + k * (kHandSize * 0.5f + kBubbleSize.y * 0.5f + 0.05f);
-    bubble_->setPosition({target_.textY ? 0.f : bx, by});
     setPosition({0, 0});
+    place(point, findNode());
 }
 
 void buildGuides(UIMgr& ui) {
@@ -107,9 +250,9 @@ void buildGuides(UIMgr& ui) {
         {"And stop the cooking time", {"uiCook", "time", {2.0f, -3.0f}}},
         {"Marrow makes a dish richer: switch it on", {"uiCook", "marrow", {-2.4f, -4.6f}}},
         {"Start cooking!", {"uiCook", "begin", {0, -4.6f}}},
-        {"Open the backpack: props and cookers", {"uiBackpackIcon", "icon", {3.0f, 4.9f}}},
+        {"Open the backpack: props and cookers", {"uiBackpackIcon", "icon", {3.0f, 4.9f}, false, std::nullopt, "uiCountryMenus"}},
         {"Open the cooker tab", {"uiBackpack", "upgradeTab", {1.3f, 3.6f}}},
-        {"Upgrade a cooker to score higher", {"uiBackpack", "panel", {0, -1.0f}}},
+        {"Upgrade a cooker to score higher", {"uiBackpack", "buy", {1.6f, -3.1f}}},
         {"Three tries a day for each ingredient: play one", {"uiNotice", "play", {0, -1.0f}, true}},
     };
     ui.guide.clear();

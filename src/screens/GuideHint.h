@@ -2,13 +2,17 @@
 // One tutorial hint of UIMgr::guide: a pointing hand and a short line of text at the control it
 // teaches. The hint finds its control each frame (by the widget's name inside a screen field, or
 // the first piece of the stage), so it follows the layout; it takes no taps, so the control it
-// points at stays usable. buildGuides fills UIMgr::guide with the sixteen hints of GuideName.
+// points at stays usable. The hand and the text go where they cover no other enabled control and
+// no text of the screens beneath (the nearest free place, tried each frame). A hint belongs to its
+// screen: once that screen has been shown and goes away, the hint hides (the screen shows it
+// again when the step is still to do). buildGuides fills UIMgr::guide with the sixteen hints.
 // Script names: guide<i> with /hand and /bubble/text (the dump lists them under "labels").
 
 #include "platform/Widgets.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvo {
 
@@ -25,6 +29,15 @@ public:
         // A fixed height for the text, for a control in a crowd (a piece on the board): the text
         // then stands clear of what lies around the control, and only the hand moves.
         std::optional<float> textY = std::nullopt;
+        // The screen field the hint belongs to, when not the control's own (a corner badge that
+        // stands on several screens is taught on one of them).
+        std::string during = {};
+    };
+
+    // A box in world units, corners (x0, y0) .. (x1, y1).
+    struct Box {
+        float x0, y0, x1, y1;
+        bool overlaps(const Box& o) const;
     };
 
     GuideHint(UIMgr& ui, std::string name, std::string text, Target target);
@@ -32,12 +45,20 @@ public:
     const std::string& text() const;
     // The world point the hand points at now.
     Vec2 targetPoint() const;
+    // The control it teaches, while it shows (none for the stage's piece).
+    const Node* control() const { return findNode(); }
 
 protected:
+    void onShow() override { seen_ = false; }
     void update(double dt) override;
 
 private:
-    std::optional<Vec2> find() const;
+    std::optional<Vec2> locate() const;
+    const Node* findNode() const;
+    // The world boxes of what the hint must leave visible: enabled controls and texts of the
+    // screens beneath, but the control it points at and its own parts.
+    std::vector<Box> obstacles(const Node* control) const;
+    void place(Vec2 at, const Node* control);
     // Whether something of another screen lies over the control (a pop-up pushed over it).
     bool covered(Vec2 world) const;
     Target target_;
@@ -45,6 +66,7 @@ private:
     Panel* bubble_;
     WrapLabel* label_;
     double t_ = 0;
+    bool seen_ = false;  // its screen has been shown since the hint was
     UIMgr& ui_;
 };
 

@@ -11,14 +11,15 @@ namespace {
 // sanitizers cannot compile a coroutine that is a free or static function ("Cannot represent a
 // difference across sections").
 struct RewardRoutines {
-    Routine showFor(AniQueue* queue, Node* shown, double seconds) const;
+    Routine showFor(AniQueue* queue, RewardPopup* shown, double seconds) const;
     Routine nothingToShow(AniQueue* queue) const;
 };
 constexpr RewardRoutines routines;
 
-Routine RewardRoutines::showFor(AniQueue* queue, Node* shown, double seconds) const {
+Routine RewardRoutines::showFor(AniQueue* queue, RewardPopup* shown, double seconds) const {
+    shown->arm();
     shown->show();
-    co_await waitSeconds(seconds);
+    co_await waitSecondsOr(seconds, shown->hurried());  // a tap hurries it
     shown->hide();
     queue->completedAni();
 }

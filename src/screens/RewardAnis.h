@@ -1,7 +1,8 @@
 #pragma once
 // The reward presentations as animation-queue entries: the standard reward tip (2 s, or one
 // frame when nothing has a count above 0), the level-up tip (2 s) and the prop gift (3 s). Each
-// entry calls completedAni() exactly once, so two presentations never overlap.
+// entry calls completedAni() exactly once, so two presentations never overlap. A tap on the
+// showing presentation ends it at once (RewardPopup); the next one starts a frame later.
 
 #include "progress/PlayerData.h"
 #include "platform/AniQueue.h"

@@ -21,7 +21,8 @@ constexpr Vec2 kLogoPos{0, 2.6f};
 constexpr Vec2 kBarPos{0, -2.9f};
 constexpr Vec2 kBarSize{5.2f, 0.34f};
 constexpr Vec2 kTipPos{0, -3.9f};
-constexpr Vec2 kRetryPos{0, -1.55f};
+constexpr Vec2 kRetryPos{0, -1.35f};
+constexpr Vec2 kUnreachablePos{0, -2.0f};  // under Retry, over the percentage
 }  // namespace
 
 UIEnter::UIEnter(GameContext& ctx)
@@ -47,6 +48,9 @@ UIEnter::UIEnter(GameContext& ctx)
     retry = &applyStyle(addButton(*this, "retry", "Retry", kRetryPos, ButtonSize::half, [this] { onBtnClickRetry(); }),
                         ButtonStyle::Primary);
     retry->hide();
+    unreachable = &addLabel(*this, "unreachable", "Cannot reach the kitchen server", kUnreachablePos, 0.26f,
+                            Theme::tomatoDark);
+    unreachable->hide();
 }
 
 void UIEnter::update(double dt) {
@@ -110,6 +114,7 @@ Routine UIEnter::barRoutine(int target) {
 
 void UIEnter::onSuccess(const std::string& body) {
     fetching_ = false;
+    unreachable->hide();
     PlayerData* owner = &ctx_.player;
 
     // The envelope's reader keeps 0 for a subCode of the wrong type; here that is no answer.
@@ -158,6 +163,7 @@ void UIEnter::onFailure(const std::string&) {
     const auto* err = ctx_.ui.get<UIError>();
     ctx_.ui.toast(err && !err->errorText.empty() ? err->errorText : "Network Error");
     retry->show();
+    unreachable->show();  // stays, through the retries, until a fetch succeeds
 }
 
 void UIEnter::showTip() {

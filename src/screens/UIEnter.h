@@ -3,8 +3,10 @@
 // player's record from the cloud server, keeps whichever copy has the larger save counter
 // (the server's only when strictly newer, else the device's is uploaded), re-registers a named
 // player and, when the bar reaches 100, opens the main screen. Without an answer the screen
-// stays: the message pop-up tells so and the Retry control starts the fetch again.
-// Script names: uiEnter/progress (the bar), uiEnter/progressText, uiEnter/tipText, uiEnter/retry.
+// stays: the message pop-up tells so, the line "Cannot reach the kitchen server" stays beside
+// the Retry control until a fetch succeeds, and Retry starts the fetch again.
+// Script names: uiEnter/progress (the bar), uiEnter/progressText, uiEnter/tipText, uiEnter/retry,
+// uiEnter/unreachable.
 
 #include "platform/Screen.h"
 
@@ -31,6 +33,7 @@ public:
     Label* progressText;
     Label* tipText;
     Button* retry;
+    Label* unreachable;  // shown from a failed fetch until one succeeds
 
     int progressValue() const { return progress_; }
     int tipIdx() const { return tipIdx_; }

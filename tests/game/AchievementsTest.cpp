@@ -35,6 +35,10 @@ TEST_F(AchievementsTest, AGoalReachedByPlayIsClaimedOncePerTapPair) {
     const int gold = data().gold, saves = data().saveNum;
     game->runSeconds(3);  // the level's own reward tips
     open();
+    // Each goal shows how far it is: the reached one its full count, the next one the way to 15.
+    EXPECT_EQ(label("uiAchieve/card/growth/content/row0/progress"), "1/1");
+    ASSERT_EQ(ctx().config.achieves[1].condition, 15);
+    EXPECT_EQ(label("uiAchieve/card/growth/content/row1/progress"), "1/15");
     ASSERT_EQ(script("tap uiAchieve/card/growth/content/row0/receive\ntap uiAchieve/card/growth/content/row0/receive"), "");
     ASSERT_NE(banner(), nullptr);
     EXPECT_EQ(static_cast<AchieveAni*>(banner())->text->text, ctx().config.achieves[0].name);
@@ -44,6 +48,7 @@ TEST_F(AchievementsTest, AGoalReachedByPlayIsClaimedOncePerTapPair) {
     EXPECT_EQ(banner(), nullptr);
     EXPECT_EQ(status(0), 2);
     EXPECT_EQ(data().gold, gold + 200);
+    EXPECT_EQ(label("uiAchieve/card/growth/content/row0/progress"), "") << "received: the Done mark says it";
     game->runSeconds(5);  // the second tap's entry and the reward tip
     EXPECT_EQ(data().gold, gold + 200);
     EXPECT_EQ(data().saveNum, saves + 1);

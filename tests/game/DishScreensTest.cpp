@@ -126,7 +126,7 @@ TEST_F(CountryScreenTest, CarouselSnapsStepsAndWraps) {
     // A card at offset 2.5 lies halfway between slots 2 and 3.
     s.distance = 2.5f;
     s.updateShow();
-    EXPECT_NEAR(s.objs[0]->position().x, -125 * ScrollScale::kUnit, 1e-4);
+    EXPECT_NEAR(s.objs[0]->position().x, (s.posScales[2].pos.x + s.posScales[3].pos.x) / 2 * ScrollScale::kUnit, 1e-4);
     EXPECT_NEAR(s.objs[0]->scale().x, 0.9f, 1e-4);
 }
 
@@ -232,6 +232,51 @@ TEST_F(DishScreenTest, FifthDishUnlocksTheCountrysPropOnce) {
     data().active = false;
     show(2, 4);
     EXPECT_TRUE(props[PlayerData::kSugar].unlock);
+}
+
+// The tutorial played in another order: the backpack step left out. Every later hint still comes,
+// and the skipped step's hints do not come back on each visit.
+TEST_F(CountryScreenTest, SkippingTheBackpackStepStillReachesTheLaterHints) {
+    auto shown = [this] {
+        std::vector<int> out;
+        for (size_t i = 0; i < ui().guide.size(); ++i)
+            if (ui().guide[i]->active()) out.push_back(int(i));
+        return out;
+    };
+    using V = std::vector<int>;
+    // After a pass, on to the next level from whichever pass screen shows.
+    auto passed = [this](const char* then) {
+        const std::string pass = top();
+        EXPECT_TRUE(pass == "uiPass" || pass == "uiPassExcellent") << pass;
+        return script("tap " + pass + "/card/" + then + "\nframes 30");
+    };
+    ui().switchMainUi(ui().uiCountryGroup);
+    ASSERT_EQ(script("frames 30\ntap uiCountryGroup/content/tile0\nframes 30"), "");
+    EXPECT_EQ(shown(), V{UIMgr::MENU2});
+    ASSERT_EQ(script("tap uiCountryMenus/content/row0\nframes 5"), "");
+    EXPECT_EQ(shown(), V{UIMgr::NOTICE});
+    ASSERT_EQ(script("tap uiNotice/card/play\nwait 4"), "");
+    EXPECT_EQ(shown(), V{UIMgr::GAME});
+    ASSERT_EQ(script("drag 0 3 0\nwait 5"), "");
+    EXPECT_EQ(shown(), V{UIMgr::GAME1});
+    ASSERT_EQ(passed("menu"), "");
+    EXPECT_EQ(shown(), V{UIMgr::MENU4});  // the backpack step is next
+    ASSERT_EQ(script("tap uiCountryMenus/close\nframes 30"), "");
+    EXPECT_EQ(shown(), V{}) << "the backpack hint stays with the dish screen";
+    ASSERT_EQ(script("tap uiCountryGroup/content/tile0\nframes 30"), "");
+    EXPECT_EQ(shown(), V{UIMgr::MENU4});
+    // Left out: the next ingredient is played instead.
+    ASSERT_EQ(script("tap uiCountryMenus/content/row1\ntap uiNotice/card/play\nwait 4"), "");
+    EXPECT_EQ(shown(), V{});
+    ASSERT_EQ(script("drag 2 0 -1\ndrag 0 4 0\nwait 16"), "");
+    EXPECT_EQ(shown(), V{}) << "no call back to the menu on this pass";
+    ASSERT_EQ(passed("continue"), "");
+    ASSERT_EQ(script("tap uiNotice/card/play\nwait 4\ndrag 0 1 0\ndrag 2 0 3\ndrag 0 3 0\nwait 16"), "");
+    ASSERT_EQ(passed("menu"), "");
+    if (base() != "uiCountryMenus") ASSERT_EQ(script("tap uiCountryGroup/content/tile0\nframes 30"), "");
+    EXPECT_EQ(shown(), V{UIMgr::MENU3});  // every ingredient ready: cook
+    ASSERT_EQ(script("tap uiCountryMenus/cook\nframes 5"), "");
+    EXPECT_EQ(shown(), V{UIMgr::COOK1});
 }
 
 }  // namespace

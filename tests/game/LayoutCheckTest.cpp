@@ -4,6 +4,8 @@
 #include "KitchenFixture.h"
 #include "screens/LayoutCheck.h"
 
+#include <cstdlib>
+
 namespace tarvo::test {
 namespace {
 
@@ -57,6 +59,58 @@ TEST_F(LayoutCheckTest, StatesAroundALevel) {
     for (const Case& c : cases) {
         ASSERT_EQ(script(c.lines), "") << c.what;
         expectFits(c.what);
+    }
+}
+
+// Each tutorial hint over the screen it teaches, in the state the tutorial shows it: its hand and
+// text leave every other enabled control and every text in view.
+TEST_F(LayoutCheckTest, EveryTutorialHintLeavesTheScreenReadable) {
+    passDish(0, 0, 1, 0, 90);  // a dish ready to cook
+    for (auto&& g : data().guide) g = true;  // the screens show no hint of their own
+    data().props[PlayerData::kMarrow].number = 2;
+    struct Case {
+        int hint;
+        const char* lines;  // from the dish screen
+    };
+    const Case cases[] = {
+        {UIMgr::MAIN, ""},
+        {UIMgr::COUNTRY, ""},
+        {UIMgr::COUNTRY2, ""},
+        {UIMgr::MENU2, ""},
+        {UIMgr::MENU3, ""},
+        {UIMgr::GAME, "tap uiCountryMenus/content/row0\ntap uiNotice/card/play\nwait 4"},
+        {UIMgr::GAME1, "tap uiCountryMenus/content/row0\ntap uiNotice/card/play\nwait 4"},
+        {UIMgr::COOK1, "tap uiCountryMenus/cook\nframes 5"},
+        {UIMgr::COOK2, "tap uiCountryMenus/cook\nframes 5\ntap uiCook/card/fire"},
+        {UIMgr::COOK3, "tap uiCountryMenus/cook\nframes 5\ntap uiCook/card/fire\ntap uiCook/card/seasoning"},
+        {UIMgr::COOK4, "tap uiCountryMenus/cook\nframes 5\ntap uiCook/card/fire\ntap uiCook/card/seasoning\ntap uiCook/card/time"},
+        {UIMgr::COOK5, "tap uiCountryMenus/cook\nframes 5\ntap uiCook/card/fire\ntap uiCook/card/seasoning\ntap uiCook/card/time"},
+        {UIMgr::MENU4, ""},
+        {UIMgr::COOKER1, "tap uiBackpackIcon/icon\nframes 5"},
+        {UIMgr::COOKER2, "tap uiBackpackIcon/icon\ntap uiBackpack/card/upgradeTab\nframes 5"},
+        {UIMgr::NOTICE, "tap uiCountryMenus/content/row0\nframes 5"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "hint " + std::to_string(c.hint);
+        ui().switchMainUi(ui().uiCountryMenus);
+        while (!ui().uiStack.empty()) ui().popUi();
+        game->runFrames(2);
+        ASSERT_EQ(script(c.lines), "") << what;
+        Screen* on = nullptr;
+        if (c.hint == UIMgr::MAIN) ui().switchMainUi(on = ui().uiMain);
+        if (c.hint == UIMgr::COUNTRY || c.hint == UIMgr::COUNTRY2) ui().switchMainUi(on = ui().uiCountryGroup);
+        if (c.hint == UIMgr::GAME1) ui().pushUi(on = ui().uiPass, false);
+        game->runFrames(2);
+        ui().showGuide(c.hint);
+        game->runFrames(3);
+        ASSERT_TRUE(ui().guide[size_t(c.hint)]->active()) << what;
+        auto faults = hintFaults(*game);
+        EXPECT_TRUE(faults.empty()) << what << ":" << joinLines(faults);
+        if (const char* dir = std::getenv("TARVO_HINT_SHOTS")) {
+            std::string err;
+            game->engine().screenshot(std::string(dir) + "/hint" + std::to_string(c.hint) + ".png", err);
+        }
+        ui().showGuide(-1);
     }
 }
 

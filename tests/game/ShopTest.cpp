@@ -58,6 +58,14 @@ TEST_F(ShopTest, GoldPackPriceRisesAndNeedsGold) {
     EXPECT_EQ(data().goldPurchase, 1);
 }
 
+TEST_F(ShopTest, PackLinesLeaveOutWhatThePackHasNoneOf) {
+    open();
+    // The Snack pack (offer2) has no cards: no line for them; the Lunch box (offer3) has both kinds.
+    EXPECT_EQ(label("uiShop/card/offer2/gold"), "500 gold, 5 marrow");
+    EXPECT_EQ(ui().uiShop->find("card/offer2/cards"), nullptr);
+    EXPECT_EQ(label("uiShop/card/offer3/cards"), "3 refresh, 1 upgrade");
+}
+
 TEST_F(ShopTest, AboutOneInFiveGiftsAddsMarrow) {
     data().gold = 1 << 30;
     open();

@@ -161,6 +161,9 @@ TEST_F(SignInTest, SeventhAndEighthSignIns) {
     before = props();
     open();
     EXPECT_EQ(counts(data().gifts), shown);
+    // Past the seventh day the last tile stays today's; the six before it are signed.
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(label("uiSign/card/days/day" + std::to_string(i) + "/mark"), "Signed") << i;
+    EXPECT_EQ(label("uiSign/card/days/day6/mark"), "Today");
     ASSERT_EQ(script("tap uiSign/card/sign"), "");
     after = props();
     for (int i = 0; i < 7; ++i) EXPECT_EQ(after[i] - before[i], shown[i]) << i;
@@ -168,6 +171,7 @@ TEST_F(SignInTest, SeventhAndEighthSignIns) {
     const Counts next = counts(data().gifts);
     EXPECT_EQ(next[0] + next[1] + next[2], 2);
     EXPECT_EQ(label("uiSign/card/caption"), "Tomorrow's surprise");
+    EXPECT_EQ(label("uiSign/card/days/day6/mark"), "Tomorrow");
 }
 
 TEST_F(SignInTest, MissedDaysKeepTheCycleAndRedrawOnlyASurprise) {

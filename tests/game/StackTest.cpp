@@ -154,5 +154,34 @@ TEST_F(StackTest, FailScreenTogglesClickOncePerTap) {
     }
 }
 
+TEST_F(StackTest, ATapSoundsOnceAndShowingSoundsNothing) {
+    data().props[PlayerData::kMarrow].number = 10;
+    data().gold = 5000;
+    data().name = "Gil";  // nothing opens by itself over the main screen
+    for (auto&& p : data().plot) p = true;
+    for (auto&& g : data().guide) g = true;
+    data().signDay = "2026-05-01T08:00:00";  // signed in today
+    struct Case {
+        const char* what;
+        const char* lines;
+        int plays;
+    };
+    const Case cases[] = {
+        {"the campaign button", "tap uiMain/active\nframes 2", 1},
+        {"the campaign card closed", "tap uiActive/card/close\nframes 2", 1},
+        {"a dish, the backpack opened", "tap uiMain/start\nframes 30\ntap uiCountryGroup/content/tile0\nframes 30\ntap uiBackpackIcon/icon\nframes 2", 3},
+        {"the cooker tab: its tab clicks, the panel shown adds nothing", "tap uiBackpack/card/upgradeTab\nframes 5", 1},
+        {"a cooker slot", "tap uiBackpack/card/upgradebag/panel/upgrade/slot1\nframes 5", 1},
+        {"a purchase: the click and the upgrade's own sound", "tap uiBackpack/card/upgradebag/panel/upgrade/buy\nwait 1", 2},
+    };
+    ui().switchMainUi(ui().uiMain);
+    game->runFrames(2);
+    for (const Case& c : cases) {
+        const int plays = effectPlays();
+        ASSERT_EQ(script(c.lines), "") << c.what;
+        EXPECT_EQ(effectPlays() - plays, c.plays) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tarvo::test

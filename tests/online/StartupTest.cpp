@@ -300,12 +300,17 @@ TEST_F(StartupTest, ServerDownShowsTheMessageAndRetryReachesTheMainScreen) {
     ASSERT_TRUE(runUntil([&] { return enter->retry->active(); }, 20));
     EXPECT_EQ(top(), "uiError");
     EXPECT_FALSE(message().empty());
+    EXPECT_EQ(enter->retry->caption, "Retry");
     game->runSeconds(10);
     EXPECT_EQ(base(), "uiEnter");
     EXPECT_LT(enter->progressValue(), 100);
+    EXPECT_TRUE(enter->unreachable->active());  // long after the message went
+    EXPECT_EQ(enter->unreachable->text, "Cannot reach the kitchen server");
 
     ASSERT_EQ(script("tap uiEnter/retry\n"), "");
     EXPECT_FALSE(enter->retry->active());
+    EXPECT_TRUE(enter->unreachable->active());  // until the fetch succeeds
+    ASSERT_TRUE(runUntil([&] { return !enter->unreachable->visibleSelf(); }, 20));
     ASSERT_TRUE(runUntil([&] { return atMain(); }, 20));
 }
 

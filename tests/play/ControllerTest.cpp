@@ -101,6 +101,7 @@ TEST_F(ControllerTest, PauseStopsTheBarAndContinueResumesIt) {
 
 TEST_F(ControllerTest, HintMarkersFollowTheBarAndTheSteps) {
     startLevel(0, 0, 0);
+    data().props[PlayerData::kWater].unlock = data().props[PlayerData::kIce].unlock = true;
     auto shown = [&](int i) { return ctl().propTips[size_t(i)]->visibleSelf(); };
     game->runFrames(1);
     EXPECT_FALSE(shown(0));
@@ -117,6 +118,26 @@ TEST_F(ControllerTest, HintMarkersFollowTheBarAndTheSteps) {
     game->runFrames(1);
     EXPECT_FALSE(shown(0));
     EXPECT_TRUE(shown(2));
+}
+
+TEST_F(ControllerTest, HintMarkersStandOnlyAtShownControls) {
+    startLevel(0, 0, 0);
+    auto shown = [&](int i) { return ctl().propTips[size_t(i)]->visibleSelf(); };
+    // Time runs low and the run is far over its best: every marker is due.
+    ctl().progress->setValue(0.3f);
+    mission().curStep = mission().bestStep + 6;
+    data().props[PlayerData::kWater].unlock = data().props[PlayerData::kIce].unlock = false;
+    game->runSeconds(9);  // the countdown runs again after the intro
+    EXPECT_FALSE(shown(0));  // ice locked: its button is hidden
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(shown(2));  // water likewise
+    data().props[PlayerData::kWater].unlock = data().props[PlayerData::kIce].unlock = true;
+    game->runFrames(2);
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(2));
+    ui().uiGame->find("tip")->hide();
+    game->runFrames(1);
+    EXPECT_FALSE(shown(1));
 }
 
 TEST_F(ControllerTest, PressesDuringTheIntroAreIgnored) {

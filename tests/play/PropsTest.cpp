@@ -1,6 +1,7 @@
 // Props and debuffs: placement rules, taking buffs, firing debuffs, and the four power-ups.
 #include "progress/RecordEdit.h"
 #include "PlayFixture.h"
+#include "play/PlayArt.h"
 
 #include <set>
 
@@ -114,6 +115,18 @@ TEST_F(PropsTest, SugarTakesBackTwoStepsOrClearsTheDebuffs) {
     EXPECT_EQ(ctl().run().stepCost(), 1);
     EXPECT_FALSE(ctl().run().hasDebuff());
     EXPECT_EQ(stock(0), 0);
+}
+
+TEST_F(PropsTest, PepperShowsTheCountrysStageForItsTwoAndAHalfSeconds) {
+    startLevel(2, 0, 0);
+    ctl().props().pepper({0, 0});
+    auto* ani = dynamic_cast<PlayAni*>(ctl().gameContent->find("pepper"));
+    ASSERT_NE(ani, nullptr);
+    EXPECT_EQ(ani->stage(), "play.board.france");
+    game->runSeconds(2.4);
+    EXPECT_NE(ctl().gameContent->find("pepper"), nullptr);
+    game->runSeconds(0.2);
+    EXPECT_EQ(ctl().gameContent->find("pepper"), nullptr);
 }
 
 TEST_F(PropsTest, WaterRefillsATenthOfTheBar) {

@@ -3,6 +3,11 @@
 #include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 
+#include "platform/AniQueue.h"
+#include "progress/Config.h"
+#include "screens/GetTipAni.h"
+#include "screens/GiftAni.h"
+
 #include <cmath>
 
 namespace tarvo::test {
@@ -31,6 +36,86 @@ TEST_F(ScenarioTest, SolveByHints) {
     EXPECT_EQ(d["data"]["tips"], 2);
     EXPECT_EQ(d["data"]["countries"][0]["menus"][1]["stars"][0], 3);
     EXPECT_EQ(d["stack"].back(), "uiPass");
+}
+
+TEST_F(ScenarioTest, AThreeStarPassOfAFreshDishOpensTheTipGiftOnce) {
+    startLevel(0, 1, 0);
+    data().guide[1] = true;  // past the tutorial's first pass
+    data().tips = 8;
+    std::string lines;
+    for (int i = 0; i < 8; ++i) lines += "tap uiGame/tip\nwait 0.4\n";
+    ASSERT_EQ("", script(lines + "wait 2.2"));
+    ASSERT_EQ(ui().uiStack.back(), ui().uiPassExcellent);
+    EXPECT_FALSE(onStack(ui().uiPass));
+    ASSERT_EQ(data().tips, 0);
+    ASSERT_EQ("", script("tap aniQueue/getTipAni"));  // the run's gold, hurried away
+    ASSERT_EQ("", script("tap uiPassExcellent/card/gift\nwait 1.5"));
+    EXPECT_GE(data().tips, 3);
+    EXPECT_LE(data().tips, 9);
+    EXPECT_TRUE(data().countries[0].menus[1].giftFetched);
+    const int paid = data().tips;
+    EXPECT_EQ(script("tap uiPassExcellent/card/gift"), "script:1: uiPassExcellent/card/gift is not visible");
+    // The same dish passed with three stars again: the gift was met, the plain pass screen shows.
+    ASSERT_EQ("", script("tap uiPassExcellent/card/reset"));
+    ASSERT_EQ(ui().uiStack.back(), ui().uiNotice);  // a replay costs an attempt here too
+    ASSERT_EQ("", script("tap uiNotice/card/play\nwait 1.6"));
+    clearProps();
+    lines.clear();
+    for (int i = 0; i < 8; ++i) lines += "tap uiGame/tip\nwait 0.4\n";
+    ASSERT_EQ("", script(lines + "wait 2.2"));
+    EXPECT_EQ(ui().uiStack.back(), ui().uiPass);
+    EXPECT_EQ(data().tips, paid - 8);
+}
+
+TEST_F(ScenarioTest, TapsHurryALevelUpChainWithEverythingPaidOnce) {
+    startLevel(0, 1, 0);
+    const int need = ctx().config.playerLevels[1].starNeed;
+    ASSERT_TRUE(need > 3 && need <= 6);
+    data().countries[0].menus[0].stars = {need - 3, 0, 0};  // three more stars reach level two
+    data().tips = 8;
+    const int gold = data().gold;
+    std::vector<int> props;
+    for (const auto& p : data().props) props.push_back(p.number);
+    std::string lines;
+    for (int i = 0; i < 7; ++i) lines += "tap uiGame/tip\nwait 0.4\n";
+    ASSERT_EQ("", script(lines + "tap uiGame/tip"));
+    auto& q = game->aniQueue();
+    auto& tip = game->getTipAni();
+    auto& gift = game->giftAni();
+    // Up to the first presentation, then tap whichever shows until the queue is idle.
+    for (int f = 0; f < 600 && !tip.active() && !gift.active(); ++f) game->runFrames(1);
+    ASSERT_TRUE(tip.active() || gift.active());
+    ASSERT_EQ(data().playerLevel, 2);
+    const uint64_t from = game->engine().frameCount();
+    ASSERT_TRUE(tip.active() && !tip.leveUpObj->active() && tip.rows().size() == 1);
+    const int runGold = std::stoi(tip.rows()[0]->number->text);  // the run's own gold comes first
+    int taps = 0, levelUpsSeen = 0, giftsSeen = 0;
+    while ((q.playing || !q.aniQueue.empty()) && taps < 20) {
+        if (tip.active() || gift.active()) {
+            levelUpsSeen += tip.active() && tip.leveUpObj->active();
+            giftsSeen += gift.active();
+            ASSERT_EQ("", script(gift.active() ? "tap aniQueue/giftAni" : "tap aniQueue/getTipAni"));
+            ++taps;
+        } else {
+            game->runFrames(1);
+        }
+    }
+    const double seconds = double(game->engine().frameCount() - from) / 60.0;
+    RecordProperty("chainSeconds", std::to_string(seconds));  // --gtest_output=xml shows it
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_GE(taps, 4);  // the run's gold, the prop gift, the level-up, its goods
+    EXPECT_EQ(levelUpsSeen, 1);
+    EXPECT_EQ(giftsSeen, 1);
+    EXPECT_FALSE(tip.active());
+    EXPECT_FALSE(gift.active());
+    // Paid once, and nothing more after: the run's gold and the level's gift (P * 100 + 200 gold,
+    // props P/P/2P/2P, marrow P).
+    game->runSeconds(10);
+    const int P = 2;
+    EXPECT_EQ(data().gold - gold, P * 100 + 200 + runGold);
+    const int gifts[4] = {1, 1, 2, 2};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(data().props[size_t(i)].number - props[size_t(i)], gifts[i] * P) << i;
+    EXPECT_EQ(data().props[PlayerData::kMarrow].number - props[PlayerData::kMarrow], P);
 }
 
 TEST_F(ScenarioTest, PepperTurnsTheBoardAndDragsFollowTheFinger) {

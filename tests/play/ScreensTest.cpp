@@ -146,10 +146,13 @@ TEST_F(ScreensTest, PauseContinueRetryAndSettings) {
     ASSERT_EQ("", script("tap uiGame/pause"));
     EXPECT_TRUE(onStack(ui().uiPause));
     EXPECT_FALSE(ctl().gaming);
-    ASSERT_EQ("", script("tap uiPause/card/music\ntap uiPause/card/shake"));
+    ASSERT_EQ("", script("tap uiPause/card/music"));
     EXPECT_FALSE(data().musicOn);
     EXPECT_TRUE(data().effectOn);
-    EXPECT_FALSE(data().shakeOn);
+    // The desktop cannot vibrate: no Vibration switch is offered.
+    EXPECT_EQ(script("tap uiPause/card/shake"), "script:1: uiPause/card/shake is not visible");
+    EXPECT_FALSE(ui().uiPause->find("card/shakeLabel")->visibleSelf());
+    EXPECT_TRUE(data().shakeOn);
     ASSERT_EQ("", script("tap uiPause/card/continue"));
     EXPECT_FALSE(onStack(ui().uiPause));
     game->runFrames(2);

@@ -17,6 +17,7 @@
 //   EXPECT_TRUE(faults.empty()) << join(faults);
 //
 // Call it after a few frames, when the screen's onShow and update have set its texts.
+// hintFaults(game) checks the tutorial hints shown against everything visible beneath them.
 
 #include "Game.h"
 #include "platform/Backend.h"
@@ -24,6 +25,7 @@
 #include "platform/Engine.h"
 #include "screens/flow/UIMgr.h"
 #include "platform/Widgets.h"
+#include "screens/GuideHint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +222,69 @@ inline std::vector<std::string> layoutFaults(Game& game, float tolerance = 0.03f
             if (onToast(shown[a]->node) != onToast(shown[b]->node)) continue;
             if (shown[a]->box.overlaps(shown[b]->box, tolerance))
                 faults.push_back(describe(*shown[a]) + " overlaps " + describe(*shown[b]));
+        }
+    }
+    return faults;
+}
+
+// The tutorial hints against what they stand over: a hint's hand and its text bubble must leave
+// every enabled control and every text in front visible (the hand may touch the control it
+// points at, and that control's own caption). One line per fault.
+inline std::vector<std::string> hintFaults(Game& game, float tolerance = 0.03f) {
+    Engine& engine = game.engine();
+    RecordingCanvas rec(engine.backend().beginDraw());
+    engine.draw(rec);
+    UIMgr& ui = game.ui();
+    size_t front = 0;  // as in layoutFaults: the topmost pop-up that takes input, and what follows
+    for (auto it = ui.uiStack.rbegin(); it != ui.uiStack.rend(); ++it) {
+        Screen* s = *it;
+        if (!s || !s->active() || !s->blocksInput()) continue;
+        for (auto& [n, o] : rec.firstOrder)
+            if (isUnder(n, s)) front = front ? std::min(front, o) : o;
+        break;
+    }
+    auto name = [&](const Node* n) { return n ? n->pathFrom(&ui) : std::string("?"); };
+    std::vector<std::string> faults;
+    for (Node* g : ui.guide) {
+        auto* hint = dynamic_cast<GuideHint*>(g);
+        if (!hint || !hint->active() || hint->opacity() < 0.03f) continue;
+        const Node* control = hint->control();
+        struct Part {
+            const char* what;
+            const Node* node;
+            bool mayTouchControl;
+        } parts[] = {{"hand", hint->find("hand"), true}, {"bubble", hint->find("bubble"), false}};
+        for (const Part& part : parts) {
+            if (!part.node) continue;
+            const Box box = worldBox(part.node->worldTransform(), part.node->bounds());
+            auto own = [&](const Node* n) { return part.mayTouchControl && control && isUnder(n, control); };
+            // Texts drawn in front, beneath the hint.
+            for (const auto& i : rec.items) {
+                if (i.text.empty() || i.order < front || !i.node || isUnder(i.node, &ui.guideLayer()) || own(i.node))
+                    continue;
+                if (box.overlaps(i.box, tolerance)) {
+                    std::ostringstream at;
+                    at.precision(3);
+                    at << " [" << box.x0 << ", " << box.y0 << " .. " << box.x1 << ", " << box.y1 << "] over [" << i.box.x0
+                       << ", " << i.box.y0 << " .. " << i.box.x1 << ", " << i.box.y1 << "]";
+                    faults.push_back(name(hint) + " " + part.what + " covers \"" + i.text + "\" of " + name(i.node) +
+                                     at.str());
+                }
+            }
+            // Enabled controls in front.
+            std::vector<const Node*> todo{&ui};
+            while (!todo.empty()) {
+                const Node* n = todo.back();
+                todo.pop_back();
+                if (!n->visibleSelf() || n->removed() || n == &ui.guideLayer()) continue;
+                for (const auto& c : n->children()) todo.push_back(c.get());
+                auto* b = dynamic_cast<const Button*>(n);
+                if (!b || !b->enabled() || own(n) || n->opacity() < 0.03f) continue;
+                auto f = rec.firstOrder.find(n);
+                if (f == rec.firstOrder.end() || f->second < front) continue;
+                if (box.overlaps(worldBox(n->worldTransform(), n->bounds()), tolerance))
+                    faults.push_back(name(hint) + " " + part.what + " covers the control " + name(n));
+            }
         }
     }
     return faults;

@@ -7,6 +7,7 @@
 #include "StartOptions.h"
 #include "online/OrderItem.h"
 #include "online/PlatformScoreService.h"
+#include "online/UIName.h"
 #include "online/UIOrder.h"
 #include "platform/PlatformLeaderboard.h"
 #include "platform/Settings.h"
@@ -195,6 +196,25 @@ TEST_F(StartupScreens, MainScreenButtonsLeadSomewhere) {
     }();
     EXPECT_NE(tracked.find("mainSign"), std::string::npos);
     EXPECT_NE(tracked.find("mainStart"), std::string::npos);
+}
+
+TEST_F(StartupScreens, ANameStopsAtSixteenCharactersAndSaysSo) {
+    start();
+    ui().switchMainUi(ui().uiMain);
+    ui().pushUi(ui().uiName, true);
+    auto* naming = ui().get<UIName>();
+    ASSERT_EQ(script("tap uiName/card/name\ntype Bartholomew Jones"), "");  // 17 characters
+    EXPECT_EQ(naming->name->text, "Bartholomew Jone");
+    EXPECT_TRUE(naming->limit->active());
+    EXPECT_EQ(naming->limit->text, "16 characters at most");
+    ASSERT_EQ(script("type \b"), "");
+    game->runFrames(1);
+    EXPECT_FALSE(naming->limit->active());
+    // Exactly at the limit with nothing more typed: no note.
+    ASSERT_EQ(script("type e"), "");
+    game->runFrames(1);
+    EXPECT_EQ(naming->name->text, "Bartholomew Jone");
+    EXPECT_FALSE(naming->limit->active());
 }
 
 TEST_F(StartupScreens, LeaderboardFillsSlotsRowsAndTheOwnLine) {
