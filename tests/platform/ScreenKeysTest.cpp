@@ -39,8 +39,17 @@ public:
 
 InputEvent key(const char* chord) { return *parseKey(chord); }
 
+// Only a screen in the shown scene takes keys.
+struct Scene {
+    Engine engine{std::make_unique<HeadlessBackend>()};
+    Counting& screen(bool namedBack) {
+        return engine.root().make<Counting>("s", Screen::Kind::Base, namedBack);
+    }
+};
+
 TEST(ScreenKeys, BoundKeysPressTheirButtonsAsATapDoes) {
-    Counting s("s", Screen::Kind::Base, false);
+    Scene scene;
+    Counting& s = scene.screen(false);
     int hooked = 0;
     Button::clickHook = [&](Node&) { ++hooked; };
     // Escape: the button named close; Return, keypad Enter and Ctrl+Z: the bound one.
@@ -65,7 +74,8 @@ TEST(ScreenKeys, BoundKeysPressTheirButtonsAsATapDoes) {
 }
 
 TEST(ScreenKeys, ANamedBackControlReplacesTheCloseButton) {
-    Counting s("s", Screen::Kind::Base, true);
+    Scene scene;
+    Counting& s = scene.screen(true);
     EXPECT_TRUE(s.pressKey(key("escape")));
     EXPECT_EQ(s.others, 1);
     EXPECT_EQ(s.closes, 0);
