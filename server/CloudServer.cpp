@@ -1,17 +1,22 @@
 #include "CloudServer.h"
 
+#include "RequestLog.h"
 #include "cloudapi/CloudFields.h"
 #include "cloudapi/LeaderboardEntry.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace tarvo::server {
 namespace {
@@ -175,12 +180,25 @@ bool parseNumber(const std::string& text, double& out) {
     return true;
 }
 
+// True when one of the eight bytes at p is below 0x20, '"' or '\\' (exact: no false answers).
+inline bool needsEscape8(const char* p) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    const auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    const uint64_t control = (x - ones * 0x20) & ~x & highs;
+    return (control | hasZero(x ^ (ones * '"')) | hasZero(x ^ (ones * '\\'))) != 0;
+}
+
 // Appends text as a JSON string: the runs that need no escape are copied whole.
 void appendJsonString(std::string& out, std::string_view text) {
     static const char* hex = "0123456789abcdef";
     out += '"';
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
+        // Eight bytes at a time while none is a control character, a quote or a backslash.
+        while (i + 8 <= text.size() && !needsEscape8(text.data() + i)) i += 8;
+        if (i >= text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(text.substr(run, i - run));
@@ -390,13 +408,18 @@ HttpAnswer handleRequest(CloudApi& api, const HttpRequest& req) {
 }
 
 void logRequest(const HttpRequest* req, int status, double ms) {
-    std::string function = req ? functionOf(req->path) : std::string();
+    static constexpr std::string_view kPrefix = "/default/";
+    std::string_view function;
+    if (req && req->path.size() > kPrefix.size() && req->path.compare(0, kPrefix.size(), kPrefix) == 0)
+        function = std::string_view(req->path).substr(kPrefix.size());
     if (function.empty() || function.size() > 40 ||
-        function.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos)
+        function.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string_view::npos)
         function = "?";
-    const char* method = req && req->method.size() <= 8 ? req->method.c_str() : "?";
-    std::printf("%s %s %d %.3f ms\n", method, function.c_str(), status, ms);
-    std::fflush(stdout);
+    const std::string_view method = req && req->method.size() <= 8 ? std::string_view(req->method) : "?";
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "%.*s %.*s %d %.3f ms", static_cast<int>(method.size()),
+                                method.data(), static_cast<int>(function.size()), function.data(), status, ms);
+    requestlog::add(std::string_view(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
 }
 
 }  // namespace tarvo::server

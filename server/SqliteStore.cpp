@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <utility>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -152,8 +155,29 @@ private:
     Conn* conn_;
 };
 
-SqliteStore::SqliteStore() = default;
-SqliteStore::SqliteStore(Options options) : options_(options) {}
+namespace {
+
+std::atomic<unsigned long long> storeIds{0};
+
+// The reader connection a thread used last, kept by that thread for its next read: most reads
+// then take no lock at all (the event threads read one after another).
+struct KeptReader {
+    unsigned long long store = 0;
+    SqliteStore::Conn* conn = nullptr;
+};
+thread_local KeptReader keptReader;
+
+// SQLite's memory statistics take one lock shared by every connection on each allocation; the
+// server reads none of them.
+void configureSqlite() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore() : id_(++storeIds) { configureSqlite(); }
+SqliteStore::SqliteStore(Options options) : options_(options), id_(++storeIds) { configureSqlite(); }
 
 SqliteStore::~SqliteStore() { stopCheckpointer(); }
 
@@ -190,6 +214,7 @@ void SqliteStore::checkpoint(Conn& cp) {
 }
 
 SqliteStore::Conn* SqliteStore::takeReader() {
+    if (keptReader.store == id_ && keptReader.conn) return std::exchange(keptReader.conn, nullptr);
     {
         std::lock_guard lock(poolMutex_);
         if (!idle_.empty()) {
@@ -210,6 +235,10 @@ SqliteStore::Conn* SqliteStore::takeReader() {
 }
 
 void SqliteStore::giveBack(Conn* c) {
+    if (!keptReader.conn) {
+        keptReader = {id_, c};
+        return;
+    }
     std::lock_guard lock(poolMutex_);
     idle_.push_back(c);
 }
@@ -280,10 +309,27 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         return true;
     }
     const auto every = std::chrono::milliseconds(options_.checkpointMs);
+    // A commit that leaves the log past half its limit wakes the checkpoint at once: under a
+    // heavy save load the log would otherwise grow by a whole period's writes past its limit.
+    sqlite3_wal_hook(
+        w.db,
+        [](void* self, sqlite3*, const char*, int frames) {
+            auto* store = static_cast<SqliteStore*>(self);
+            if (static_cast<long long>(frames) * 4096 > store->options_.logLimitBytes / 2 &&
+                !store->checkpointDue_.exchange(true)) {
+                { std::lock_guard lock(store->checkpointMutex_); }
+                store->checkpointWake_.notify_all();
+            }
+            return SQLITE_OK;
+        },
+        this);
     checkpointer_ = std::thread([this, cp, every] {
         std::unique_lock lock(checkpointMutex_);
-        while (!checkpointWake_.wait_for(lock, every, [this] { return stopping_; })) {
+        for (;;) {
+            checkpointWake_.wait_for(lock, every, [this] { return stopping_ || checkpointDue_.load(); });
+            if (stopping_) break;
             lock.unlock();
+            checkpointDue_ = false;
             checkpoint(*cp);
             lock.lock();
         }

@@ -75,9 +75,11 @@ private:
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Conn>> readers_;  // every reader connection made
     std::vector<Conn*> idle_;
+    const unsigned long long id_;  // names this store in the threads' kept readers; never reused
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
+    std::atomic<bool> checkpointDue_{false};  // the log passed half its limit: checkpoint now
     std::thread checkpointer_;
 };
 

@@ -7,6 +7,7 @@
 // most 5 s), the store closed, "tarvo-server stopped", exit status 0.
 
 #include "CloudServer.h"
+#include "RequestLog.h"
 #include "StoreUrl.h"
 #include "LocalCa.h"
 
@@ -180,10 +181,12 @@ int main(int argc, char** argv) {
                 bind.c_str(), bound,
                 dir.c_str(), store->describe().c_str(), index->describe().c_str());
     std::fflush(stdout);
+    requestlog::start();
     server.run();
     // Wake the waiter in every case.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
+    requestlog::stop();
     store->close();
     std::printf("tarvo-server stopped\n");
     std::fflush(stdout);

@@ -13,6 +13,7 @@
 #include "platform/Drawables.h"
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
+#include "platform/LaunchTime.h"
 #include "platform/CurlHttpClient.h"
 #include "online/GameSvr.h"
 #include "online/PlatformScoreService.h"
@@ -39,6 +40,7 @@
 #include "screens/flow/UIMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -77,19 +79,35 @@ std::unique_ptr<Game> Game::create(const GameOptions& options, std::string& erro
 }
 
 bool Game::build(const GameOptions& o, std::string& error) {
+    const double buildStartMs = LaunchTime::sinceLaunchMs();
     options_ = o;
     // Each step needs the ones before it; the first that fails stops start-up with its reason.
     if (!openFolders(error)) return false;
     startLog();
     if (!loadSettings(error)) return false;
     makeClockAndRandom();
-    if (!openPreferences(error) || !makeEngine(error) || !loadConfigAndRecord(error)) return false;
+    if (!openPreferences(error) || !makeEngine(error)) return false;
+    const double windowMs = LaunchTime::sinceLaunchMs();
+    if (!loadConfigAndRecord(error)) return false;
     connectCloud();
     makeSound();
     makePlatformServices();
     buildScene();
     startServices();
+    reportFirstFrame(buildStartMs, windowMs);
     return true;
+}
+
+// The start-up timing report: one log line after the first frame.
+void Game::reportFirstFrame(double buildStartMs, double windowMs) {
+    engine_->firstFrameDone = [buildStartMs, windowMs, readyMs = LaunchTime::sinceLaunchMs()](bool presented) {
+        const auto ms = [](double v) { return std::to_string(std::lround(v)) + " ms"; };
+        const double now = LaunchTime::sinceLaunchMs();
+        Log::info(std::string(presented ? "first frame presented " : "first frame (headless) done ") + ms(now) +
+                  " after launch: before the game " + ms(buildStartMs) + ", settings, store and " +
+                  (presented ? "window " : "backend ") + ms(windowMs - buildStartMs) + ", services and screens " +
+                  ms(readyMs - windowMs) + ", first frame " + ms(now - readyMs));
+    };
 }
 
 // The data folder and the user folder (made when missing).
@@ -316,6 +334,7 @@ Game::~Game() {
     if (playerData_ && ui_) playerData_->save();
     // The scene first: screens may still reach the services while they are freed.
     Button::clickHook = nullptr;
+    if (audio_) audio_->waitUntilOpen();  // before the window goes
     if (engine_) {
         engine_->beforeScene = nullptr;
         engine_->onBack = nullptr;

@@ -16,7 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/SqlitePrefsStore.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -141,6 +141,7 @@ private:
     void makePlatformServices();
     void buildScene();
     void startServices();
+    void reportFirstFrame(double buildStartMs, double windowMs);
     void beforeScene(double dt);
 
     GameOptions options_;

@@ -6,6 +6,8 @@
 #include "platform/Widgets.h"
 #include "screens/flow/UIMgr.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <istream>
 #include <ostream>

@@ -14,8 +14,7 @@ public:
     void setClip(std::string_view name) override {
         stop();
         name_ = std::string(name);
-        const AudioClip* c = dev_.bank().find(name);
-        length_ = c ? c->seconds() : 0;
+        length_ = dev_.bank().seconds(name);  // known without synthesizing the clip
     }
     const std::string& clip() const override { return name_; }
     void setVolume(float v) override { volume_ = std::clamp(v, 0.f, 1.f); }

@@ -3,40 +3,19 @@
 // they play. Clips are synthesized by the game (SoundBank). Two devices:
 //   SimulatedAudio  headless: nothing is heard; a player "plays" for its clip's length in game
 //                   time, so music tracks end and follow each other exactly as in the window
-//   SdlAudio        SDL2_mixer, one mixer channel per player (falls back to simulated when no
-//                   audio device opens)
+//   SdlAudio        SDL2_mixer, one mixer channel per player; the device opens and the clips are
+//                   synthesized on a worker thread, so making it never waits (players asked to
+//                   play meanwhile start when it is ready); without a device the players play
+//                   silently for their clip's length, as simulated ones do
 
-#include <cstdint>
-#include <map>
+#include "platform/SoundBank.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tarvo {
-
-struct AudioClip {
-    std::string name;
-    int rate = 44100;
-    std::vector<int16_t> samples;  // mono
-    bool loops = false;            // the music track is meant to loop cleanly
-    double seconds() const { return rate > 0 ? double(samples.size()) / rate : 0; }
-};
-
-// The game's synthesized clips: "btn", "move", "pass", "fail", "cook", "cookGood", "cookExcellent", "upgrade", "achieve",
-// "coin", "music".
-class SoundBank {
-public:
-    SoundBank();
-    const AudioClip* find(std::string_view name) const;
-    std::vector<std::string> names() const;
-    // Writes a clip as a 16-bit mono WAV file (for listening to the synthesis).
-    static std::vector<uint8_t> toWav(const AudioClip& clip);
-
-private:
-    // The clips are synthesized once per process and never change afterwards.
-    const std::map<std::string, AudioClip, std::less<>>* clips_;
-};
 
 class AudioPlayer {
 public:
@@ -59,9 +38,12 @@ public:
     virtual std::unique_ptr<AudioPlayer> makePlayer() = 0;
     // Called once per frame with the frame's duration.
     virtual void step(double dt) = 0;
+    // Returns once the device has opened or failed to (a window device opens on a worker thread).
+    // The root object calls it before it closes the window, so the two never meet in SDL.
+    virtual void waitUntilOpen() {}
     const SoundBank& bank() const { return bank_; }
 
-    // SDL2_mixer when it opens (and `headless` is false), simulated otherwise.
+    // SDL2_mixer unless `headless` (then simulated).
     static std::unique_ptr<AudioDevice> create(bool headless);
 
 protected:

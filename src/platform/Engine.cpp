@@ -55,6 +55,7 @@ bool Engine::frame() {
     lastDrawn_ = false;
     if (backend_->showsFrames()) drawIfChanged(start);
     backend_->waitNextFrame();
+    if (frame_ == 1 && firstFrameDone) firstFrameDone(backend_->showsFrames());
     return !quit_;
 }
 

@@ -85,6 +85,8 @@ public:
     std::function<void(bool paused)> onPause;
     // Drawn behind everything.
     std::function<void(Canvas&, const View&)> background;
+    // Once, at the end of the first frame; `presented` tells whether it was shown in a window.
+    std::function<void(bool presented)> firstFrameDone;
 
 private:
     void dispatch(const InputEvent& e);

@@ -1,6 +1,6 @@
 // The window backend: an SDL window with an accelerated renderer and vsync (software when no
-// accelerated one exists). The 9:16 picture is letterboxed in any window size; F11 and
-// Alt+Enter switch desktop fullscreen. The mouse and the first finger are the primary pointer,
+// accelerated one exists, or when the machine has no graphics device to accelerate with). The
+// 9:16 picture is letterboxed in any window size; F11 and Alt+Enter switch desktop fullscreen. The mouse and the first finger are the primary pointer,
 // mapped through the letterbox (WindowPointer); keys go to the game by SDL's names; typed text to
 // the focused text input. The window's size, place and fullscreen state are kept between runs.
 // Between frames the loop sleeps on the event queue until the next frame is due.
@@ -15,11 +15,26 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace tarvo {
 
 namespace {
+
+// Whether the machine has a graphics device that can accelerate drawing. On Linux without a DRI
+// device (a virtual display such as Xvfb, a container) every OpenGL renderer is a software
+// rasterizer that takes about 100 ms to start and is slower per frame than SDL's own software
+// renderer, which draws the same.
+bool hasGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    return std::filesystem::exists("/dev/dri", ec);
+#else
+    return true;
+#endif
+}
 
 constexpr double kFramePeriod = 1.0 / 60.0;
 constexpr double kShortestFrame = 1.0 / 240.0;
@@ -59,7 +74,12 @@ public:
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (hasGraphicsDevice()) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        } else {
+            // Drawn straight into the window's pixels, not through an OpenGL texture.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             error = std::string("cannot draw in the window: ") + SDL_GetError();

@@ -1,11 +1,12 @@
-// The game's sounds, synthesized at start: short plucked and bell-like tones for the interface,
+// The game's sounds, synthesized by the program: short plucked and bell-like tones for the interface,
 // a soft wooden knock for a moved block, little melodies for passing, failing, cooking, upgrades
 // and achievements, and a gentle looping kitchen tune.
 
-#include "platform/Audio.h"
+#include "platform/SoundBank.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <map>
 
 namespace tarvo {
 
@@ -72,76 +73,57 @@ struct Synth {
     }
 };
 
-AudioClip makeBtn() {
-    Synth s(0.12);
+void makeBtn(Synth& s) {
     s.tone(0, noteHz(84), 0.12, 0.5, 40, 0.2);
-    return s.done("btn");
 }
-AudioClip makeMove() {
-    Synth s(0.16);
+void makeMove(Synth& s) {
     s.tone(0, noteHz(55), 0.16, 0.6, 30, 0.6);
     s.noise(0, 0.05, 0.35, 60, 0.3, 7);
-    return s.done("move");
 }
-AudioClip makePass() {
-    Synth s(1.1);
+void makePass(Synth& s) {
     int notes[] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) s.tone(i * 0.12, noteHz(notes[i]), 0.7, 0.35, 6, 0.35);
     s.tone(0.48, noteHz(88), 0.6, 0.2, 5, 0.2);
-    return s.done("pass");
 }
-AudioClip makeFail() {
-    Synth s(0.9);
+void makeFail(Synth& s) {
     int notes[] = {67, 63, 60};
     for (int i = 0; i < 3; ++i) s.tone(i * 0.2, noteHz(notes[i]), 0.5, 0.4, 5, 0.5);
-    return s.done("fail");
 }
-AudioClip makeCook() {
-    Synth s(1.0);
+void makeCook(Synth& s) {
     s.noise(0, 1.0, 0.25, 2.5, 0.6, 11);  // sizzle
     s.tone(0.05, noteHz(79), 0.5, 0.3, 6, 0.2);
     s.tone(0.25, noteHz(86), 0.6, 0.25, 6, 0.2);
-    return s.done("cook");
 }
 // The dish is ready: a warm two-note chime for a good cooking, a rising fanfare for an excellent one.
-AudioClip makeCookGood() {
-    Synth s(0.9);
+void makeCookGood(Synth& s) {
     s.tone(0, noteHz(76), 0.7, 0.35, 5, 0.3);
     s.tone(0.15, noteHz(81), 0.7, 0.3, 5, 0.3);
-    return s.done("cookGood");
 }
-AudioClip makeCookExcellent() {
-    Synth s(1.4);
+void makeCookExcellent(Synth& s) {
     int notes[] = {72, 76, 79, 84, 88};
     for (int i = 0; i < 5; ++i) s.tone(i * 0.1, noteHz(notes[i]), 0.9, 0.3, 4.5, 0.3);
     s.tone(0.5, noteHz(91), 0.9, 0.22, 3.5, 0.15);
     s.sweep(0.45, 900, 1800, 0.25, 0.12);
-    return s.done("cookExcellent");
 }
-AudioClip makeUpgrade() {
-    Synth s(0.9);
+void makeUpgrade(Synth& s) {
     s.sweep(0, 400, 1200, 0.35, 0.3);
     s.tone(0.3, noteHz(84), 0.6, 0.35, 5, 0.3);
     s.tone(0.3, noteHz(88), 0.6, 0.25, 5, 0.3);
-    return s.done("upgrade");
 }
-AudioClip makeAchieve() {
-    Synth s(1.3);
+void makeAchieve(Synth& s) {
     int notes[] = {79, 84, 88, 91};
     for (int i = 0; i < 4; ++i) s.tone(i * 0.09, noteHz(notes[i]), 1.0, 0.3, 3.5, 0.15);
-    return s.done("achieve");
 }
-AudioClip makeCoin() {
-    Synth s(0.35);
+void makeCoin(Synth& s) {
     s.tone(0, noteHz(88), 0.08, 0.35, 20, 0.1);
     s.tone(0.07, noteHz(95), 0.28, 0.35, 10, 0.1);
-    return s.done("coin");
 }
 // Eight bars of a lilting tune over a plucked bass, 100 beats per minute, looping cleanly.
-AudioClip makeMusic() {
-    const double beat = 0.6;
-    const int bars = 8;
-    Synth s(bars * 4 * beat);
+constexpr double kBeat = 0.6;
+constexpr int kBars = 8;
+void makeMusic(Synth& s) {
+    const double beat = kBeat;
+    const int bars = kBars;
     int chords[bars] = {60, 65, 67, 60, 57, 65, 67, 60};  // C F G C Am F G C roots
     int melody[bars * 4] = {76, 79, 77, 76, 77, 81, 79, 77, 79, 83, 81, 79, 76, 72, 74, 76,
                             76, 72, 69, 72, 72, 77, 76, 74, 74, 79, 77, 74, 72, 0, 0, 0};
@@ -160,31 +142,72 @@ AudioClip makeMusic() {
             if (m) s.tone(t, noteHz(m), beat * 1.2, 0.18, 3, 0.25);
         }
     }
-    return s.done("music", true);
 }
-}  // namespace
 
-SoundBank::SoundBank() {
-    static const auto clips = [] {
-        std::map<std::string, AudioClip, std::less<>> m;
-        for (AudioClip c : {makeBtn(), makeMove(), makePass(), makeFail(), makeCook(), makeCookGood(), makeCookExcellent(), makeUpgrade(), makeAchieve(),
-                            makeCoin(), makeMusic()}) {
-            std::string n = c.name;
-            m.emplace(std::move(n), std::move(c));
+// Every clip: its name, its length and whether it loops, known before anything is synthesized.
+struct Recipe {
+    const char* name;
+    double seconds;
+    bool loops;
+    void (*make)(Synth&);
+    // The length of the synthesized clip: whole samples.
+    size_t samples() const { return size_t(seconds * kRate); }
+};
+constexpr Recipe kRecipes[] = {
+    {"btn", 0.12, false, makeBtn},
+    {"move", 0.16, false, makeMove},
+    {"pass", 1.1, false, makePass},
+    {"fail", 0.9, false, makeFail},
+    {"cook", 1.0, false, makeCook},
+    {"cookGood", 0.9, false, makeCookGood},
+    {"cookExcellent", 1.4, false, makeCookExcellent},
+    {"upgrade", 0.9, false, makeUpgrade},
+    {"achieve", 1.3, false, makeAchieve},
+    {"coin", 0.35, false, makeCoin},
+    {"music", kBars * 4 * kBeat, true, makeMusic},
+};
+
+const Recipe* recipe(std::string_view name) {
+    for (const Recipe& r : kRecipes)
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+using Clips = std::map<std::string, AudioClip, std::less<>>;
+
+// The clips of the process: made once, by the first caller of find() (the window's audio device
+// asks from its worker thread; a second caller meanwhile waits), and never changed afterwards.
+const Clips& clips() {
+    static const Clips made = [] {
+        Clips m;
+        for (const Recipe& r : kRecipes) {
+            Synth s(r.seconds);
+            r.make(s);
+            m.emplace(r.name, s.done(r.name, r.loops));
         }
         return m;
     }();
-    clips_ = &clips;
+    return made;
+}
+}  // namespace
+
+bool SoundBank::has(std::string_view name) const { return recipe(name) != nullptr; }
+
+double SoundBank::seconds(std::string_view name) const {
+    const Recipe* r = recipe(name);
+    return r ? double(r->samples()) / kRate : 0;
 }
 
 const AudioClip* SoundBank::find(std::string_view name) const {
-    auto it = clips_->find(name);
-    return it == clips_->end() ? nullptr : &it->second;
+    if (!has(name)) return nullptr;
+    auto it = clips().find(name);
+    return it == clips().end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> SoundBank::names() const {
     std::vector<std::string> out;
-    for (auto& [k, v] : *clips_) out.push_back(k);
+    for (const Recipe& r : kRecipes) out.push_back(r.name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

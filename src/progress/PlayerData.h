@@ -17,7 +17,7 @@
 #include "progress/NullableList.h"
 #include "progress/RecordFields.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <optional>

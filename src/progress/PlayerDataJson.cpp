@@ -4,6 +4,8 @@
 // of the wrong type keeps its default and the rest is read.
 #include "progress/PlayerData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

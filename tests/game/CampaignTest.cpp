@@ -7,6 +7,8 @@
 #include "screens/GetTipAni.h"
 #include "screens/GiftAni.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tarvo::test {
 namespace {
 

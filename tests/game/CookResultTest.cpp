@@ -7,6 +7,8 @@
 #include "platform/AniQueue.h"
 #include "screens/GetTipAni.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tarvo::test {
 namespace {
 

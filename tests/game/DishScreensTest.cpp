@@ -273,7 +273,9 @@ TEST_F(CountryScreenTest, SkippingTheBackpackStepStillReachesTheLaterHints) {
     ASSERT_EQ(passed("continue"), "");
     ASSERT_EQ(script("tap uiNotice/card/play\nwait 4\ndrag 0 1 0\ndrag 2 0 3\ndrag 0 3 0\nwait 16"), "");
     ASSERT_EQ(passed("menu"), "");
-    if (base() != "uiCountryMenus") ASSERT_EQ(script("tap uiCountryGroup/content/tile0\nframes 30"), "");
+    if (base() != "uiCountryMenus") {
+        ASSERT_EQ(script("tap uiCountryGroup/content/tile0\nframes 30"), "");
+    }
     EXPECT_EQ(shown(), V{UIMgr::MENU3});  // every ingredient ready: cook
     ASSERT_EQ(script("tap uiCountryMenus/cook\nframes 5"), "");
     EXPECT_EQ(shown(), V{UIMgr::COOK1});

@@ -6,6 +6,8 @@
 #include "progress/PlayerData.h"
 #include "screens/GameFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <sstream>
 #include <string>

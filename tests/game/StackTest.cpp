@@ -7,6 +7,8 @@
 #include "play/HrdBlockGame.h"
 #include "rewards/UIShop.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <vector>
 

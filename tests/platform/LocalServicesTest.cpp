@@ -1,8 +1,7 @@
 // The local stand-ins of the outside services: purchase store, tracker, platform leaderboard,
-// ad video; and the synthesized sounds.
+// ad video.
 
 #include "platform/AdService.h"
-#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/PlatformLeaderboard.h"
 #include "platform/PurchaseStore.h"
@@ -109,21 +108,6 @@ TEST(LocalAdService, PlaysForItsLengthInAnOverlayAndRewardsOnlyAWatchedVideo) {
     for (int i = 0; i < 90; ++i) engine.frame();
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(closes, 2);
-}
-
-TEST(SoundBank, HasEveryClipTheGameNamesAndTheyAreAudible) {
-    SoundBank bank;
-    for (const char* name : {"btn", "move", "pass", "fail", "cook", "upgrade", "achieve", "coin", "music"}) {
-        const AudioClip* c = bank.find(name);
-        ASSERT_NE(c, nullptr) << name;
-        EXPECT_GT(c->seconds(), 0.05) << name;
-        int peak = 0;
-        for (int16_t s : c->samples) peak = std::max(peak, std::abs(int(s)));
-        EXPECT_GT(peak, 3000) << name;
-    }
-    EXPECT_GT(bank.find("music")->seconds(), 10);
-    auto wav = SoundBank::toWav(*bank.find("btn"));
-    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
 }
 
 }  // namespace

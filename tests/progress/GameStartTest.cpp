@@ -13,6 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
 
 #include <unistd.h>
 
@@ -65,6 +69,25 @@ TEST(GameStart, FreshUserFolderGetsAShapedRecordOnTheDevice) {
     auto rec = PlayerData::fromText(*text, error);
     ASSERT_TRUE(rec) << error;
     EXPECT_EQ(rec->countries.size(), 3u);
+}
+
+// The start-up timing report: one log line after the first frame, with its parts.
+TEST(GameStart, TheFirstFrameIsTimedOnceInTheLog) {
+    UserDir dir;
+    auto logText = [&] {
+        std::ifstream in(dir.path / "tarvo.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto game = startGame(dir.path);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(logText().find("first frame"), std::string::npos);
+    game->runFrames(3);
+    const std::string log = logText();
+    const std::regex line(R"(first frame \(headless\) done (\d+) ms after launch: before the game \d+ ms, )"
+                          R"(settings, store and backend \d+ ms, services and screens \d+ ms, first frame \d+ ms)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, line)) << log;
+    EXPECT_EQ(log.find("first frame", size_t(m.position(0) + m.length(0))), std::string::npos) << "reported twice";
 }
 
 TEST(GameStart, OlderRecordIsReshapedAndCorrected) {

@@ -6,6 +6,8 @@
 #include "play/PlayScreens.h"
 #include "rewards/UIShop.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tarvo::test {
 
 namespace {

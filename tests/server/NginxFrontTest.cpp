@@ -275,9 +275,14 @@ TEST_F(NginxFrontTest, AGradeWrittenThroughOneProcessIsRankedByTheOtherAndTheGam
     const auto data = call(false, "tarvo-get-playerdata", {{"uid", "game1"}});
     ASSERT_TRUE(data);
     EXPECT_EQ(json::parse(*data)["info"]["data"], "{\"saveNum\":3}");
-    // Both processes served requests.
-    EXPECT_NE(a_->log().find("POST tarvo-"), std::string::npos);
-    EXPECT_NE(b_->log().find("GET tarvo-"), std::string::npos);
+    // Both processes served requests (the request log is written out within a moment).
+    const auto logged = [](TestServer& s, const char* text) {
+        for (int i = 0; i < 100 && s.log().find(text) == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return s.log().find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(logged(*a_, "POST tarvo-"));
+    EXPECT_TRUE(logged(*b_, "GET tarvo-"));
 }
 
 TEST(PlainHttpTest, PlainHttpIsServedOnLoopbackOnly) {

@@ -76,7 +76,13 @@ TEST_F(ServerTest, SaveRecordComesBackExactlyAndSecondRegistrationFails) {
     // Larger than the 8 KiB that the HTTP library accepts for a form by itself.
     // Quotes, backslashes, escapes and layout come back as they were sent.
     std::string record = "{\n\t\"saveNum\":7,\"name\":\"Zoë & co=1 \\\"q\\\" \\\\ \\u0001\",\"pad\":\"" +
-                         std::string(20000, 'x') + "\"}";
+                         std::string(20000, 'x') + "\"";
+    // Quotes, backslashes and layout characters at every position of an eight-byte word.
+    for (int k = 0; k < 24; ++k)
+        record += ",\"p" + std::to_string(k) + "\":\"" + std::string(k, 'y') + "\\\"\\\\\"" +
+                  std::string(k % 9, ' ') + "\r\n\t";
+    record += "}";
+    ASSERT_TRUE(json::accept(record));
     auto r = get("tarvo-get-playerdata", "?uid=exact1");
     ASSERT_EQ(r.status, 200);
     EXPECT_TRUE(json::parse(r.body)["info"]["data"].is_null());

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Saves per second and the SQLite log's size under them, measured by wrk (Debian package wrk):
+#   bench/loadtest/wrk-saves.sh [BUILD_DIR] [CONNECTIONS] [SECONDS]
+# Each request saves a 4.5 KB record for a player of its own over HTTPS keep-alive (4 threads,
+# 32 connections, 5 s by default). Prints saves/s, errors, and the log (cloud.db-wal) at its
+# largest during the run (sampled every 50 ms) and after it.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+conns=${2:-32}
+seconds=${3:-5}
+command -v wrk >/dev/null || { echo "wrk-saves: wrk is not installed" >&2; exit 1; }
+
+dir=$(mktemp -d /tmp/tarvo-saves-XXXXXX)
+server_pid=""
+sampler_pid=""
+cleanup() {
+  [ -n "$sampler_pid" ] && kill "$sampler_pid" 2>/dev/null || true
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+key=WrkBenchKey0123456789abcdefghijklmnopqrs
+echo "{\"cloud\": {\"apiKey\": \"$key\", \"gatewayDomain\": \"localhost\"}}" > "$dir/settings.json"
+"$build/tarvo-server" --port 0 --data-dir "$dir/data" --settings "$dir/settings.json" > "$dir/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 1 100); do grep -q "listening on" "$dir/server.log" && break; sleep 0.1; done
+port=$(sed -nE 's|.*listening on https://[^ ]*:([0-9]+).*|\1|p' "$dir/server.log" | head -1)
+
+cat > "$dir/saves.lua" <<LUA
+local counter = 0
+local pad = string.rep("x", 4500)
+function setup(thread) thread:set("id", tostring(math.random(1, 1e9))) end
+function request()
+  counter = counter + 1
+  local uid = "s" .. id .. "-" .. counter
+  local body = "uid=" .. uid .. "&data=%7B%22saveNum%22%3A" .. counter .. "%2C%22pad%22%3A%22" .. pad .. "%22%7D"
+  return wrk.format("POST", "/default/tarvo-save-playerdata",
+    {["x-api-key"] = "$key", ["Content-Type"] = "application/x-www-form-urlencoded"}, body)
+end
+LUA
+
+wal="$dir/data/cloud.db-wal"
+( max=0; while :; do s=$(stat -c %s "$wal" 2>/dev/null || echo 0); [ "$s" -gt "$max" ] && max=$s && echo "$max" > "$dir/walmax"; sleep 0.05; done ) &
+sampler_pid=$!
+out=$(wrk -t 4 -c "$conns" -d "${seconds}s" -s "$dir/saves.lua" "https://127.0.0.1:$port")
+sleep 0.2
+kill "$sampler_pid" 2>/dev/null || true; sampler_pid=""
+rps=$(awk '/Requests\/sec/ {print $2}' <<< "$out")
+errors=$(awk '/Non-2xx/ {print $NF}' <<< "$out"); errors=${errors:-0}
+walmax=$(cat "$dir/walmax" 2>/dev/null || echo 0)
+walnow=$(stat -c %s "$wal" 2>/dev/null || echo 0)
+echo "saves conns=$conns seconds=$seconds load=$(cut -d' ' -f1 /proc/loadavg) rps=$rps non2xx=$errors" \
+     "wal_max_mb=$((walmax / 1048576)) wal_after_mb=$((walnow / 1048576))"
