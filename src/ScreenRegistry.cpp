@@ -50,6 +50,8 @@
 #include "screens/RewardAnis.h"
 #include "screens/UIEnter.h"
 #include "screens/UILoading.h"
+#include "platform/Engine.h"
+#include "screens/UIKeys.h"
 #include "screens/UIMain.h"
 #include "screens/UINone.h"
 #include "screens/UIQuit.h"
@@ -67,6 +69,18 @@ void registerScreens(UIMgr& ui, Game& game) {
     ui.build<UITip>(ui.uiTip, ctx);
     ui.build<UIQuitTip>(ui.uiQuitTip, ctx);
     ui.build<UIQuit>(ui.uiQuit, ctx);
+    auto& keys = ui.build<UIKeys>(ui.uiKeys, ctx);
+    // A key no node took: F1 or "?" opens the keys card, any other goes to the top screen's
+    // bound controls (Escape its close, back or pause control, Enter a pop-up's primary button).
+    ctx.engine.onKey = [&ui, k = &keys](const InputEvent& e) {
+        if (UIKeys::opens(e)) {
+            // Reading the keys stops a level's clock: the card opens over its pause screen.
+            if (!k->visibleSelf() && ui.keyScreen() == ui.uiGame) ui.uiGame->pressKey(*parseKey("p"));
+            k->toggle();
+            return true;
+        }
+        return ui.pressKey(e);
+    };
     ui.make<ExitGame>(ctx);  // the exit notice: no field, it only listens to the back key
 
     // The kitchen's pictures fill in what the play art has not drawn already.

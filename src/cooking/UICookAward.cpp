@@ -31,8 +31,8 @@ UICookAward::UICookAward(GameContext& ctx) : Screen("uiCookAward", Kind::Popup),
     cardNum = &addLabel(card, "cardNum", "", {0, -0.55f}, 0.36f);
     cardNum->bold = true;
     addLabel(card, "desc", "Refresh cards give a level new attempts.", {0, -1.1f}, 0.22f, Theme::inkSoft);
-    applyStyle(addButton(card, "close", "Great", {0, -2.0f}, ButtonSize::half, [this] { onBtnClickClose(); }),
-               ButtonStyle::Primary);
+    primaryControl(applyStyle(addButton(card, "close", "Great", {0, -2.0f}, ButtonSize::half, [this] { onBtnClickClose(); }),
+               ButtonStyle::Primary));
 }
 
 void UICookAward::setNum(int num) {
@@ -53,8 +53,8 @@ UIUpgradeCard::UIUpgradeCard(GameContext& ctx) : Screen("uiUpgradeCard", Kind::P
     card.make<WrappedText>("desc", "An upgrade card raises any cooker one level for free. Find it in the backpack.",
                            5.0f, 0.24f, Theme::inkSoft)
         .setPosition({0, -0.8f});
-    applyStyle(addButton(card, "close", "Thanks", {0, -2.0f}, ButtonSize::half, [this] { onBtnClickClose(); }),
-               ButtonStyle::Primary);
+    primaryControl(applyStyle(addButton(card, "close", "Thanks", {0, -2.0f}, ButtonSize::half, [this] { onBtnClickClose(); }),
+               ButtonStyle::Primary));
 }
 
 void UIUpgradeCard::onShow() { CookingProgress::addProp(PlayerData::kUpgradeCard, 1); }

@@ -85,8 +85,8 @@ UICookResult::UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni)
     float by = -top + 0.75f;
     applyStyle(addButton(card, "close", "Back", {-1.5f, by}, ButtonSize::half, [this] { onBtnClickClose(); }),
                ButtonStyle::Close);
-    applyStyle(addButton(card, "next", "Next dish", {1.5f, by}, ButtonSize::half, [this] { onBtnClickNext(); }),
-               ButtonStyle::Primary);
+    primaryControl(applyStyle(addButton(card, "next", "Next dish", {1.5f, by}, ButtonSize::half, [this] { onBtnClickNext(); }),
+               ButtonStyle::Primary));
 }
 
 UICookResult::~UICookResult() = default;

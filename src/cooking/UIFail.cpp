@@ -39,8 +39,8 @@ UIFail::UIFail(GameContext& ctx) : Screen("uiFail", Kind::Popup), ctx_(ctx) {
     toggleSound = &card.make<Toggle>("sound", true);
     toggleSound->setPosition({kSwitchX, kSoundY});
     toggleSound->onChange = [this](bool) { onBtnClickEffect(); };
-    addButton(card, "retry", "Retry", rowAt(0, 2, kButtonPitch, {0, kButtonsY}), kButtonSize, ButtonStyle::Primary,
-              [this] { onBtnClickRetry(); });
+    primaryControl(addButton(card, "retry", "Retry", rowAt(0, 2, kButtonPitch, {0, kButtonsY}), kButtonSize, ButtonStyle::Primary,
+              [this] { onBtnClickRetry(); }));
     addButton(card, "menu", "Dish", rowAt(1, 2, kButtonPitch, {0, kButtonsY}), kButtonSize, ButtonStyle::Close,
               [this] { onBtnClickMenu(); });
 }

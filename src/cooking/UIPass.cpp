@@ -49,8 +49,8 @@ UIPass::UIPass(GameContext& ctx) : Screen("uiPass", Kind::Popup), ctx_(ctx) {
     tips.radius = kTipsPill.y / 2;
     addImage(tips, "bulb", "emoji:💡", {kBulbX, 0}, {kBulbSize, kBulbSize});
     txtTipNum = &addLabel(card, "txtTipNum", "x0", {kTipCountX, kTipsY}, TextSize::label);
-    addButton(card, "continue", "Next", {0, kNextY}, ButtonSize::main, ButtonStyle::Primary,
-              [this] { onBtnClickContinue(); });
+    primaryControl(addButton(card, "continue", "Next", {0, kNextY}, ButtonSize::main, ButtonStyle::Primary,
+              [this] { onBtnClickContinue(); }));
     addButton(card, "menu", "Dish", rowAt(0, 3, kSidePitch, {0, kSideY}), ButtonSize::third, ButtonStyle::Close,
               [this] { onBtnClickMenu(); });
     addButton(card, "reset", "Again", rowAt(1, 3, kSidePitch, {0, kSideY}), ButtonSize::third, ButtonStyle::Secondary,

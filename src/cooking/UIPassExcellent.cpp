@@ -53,8 +53,8 @@ UIPassExcellent::UIPassExcellent(GameContext& ctx) : Screen("uiPassExcellent", K
     addImage(*tipReward, "bulb", "emoji:💡", {kBulbX, 0}, {kBulbSize, kBulbSize});
     addLabel(*tipReward, "num", "", {kRewardCountX, 0}, kRewardFont, Theme::tomatoDark).bold = true;
     tipReward->hide();
-    addButton(card, "continue", "Next", {0, kNextY}, ButtonSize::main, ButtonStyle::Primary,
-              [this] { onBtnClickContinue(); });
+    primaryControl(addButton(card, "continue", "Next", {0, kNextY}, ButtonSize::main, ButtonStyle::Primary,
+              [this] { onBtnClickContinue(); }));
     addButton(card, "menu", "Dishes", rowAt(0, 2, kSidePitch, {0, kSideY}), ButtonSize::half, ButtonStyle::Close,
               [this] { onBtnClickMenu(); });
     addButton(card, "reset", "Again", rowAt(1, 2, kSidePitch, {0, kSideY}), ButtonSize::half, ButtonStyle::Secondary,

@@ -4,6 +4,7 @@
 #include "screens/flow/SeasonalDecoration.h"
 #include "online/GameSvr.h"
 #include "platform/DialogCard.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -46,6 +47,14 @@ UIName::UIName(GameContext& ctx) : Screen("uiName", Kind::Popup), gameSvr_(ctx.s
     btn[2] = &applyStyle(addButton(card, "btn2", "Cancel", rowAt(1, 2, 2.5f, {0, kButtonY}), ButtonSize::half,
                                    [this] { onBtnClickCancel(); }),
                          ButtonStyle::Close);
+    // Return in the field, or anywhere on the card, presses the shown way on.
+    primaryControl(*btn[0]);
+    primaryControl(*btn[1]);
+    backControl(*btn[2]);
+    name->onSubmit = [this](const std::string&) {
+        for (Button* b : {btn[0], btn[1]})
+            if (b->active()) b->tap();
+    };
 }
 
 void UIName::onShow() {
@@ -56,7 +65,7 @@ void UIName::onShow() {
     btn[1]->setVisible(!first);
     btn[2]->setVisible(!first);
     male->setOn(d.gender == 0);
-    name->setFocused(true);
+    ctx_.engine.focus(*name);
     limit->hide();
 }
 

@@ -171,6 +171,12 @@ void Engine::dispatch(const InputEvent& e) {
     }
 }
 
+void Engine::focus(TextInput& input) {
+    if (auto* f = dynamic_cast<TextInput*>(focused_.get()); f && f != &input) f->setFocused(false);
+    focused_ = Node::Ref(&input);
+    input.setFocused(true);
+}
+
 void Engine::dispatchKey(const InputEvent& e) {
     if (backend_->windowKey(e)) return;
     if (Node* f = focused_.get(); f && f->active() && dynamic_cast<TextInput*>(f)) {

@@ -32,6 +32,8 @@
 
 namespace tarvo {
 
+class TextInput;
+
 class Engine {
 public:
     static Engine* ins;
@@ -59,6 +61,8 @@ public:
     // The node that took the current press, and the focused text input (null when none).
     Node* pressedNode() const { return pressed_.get(); }
     Node* focusedNode() const { return focused_.get(); }
+    // Gives the keys to a text input, as a tap on it does (a screen that opens on its field).
+    void focus(TextInput& input);
     // The interactive node under a pointer that rests with no button down (null when none).
     Node* hoveredNode() const { return hovered_.get(); }
 

@@ -3,12 +3,49 @@
 #include "platform/DialogCard.h"
 #include "platform/Engine.h"
 
+#include <cassert>
+
 namespace tarvo {
 
 Screen::Screen(std::string fieldName, Kind kind) : Node(std::move(fieldName)), kind_(kind) {
     setSize(viewSize());
     // A pop-up takes every press that lands on it, so the screens beneath stay untouched.
     setBlocksInput(kind == Kind::Popup);
+}
+
+void Screen::bindKey(std::string_view chord, Button& control) {
+    auto key = parseKey(chord);
+    assert(key && "a key binding names a key SDL knows");
+    if (!key) return;
+    keys_.push_back({key->text, key->mods, Node::Ref(&control)});
+}
+
+void Screen::primaryControl(Button& control) {
+    bindKey("return", control);
+    bindKey("keypad enter", control);
+}
+
+Button* Screen::closeButton() const {
+    if (auto* b = findAs<Button>("close")) return b;
+    return findAs<Button>("card/close");
+}
+
+bool Screen::pressKey(const InputEvent& e) {
+    if (e.type != InputEvent::Type::Key) return false;
+    Button* control = nullptr;
+    bool escapeBound = false;
+    for (const KeyBinding& k : keys_) {
+        if (k.key == "Escape" && k.mods == kModNone) escapeBound = true;
+        if (!e.isKey(k.key, k.mods)) continue;
+        if (auto* b = static_cast<Button*>(k.control.get()); b && b->active()) {
+            control = b;
+            break;
+        }
+    }
+    if (!control && !escapeBound && e.isKey("Escape")) control = closeButton();
+    if (!control || !control->active()) return false;
+    control->tap();
+    return true;
 }
 
 Vec2 Screen::viewSize() {

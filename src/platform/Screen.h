@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tarvo {
 
@@ -36,6 +38,19 @@ public:
     // The size of the view in world units (the screen's own box).
     static Vec2 viewSize();
 
+    // --- Keys ---
+    // A key that presses one of this screen's buttons exactly as a tap does: the button's enabled
+    // state, its click and its handler apply. Chords as parseKey reads them ("escape", "ctrl+z").
+    void bindKey(std::string_view chord, Button& control);
+    // Escape: the screen's own close, back or pause control. A screen that names none has its
+    // button named "close" (on the screen or on its card) as its back control, when it has one.
+    void backControl(Button& control) { bindKey("escape", control); }
+    // Return (and the keypad's Enter): the pop-up's primary button.
+    void primaryControl(Button& control);
+    // Presses the button bound to the key: true when one is bound and shown (a disabled one takes
+    // the key and does nothing, as a tap on it would).
+    bool pressKey(const InputEvent& e);
+
 protected:
     // Widget helpers: each adds the widget under `parent` at `pos` and returns it.
     Panel& addPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill = Theme::paper);
@@ -52,7 +67,15 @@ protected:
     Panel& addBackdrop(uint8_t alpha = 120);
 
 private:
+    struct KeyBinding {
+        std::string key;
+        unsigned mods;
+        Node::Ref control;
+    };
+    Button* closeButton() const;
+
     Kind kind_;
+    std::vector<KeyBinding> keys_;
 };
 
 // Whether a screen field holds a screen.

@@ -101,6 +101,17 @@ void ScreenStack::popUi(Screen* screen) {
     if (wasTop && !uiStack.empty()) uiStack.back()->show();
 }
 
+Screen* ScreenStack::keyScreen() const {
+    for (auto it = uiStack.rbegin(); it != uiStack.rend(); ++it)
+        if (Screen* s = *it; s && s->active() && s->blocksInput()) return s;
+    return baseScreen();
+}
+
+bool ScreenStack::pressKey(const InputEvent& e) {
+    Screen* s = keyScreen();
+    return s && s->pressKey(e);
+}
+
 Screen* ScreenStack::baseScreen() const {
     for (Screen* s : allMainUi)
         if (s && s->visibleSelf()) return s;

@@ -87,6 +87,12 @@ public:
     // Shows or hides an overlay; a field that holds no built screen stays as it is.
     void showOverlay(Screen* overlay, bool visible);
 
+    // Offers a key to the screen on top: the topmost shown pop-up that takes input (a toast
+    // takes none), else the base screen. True when its bound control took it (Screen::pressKey).
+    bool pressKey(const InputEvent& e);
+    // The screen a key goes to (see pressKey), or null.
+    Screen* keyScreen() const;
+
     // The base screen (the visible screen of allMainUi), or null.
     Screen* baseScreen() const;
     // The field name of a screen ("uiMain"), or "" when it is none of them.

@@ -91,6 +91,12 @@ public:
     void pointerDown(Vec2) override { pressed_ = true; }
     void pointerUp(Vec2, bool inside) override;
     void pointerHover(bool over) override { hovered_ = over; }
+    // A tap from the keyboard: what a press and a release inside the button do (nothing while
+    // it is disabled).
+    void tap() {
+        pressed_ = true;
+        pointerUp({}, true);
+    }
 
     // Runs after every click of every button (the game plays the button sound there).
     static std::function<void(Node&)> clickHook;

@@ -69,8 +69,8 @@ UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
     // Top bar: pause, level, dish item, stars, steps.
     Panel& bar = addPanel(*this, "bar", PlayHud::bar, PlayHud::barSize, Theme::cream);
     bar.border = Theme::wood;
-    addButton(*this, "pause", "II", PlayHud::pause, PlayHud::pauseSize, ButtonStyle::Secondary,
-              [this] { onBtnClickPause(); });
+    Button& pause = addButton(*this, "pause", "II", PlayHud::pause, PlayHud::pauseSize, ButtonStyle::Secondary,
+                              [this] { onBtnClickPause(); });
     auto lvl = std::make_unique<LinesLabel>("level", "PART\n1", TextSize::body, Theme::ink);
     lvl->bold = true;
     lvl->setPosition(PlayHud::level);
@@ -106,10 +106,18 @@ UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
     Panel& tipBadge = addPanel(*this, "tipBadge", PlayHud::hintButton() + kTipBadgeOffset, kTipBadgeSize, Theme::butter);
     tipBadge.radius = kTipBadgeSize.y / 2;
     textTipNum = &addLabel(tipBadge, "num", "0", {0, 0}, TextSize::small, Theme::ink);
-    addButton(*this, "stepBack", "Undo", PlayHud::button(1), PlayHud::buttonSize, ButtonStyle::Secondary,
-              [this] { onBtnClickStepBack(); });
-    addButton(*this, "stepNext", "Redo", PlayHud::button(2), PlayHud::buttonSize, ButtonStyle::Secondary,
-              [this] { onBtnClickStepNext(); });
+    Button& undo = addButton(*this, "stepBack", "Undo", PlayHud::button(1), PlayHud::buttonSize,
+                             ButtonStyle::Secondary, [this] { onBtnClickStepBack(); });
+    Button& redo = addButton(*this, "stepNext", "Redo", PlayHud::button(2), PlayHud::buttonSize,
+                             ButtonStyle::Secondary, [this] { onBtnClickStepNext(); });
+    // The level's keys press its buttons.
+    backControl(pause);
+    bindKey("p", pause);
+    bindKey("space", pause);
+    bindKey("h", tip);
+    bindKey("ctrl+z", undo);
+    bindKey("ctrl+y", redo);
+    bindKey("ctrl+shift+z", redo);
     btnPrevLevel = &addButton(*this, "levelBack", "Prev", PlayHud::button(3), PlayHud::buttonSize, ButtonStyle::Accent,
                               [this] { onBtnClickLevelBack(); });
     btnNextLevel = &addButton(*this, "levelNext", "Next", PlayHud::button(4), PlayHud::buttonSize, ButtonStyle::Accent,

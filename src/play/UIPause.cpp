@@ -38,8 +38,10 @@ UIPause::UIPause(GameContext& ctx) : Screen("uiPause", Kind::Popup), ctx_(ctx) {
     Panel& card = dialog.card();
     dialog.title("Paused", kTitleSize, kTitleInset);
     txtTipNum = &dialog.tipCount(kTipsY, "tipIcon");
-    addButton(card, "continue", "Continue", {0, kContinueY}, ButtonSize::wide, ButtonStyle::Primary,
-              [this] { onBtnClickContinue(); });
+    Button& resume = addButton(card, "continue", "Continue", {0, kContinueY}, ButtonSize::wide,
+                               ButtonStyle::Primary, [this] { onBtnClickContinue(); });
+    backControl(resume);
+    primaryControl(resume);
     addButton(card, "retry", "Retry", {0, kRetryY}, ButtonSize::wide, ButtonStyle::Offer, [this] { onBtnClickReset(); });
     addButton(card, "menu", "Menus", rowAt(0, 2, kSidePitch, {0, kSideY}), kSideSize, ButtonStyle::Secondary,
               [this] { onBtnClickMenu(); });

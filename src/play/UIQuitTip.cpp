@@ -27,8 +27,8 @@ UIQuitTip::UIQuitTip(GameContext& ctx) : Screen("uiQuitTip", Kind::Popup), ctx_(
     txtTipNum = &dialog.tipCount(kTipsY);
     addButton(card, "yes", "Yes", rowAt(0, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair, ButtonStyle::Primary,
               [this] { onBtnClickYes(); });
-    addButton(card, "no", "No", rowAt(1, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair, ButtonStyle::Accent,
-              [this] { onBtnClickNo(); });
+    backControl(addButton(card, "no", "No", rowAt(1, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair,
+                          ButtonStyle::Accent, [this] { onBtnClickNo(); }));
     addButton(card, "shop", "Shop", {0, kShopY}, kShopSize, ButtonStyle::Secondary, [this] { onBtnClickShop(); });
     activePart = &SeasonalDecoration::of(dialog.tree(), ctx_.config);
 }

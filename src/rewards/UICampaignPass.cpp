@@ -24,8 +24,8 @@ UICampaignPass::UICampaignPass(GameContext& ctx) : Screen("uiCampaignPass", Kind
     glow.dropShadow = false;
     item = &addImage(card, "item", "", {0, 0.3f}, {1.9f, 1.9f});
     addLabel(card, "text", "Come back tomorrow for the next one", {0, -1.3f}, TextSize::small, Theme::inkSoft);
-    addButton(card, "close", "Continue", {0, -kCardSize.y / 2 + 0.85f}, ButtonSize::main, ButtonStyle::Primary,
-              [this] { onBtnClickClose(); });
+    primaryControl(addButton(card, "close", "Continue", {0, -kCardSize.y / 2 + 0.85f}, ButtonSize::main, ButtonStyle::Primary,
+              [this] { onBtnClickClose(); }));
 }
 
 void UICampaignPass::onShow() {

@@ -44,6 +44,7 @@ UINotice::UINotice(GameContext& ctx) : Screen("uiNotice", Kind::Popup), ctx_(ctx
     text = &addLabel(card, "text", "", {0, kTextY}, TextSize::medium);
     play = &addButton(card, "play", "Play", {0, kPlayY}, ButtonSize::wide, ButtonStyle::Primary,
                       [this] { onBtnClickPlay(); });
+    primaryControl(*play);
     refresh = &addButton(card, "refresh", "Use a refresh card", {0, kRefreshY}, kRefreshSize, ButtonStyle::Offer,
                          [this] { onBtnClickRefreshCard(); });
     cards = &addLabel(card, "cards", "", {0, kCardsY}, TextSize::small, Theme::inkSoft);

@@ -36,7 +36,7 @@ UIPropUnlock::UIPropUnlock(GameContext& ctx) : Screen("uiPropUnlock", Kind::Popu
     for (int i = 0; i < kLines; ++i)
         descLines.push_back(
             &addLabel(card, "line" + std::to_string(i), "", {0, kLinesY - kLinePitch * float(i)}, TextSize::body));
-    addButton(card, "close", "Great", {0, kCloseY}, ButtonSize::half, ButtonStyle::Primary, [this] { onBtnClickClose(); });
+    primaryControl(addButton(card, "close", "Great", {0, kCloseY}, ButtonSize::half, ButtonStyle::Primary, [this] { onBtnClickClose(); }));
 }
 
 void UIPropUnlock::set(const std::string& spr, const std::vector<std::string>& str) {

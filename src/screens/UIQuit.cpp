@@ -21,8 +21,10 @@ UIQuit::UIQuit(GameContext& ctx) : Screen("uiQuit", Kind::Popup), ctx_(ctx) {
     addLabel(card, "text", "Your kitchen keeps everything you cooked.", {0, kTextY}, TextSize::small, Theme::inkSoft);
     addButton(card, "quit", "Quit", rowAt(0, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair, ButtonStyle::Accent,
               [this] { onBtnClickQuit(); });
-    addButton(card, "stay", "Stay", rowAt(1, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair, ButtonStyle::Primary,
-              [this] { onBtnClickStay(); });
+    Button& stay = addButton(card, "stay", "Stay", rowAt(1, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair,
+                             ButtonStyle::Primary, [this] { onBtnClickStay(); });
+    backControl(stay);
+    primaryControl(stay);
 }
 
 void UIQuit::onBtnClickQuit() {

@@ -66,6 +66,7 @@ public:
     ScreenField uiFail{table_, "uiFail", Kind::Popup};
     ScreenField uiCookAward{table_, "uiCookAward", Kind::Popup};
     ScreenField uiUpgradeCard{table_, "uiUpgradeCard", Kind::Popup};
+    ScreenField uiKeys{table_, "uiKeys", Kind::Popup};
     // The tutorial hints, indexed by GuideName.
     std::vector<Node*> guide;
 
