@@ -280,7 +280,7 @@ const CloudApi::Entry CloudApi::kHandlers[] = {
 
 CloudAnswer CloudApi::call(const CloudCall& c) {
     std::string uid, error;
-    if (cloud::spec(c.function).needsUid &&
+    if (cloud::info(c.function).needsUid &&
         (!single(c, field::uid, uid, error) || !validUid(uid, options_.maxUidChars, error)))
         return refusal(400, error);
     for (const Entry& e : kHandlers)
@@ -384,7 +384,7 @@ HttpAnswer handleRequest(CloudApi& api, const HttpRequest& req) {
     if (!key || key->empty()) return answer(refusal(401, "missing x-api-key"));
     if (key->size() != expected.size() || CRYPTO_memcmp(key->data(), expected.data(), key->size()) != 0)
         return answer(refusal(403, "wrong x-api-key"));
-    const cloud::FunctionSpec* function = cloud::findFunction(functionOf(req.path));
+    const cloud::FunctionInfo* function = cloud::findFunction(functionOf(req.path));
     if (!function) return answer(refusal(404, "no such function"));
     CloudCall c{function->id, {}};
     const Method method = function->method;

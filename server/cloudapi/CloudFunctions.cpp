@@ -8,8 +8,8 @@ static_assert([] {
     return true;
 }(), "kFunctions is listed in the order of Function");
 
-const FunctionSpec* findFunction(std::string_view name) {
-    for (const FunctionSpec& f : kFunctions)
+const FunctionInfo* findFunction(std::string_view name) {
+    for (const FunctionInfo& f : kFunctions)
         if (name == f.name) return &f;
     return nullptr;
 }

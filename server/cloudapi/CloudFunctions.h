@@ -15,14 +15,14 @@ enum class Method { Get, Post };
 // In the order of kFunctions.
 enum class Function { GetGrade, UpdateGrade, GetLeaderboard, NewPlayer, UpdatePlayerName, GetPlayerData, SavePlayerData };
 
-struct FunctionSpec {
+struct FunctionInfo {
     Function id;
     const char* name;  // also the settings key "cloud.endpoints.<name>" of its endpoint id
     Method method;
     bool needsUid;
 };
 
-inline constexpr std::array<FunctionSpec, 7> kFunctions = {{
+inline constexpr std::array<FunctionInfo, 7> kFunctions = {{
     {Function::GetGrade, "tarvo-get-grade", Method::Get, true},
     {Function::UpdateGrade, "tarvo-update-grade", Method::Post, true},
     {Function::GetLeaderboard, "tarvo-get-leaderboard", Method::Get, false},
@@ -32,10 +32,10 @@ inline constexpr std::array<FunctionSpec, 7> kFunctions = {{
     {Function::SavePlayerData, "tarvo-save-playerdata", Method::Post, true},
 }};
 
-constexpr const FunctionSpec& spec(Function f) { return kFunctions[static_cast<std::size_t>(f)]; }
-constexpr const char* nameOf(Function f) { return spec(f).name; }
+constexpr const FunctionInfo& info(Function f) { return kFunctions[static_cast<std::size_t>(f)]; }
+constexpr const char* nameOf(Function f) { return info(f).name; }
 
 // The function of a name; null for a name the API does not have.
-const FunctionSpec* findFunction(std::string_view name);
+const FunctionInfo* findFunction(std::string_view name);
 
 }  // namespace tarvo::cloud
