@@ -28,22 +28,42 @@ inline int freePort() {
     return ntohs(addr.sin_port);
 }
 
-// Runs a program to its end; its exit status (-1 when it cannot start). Output goes to `log`.
-inline int runProgram(std::vector<std::string> args, const std::string& log) {
+// Starts a program with its output (standard output and error) in `log`, appended to or, with
+// `truncate`, written anew; its process id, or -1 when it cannot start.
+inline pid_t startProgram(std::vector<std::string> args, const std::string& log, bool truncate = false) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | (truncate ? O_TRUNC : O_APPEND),
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    return rc == 0 ? pid : -1;
+}
+
+// Runs a program to its end; its exit status (-1 when it cannot start). Output goes to `log`.
+inline int runProgram(std::vector<std::string> args, const std::string& log) {
+    const pid_t pid = startProgram(std::move(args), log);
+    if (pid < 0) return -1;
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether something on this machine takes connections on `port`.
+inline bool loopbackPortOpen(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return up;
 }
 
 inline std::string findProgram(const std::string& name, const std::vector<std::string>& patterns) {
@@ -200,30 +220,14 @@ public:
         std::vector<std::string> args = {bin_, "--port", std::to_string(port), "--bind", "127.0.0.1",
                                          "--save", "", "--appendonly", "no", "--daemonize", "no",
                                          "--dir", dir_.string(), "--dbfilename", "dump.rdb"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int rc = posix_spawn(&pid_, bin_.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            pid_ = -1;
+        pid_ = startProgram(std::move(args), "/dev/null");
+        if (pid_ < 0) {
             why = "redis-server cannot be started";
             return false;
         }
         // Ready when it takes connections.
         for (int i = 0; i < 500; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in addr{};
-            addr.sin_family = AF_INET;
-            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            addr.sin_port = htons(static_cast<uint16_t>(port));
-            const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-            ::close(fd);
-            if (up) return true;
+            if (loopbackPortOpen(port)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         why = "redis-server did not start";
