@@ -1,6 +1,5 @@
 #include "CloudServer.h"
 
-#include "RequestLog.h"
 #include "cloudapi/CloudFields.h"
 #include "cloudapi/LeaderboardEntry.h"
 
@@ -405,21 +404,6 @@ HttpAnswer handleRequest(CloudApi& api, const HttpRequest& req) {
     if (!parseForm(req.body, c.params, api.options().maxFields))
         return answer(refusal(400, "malformed form body or too many fields"));
     return answer(api.call(c));
-}
-
-void logRequest(const HttpRequest* req, int status, double ms) {
-    static constexpr std::string_view kPrefix = "/default/";
-    std::string_view function;
-    if (req && req->path.size() > kPrefix.size() && req->path.compare(0, kPrefix.size(), kPrefix) == 0)
-        function = std::string_view(req->path).substr(kPrefix.size());
-    if (function.empty() || function.size() > 40 ||
-        function.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string_view::npos)
-        function = "?";
-    const std::string_view method = req && req->method.size() <= 8 ? std::string_view(req->method) : "?";
-    char line[96];
-    const int n = std::snprintf(line, sizeof line, "%.*s %.*s %d %.3f ms", static_cast<int>(method.size()),
-                                method.data(), static_cast<int>(function.size()), function.data(), status, ms);
-    requestlog::add(std::string_view(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
 }
 
 }  // namespace tarvo::server

@@ -74,8 +74,6 @@ private:
 HttpAnswer handleRequest(CloudApi& api, const HttpRequest& request);
 // The envelope of a refusal.
 std::string refusalBody(int status, const std::string& error);
-// One log line per request: method, function, status, time. Never a key, a header or a field.
-void logRequest(const HttpRequest* request, int status, double ms);
 
 // Decodes an application/x-www-form-urlencoded body; false when it is malformed or has more than
 // maxFields fields (empty ones between '&'s count too), so a large body of tiny fields builds no

@@ -40,6 +40,16 @@ Clock::time_point after(double seconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+// The address of a peer as text, for the log and the limits per client.
+std::string addressText(const sockaddr_storage& a) {
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (a.ss_family == AF_INET)
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, text, sizeof text);
+    else if (a.ss_family == AF_INET6)
+        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(a).sin6_addr, text, sizeof text);
+    return text;
+}
+
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
@@ -119,6 +129,7 @@ struct HttpFront::Loop {
         bool registered = false;
         Clock::time_point deadline;
         Clock::time_point start;  // first byte of the request being read
+        std::string client;       // the peer's address
         explicit Conn(const HttpLimits& l) : reader(l) {}
     };
     struct Done {
@@ -287,7 +298,10 @@ struct HttpFront::Loop {
                 pauseAccepting(kFdPauseSeconds);
                 return;
             }
-            const int fd = ::accept4(shared.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            sockaddr_storage peer{};
+            socklen_t peerLength = sizeof peer;
+            const int fd = ::accept4(shared.listenFd, reinterpret_cast<sockaddr*>(&peer), &peerLength,
+                                     SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 --shared.connections;
                 if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
@@ -301,6 +315,7 @@ struct HttpFront::Loop {
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             auto c = std::make_unique<Conn>(shared.options.limits);
             c->fd = fd;
+            c->client = addressText(peer);
             if (!shared.options.plain) {
                 c->ssl = SSL_new(shared.ctx);
                 if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
@@ -329,8 +344,9 @@ struct HttpFront::Loop {
 
     // Answers without the handler (a refusal) and closes after it.
     void refuse(uint64_t id, Conn& c, int status, const std::string& error) {
-        if (shared.logger) shared.logger(nullptr, status, msSince(c.start));
-        c.out = httpResponse(status, shared.refusal(status, error), false);
+        std::string body = shared.refusal(status, error);
+        if (shared.logger) shared.logger({nullptr, c.client, status, msSince(c.start), body.size()});
+        c.out = httpResponse(status, body, false);
         c.outPos = 0;
         c.keepAfter = false;
         c.state = State::Writing;
@@ -340,6 +356,7 @@ struct HttpFront::Loop {
 
     void dispatch(uint64_t id, Conn& c) {
         HttpRequest r = c.reader.take();
+        r.client = c.client;
         // Read whole, the body is no longer buffered: what it takes from here on is bounded by
         // the workers, one request each.
         unreserve(c);
@@ -576,8 +593,8 @@ std::string HttpFront::Shared::answer(const HttpRequest& request, bool keepAlive
     } catch (...) {
         a = {500, refusal(500, "internal error")};
     }
-    if (logger) logger(&request, a.status, msSince(handlerStart));
-    return httpResponse(a.status, a.body, keepAlive);
+    if (logger) logger({&request, request.client, a.status, msSince(handlerStart), a.body.size()});
+    return httpResponse(a.status, a.body, keepAlive, a.contentType, a.retryAfterSeconds);
 }
 
 HttpFront::HttpFront(HttpFrontOptions options, Handler handler, Logger logger) : shared_(std::make_unique<Shared>()) {
@@ -703,5 +720,7 @@ void HttpFront::stop() {
 }
 
 int HttpFront::connectionCap() const { return shared_->cap.load(); }
+int HttpFront::openConnections() const { return shared_->connections.load(); }
+size_t HttpFront::bufferedBytes() const { return shared_->buffered.load(); }
 
 }  // namespace tarvo::server

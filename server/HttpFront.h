@@ -19,6 +19,17 @@ namespace tarvo::server {
 struct HttpAnswer {
     int status = 200;
     std::string body;
+    std::string contentType = "application/json";
+    int retryAfterSeconds = 0;  // above 0: the answer says when to ask again (a 429, a 503)
+};
+
+// One answered request, as the logger sees it.
+struct HttpExchange {
+    const HttpRequest* request;  // null when none was read whole (a refusal of the front)
+    const std::string& client;   // the peer's address
+    int status;
+    double ms;     // inside the handler for a request read whole, else from the request's first byte
+    size_t bytes;  // of the answer's body
 };
 
 struct HttpFrontOptions {
@@ -50,9 +61,8 @@ struct HttpFrontOptions {
 class HttpFront {
 public:
     using Handler = std::function<HttpAnswer(const HttpRequest&)>;
-    // Called after every answer with the request (null when none was read whole), the status and
-    // the time: inside the handler for a request read whole, else from the request's first byte.
-    using Logger = std::function<void(const HttpRequest* request, int status, double ms)>;
+    // Called after every answer.
+    using Logger = std::function<void(const HttpExchange& exchange)>;
 
     HttpFront(HttpFrontOptions options, Handler handler, Logger logger);
     ~HttpFront();
@@ -69,6 +79,9 @@ public:
     void stop();
     // The connection cap in force (after run() started: kept below the descriptor limit).
     int connectionCap() const;
+    // For the metrics: the connections open now, and the body bytes reserved of the budget.
+    int openConnections() const;
+    size_t bufferedBytes() const;
 
     struct Loop;
     struct Shared;

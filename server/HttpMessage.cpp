@@ -39,6 +39,7 @@ const char* reason(int status) {
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
     case 415: return "Unsupported Media Type";
+    case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
@@ -207,10 +208,13 @@ HttpRequest HttpRequestReader::take() {
     return r;
 }
 
-std::string httpResponse(int status, const std::string& body, bool keepAlive) {
-    std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
-                      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-                      (keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
+std::string httpResponse(int status, const std::string& body, bool keepAlive, std::string_view contentType,
+                         int retryAfterSeconds) {
+    std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\nContent-Type: ";
+    out += contentType;
+    out += "\r\nContent-Length: " + std::to_string(body.size());
+    if (retryAfterSeconds > 0) out += "\r\nRetry-After: " + std::to_string(retryAfterSeconds);
+    out += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
     out += body;
     return out;
 }

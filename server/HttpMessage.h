@@ -16,6 +16,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
     bool keepAlive = true;
+    std::string client;  // the peer's address as text ("127.0.0.1", "::1"), set by the front
 
     // The first value of a header (name in lower case); null when absent.
     const std::string* header(std::string_view name) const;
@@ -69,7 +70,9 @@ private:
     Refusal refusal_;
 };
 
-// The bytes of an answer.
-std::string httpResponse(int status, const std::string& body, bool keepAlive);
+// The bytes of an answer: a JSON body, or one of the given type; with Retry-After when
+// retryAfterSeconds is above 0.
+std::string httpResponse(int status, const std::string& body, bool keepAlive,
+                         std::string_view contentType = "application/json", int retryAfterSeconds = 0);
 
 }  // namespace tarvo::server

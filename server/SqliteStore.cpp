@@ -202,6 +202,7 @@ void SqliteStore::close() {
 void SqliteStore::checkpoint(Conn& cp) {
     int logged = 0, copied = 0;
     if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
+    if (copied > 0) ++checkpoints_;
     // Readers keep the log from starting over while any of them reads through it (and under a
     // steady load one always does), and readers holding old pages keep a passive checkpoint
     // from finishing: once the log has passed its limit, the writes wait for a RESTART
@@ -209,8 +210,15 @@ void SqliteStore::checkpoint(Conn& cp) {
     const long long pageSize = 4096;
     if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes) {
         std::lock_guard lock(writeMutex_);
-        sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+        if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied) == SQLITE_OK)
+            ++logRestarts_;
     }
+}
+
+CloudStore::Stats SqliteStore::stats() const {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file_.string() + "-wal", ec);
+    return {ec ? 0 : static_cast<long long>(size), checkpoints_.load(), logRestarts_.load()};
 }
 
 SqliteStore::Conn* SqliteStore::takeReader() {

@@ -51,6 +51,7 @@ public:
     Result bulkGrades(const std::vector<GradeRow>& rows) override;
     std::string describe() const override { return "sqlite:" + file_.string(); }
     void close() override;
+    Stats stats() const override;
 
     struct Conn;
 
@@ -80,6 +81,7 @@ private:
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
     std::atomic<bool> checkpointDue_{false};  // the log passed half its limit: checkpoint now
+    std::atomic<long long> checkpoints_{0}, logRestarts_{0};
     std::thread checkpointer_;
 };
 
