@@ -98,7 +98,9 @@ std::optional<int> ServerMain::readOptions(int argc, char** argv) {
                  "server.metricsPort, else none")
         .text("--metrics-bind", c.metricsBind, "ADDR", "loopback address of the metrics port; default 127.0.0.1")
         .text("--log-file", c.logFile, "FILE", "the request log in this file (reopened on SIGHUP); default: standard output")
-        .text("--log-format", c.logFormat, "text|json", "a line of text per request, or a JSON object; default text");
+        .text("--log-format", c.logFormat, "text|json", "a line of text per request, or a JSON object; default text")
+        .integer("--log-queue-kb", c.logQueueKb, 16, 4 * 1024 * 1024, "N",
+                 "KiB of request log lines waiting for a slow destination before lines are dropped; default 16384");
     std::string error;
     if (!opts.parse(argc, argv, error)) return opts.fail(error);
     if (opts.helpAsked()) return opts.printHelp();
@@ -233,6 +235,7 @@ bool ServerMain::startMetrics(std::string& error) {
 bool ServerMain::startLog(std::string& error) {
     requestlog::Options o;
     o.file = config_.logFile;
+    o.queueBytes = static_cast<size_t>(config_.logQueueKb) * 1024;
     return requestlog::start(o, error);
 }
 

@@ -37,6 +37,7 @@ struct ServerConfig {
     bool plain = false, printLimits = false;
     int metricsPort = -1;  // -1: no metrics port
     std::string metricsBind = "127.0.0.1", logFile, logFormat = "text";
+    int logQueueKb = 16 * 1024;
 };
 
 class ServerMain {

@@ -120,6 +120,10 @@ bool openConn(Conn& c, const std::filesystem::path& file, int flags, std::string
 }
 
 constexpr int kSchemaVersion = 2;
+// How long a checkpoint holds the writes for the readers to leave the log, and how long it lets
+// the log grow when one does not (a reader holding a snapshot for long: a backup).
+constexpr int kRestartWaitMs = 100;
+constexpr auto kLongReaderPause = std::chrono::seconds(2);
 
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
 // A page from a key: the rest of its (score, level) group, then the rest of its score, then lower
@@ -207,11 +211,19 @@ void SqliteStore::checkpoint(Conn& cp) {
     // steady load one always does), and readers holding old pages keep a passive checkpoint
     // from finishing: once the log has passed its limit, the writes wait for a RESTART
     // checkpoint, which waits for those readers, so the next write starts the log over.
+    //
+    // Ordinary readers finish within microseconds; one that holds its snapshot for long (an
+    // online backup) would hold the writes with it. So the writes are held a short while only,
+    // and when that reader is still there the log is left to grow until it has gone, looked at
+    // again every few seconds.
     const long long pageSize = 4096;
-    if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes) {
+    const auto now = std::chrono::steady_clock::now();
+    if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes && now >= restartAfter_) {
         std::lock_guard lock(writeMutex_);
-        if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied) == SQLITE_OK)
-            ++logRestarts_;
+        sqlite3_busy_timeout(cp.db, kRestartWaitMs);
+        const int rc = sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+        if (rc == SQLITE_OK) ++logRestarts_;
+        else if (rc == SQLITE_BUSY) restartAfter_ = now + kLongReaderPause;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "CloudStore.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <thread>
@@ -82,6 +83,7 @@ private:
     bool stopping_ = false;
     std::atomic<bool> checkpointDue_{false};  // the log passed half its limit: checkpoint now
     std::atomic<long long> checkpoints_{0}, logRestarts_{0};
+    std::chrono::steady_clock::time_point restartAfter_{};  // by the checkpoint thread only
     std::thread checkpointer_;
 };
 
