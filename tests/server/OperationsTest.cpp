@@ -5,6 +5,7 @@
 #include "server/Backends.h"
 
 #include "RateLimiter.h"
+#include "online/ApiRequest.h"
 #include "SqliteStore.h"
 #include "StoreBackup.h"
 
@@ -460,25 +461,58 @@ TEST(RateLimitTest, AFloodFromOneDeviceIsAnswered429WithRetryAfterWhileAnotherDe
     EXPECT_NE(server.log().find("-> off"), std::string::npos) << server.log();
 }
 
-TEST(RateLimitTest, AddressesBehindTheTrustedFrontAreLimitedApartAndAForgedForwardIsNotBelieved) {
+TEST(RateLimitTest, TheGamesClientWaitsTheServersRetryAfterAndItsSaveGoesThrough) {
     TestServer server;
-    // Saves limited by address only (devices are generous), as many players behind one front.
-    server.serverSettings = R"({"rateLimits": {"enabled": true, "trustedFront": "127.0.0.2",
-        "device": {"save": {"rate": 1000, "burst": 1000}}, "address": {"save": {"rate": 1, "burst": 3}}}})";
+    server.serverSettings = R"({"rateLimits": {"enabled": true, "device": {"save": {"rate": 1, "burst": 1}}}})";
     std::string error;
     ASSERT_TRUE(server.start(error)) << error;
-    RawTls c(server.port);
-    const auto save = [&](const std::string& forwardedFor) {
-        EXPECT_TRUE(c.send(rawRequest("POST", "/default/tarvo-save-playerdata", "uid=u" + std::to_string(rand()) + "&data=%7B%7D",
-                                      "Content-Type: application/x-www-form-urlencoded\r\nX-Forwarded-For: " +
-                                          forwardedFor + "\r\n")));
-        return c.answer().first;
-    };
-    // From 127.0.0.1, not the trusted front: every forged address counts as the one connection's.
-    std::map<int, int> statuses;
-    for (int n = 0; n < 6; ++n) ++statuses[save("10.0.0." + std::to_string(n))];
-    EXPECT_EQ(statuses[200], 3);
-    EXPECT_EQ(statuses[429], 3);
+    CurlHttpClient http(CurlHttpClient::Options{server.caFile().string()});
+    ApiRequest::Options o;
+    o.apiKey = kTestApiKey;
+    o.port = server.port;
+    ApiRequest api(http, o);
+    const std::string id = testEndpoints().at("tarvo-save-playerdata");
+    int saved = 0, failed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2; ++i)
+        api.post(id, "tarvo-save-playerdata", {{"uid", "busy-player"}, {"data", "{}"}}, [&](std::string) { ++saved; },
+                 [&](std::string) { ++failed; })
+            .start();
+    ASSERT_TRUE(pollUntil(http, [&] { return saved + failed == 2; }, 20));
+    EXPECT_EQ(saved, 2);
+    // The second save was refused once and sent again after the server's second.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_NE(server.log().find("POST tarvo-save-playerdata 429"), std::string::npos);
+}
+
+TEST(RateLimitTest, AddressesBehindTheTrustedFrontAreLimitedApartAndAForgedForwardIsNotBelieved) {
+    // Saves limited by address only (devices are generous), as for many players behind one front.
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "from the trusted front" : "from another address");
+        TestServer server;
+        server.serverSettings = std::string(R"({"rateLimits": {"enabled": true, "trustedFront": ")") +
+                                (trusted ? "127.0.0.1" : "127.0.0.2") +
+                                R"(", "device": {"save": {"rate": 1000, "burst": 1000}}, "address": {"save": {"rate": 0.1, "burst": 3}}}})";
+        std::string error;
+        ASSERT_TRUE(server.start(error)) << error;
+        RawTls c(server.port);
+        int n = 0;
+        const auto save = [&](const std::string& forwardedFor) {
+            EXPECT_TRUE(c.send(rawRequest("POST", "/default/tarvo-save-playerdata",
+                                          "uid=u" + std::to_string(++n) + "&data=%7B%7D",
+                                          "Content-Type: application/x-www-form-urlencoded\r\nX-Forwarded-For: " +
+                                              forwardedFor + "\r\n")));
+            return c.answer().first;
+        };
+        // Three saves for each of two players' addresses, then a fourth for the first.
+        std::map<int, int> statuses;
+        for (const char* address : {"10.0.0.1", "10.0.0.2"})
+            for (int i = 0; i < 3; ++i) ++statuses[save(std::string("6.6.6.6, ") + address)];
+        ++statuses[save("10.0.0.1")];
+        // Believed, the two addresses are limited apart; not believed, all is one connection's.
+        EXPECT_EQ(statuses[200], trusted ? 6 : 3);
+        EXPECT_EQ(statuses[429], trusted ? 1 : 4);
+    }
 }
 
 TEST(RateLimitTest, ClientAddressComesFromTheTrustedFrontsLastForwardedEntry) {
