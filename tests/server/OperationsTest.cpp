@@ -636,5 +636,44 @@ TEST(BackupTest, RestoreRefusesAFileThatIsNotATarvoStoreOrHasANewerSchemaAndKeep
     std::filesystem::remove_all(dir);
 }
 
+// The lines docs/server.md gives operators of a PostgreSQL store, run as written there.
+TEST(BackupTest, PostgresStoreDumpedAndRestoredIntoAnotherDatabaseIsServedWhole) {
+    if (!postgres().available()) GTEST_SKIP() << postgres().why;
+    const std::string pgDump = findProgram("pg_dump", {"/usr/lib/postgresql/*/bin/pg_dump"});
+    const std::string pgRestore = findProgram("pg_restore", {"/usr/lib/postgresql/*/bin/pg_restore"});
+    if (pgDump.empty() || pgRestore.empty()) GTEST_SKIP() << "pg_dump and pg_restore are not installed";
+    const std::string from = postgres().freshDatabase(), to = postgres().freshDatabase();
+    std::string error;
+    {
+        TestServer server;
+        server.extraArgs = {"--db", from};
+        ASSERT_TRUE(server.start(error)) << error;
+        RawTls c(server.port);
+        ASSERT_TRUE(c.send(saveOf("pg-player", "%7B%22v%22%3A7%7D")));
+        ASSERT_EQ(c.answer().first, 200);
+        ASSERT_TRUE(c.send(rawRequest("POST", "/default/tarvo-update-grade", "uid=pg-player&name=Chef&level=3&score=120",
+                                      "Content-Type: application/x-www-form-urlencoded\r\n")));
+        ASSERT_EQ(c.answer().first, 200);
+    }
+    const auto dir = makeTempDir("pgdump");
+    const std::string dump = (dir / "tarvo.dump").string(), log = (dir / "pg.log").string();
+    ASSERT_EQ(runProgram({pgDump, "--format=custom", "--file=" + dump, from}, log), 0) << readFile(log);
+    ASSERT_EQ(runProgram({pgRestore, "--clean", "--if-exists", "--no-owner", "--dbname=" + to, dump}, log), 0)
+        << readFile(log);
+    TestServer server;
+    server.extraArgs = {"--db", to};
+    ASSERT_TRUE(server.start(error)) << error;
+    RawTls c(server.port);
+    ASSERT_TRUE(c.send(rawRequest("GET", "/default/tarvo-get-playerdata?uid=pg-player", "")));
+    auto [status, body] = c.answer();
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(versionOf(json::parse(body)["info"]["data"].get<std::string>()), 7);
+    ASSERT_TRUE(c.send(rawRequest("GET", "/default/tarvo-get-grade?uid=pg-player", "")));
+    std::tie(status, body) = c.answer();
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(json::parse(body)["info"]["num"], 1) << body;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace tarvo::test
