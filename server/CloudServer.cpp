@@ -49,26 +49,6 @@ int hexValue(char c) {
     return -1;
 }
 
-bool decodeComponent(std::string_view in, std::string& out) {
-    out.clear();
-    out.reserve(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        const char c = in[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%') {
-            if (i + 2 >= in.size()) return false;
-            const int hi = hexValue(in[i + 1]), lo = hexValue(in[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return true;
-}
-
 // Counts the code points of valid UTF-8 without control characters; -1 when it is not.
 long utf8Chars(const std::string& s, bool allowNewlines) {
     long count = 0;
@@ -244,6 +224,26 @@ HttpAnswer answer(const CloudAnswer& a) { return {a.status, a.body}; }
 
 }  // namespace
 
+bool decodeFormComponent(std::string_view in, std::string& out) {
+    out.clear();
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%') {
+            if (i + 2 >= in.size()) return false;
+            const int hi = hexValue(in[i + 1]), lo = hexValue(in[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return true;
+}
+
 bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out, size_t maxFields) {
     out.clear();
     size_t start = 0, fields = 0;
@@ -258,8 +258,8 @@ bool parseForm(const std::string& body, std::multimap<std::string, std::string>&
         if (!field.empty()) {
             const size_t eq = field.find('=');
             std::string key, value;
-            if (!decodeComponent(field.substr(0, eq), key)) return false;
-            if (eq != std::string_view::npos && !decodeComponent(field.substr(eq + 1), value)) return false;
+            if (!decodeFormComponent(field.substr(0, eq), key)) return false;
+            if (eq != std::string_view::npos && !decodeFormComponent(field.substr(eq + 1), value)) return false;
             out.emplace(std::move(key), std::move(value));
         }
         start = end + 1;

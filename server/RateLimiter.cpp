@@ -22,32 +22,6 @@ bool isSave(const HttpRequest& r) {
     return f ? f->method == cloud::Method::Post : r.method == "POST";
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// A form component decoded; false when it is malformed (the handler refuses it anyway).
-bool decoded(std::string_view in, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '+') {
-            out += ' ';
-        } else if (in[i] == '%') {
-            if (i + 2 >= in.size()) return false;
-            const int hi = hexValue(in[i + 1]), lo = hexValue(in[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else {
-            out += in[i];
-        }
-    }
-    return true;
-}
-
 // The first "uid" field of a form, its key decoded as the handler decodes it (so an encoded key
 // does not slip past); only short keys are decoded, the values skipped.
 std::string uidField(std::string_view form) {
@@ -59,8 +33,10 @@ std::string uidField(std::string_view form) {
         const std::string_view field = form.substr(start, end - start);
         const size_t eq = field.find('=');
         const std::string_view rawKey = field.substr(0, eq);
-        if (rawKey.size() <= 12 && decoded(rawKey, key) && key == "uid") {
-            if (eq != std::string_view::npos && decoded(field.substr(eq + 1).substr(0, 512), value)) return value;
+        if (rawKey.size() <= 12 && decodeFormComponent(rawKey, key) && key == "uid") {
+            // A uid is at most 128 characters (longer ones are refused): 512 encoded bytes hold any.
+            const std::string_view raw = eq == std::string_view::npos ? std::string_view() : field.substr(eq + 1);
+            if (decodeFormComponent(raw.substr(0, 512), value)) return value;
             return {};
         }
         start = end + 1;
