@@ -1,6 +1,6 @@
 #include "screens/UIEnter.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "online/Envelopes.h"
 #include "online/GameSvr.h"
 #include "platform/Layout.h"
@@ -8,8 +8,8 @@
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 #include "screens/WrapLabel.h"
 
 #include <nlohmann/json.hpp>

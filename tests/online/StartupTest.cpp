@@ -2,18 +2,18 @@
 // its first level, returning devices syncing their records, the server down and back, and the
 // leaderboard fetched from the main screen.
 
-#include "Game.h"
+#include "game/Game.h"
 #include "online/GameSvr.h"
 #include "online/OnlineFixture.h"
 #include "platform/DeviceId.h"
 #include "platform/SqlitePrefsStore.h"
 #include "progress/PlayerData.h"
 #include "progress/RecordEdit.h"
-#include "ScriptRunner.h"
+#include "game/ScriptRunner.h"
 #include "online/UIName.h"
 #include "screens/UIEnter.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

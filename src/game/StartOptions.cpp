@@ -1,8 +1,8 @@
-#include "StartOptions.h"
+#include "game/StartOptions.h"
 
-#include "Game.h"
+#include "game/Game.h"
 #include "cooking/UIPlot.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 #include "progress/Config.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 // The game binary: opens the window and plays, or runs a script headlessly (docs/automation.md).
 
-#include "Game.h"
+#include "game/Game.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/OptionParser.h"
 #include "platform/SdlRuntime.h"
-#include "StartOptions.h"
-#include "ScriptRunner.h"
+#include "game/StartOptions.h"
+#include "game/ScriptRunner.h"
 
 #include <cstdint>
 #include <cstdio>
