@@ -2,6 +2,7 @@
 
 #include "Game.h"
 #include "cooking/UIPlot.h"
+#include "screens/UIEnter.h"
 #include "screens/flow/UIMgr.h"
 #include "progress/Config.h"
 
@@ -64,6 +65,10 @@ bool openStoryOption(Game& game, int idx, std::string& error) {
     }
     plot->plot(idx);
     return true;
+}
+
+void playOfflineOption(Game& game) {
+    if (auto* enter = game.ui().get<UIEnter>()) enter->playOffline();
 }
 
 }  // namespace tarvo
