@@ -206,7 +206,9 @@ void SqliteStore::close() {
 void SqliteStore::checkpoint(Conn& cp) {
     int logged = 0, copied = 0;
     if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
-    if (copied > 0) ++checkpoints_;
+    // Counted when it copied frames the last one had not (copied counts from the log's start).
+    if (copied > 0 && copied != lastCopied_) ++checkpoints_;
+    lastCopied_ = copied;
     // Readers keep the log from starting over while any of them reads through it (and under a
     // steady load one always does), and readers holding old pages keep a passive checkpoint
     // from finishing: once the log has passed its limit, the writes wait for a RESTART
@@ -346,7 +348,11 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
     checkpointer_ = std::thread([this, cp, every] {
         std::unique_lock lock(checkpointMutex_);
         for (;;) {
-            checkpointWake_.wait_for(lock, every, [this] { return stopping_ || checkpointDue_.load(); });
+            // While a long reader holds the log (restartAfter_ ahead), a commit's call would only
+            // find it held again: the period alone then.
+            checkpointWake_.wait_for(lock, every, [this] {
+                return stopping_ || (checkpointDue_.load() && std::chrono::steady_clock::now() >= restartAfter_);
+            });
             if (stopping_) break;
             lock.unlock();
             checkpointDue_ = false;

@@ -83,7 +83,10 @@ private:
     bool stopping_ = false;
     std::atomic<bool> checkpointDue_{false};  // the log passed half its limit: checkpoint now
     std::atomic<long long> checkpoints_{0}, logRestarts_{0};
-    std::chrono::steady_clock::time_point restartAfter_{};  // by the checkpoint thread only
+    // By the checkpoint thread only: when to try holding the writes again, and the frames the
+    // last checkpoint had copied.
+    std::chrono::steady_clock::time_point restartAfter_{};
+    int lastCopied_ = 0;
     std::thread checkpointer_;
 };
 
