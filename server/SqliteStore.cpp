@@ -120,10 +120,11 @@ bool openConn(Conn& c, const std::filesystem::path& file, int flags, std::string
 }
 
 constexpr int kSchemaVersion = 2;
-// How long a checkpoint holds the writes for the readers to leave the log, and how long it lets
-// the log grow when one does not (a reader holding a snapshot for long: a backup).
+// How long a checkpoint holds the writes for the readers to leave the log (ordinary readers
+// take microseconds; a busy one is tried again at the next turn), and, when a reader stays (a
+// backup holding its snapshot), how long it lets the log grow before it looks again.
 constexpr int kRestartWaitMs = 100;
-constexpr auto kLongReaderPause = std::chrono::seconds(2);
+constexpr auto kHeldLogPause = std::chrono::seconds(2);
 
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
 // A page from a key: the rest of its (score, level) group, then the rest of its score, then lower
@@ -207,6 +208,9 @@ void SqliteStore::checkpoint(Conn& cp) {
     int logged = 0, copied = 0;
     if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
     // Counted when it copied frames the last one had not (copied counts from the log's start).
+    // A log that grew while nothing more could be copied is held by a reader that stays (an
+    // online backup holding its snapshot).
+    const bool held = copied == lastCopied_ && logged > copied;
     if (copied > 0 && copied != lastCopied_) ++checkpoints_;
     lastCopied_ = copied;
     // Readers keep the log from starting over while any of them reads through it (and under a
@@ -214,10 +218,10 @@ void SqliteStore::checkpoint(Conn& cp) {
     // from finishing: once the log has passed its limit, the writes wait for a RESTART
     // checkpoint, which waits for those readers, so the next write starts the log over.
     //
-    // Ordinary readers finish within microseconds; one that holds its snapshot for long (an
-    // online backup) would hold the writes with it. So the writes are held a short while only,
-    // and when that reader is still there the log is left to grow until it has gone, looked at
-    // again every few seconds.
+    // Ordinary readers finish within microseconds, but a reader that stays would hold the
+    // writes with it: so they are held a moment only, and when the reader that kept the
+    // checkpoint from finishing is still there the log is left to grow until it has gone,
+    // looked at again every few seconds.
     const long long pageSize = 4096;
     const auto now = std::chrono::steady_clock::now();
     if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes && now >= restartAfter_) {
@@ -225,7 +229,7 @@ void SqliteStore::checkpoint(Conn& cp) {
         sqlite3_busy_timeout(cp.db, kRestartWaitMs);
         const int rc = sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
         if (rc == SQLITE_OK) ++logRestarts_;
-        else if (rc == SQLITE_BUSY) restartAfter_ = now + kLongReaderPause;
+        else if (rc == SQLITE_BUSY && held) restartAfter_ = now + kHeldLogPause;
     }
 }
 
