@@ -72,7 +72,9 @@ void ServerMain::raiseDescriptorLimit() {
 
 std::optional<int> ServerMain::readOptions(int argc, char** argv) {
     ServerConfig& c = config_;
-    OptionParser opts("tarvo-server", "the local cloud API of the game, over HTTPS on one machine");
+    OptionParser opts("tarvo-server",
+                      "the local cloud API of the game, over HTTPS on one machine (and `tarvo-server backup|restore "
+                      "FILE`: a copy of its SQLite store, see their --help)");
     opts.integer("--port", c.port, 0, 65535, "N", "port to listen on; 0 picks a free one; default: cloud.port")
         .text("--bind", c.bind, "ADDR", "address to listen on; default 127.0.0.1")
         .text("--data-dir", c.dataDir, "DIR", "certificates and the SQLite store; default: <user folder>/server")

@@ -27,18 +27,8 @@ trap cleanup EXIT
 "$build/tarvo-loadtest" --players "$players" --connections 1 --seconds 0.2 --data-dir "$dir/data" > /dev/null 2>&1
 . bench/loadtest/wrk-server.sh
 
-cat > "$dir/saves.lua" <<LUA
-local counter = 0
-local pad = string.rep("x", 4500)
-function setup(thread) thread:set("id", tostring(math.random(1, 1e9))) end
-function request()
-  counter = counter + 1
-  local uid = "player-" .. ((id * 7919 + counter) % $players)
-  local body = "uid=" .. uid .. "&data=%7B%22saveNum%22%3A" .. counter .. "%2C%22pad%22%3A%22" .. pad .. "%22%7D"
-  return wrk.format("POST", "/default/tarvo-save-playerdata",
-    {["x-api-key"] = "$key", ["Content-Type"] = "application/x-www-form-urlencoded"}, body)
-end
-LUA
+. bench/loadtest/wrk-saves-lua.sh
+saves_lua "$dir/saves.lua" "\"player-\" .. ((id * 7919 + counter) % $players)"
 
 saves() {  # prints "rps p99"
   wrk -t 4 -c 32 -d "${seconds}s" --latency -s "$dir/saves.lua" "https://127.0.0.1:$port" |

@@ -23,18 +23,8 @@ trap cleanup EXIT
 
 . bench/loadtest/wrk-server.sh
 
-cat > "$dir/saves.lua" <<LUA
-local counter = 0
-local pad = string.rep("x", 4500)
-function setup(thread) thread:set("id", tostring(math.random(1, 1e9))) end
-function request()
-  counter = counter + 1
-  local uid = "s" .. id .. "-" .. counter
-  local body = "uid=" .. uid .. "&data=%7B%22saveNum%22%3A" .. counter .. "%2C%22pad%22%3A%22" .. pad .. "%22%7D"
-  return wrk.format("POST", "/default/tarvo-save-playerdata",
-    {["x-api-key"] = "$key", ["Content-Type"] = "application/x-www-form-urlencoded"}, body)
-end
-LUA
+. bench/loadtest/wrk-saves-lua.sh
+saves_lua "$dir/saves.lua" '"s" .. id .. "-" .. counter'
 
 wal="$dir/data/cloud.db-wal"
 ( max=0; while :; do s=$(stat -c %s "$wal" 2>/dev/null || echo 0); [ "$s" -gt "$max" ] && max=$s && echo "$max" > "$dir/walmax"; sleep 0.05; done ) &
