@@ -140,7 +140,12 @@ void Slider::draw(Canvas& c) const {
         c.fillRoundRect({{-r.size.x / 2 + w / 2, h * 0.18f}, {w - h * 0.4f, h * 0.25f}}, h * 0.12f,
                         Color{255, 255, 255, 60});
     }
-    if (draggable) c.fillCircle({-r.size.x / 2 + r.size.x * value_, 0}, h * 0.75f, Theme::cream);
+    if (draggable) {
+        // A knob that stands out on any card: a dark ring around a light face.
+        const Vec2 knob{-r.size.x / 2 + r.size.x * value_, 0};
+        c.fillCircle(knob, h * 1.1f, Theme::woodDark);
+        c.fillCircle(knob, h * 0.8f, Theme::cream);
+    }
 }
 
 TextInput::TextInput(std::string name, Vec2 size, std::string placeholder_, size_t maxChars_)
