@@ -271,7 +271,7 @@ void registerCookingArt(Drawables& d, const Config& config) {
         float rad = std::min(r.size.x, r.size.y) * 0.15f;
         Rect card{r.center, {r.size.x * 0.72f, r.size.y * 0.95f}};
         c.fillRoundRect({card.center + Vec2{0, -r.size.y * 0.04f}, card.size}, rad, Theme::shadow);
-        c.fillRoundRect(card, rad, Color::rgb(0x7B5EA7));
+        c.fillRoundRect(card, rad, Color::rgb(0x553C7A));
         c.strokeRoundRect({card.center, card.size * 0.88f}, rad * 0.8f, r.size.x * 0.03f, Theme::butter);
         c.emoji("🔧", card.center + Vec2{0, r.size.y * 0.06f}, card.size.x * 0.55f);
         c.text("+1", card.center - Vec2{0, r.size.y * 0.3f}, r.size.y * 0.16f, Theme::butter, Align::Center, true);

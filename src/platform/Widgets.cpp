@@ -77,8 +77,9 @@ void Button::draw(Canvas& c) const {
     Rect face{r.center + Vec2{0, -press}, r.size};
     Color faceColor = pressed_ ? base.mix(dark, 0.25f) : hovered_ && enabled_ ? base.mix(Color::rgb(0xFFFFFF), 0.14f) : base;
     c.fillRoundRect(face, radius, faceColor);
-    c.fillRoundRect({face.center + Vec2{0, face.size.y * 0.22f}, {face.size.x * 0.86f, face.size.y * 0.28f}},
-                    radius * 0.6f, Color{255, 255, 255, 45});
+    // The shine along the top edge, above the caption's letters (it would pale the fill behind them).
+    c.fillRoundRect({face.center + Vec2{0, face.size.y * 0.33f}, {face.size.x * 0.86f, face.size.y * 0.14f}},
+                    radius * 0.4f, Color{255, 255, 255, 45});
     float textX = 0;
     if (!picture.empty()) {
         float s = r.size.y * 0.7f;
