@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Drawables.h"
+#include "platform/Layout.h"
 #include "platform/Widgets.h"
 #include "progress/Config.h"
 
@@ -132,6 +133,13 @@ void drawSegment(Canvas& c, Rect r, int i, bool on) {
         c.fillRoundRect({body.center + Vec2{0, body.size.y * 0.2f}, {body.size.x * 0.8f, body.size.y * 0.22f}}, rad * 0.5f,
                         Color{255, 255, 255, 90});
     c.strokeRoundRect(body, rad, r.size.y * 0.05f, on ? gaugeColor(i).mix(Theme::woodDark, 0.35f) : Theme::wood.withAlpha(120));
+    // Its heat in pips as well as in colour (the lime and yellow ones look alike to many eyes).
+    if (on) {
+        const float pip = body.size.y * 0.13f;
+        for (int k = 0; k <= i; ++k)
+            c.fillCircle(rowAt(k, i + 1, pip * 3.f, body.center + Vec2{0, -body.size.y * 0.12f}), pip,
+                         Theme::woodDark.withAlpha(170));
+    }
 }
 
 void drawMarrow(Canvas& c, Rect r, bool on) {

@@ -93,6 +93,7 @@ MenuPrevItem::MenuPrevItem(std::string name) : Cloneable(std::move(name)) {
     card.make<Label>("freshness", "", TextSize::small, Theme::inkSoft).setPosition({kFreshX, kFreshY});
     Slider& bar = card.make<Slider>("progress", kBarSize, 0.f, false);
     bar.setPosition({kFreshX, kBarY});
+    bar.marks = {0.25f, 0.5f};  // where the bar turns yellow and green (50 lets the dish cook)
     bindChildren();
 }
 

@@ -141,6 +141,12 @@ void Slider::draw(Canvas& c) const {
         c.fillRoundRect({{-r.size.x / 2 + w / 2, h * 0.18f}, {w - h * 0.4f, h * 0.25f}}, h * 0.12f,
                         Color{255, 255, 255, 60});
     }
+    for (float m : marks) {
+        // A notch across the bar: a dark line in a light edge, seen on the track and on the fill.
+        const Vec2 at{-r.size.x / 2 + r.size.x * std::clamp(m, 0.f, 1.f), 0};
+        c.fillRect({at, {h * 0.34f, h * 1.5f}}, Theme::cream);
+        c.fillRect({at, {h * 0.16f, h * 1.5f}}, Theme::ink);
+    }
     if (draggable) {
         // A knob that stands out on any card: a dark ring around a light face.
         const Vec2 knob{-r.size.x / 2 + r.size.x * value_, 0};

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvo {
 
@@ -139,6 +140,9 @@ public:
     Color fill = Theme::leaf;
     Color track = Theme::woodDark.withAlpha(90);
     bool draggable;
+    // Thresholds marked on the track (fractions 0..1): where the bar's meaning changes, shown by
+    // more than its colour.
+    std::vector<float> marks;
     std::function<void(float)> onChange;
 
     bool interactive() const override { return draggable; }

@@ -1,5 +1,6 @@
 // Every text a player reads, on every screen and pop-up at the two window heights the game is
-// most played at, against the pixels under it: 4.5:1, or 3:1 for large text (TextContrast.h).
+// most played at: against the pixels under it 4.5:1, or 3:1 for large text, and no smaller than
+// capitals 10 px high in a 960-pixel-high window, 8 px in a 720-pixel one (TextContrast.h).
 
 #include "KitchenFixture.h"
 #include "screens/TextContrast.h"
@@ -19,7 +20,9 @@ protected:
     }
     void expectReadable(const std::string& what) {
         game->runFrames(30);  // past every opening animation
-        const auto faults = contrastFaults(*game);
+        auto faults = contrastFaults(*game);
+        const auto small = textSizeFaults(*game, GetParam().second >= 960 ? 10.f : 8.f);
+        faults.insert(faults.end(), small.begin(), small.end());
         EXPECT_TRUE(faults.empty()) << what << ":\n" << joinLines(faults);
         if (!faults.empty()) {
             // The picture stays in the build folder for a look.

@@ -255,4 +255,22 @@ inline std::vector<std::string> contrastFaults(Game& game) {
     return faults;
 }
 
+// The cap height of the game's fonts (DejaVu Sans and its bold) as a share of the em.
+constexpr float kCapHeight = 0.729f;
+
+// Every text in front whose capitals stand lower than minCapPixels.
+inline std::vector<std::string> textSizeFaults(Game& game, float minCapPixels) {
+    std::vector<std::string> faults;
+    for (const auto& t : frontTexts(game, true)) {
+        const float cap = t.pixels * kCapHeight;
+        if (cap + 1e-3f >= minCapPixels) continue;
+        std::ostringstream line;
+        line.precision(3);
+        line << "  " << (t.node ? t.node->pathFrom(&game.ui()) : std::string("?")) << " \"" << t.text
+             << "\": capitals " << cap << " px high, at least " << minCapPixels;
+        faults.push_back(line.str());
+    }
+    return faults;
+}
+
 }  // namespace tarvo::test
