@@ -81,7 +81,7 @@ std::optional<int> ServerMain::readOptions(int argc, char** argv) {
         .text("--api-key", c.apiKey, "KEY", "the key clients sign with; default: cloud.apiKey")
         .text("--settings", c.settingsFile, "FILE", "settings read instead of data/settings.json and the override")
         .text("--db", c.dbUrl, "sqlite:PATH|postgresql://...", "the store; default: sqlite:<data dir>/cloud.db")
-        .text("--rank", c.rankUrl, "redis://HOST:PORT", "a shared rank index; default: in memory")
+        .text("--rank", c.rankUrl, "redis://[:PASSWORD@]HOST:PORT[/DB]", "a shared rank index; default: in memory")
         .integer("--threads", c.threads, 1, 1024, "N", "worker threads; default 8")
         .number("--request-seconds", c.requestSeconds, 0.1, 3600, "S", "time to read a request; default 10")
         .number("--idle-seconds", c.idleSeconds, 0.1, 3600, "S", "time a kept-alive connection waits; default 5")
