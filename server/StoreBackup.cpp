@@ -177,6 +177,9 @@ bool restoreStore(const fs::path& backup, const fs::path& target, fs::path& kept
     const std::unique_ptr<int, void (*)(int*)> unlock(&lockFd, [](int* fd) {
         if (*fd >= 0) ::close(*fd);
     });
+    // A store put back on a fresh machine: its folder may not be there yet.
+    std::error_code made;
+    if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), made);
     const fs::path incoming = target.string() + ".restoring";
     removeFiles(incoming);
     {

@@ -95,6 +95,10 @@ bool parseExposition(const std::string& text, std::map<std::string, double>& sam
     return !samples.empty();
 }
 
+// Requests a test client sends on one connection before it opens another: well within the
+// server's count, and few enough that a connection answered back to back stays shallow.
+constexpr int kPerConnection = 100;
+
 // Threads that each keep one connection busy with requests until stopped, counting the answers.
 class Load {
 public:
@@ -103,8 +107,8 @@ public:
             threads_.emplace_back([this, port, t, request] {
                 auto c = std::make_unique<RawTls>(port);
                 for (int n = 0; !stopping_ && c->connected(); ++n) {
-                    // A connection carries a bounded count of requests: renew it in time.
-                    if (n > 0 && n % 500 == 0) c = std::make_unique<RawTls>(port);
+                    // Renewed now and then: a connection carries a bounded count of requests.
+                    if (n > 0 && n % kPerConnection == 0) c = std::make_unique<RawTls>(port);
                     if (!c->send(request(t, n))) break;
                     const int status = c->answer().first;
                     std::lock_guard lock(m_);
@@ -238,7 +242,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        // Only standard output stalls: what the server says on error stays readable.
+        posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -262,6 +267,25 @@ public:
         startText = text;
         return port > 0;
     }
+    // Sends SIGTERM and waits for the end, at most `seconds` (then kills it); the wait status, or
+    // -1 when it had to be killed.
+    int stopWithin(double seconds) {
+        ::kill(pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                status = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pid = -1;
+        return status;
+    }
+    std::string errors() const { return readFile(dir / "stderr.log"); }
     // Everything the pipe holds until the server's end.
     std::string readToEnd() {
         std::string all;
@@ -284,7 +308,7 @@ TEST(RequestLogTest, AStalledStandardOutputHoldsNoRequestAndLosesNoLineOnceItIsR
         clients.emplace_back([&, t] {
             auto c = std::make_unique<RawTls>(server.port);
             for (int n = 0; n < kRequests / 4; ++n) {
-                if (n == 900) c = std::make_unique<RawTls>(server.port);  // within the per-connection count
+                if (n > 0 && n % kPerConnection == 0) c = std::make_unique<RawTls>(server.port);
                 if (c->send(readOf(t, n)) && c->answer().first == 200) ++ok;
             }
         });
@@ -295,12 +319,9 @@ TEST(RequestLogTest, AStalledStandardOutputHoldsNoRequestAndLosesNoLineOnceItIsR
     std::string all;
     std::thread reader([&] { all = server.readToEnd(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ::kill(server.pid, SIGTERM);
-    int status = 0;
-    ::waitpid(server.pid, &status, 0);
-    server.pid = -1;
+    const int status = server.stopWithin(20);
     reader.join();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << server.errors();
     size_t lines = 0;
     for (size_t at = 0; (at = all.find("GET tarvo-get-grade 200", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, static_cast<size_t>(kRequests));
@@ -318,9 +339,11 @@ TEST(RequestLogTest, PastItsQueueAStalledLogDropsLinesCountedAndSaysSoOnceReadAg
     std::vector<std::thread> clients;
     for (int t = 0; t < 5; ++t)
         clients.emplace_back([&, t] {
-            RawTls c(server.port);
-            for (int i = 0; i < 1000; ++i)
-                if (c.send(readOf(t, i)) && c.answer().first == 200) ++ok;
+            auto c = std::make_unique<RawTls>(server.port);
+            for (int i = 0; i < 1000; ++i) {
+                if (i > 0 && i % kPerConnection == 0) c = std::make_unique<RawTls>(server.port);
+                if (c->send(readOf(t, i)) && c->answer().first == 200) ++ok;
+            }
         });
     for (auto& t : clients) t.join();
     EXPECT_EQ(ok, 5000);
@@ -336,11 +359,8 @@ TEST(RequestLogTest, PastItsQueueAStalledLogDropsLinesCountedAndSaysSoOnceReadAg
     std::thread reader([&] { all = server.readToEnd(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto stopAt = std::chrono::steady_clock::now();
-    ::kill(server.pid, SIGTERM);
-    int status = 0;
-    ::waitpid(server.pid, &status, 0);
-    server.pid = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const int status = server.stopWithin(20);
+    EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << server.errors();
     EXPECT_LT(std::chrono::steady_clock::now() - stopAt, std::chrono::seconds(10));
     reader.join();
     size_t logged = 0, dropped = 0;
