@@ -69,6 +69,7 @@ class Run:
         self.ports = {}
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
         self.env["HOME"] = self.home
+        self.env["TMPDIR"] = self.work  # mktemp -d in a block lands here, and so do its servers' files
 
     def localize(self, text):
         text = text.replace("/home/me", self.home)
@@ -76,20 +77,38 @@ class Run:
         return PORT.sub(lambda m: str(self.ports.setdefault(m.group(1), free_port())), text)
 
     def sh(self, text):
-        p = subprocess.Popen(["bash", "-euo", "pipefail", "-c", self.localize(text)], cwd=self.source,
-                             env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             start_new_session=True, text=True)
-        try:
-            out, _ = p.communicate(timeout=TIMEOUT)
-            status = p.returncode
-        except subprocess.TimeoutExpired:
-            out, status = "(no end after %d s)" % TIMEOUT, -1
-        finally:
+        # The output goes to a file: what the block leaves running in the background keeps a
+        # pipe open, and the block's end is its shell's.
+        with tempfile.TemporaryFile(mode="w+", dir=self.work) as log:
+            p = subprocess.Popen(["bash", "-euo", "pipefail", "-c", self.localize(text)], cwd=self.source,
+                                 env=self.env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+            try:
+                status = p.wait(timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                status = None
             try:
                 os.killpg(p.pid, signal.SIGTERM)  # what the block left running
             except ProcessLookupError:
                 pass
+            p.wait()
+            self.reap()
+            log.seek(0)
+            out = log.read() + ("" if status is not None else "(no end after %d s)\n" % TIMEOUT)
         return status == 0, out
+
+    def reap(self):
+        """Stops the daemons a block that failed half-way left behind: every process named by a
+        pid file under the run's folder (PostgreSQL's postmaster.pid, Redis's, nginx's)."""
+        for folder, _, files in os.walk(self.work):
+            for name in files:
+                if not name.endswith(".pid"):
+                    continue
+                try:
+                    with open(os.path.join(folder, name)) as f:
+                        pid = int(f.readline().strip())
+                    os.kill(pid, signal.SIGTERM)
+                except (OSError, ValueError):
+                    pass
 
     def nginx(self, text):
         conf = os.path.join(self.work, "nginx.conf")
