@@ -64,6 +64,7 @@ class Run:
     def __init__(self, source, build):
         self.source, self.build = source, build
         self.work = tempfile.mkdtemp(prefix="tarvo-docs-")
+        os.chmod(self.work, 0o755)  # a database server run as its own user reaches its folder in it
         self.home = os.path.join(self.work, "home")
         os.makedirs(self.home)
         self.ports = {}
