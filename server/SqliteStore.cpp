@@ -124,6 +124,7 @@ constexpr int kSchemaVersion = 2;
 // take microseconds; a busy one is tried again at the next turn), and, when a reader stays (a
 // backup holding its snapshot), how long it lets the log grow before it looks again.
 constexpr int kRestartWaitMs = 100;
+constexpr auto kHeldAfter = std::chrono::milliseconds(200);
 constexpr auto kHeldLogPause = std::chrono::seconds(2);
 
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
@@ -208,9 +209,12 @@ void SqliteStore::checkpoint(Conn& cp) {
     int logged = 0, copied = 0;
     if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
     // Counted when it copied frames the last one had not (copied counts from the log's start).
-    // A log that grew while nothing more could be copied is held by a reader that stays (an
-    // online backup holding its snapshot).
-    const bool held = copied == lastCopied_ && logged > copied;
+    // A log from which nothing more could be copied for a while is held by a reader that stays
+    // (an online backup holding its snapshot); ordinary readers let it go within milliseconds.
+    const auto now = std::chrono::steady_clock::now();
+    if (copied != lastCopied_ || logged == copied) stuckSince_.reset();
+    else if (!stuckSince_) stuckSince_ = now;
+    const bool held = stuckSince_ && now - *stuckSince_ >= kHeldAfter;
     if (copied > 0 && copied != lastCopied_) ++checkpoints_;
     lastCopied_ = copied;
     // Readers keep the log from starting over while any of them reads through it (and under a
@@ -223,8 +227,11 @@ void SqliteStore::checkpoint(Conn& cp) {
     // checkpoint from finishing is still there the log is left to grow until it has gone,
     // looked at again every few seconds.
     const long long pageSize = 4096;
-    const auto now = std::chrono::steady_clock::now();
-    if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes && now >= restartAfter_) {
+    // A log held only a moment yet is left alone: holding the writes would only wait on that
+    // reader.
+    const bool waitForReader = stuckSince_ && !held;
+    if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes && now >= restartAfter_ &&
+        !waitForReader) {
         std::lock_guard lock(writeMutex_);
         sqlite3_busy_timeout(cp.db, kRestartWaitMs);
         const int rc = sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);

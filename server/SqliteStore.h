@@ -19,6 +19,7 @@
 #include <thread>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tarvo::server {
@@ -86,6 +87,7 @@ private:
     // By the checkpoint thread only: when to try holding the writes again, and the frames the
     // last checkpoint had copied.
     std::chrono::steady_clock::time_point restartAfter_{};
+    std::optional<std::chrono::steady_clock::time_point> stuckSince_;  // nothing more copied since
     int lastCopied_ = 0;
     std::thread checkpointer_;
 };
