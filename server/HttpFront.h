@@ -4,17 +4,22 @@
 // answers; a pool of workers runs only the handler, on requests that arrived whole. So a client
 // that drips its bytes, or never finishes its handshake, holds no worker, and connections stay
 // open for further requests (a bounded count, closed when idle).
+//
+// In layers, each in its own files: the byte streams (PlainSocket, TlsSocket over TlsContext),
+// one HTTP/1.1 connection over a stream (HttpConnection, which knows no socket), the event
+// threads (EventLoop: epoll, accepting, the deadlines in a DeadlineHeap), the workers
+// (WorkerPool), and what they all share (FrontState).
 
 #include "HttpMessage.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tarvo::server {
+
+struct FrontState;
 
 struct HttpAnswer {
     int status = 200;
@@ -35,6 +40,9 @@ struct HttpFrontOptions {
     double writeSeconds = 10;    // to take an answer
     int maxRequestsPerConnection = 1000;
     int maxConnections = 20000;  // also kept below the descriptor limit (see run())
+    // Descriptors the handler may hold open on each thread that runs it (event threads and
+    // workers): the SQLite store keeps a reader connection per thread, its database and log.
+    int descriptorsPerThread = 2;
     // Bytes of request bodies being read at once across all connections; a request whose body
     // would pass it is answered 503 before its body is read.
     size_t maxBufferedBytes = 256 * 1024 * 1024;
@@ -70,11 +78,12 @@ public:
     // The connection cap in force (after run() started: kept below the descriptor limit).
     int connectionCap() const;
 
-    struct Loop;
-    struct Shared;
-
 private:
-    std::unique_ptr<Shared> shared_;
+    // Connections stay below the descriptor limit, leaving room for every descriptor the
+    // process needs besides them.
+    int connectionCapFor(int loops) const;
+
+    std::unique_ptr<FrontState> state_;
 };
 
 }  // namespace tarvo::server

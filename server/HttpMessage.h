@@ -16,6 +16,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
     bool keepAlive = true;
+    std::string peer;   // the client's address, as text ("127.0.0.1", "::1")
 
     // The first value of a header (name in lower case); null when absent.
     const std::string* header(std::string_view name) const;

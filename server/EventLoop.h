@@ -1,0 +1,83 @@
+#pragma once
+// One event thread of the front: it accepts connections (sharing the listening socket with the
+// other loops), watches their sockets with epoll, advances each connection when its socket is
+// ready, expires them by their deadlines (a heap, so it sleeps until the next one is due) and
+// takes the workers' answers back.
+
+#include "DeadlineHeap.h"
+#include "HttpConnection.h"
+
+#include <sys/epoll.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tarvo::server {
+
+struct FrontState;
+
+class EventLoop final : public ConnectionHost {
+public:
+    explicit EventLoop(FrontState& front);
+    ~EventLoop() override;
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    // Serves until the front stops and its connections are done (or their grace is over).
+    void run();
+    // Ends a wait in epoll (from any thread).
+    void wake();
+    // A worker's answer for one of this loop's connections (from any thread).
+    void post(uint64_t connection, std::string bytes);
+
+    bool reserve(size_t bytes) override;
+    void unreserve(size_t bytes) override;
+    bool handle(HttpConnection& connection, HttpRequest&& request, bool keepAlive, std::string& answer) override;
+    std::string refuse(int status, const std::string& error, Clock::time_point start) override;
+    bool stopping() const override;
+
+private:
+    struct Slot;
+    struct Answer {
+        uint64_t connection;
+        std::string bytes;
+    };
+
+    void acceptAll();
+    // Makes the connection for an accepted socket; false when none could be made (then closed).
+    bool open(int fd, std::string peer);
+    void onEvent(uint64_t id);
+    void takeAnswers();
+    void expireDue();
+    // After the connection said what it waits for: the socket watched for it, the deadline moved.
+    void settle(Slot& slot, HttpConnection::Want want);
+    void watch(Slot& slot, uint32_t events);
+    void drop(Slot& slot);
+    void pauseAccepting(double seconds);
+    void resumeAccepting();
+    void beginStop();
+    // How long epoll may sleep: until the next deadline, a resume of accepting or the stop.
+    int sleepMs() const;
+
+    FrontState& front_;
+    int epollFd_ = -1;
+    int wakeFd_ = -1;
+    uint64_t nextId_ = 2;
+    std::unordered_map<uint64_t, std::unique_ptr<Slot>> slots_;
+    DeadlineHeap deadlines_;
+    std::vector<char> scratch_;             // each read lands here (off the stack)
+    std::vector<epoll_event> events_;
+    std::mutex answersMutex_;
+    std::vector<Answer> answers_;
+    std::vector<Answer> taking_;
+    bool listening_ = true;                 // the listening socket is watched
+    Clock::time_point resumeAt_;            // when not listening: when to look again
+    bool stopSeen_ = false;
+};
+
+}  // namespace tarvo::server

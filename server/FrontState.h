@@ -1,0 +1,59 @@
+#pragma once
+// What the event threads and the workers of one HttpFront share: its options and handler, the
+// TLS settings, the listening socket, the connection count and cap, the buffer budget, the stop.
+
+#include "HttpConnection.h"
+#include "HttpFront.h"
+#include "TlsContext.h"
+#include "WorkerPool.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tarvo::server {
+
+class EventLoop;
+
+struct FrontState {
+    using Clock = std::chrono::steady_clock;
+
+    HttpFrontOptions options;
+    ConnectionSettings connection;
+    HttpFront::Handler handler;
+    HttpFront::Logger logger;
+    TlsContext tls;
+    int listenFd = -1;
+    std::atomic<bool> stopping{false};
+    std::atomic<Clock::rep> stopAt{0};  // when stopping: the end of the grace for requests under way
+    std::atomic<int> connections{0};
+    std::atomic<int> detached{0};       // loops that stopped watching the listening socket
+    std::atomic<size_t> buffered{0};    // bytes reserved by connections
+    std::atomic<int> cap{0};
+    std::atomic<Clock::rep> lastFdWarning{0};
+    WorkerPool workers;
+    std::mutex loopsMutex;              // the list of loops, against a stop while run() makes it
+    std::vector<std::unique_ptr<EventLoop>> loops;
+
+    FrontState() = default;
+    ~FrontState();
+    FrontState(const FrontState&) = delete;
+    FrontState& operator=(const FrontState&) = delete;
+
+    bool reserve(size_t bytes);
+    void unreserve(size_t bytes) { buffered -= bytes; }
+    // One line now and then, not one per failed accept.
+    void warn(const char* what);
+    // The body of a refusal made before the handler.
+    std::string refusal(int status, const std::string& error) const;
+    // The answer's bytes: the handler's, or 500 when it throws; logged.
+    std::string answer(const HttpRequest& request, bool keepAlive);
+    // Wakes every loop (at stop, so none waits out its sleep).
+    void wakeLoops();
+    Clock::time_point stopDeadline() const { return Clock::time_point(Clock::duration(stopAt.load())); }
+};
+
+}  // namespace tarvo::server

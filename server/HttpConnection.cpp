@@ -1,0 +1,208 @@
+#include "HttpConnection.h"
+
+namespace tarvo::server {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point after(double seconds) {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+HttpConnection::HttpConnection(uint64_t id, std::unique_ptr<ByteStream> stream, const ConnectionSettings& settings,
+                               ConnectionHost& host, std::string peer)
+    : id_(id), stream_(std::move(stream)), settings_(settings), host_(host), peer_(std::move(peer)),
+      reader_(settings.limits), start_(Clock::now()), deadline_(after(settings.requestSeconds)) {}
+
+HttpConnection::~HttpConnection() { releaseBody(); }
+
+bool HttpConnection::idle() const {
+    return state_ == State::Opening || (state_ == State::Reading && !reader_.started() && out_.empty());
+}
+
+HttpConnection::Want HttpConnection::advance(std::span<char> scratch) {
+    for (;;) {
+        Step step;
+        switch (state_) {
+        case State::Opening: step = openStep(); break;
+        case State::Reading: step = readStep(scratch); break;
+        case State::Working: return Want::Nothing;
+        case State::Writing: step = writeStep(); break;
+        case State::Draining: step = drainStep(scratch); break;
+        case State::Closed: return Want::Close;
+        }
+        if (step) return *step;
+    }
+}
+
+HttpConnection::Step HttpConnection::openStep() {
+    const Io io = stream_->open();
+    if (io != Io::Ok) return waitFor(io);
+    state_ = State::Reading;
+    return std::nullopt;
+}
+
+HttpConnection::Step HttpConnection::readStep(std::span<char> scratch) {
+    // Once the last answer is queued nothing more is read.
+    if (last_) {
+        startWriting();
+        return std::nullopt;
+    }
+    switch (reader_.state()) {
+    case HttpRequestReader::State::Done:
+        if (queued_ >= kQueuedAnswers || out_.size() >= kQueuedBytes) {
+            startWriting();
+            return std::nullopt;
+        }
+        return takeRequest();
+    case HttpRequestReader::State::Refused:
+        queueRefusal(reader_.refusal().status, reader_.refusal().error);
+        return std::nullopt;
+    default: break;
+    }
+    // A body still on its way is read only when the shared budget holds it.
+    if (!holdBody()) return std::nullopt;
+    // The answers gathered go out before more is read.
+    if (!out_.empty()) {
+        startWriting();
+        return std::nullopt;
+    }
+    size_t got = 0;
+    const Io io = stream_->read(scratch.data(), scratch.size(), got);
+    if (io == Io::Ok) {
+        feed(scratch.data(), got);
+        return std::nullopt;
+    }
+    if (io != Io::Closed) return waitFor(io);
+    // The peer is done sending: a request cut short is refused, else the connection ends.
+    if (reader_.finish() == HttpRequestReader::State::Refused) return std::nullopt;
+    return close();
+}
+
+void HttpConnection::feed(const char* data, size_t n) {
+    if (!reader_.started()) {
+        start_ = Clock::now();
+        deadline_ = after(settings_.requestSeconds);
+    }
+    reader_.feed(data, n);
+}
+
+bool HttpConnection::holdBody() {
+    const size_t body = reader_.expectedBody();
+    if (body <= kFreeBodyBytes || bodyHeld_ != 0 || reader_.state() != HttpRequestReader::State::Partial) return true;
+    if (!host_.reserve(body)) {
+        queueRefusal(503, "the server is busy, try again later");
+        return false;
+    }
+    bodyHeld_ = body;
+    return true;
+}
+
+HttpConnection::Step HttpConnection::takeRequest() {
+    HttpRequest request = reader_.take();
+    // Read whole, the body is no longer buffered here: what it takes from now on is bounded by
+    // the handlers, one request each.
+    releaseBody();
+    request.peer = peer_;
+    // The last request a connection may carry says so in its answer.
+    const bool keep = request.keepAlive && answers_ + 1 < settings_.maxRequests && !host_.stopping();
+    ++answers_;
+    if (!keep) last_ = true;
+    std::string answer;
+    if (host_.handle(*this, std::move(request), keep, answer)) {
+        queue(std::move(answer));
+        return std::nullopt;
+    }
+    state_ = State::Working;
+    deadline_ = Clock::time_point::max();
+    return Want::Nothing;
+}
+
+void HttpConnection::answered(std::string bytes) {
+    queue(std::move(bytes));
+    state_ = State::Reading;
+}
+
+void HttpConnection::queue(std::string bytes) {
+    if (out_.empty()) out_ = std::move(bytes);
+    else out_ += bytes;
+    ++queued_;
+}
+
+void HttpConnection::queueRefusal(int status, const std::string& error) {
+    releaseBody();
+    queue(host_.refuse(status, error, start_));
+    last_ = true;
+}
+
+void HttpConnection::startWriting() {
+    state_ = State::Writing;
+    deadline_ = after(settings_.writeSeconds);
+}
+
+HttpConnection::Step HttpConnection::writeStep() {
+    while (outPos_ < out_.size()) {
+        size_t put = 0;
+        const Io io = stream_->write(out_.data() + outPos_, out_.size() - outPos_, put);
+        if (io != Io::Ok) return waitFor(io);
+        outPos_ += put;
+    }
+    // No answer is kept: a large one leaves no large buffer behind.
+    if (out_.capacity() > HttpRequestReader::kKeptBytes) std::string().swap(out_);
+    else out_.clear();
+    outPos_ = 0;
+    queued_ = 0;
+    if (last_ || host_.stopping()) {
+        // Tell the peer we are done, then take what it still sends for a moment.
+        stream_->finish();
+        state_ = State::Draining;
+        deadline_ = after(kDrainSeconds);
+        return std::nullopt;
+    }
+    state_ = State::Reading;
+    deadline_ = after(reader_.started() ? settings_.requestSeconds : settings_.idleSeconds);
+    return std::nullopt;
+}
+
+HttpConnection::Step HttpConnection::drainStep(std::span<char> scratch) {
+    for (;;) {
+        size_t got = 0;
+        const Io io = stream_->drain(scratch.data(), scratch.size(), got);
+        if (io == Io::WantRead) return Want::Read;
+        if (io != Io::Ok) return close();
+        drained_ += got;
+        if (drained_ > kDrainBytes) return close();
+    }
+}
+
+HttpConnection::Want HttpConnection::expire(std::span<char> scratch) {
+    if (state_ == State::Reading && reader_.started() && out_.empty()) {
+        queueRefusal(408, "the request took too long");
+        return advance(scratch);
+    }
+    return close();
+}
+
+void HttpConnection::releaseBody() {
+    if (bodyHeld_ == 0) return;
+    host_.unreserve(bodyHeld_);
+    bodyHeld_ = 0;
+}
+
+HttpConnection::Want HttpConnection::waitFor(Io io) {
+    switch (io) {
+    case Io::WantRead: return Want::Read;
+    case Io::WantWrite: return Want::Write;
+    default: return close();
+    }
+}
+
+HttpConnection::Want HttpConnection::close() {
+    state_ = State::Closed;
+    releaseBody();
+    return Want::Close;
+}
+
+}  // namespace tarvo::server
