@@ -32,8 +32,8 @@ public:
     int handled = 0;
     std::deque<std::string> pending;
 
-    bool reserve(size_t bytes) override {
-        if (reserved + bytes > budget) return false;
+    bool reserve(size_t bytes, bool force) override {
+        if (!force && reserved + bytes > budget) return false;
         reserved += bytes;
         return true;
     }
@@ -50,6 +50,7 @@ public:
     std::string refuse(int status, const std::string& error, Clock::time_point) override {
         return httpResponse(status, error, false);
     }
+    bool spent() const override { return reserved >= budget; }
     bool stopping() const override { return false; }
 };
 

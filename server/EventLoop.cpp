@@ -85,7 +85,8 @@ void EventLoop::post(uint64_t connection, std::string bytes) {
     wake();
 }
 
-bool EventLoop::reserve(size_t bytes) { return front_.reserve(bytes); }
+bool EventLoop::reserve(size_t bytes, bool force) { return front_.reserve(bytes, force); }
+bool EventLoop::spent() const { return front_.spent(); }
 void EventLoop::unreserve(size_t bytes) { front_.unreserve(bytes); }
 bool EventLoop::stopping() const { return front_.stopping; }
 
@@ -126,6 +127,7 @@ void EventLoop::drop(Slot& slot) {
     const uint64_t id = slot.http->id();
     slots_.erase(id);  // closes the socket
     --front_.connections;
+    front_.closedSinceTrim.fetch_add(1, std::memory_order_relaxed);
 }
 
 void EventLoop::settle(Slot& slot, HttpConnection::Want want) {
@@ -279,6 +281,7 @@ void EventLoop::run() {
         }
         expireDue();
         resumeAccepting();
+        front_.trimAfterBurst();
     }
 }
 

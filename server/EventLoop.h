@@ -35,8 +35,9 @@ public:
     // A worker's answer for one of this loop's connections (from any thread).
     void post(uint64_t connection, std::string bytes);
 
-    bool reserve(size_t bytes) override;
+    bool reserve(size_t bytes, bool force) override;
     void unreserve(size_t bytes) override;
+    bool spent() const override;
     bool handle(HttpConnection& connection, HttpRequest&& request, bool keepAlive, std::string& answer) override;
     std::string refuse(int status, const std::string& error, Clock::time_point start) override;
     bool stopping() const override;

@@ -2,6 +2,7 @@
 
 #include "EventLoop.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,7 +13,11 @@ FrontState::~FrontState() {
     if (listenFd >= 0) ::close(listenFd);
 }
 
-bool FrontState::reserve(size_t bytes) {
+bool FrontState::reserve(size_t bytes, bool force) {
+    if (force) {
+        buffered += bytes;
+        return true;
+    }
     size_t now = buffered.load();
     do {
         if (now + bytes > options.maxBufferedBytes) return false;
@@ -46,6 +51,19 @@ std::string FrontState::answer(const HttpRequest& request, bool keepAlive) {
     }
     if (logger) logger(&request, a.status, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     return httpResponse(a.status, a.body, keepAlive);
+}
+
+void FrontState::trimAfterBurst() {
+    constexpr int kBurst = 256;
+    constexpr auto kGap = std::chrono::seconds(2);
+    if (closedSinceTrim.load(std::memory_order_relaxed) < kBurst) return;
+    const auto now = Clock::now().time_since_epoch().count();
+    auto last = lastTrim.load();
+    if (now - last < std::chrono::duration_cast<Clock::duration>(kGap).count() ||
+        !lastTrim.compare_exchange_strong(last, now))
+        return;
+    closedSinceTrim = 0;
+    ::malloc_trim(0);
 }
 
 void FrontState::wakeLoops() {

@@ -34,6 +34,8 @@ struct FrontState {
     std::atomic<size_t> buffered{0};    // bytes reserved by connections
     std::atomic<int> cap{0};
     std::atomic<Clock::rep> lastFdWarning{0};
+    std::atomic<int> closedSinceTrim{0};
+    std::atomic<Clock::rep> lastTrim{0};
     WorkerPool workers;
     std::mutex loopsMutex;              // the list of loops, against a stop while run() makes it
     std::vector<std::unique_ptr<EventLoop>> loops;
@@ -43,14 +45,18 @@ struct FrontState {
     FrontState(const FrontState&) = delete;
     FrontState& operator=(const FrontState&) = delete;
 
-    bool reserve(size_t bytes);
+    bool reserve(size_t bytes, bool force);
     void unreserve(size_t bytes) { buffered -= bytes; }
+    bool spent() const { return buffered.load(std::memory_order_relaxed) >= options.maxBufferedBytes; }
     // One line now and then, not one per failed accept.
     void warn(const char* what);
     // The body of a refusal made before the handler.
     std::string refusal(int status, const std::string& error) const;
     // The answer's bytes: the handler's, or 500 when it throws; logged.
     std::string answer(const HttpRequest& request, bool keepAlive);
+    // After a burst of connections has gone, hands the memory they used back to the system
+    // (the allocator keeps freed memory otherwise); at most once every few seconds.
+    void trimAfterBurst();
     // Wakes every loop (at stop, so none waits out its sleep).
     void wakeLoops();
     Clock::time_point stopDeadline() const { return Clock::time_point(Clock::duration(stopAt.load())); }

@@ -1,5 +1,7 @@
 #include "HttpConnection.h"
 
+#include <algorithm>
+
 namespace tarvo::server {
 namespace {
 
@@ -16,7 +18,7 @@ HttpConnection::HttpConnection(uint64_t id, std::unique_ptr<ByteStream> stream, 
     : id_(id), stream_(std::move(stream)), settings_(settings), host_(host), peer_(std::move(peer)),
       reader_(settings.limits), start_(Clock::now()), deadline_(after(settings.requestSeconds)) {}
 
-HttpConnection::~HttpConnection() { releaseBody(); }
+HttpConnection::~HttpConnection() { releaseAll(); }
 
 bool HttpConnection::idle() const {
     return state_ == State::Opening || (state_ == State::Reading && !reader_.started() && out_.empty());
@@ -56,14 +58,21 @@ HttpConnection::Step HttpConnection::readStep(std::span<char> scratch) {
             startWriting();
             return std::nullopt;
         }
+        if (host_.spent()) {
+            refuseBusy();
+            return std::nullopt;
+        }
         return takeRequest();
     case HttpRequestReader::State::Refused:
         queueRefusal(reader_.refusal().status, reader_.refusal().error);
         return std::nullopt;
     default: break;
     }
-    // A body still on its way is read only when the shared budget holds it.
-    if (!holdBody()) return std::nullopt;
+    // A request on its way is read further only while the shared budget holds what it takes.
+    if (!account(false)) {
+        refuseBusy();
+        return std::nullopt;
+    }
     // The answers gathered go out before more is read.
     if (!out_.empty()) {
         startWriting();
@@ -89,22 +98,35 @@ void HttpConnection::feed(const char* data, size_t n) {
     reader_.feed(data, n);
 }
 
-bool HttpConnection::holdBody() {
-    const size_t body = reader_.expectedBody();
-    if (body <= kFreeBodyBytes || bodyHeld_ != 0 || reader_.state() != HttpRequestReader::State::Partial) return true;
-    if (!host_.reserve(body)) {
-        queueRefusal(503, "the server is busy, try again later");
-        return false;
+size_t HttpConnection::holding() const {
+    size_t bytes = reader_.capacity();
+    if (reader_.state() == HttpRequestReader::State::Partial) bytes = std::max(bytes, reader_.expectedBody());
+    if (stalled_) bytes += out_.capacity();
+    return bytes > kFreeBytes ? bytes - kFreeBytes : 0;
+}
+
+bool HttpConnection::account(bool force) {
+    const size_t want = holding();
+    if (want > held_) {
+        if (!host_.reserve(want - held_, force)) return false;
+    } else if (want < held_) {
+        host_.unreserve(held_ - want);
     }
-    bodyHeld_ = body;
+    held_ = want;
     return true;
 }
+
+void HttpConnection::shed() {
+    if (holding() < held_) account(false);
+}
+
+void HttpConnection::refuseBusy() { queueRefusal(503, "the server is busy, try again later"); }
 
 HttpConnection::Step HttpConnection::takeRequest() {
     HttpRequest request = reader_.take();
     // Read whole, the body is no longer buffered here: what it takes from now on is bounded by
     // the handlers, one request each.
-    releaseBody();
+    shed();
     request.peer = peer_;
     // The last request a connection may carry says so in its answer.
     const bool keep = request.keepAlive && answers_ + 1 < settings_.maxRequests && !host_.stopping();
@@ -132,28 +154,42 @@ void HttpConnection::queue(std::string bytes) {
 }
 
 void HttpConnection::queueRefusal(int status, const std::string& error) {
-    releaseBody();
+    // Nothing more is read: what the reader holds goes with the connection, soon.
+    releaseAll();
     queue(host_.refuse(status, error, start_));
     last_ = true;
 }
 
 void HttpConnection::startWriting() {
     state_ = State::Writing;
-    deadline_ = after(settings_.writeSeconds);
+    deadline_ = after(settings_.idleSeconds);
 }
 
 HttpConnection::Step HttpConnection::writeStep() {
+    bool moved = false;
     while (outPos_ < out_.size()) {
         size_t put = 0;
         const Io io = stream_->write(out_.data() + outPos_, out_.size() - outPos_, put);
-        if (io != Io::Ok) return waitFor(io);
-        outPos_ += put;
+        if (io == Io::Ok) {
+            outPos_ += put;
+            moved = true;
+            continue;
+        }
+        if (io == Io::Closed) return close();
+        // The rest waits for the peer: it counts against the budget (it exists already, so it
+        // is taken even past it), and a peer that takes nothing for the idle time is closed.
+        stalled_ = true;
+        account(true);
+        if (moved) deadline_ = after(settings_.idleSeconds);
+        return waitFor(io);
     }
     // No answer is kept: a large one leaves no large buffer behind.
     if (out_.capacity() > HttpRequestReader::kKeptBytes) std::string().swap(out_);
     else out_.clear();
     outPos_ = 0;
     queued_ = 0;
+    stalled_ = false;
+    shed();
     if (last_ || host_.stopping()) {
         // Tell the peer we are done, then take what it still sends for a moment.
         stream_->finish();
@@ -185,10 +221,10 @@ HttpConnection::Want HttpConnection::expire(std::span<char> scratch) {
     return close();
 }
 
-void HttpConnection::releaseBody() {
-    if (bodyHeld_ == 0) return;
-    host_.unreserve(bodyHeld_);
-    bodyHeld_ = 0;
+void HttpConnection::releaseAll() {
+    if (held_ == 0) return;
+    host_.unreserve(held_);
+    held_ = 0;
 }
 
 HttpConnection::Want HttpConnection::waitFor(Io io) {
@@ -201,7 +237,7 @@ HttpConnection::Want HttpConnection::waitFor(Io io) {
 
 HttpConnection::Want HttpConnection::close() {
     state_ = State::Closed;
-    releaseBody();
+    releaseAll();
     return Want::Close;
 }
 

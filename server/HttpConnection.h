@@ -9,6 +9,12 @@
 // Requests read ahead are bounded: at most one read of bytes waits beyond the request being
 // answered, and answers to pipelined requests are gathered only up to kQueuedAnswers and
 // kQueuedBytes before they are written; the rest of what the peer sent waits in its socket.
+//
+// Memory: every byte a connection buffers past kFreeBytes (a head, a body on its way, answers
+// its peer has not taken) counts against the budget all connections share. A body that would
+// pass the budget is refused 503 before it is read, and so is a request while answers waiting
+// for their peers have spent it; a peer that takes nothing for the idle time is closed, which
+// gives its bytes back.
 
 #include "ByteStream.h"
 #include "HttpMessage.h"
@@ -27,8 +33,7 @@ class HttpConnection;
 struct ConnectionSettings {
     HttpLimits limits;
     double requestSeconds = 10;  // handshake, head and body of one request
-    double idleSeconds = 5;      // between requests on a kept connection
-    double writeSeconds = 10;    // to take an answer
+    double idleSeconds = 5;      // between requests on a kept connection, and for a peer to take answer bytes
     int maxRequests = 1000;      // answers one connection carries
 };
 
@@ -37,9 +42,12 @@ class ConnectionHost {
 public:
     using Clock = std::chrono::steady_clock;
     virtual ~ConnectionHost() = default;
-    // Takes bytes from the budget all connections share; false when they would pass it.
-    virtual bool reserve(size_t bytes) = 0;
+    // Takes bytes from the budget all connections share; false when they would pass it, unless
+    // forced (for bytes that exist already: an answer its peer has not taken).
+    virtual bool reserve(size_t bytes, bool force) = 0;
     virtual void unreserve(size_t bytes) = 0;
+    // The budget is passed: no request is taken until answers waiting for their peers go.
+    virtual bool spent() const = 0;
     // A request read whole: answered at once (true, with the answer's bytes in `answer`), or
     // handed on (false: the answer comes later through HttpConnection::answered()).
     virtual bool handle(HttpConnection& connection, HttpRequest&& request, bool keepAlive, std::string& answer) = 0;
@@ -60,8 +68,8 @@ public:
     // reset over unread bytes) for this long, and at most this much.
     static constexpr double kDrainSeconds = 1;
     static constexpr size_t kDrainBytes = 8 * 1024 * 1024;
-    // A body up to this size is read without asking the shared budget.
-    static constexpr size_t kFreeBodyBytes = 64 * 1024;
+    // What a connection may buffer without asking the shared budget.
+    static constexpr size_t kFreeBytes = 16 * 1024;
 
     // `peer` is the client's address as text, handed to every request.
     HttpConnection(uint64_t id, std::unique_ptr<ByteStream> stream, const ConnectionSettings& settings,
@@ -92,12 +100,19 @@ private:
     Step drainStep(std::span<char> scratch);
     Step takeRequest();
     void feed(const char* data, size_t n);
-    // Takes the budget for the body being read: false (and refused 503) when it is spent.
-    bool holdBody();
+    // What the connection buffers past kFreeBytes: the reader (at least the declared body while
+    // it is on its way) and answers waiting for the peer.
+    size_t holding() const;
+    // Takes from the budget or gives back so that it holds holding(); false when more was
+    // needed and the budget refused it.
+    bool account(bool force);
+    // Gives back what it no longer holds (never takes more).
+    void shed();
+    void refuseBusy();
+    void releaseAll();
     void queue(std::string bytes);
     void queueRefusal(int status, const std::string& error);
     void startWriting();
-    void releaseBody();
     Want waitFor(Io io);
     Want close();
 
@@ -113,7 +128,8 @@ private:
     int queued_ = 0;            // answers in out_
     int answers_ = 0;           // answers promised on this connection
     bool last_ = false;         // an answer that closes the connection is queued
-    size_t bodyHeld_ = 0;       // of the shared budget, for the body being read
+    size_t held_ = 0;           // of the shared budget
+    bool stalled_ = false;      // out_ waits for the peer to take it
     size_t drained_ = 0;
     Clock::time_point start_;   // first byte of the request being read
     Clock::time_point deadline_;

@@ -50,7 +50,6 @@ HttpFront::HttpFront(HttpFrontOptions options, Handler handler, Logger logger) :
     s.connection.limits = s.options.limits;
     s.connection.requestSeconds = s.options.requestSeconds;
     s.connection.idleSeconds = s.options.idleSeconds;
-    s.connection.writeSeconds = s.options.writeSeconds;
     s.connection.maxRequests = s.options.maxRequestsPerConnection;
 }
 

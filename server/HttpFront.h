@@ -36,15 +36,15 @@ struct HttpFrontOptions {
     double stopSeconds = 5;      // at stop, for requests under way to finish
     int backlog = 4096;
     double requestSeconds = 10;  // handshake, head and body of one request
-    double idleSeconds = 5;      // between requests on a kept connection
-    double writeSeconds = 10;    // to take an answer
+    double idleSeconds = 5;      // between requests on a kept connection; for a peer to take answer bytes
     int maxRequestsPerConnection = 1000;
     int maxConnections = 20000;  // also kept below the descriptor limit (see run())
     // Descriptors the handler may hold open on each thread that runs it (event threads and
     // workers): the SQLite store keeps a reader connection per thread, its database and log.
     int descriptorsPerThread = 2;
-    // Bytes of request bodies being read at once across all connections; a request whose body
-    // would pass it is answered 503 before its body is read.
+    // Bytes buffered across all connections beyond 16 KiB each (bodies being read, answers
+    // waiting for their peers); a request whose body would pass it is answered 503 before its
+    // body is read, and so is every request while answers waiting have passed it.
     size_t maxBufferedBytes = 256 * 1024 * 1024;
     // Requests for which this holds are answered on the event thread that read them, without
     // the hand-over to a worker and back (for handlers that never wait long: reads of a local

@@ -167,6 +167,8 @@ HttpRequestReader::State HttpRequestReader::parse() {
         if (!parseHead(std::string_view(buffer_).substr(0, end))) return state_;
         buffer_.erase(0, end + 4);
         haveHead_ = true;
+        // The body's room at once: no doubling past it (its length counts against a budget).
+        if (bodyLength_ > buffer_.capacity()) buffer_.reserve(bodyLength_);
     }
     if (buffer_.size() < bodyLength_) return state_ = State::Partial;
     if (buffer_.size() == bodyLength_) {

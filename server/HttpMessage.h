@@ -54,7 +54,7 @@ public:
     size_t expectedBody() const { return haveHead_ ? bodyLength_ : 0; }
     // The memory the reader holds between requests: at most kKeptBytes once a request is taken.
     size_t capacity() const { return buffer_.capacity(); }
-    static constexpr size_t kKeptBytes = 64 * 1024;
+    static constexpr size_t kKeptBytes = 16 * 1024;
 
 private:
     State parse();

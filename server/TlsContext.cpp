@@ -27,7 +27,9 @@ bool TlsContext::load(const std::string& certFile, const std::string& keyFile, s
         return false;
     }
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
-    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // An idle connection gives its record buffers back (about 34 KiB): a kept or silent one
+    // then holds little more than its session.
+    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_RELEASE_BUFFERS);
     // One read(2) a record instead of two (its header, then the rest). Bytes read ahead stay in
     // the connection's TLS buffer: a connection is read again after every answer it is sent.
     SSL_CTX_set_read_ahead(ctx, 1);

@@ -24,8 +24,8 @@ public:
     std::deque<std::string> pending;  // answers of requests handed on
     int handled = 0;
 
-    bool reserve(size_t bytes) override {
-        if (reserved + bytes > budget) return false;
+    bool reserve(size_t bytes, bool force) override {
+        if (!force && reserved + bytes > budget) return false;
         reserved += bytes;
         return true;
     }
@@ -41,6 +41,7 @@ public:
     std::string refuse(int status, const std::string& error, Clock::time_point) override {
         return httpResponse(status, error, false);
     }
+    bool spent() const override { return reserved >= budget; }
     bool stopping() const override { return false; }
 };
 
