@@ -143,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.inputEnded = true;
     stream.writeRoom = SIZE_MAX;
     for (int turns = 0; want != HttpConnection::Want::Close; ++turns) {
+        if (want == HttpConnection::Want::Opened) want = connection->advance(scratch);
         if (turns > 10000) fail("the connection never closes");
         if (want == HttpConnection::Want::Nothing) {
             if (host.pending.empty()) fail("waits for an answer nobody owes it");

@@ -53,21 +53,24 @@ struct EventLoop::Slot {
     bool registered = false;
 };
 
-EventLoop::EventLoop(FrontState& front)
-    : front_(front), scratch_(kScratchBytes), events_(kEventsPerWait) {
+EventLoop::EventLoop(FrontState& front, Role role)
+    : front_(front), role_(role), scratch_(kScratchBytes), events_(kEventsPerWait) {
     epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.u64 = kWakeId;
     ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &ev);
+    if (role_ == Role::Serve) return;
     ev.events = EPOLLIN | EPOLLEXCLUSIVE;
     ev.data.u64 = kListenId;
     ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, front_.listenFd, &ev);
+    listening_ = true;
 }
 
 EventLoop::~EventLoop() {
     while (!slots_.empty()) drop(*slots_.begin()->second);
+    front_.connections -= static_cast<int>(adopted_.size());
     ::close(wakeFd_);
     ::close(epollFd_);
 }
@@ -136,6 +139,10 @@ void EventLoop::settle(Slot& slot, HttpConnection::Want want) {
     case HttpConnection::Want::Read: watch(slot, EPOLLIN); break;
     case HttpConnection::Want::Write: watch(slot, EPOLLOUT); break;
     case HttpConnection::Want::Nothing: watch(slot, 0); break;
+    case HttpConnection::Want::Opened:
+        if (role_ == Role::Accept) handOver(slot);
+        else settle(slot, slot.http->advance(scratch_));
+        return;
     }
     const auto due = slot.http->deadline();
     if (due != slot.deadline.at) deadlines_.set(slot.deadline, due);
@@ -150,7 +157,7 @@ void EventLoop::pauseAccepting(double seconds) {
 }
 
 void EventLoop::resumeAccepting() {
-    if (listening_ || front_.stopping || Clock::now() < resumeAt_) return;
+    if (role_ == Role::Serve || listening_ || front_.stopping || Clock::now() < resumeAt_) return;
     if (front_.connections.load() >= front_.cap.load()) {
         resumeAt_ = after(kFdPauseSeconds);
         return;
@@ -197,13 +204,46 @@ bool EventLoop::open(int fd, std::string peer) {
     if (front_.options.plain) stream = std::make_unique<PlainSocket>(fd);
     else stream = front_.tls.accept(fd);
     if (!stream) return false;
-    const uint64_t id = nextId_++;
+    const uint64_t id = front_.nextId++;
     auto http = std::make_unique<HttpConnection>(id, std::move(stream), front_.connection, *this, std::move(peer));
     auto slot = std::make_unique<Slot>(fd, std::move(http));
     Slot& ref = *slot;
     slots_.emplace(id, std::move(slot));
     settle(ref, ref.http->advance(scratch_));
     return true;
+}
+
+void EventLoop::handOver(Slot& slot) {
+    deadlines_.remove(slot.deadline);
+    watch(slot, 0);
+    const auto it = slots_.find(slot.http->id());
+    std::unique_ptr<Slot> moving = std::move(it->second);
+    slots_.erase(it);
+    front_.servingLoop().adopt(std::move(moving));
+}
+
+void EventLoop::adopt(std::unique_ptr<Slot> slot) {
+    {
+        std::lock_guard lock(answersMutex_);
+        adopted_.push_back(std::move(slot));
+    }
+    wake();
+}
+
+void EventLoop::takeAdopted() {
+    adopting_.clear();
+    {
+        std::lock_guard lock(answersMutex_);
+        adopting_.swap(adopted_);
+    }
+    for (auto& slot : adopting_) {
+        Slot& ref = *slot;
+        ref.http->moveTo(*this);
+        slots_.emplace(ref.http->id(), std::move(slot));
+        // Bytes may wait inside the TLS session already: go on at once, not on the next event.
+        settle(ref, ref.http->advance(scratch_));
+    }
+    adopting_.clear();
 }
 
 void EventLoop::onEvent(uint64_t id) {
@@ -222,6 +262,7 @@ void EventLoop::takeAnswers() {
         std::lock_guard lock(answersMutex_);
         taking_.swap(answers_);
     }
+    takeAdopted();
     for (auto& a : taking_) {
         const auto it = slots_.find(a.connection);
         if (it == slots_.end()) continue;
@@ -257,7 +298,7 @@ void EventLoop::beginStop() {
 
 int EventLoop::sleepMs() const {
     auto until = deadlines_.next();
-    if (!listening_ && !front_.stopping) until = std::min(until, resumeAt_);
+    if (role_ != Role::Serve && !listening_ && !front_.stopping) until = std::min(until, resumeAt_);
     if (front_.stopping) until = std::min(until, front_.stopDeadline());
     const auto now = Clock::now();
     if (until <= now) return 0;

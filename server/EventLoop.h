@@ -1,8 +1,12 @@
 #pragma once
-// One event thread of the front: it accepts connections (sharing the listening socket with the
-// other loops), watches their sockets with epoll, advances each connection when its socket is
-// ready, expires them by their deadlines (a heap, so it sleeps until the next one is due) and
-// takes the workers' answers back.
+// One event thread of the front: it watches its connections' sockets with epoll, advances each
+// connection when its socket is ready, expires them by their deadlines (a heap, so it sleeps
+// until the next one is due) and takes the workers' answers back.
+//
+// A loop either accepts or serves. Accepting loops share the listening socket and run the
+// openings (TLS handshakes, a fraction of a millisecond of CPU each), then hand each opened
+// connection to a serving loop, so a burst of new clients never delays the answers on kept
+// connections. With one loop, or plain HTTP (no handshake), every loop does both.
 
 #include "DeadlineHeap.h"
 #include "HttpConnection.h"
@@ -23,7 +27,8 @@ struct FrontState;
 
 class EventLoop final : public ConnectionHost {
 public:
-    explicit EventLoop(FrontState& front);
+    enum class Role { AcceptAndServe, Accept, Serve };
+    EventLoop(FrontState& front, Role role);
     ~EventLoop() override;
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
@@ -34,6 +39,7 @@ public:
     void wake();
     // A worker's answer for one of this loop's connections (from any thread).
     void post(uint64_t connection, std::string bytes);
+    bool serves() const { return role_ != Role::Accept; }
 
     bool reserve(size_t bytes, bool force) override;
     void unreserve(size_t bytes) override;
@@ -50,6 +56,10 @@ private:
     };
 
     void acceptAll();
+    // An opened connection from an accepting loop (from that loop's thread).
+    void adopt(std::unique_ptr<Slot> slot);
+    void handOver(Slot& slot);
+    void takeAdopted();
     // Makes the connection for an accepted socket; false when none could be made (then closed).
     bool open(int fd, std::string peer);
     void onEvent(uint64_t id);
@@ -66,9 +76,9 @@ private:
     int sleepMs() const;
 
     FrontState& front_;
+    const Role role_;
     int epollFd_ = -1;
     int wakeFd_ = -1;
-    uint64_t nextId_ = 2;
     std::unordered_map<uint64_t, std::unique_ptr<Slot>> slots_;
     DeadlineHeap deadlines_;
     std::vector<char> scratch_;             // each read lands here (off the stack)
@@ -76,7 +86,9 @@ private:
     std::mutex answersMutex_;
     std::vector<Answer> answers_;
     std::vector<Answer> taking_;
-    bool listening_ = true;                 // the listening socket is watched
+    std::vector<std::unique_ptr<Slot>> adopted_;  // under answersMutex_
+    std::vector<std::unique_ptr<Slot>> adopting_;
+    bool listening_ = false;                // the listening socket is watched
     Clock::time_point resumeAt_;            // when not listening: when to look again
     bool stopSeen_ = false;
 };

@@ -39,6 +39,9 @@ struct FrontState {
     WorkerPool workers;
     std::mutex loopsMutex;              // the list of loops, against a stop while run() makes it
     std::vector<std::unique_ptr<EventLoop>> loops;
+    std::vector<EventLoop*> serving;             // the loops that serve opened connections
+    std::atomic<size_t> nextServing{0};
+    std::atomic<uint64_t> nextId{2};             // connection ids, unique across loops
 
     FrontState() = default;
     ~FrontState();
@@ -57,6 +60,8 @@ struct FrontState {
     // After a burst of connections has gone, hands the memory they used back to the system
     // (the allocator keeps freed memory otherwise); at most once every few seconds.
     void trimAfterBurst();
+    // The serving loop the next opened connection goes to, in turn.
+    EventLoop& servingLoop() { return *serving[nextServing.fetch_add(1, std::memory_order_relaxed) % serving.size()]; }
     // Wakes every loop (at stop, so none waits out its sleep).
     void wakeLoops();
     Clock::time_point stopDeadline() const { return Clock::time_point(Clock::duration(stopAt.load())); }

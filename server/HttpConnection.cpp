@@ -15,7 +15,7 @@ Clock::time_point after(double seconds) {
 
 HttpConnection::HttpConnection(uint64_t id, std::unique_ptr<ByteStream> stream, const ConnectionSettings& settings,
                                ConnectionHost& host, std::string peer)
-    : id_(id), stream_(std::move(stream)), settings_(settings), host_(host), peer_(std::move(peer)),
+    : id_(id), stream_(std::move(stream)), settings_(settings), host_(&host), peer_(std::move(peer)),
       reader_(settings.limits), start_(Clock::now()), deadline_(after(settings.requestSeconds)) {}
 
 HttpConnection::~HttpConnection() { releaseAll(); }
@@ -43,7 +43,7 @@ HttpConnection::Step HttpConnection::openStep() {
     const Io io = stream_->open();
     if (io != Io::Ok) return waitFor(io);
     state_ = State::Reading;
-    return std::nullopt;
+    return Want::Opened;
 }
 
 HttpConnection::Step HttpConnection::readStep(std::span<char> scratch) {
@@ -58,7 +58,7 @@ HttpConnection::Step HttpConnection::readStep(std::span<char> scratch) {
             startWriting();
             return std::nullopt;
         }
-        if (host_.spent()) {
+        if (host_->spent()) {
             refuseBusy();
             return std::nullopt;
         }
@@ -108,9 +108,9 @@ size_t HttpConnection::holding() const {
 bool HttpConnection::account(bool force) {
     const size_t want = holding();
     if (want > held_) {
-        if (!host_.reserve(want - held_, force)) return false;
+        if (!host_->reserve(want - held_, force)) return false;
     } else if (want < held_) {
-        host_.unreserve(held_ - want);
+        host_->unreserve(held_ - want);
     }
     held_ = want;
     return true;
@@ -129,11 +129,11 @@ HttpConnection::Step HttpConnection::takeRequest() {
     shed();
     request.peer = peer_;
     // The last request a connection may carry says so in its answer.
-    const bool keep = request.keepAlive && answers_ + 1 < settings_.maxRequests && !host_.stopping();
+    const bool keep = request.keepAlive && answers_ + 1 < settings_.maxRequests && !host_->stopping();
     ++answers_;
     if (!keep) last_ = true;
     std::string answer;
-    if (host_.handle(*this, std::move(request), keep, answer)) {
+    if (host_->handle(*this, std::move(request), keep, answer)) {
         queue(std::move(answer));
         return std::nullopt;
     }
@@ -156,7 +156,7 @@ void HttpConnection::queue(std::string bytes) {
 void HttpConnection::queueRefusal(int status, const std::string& error) {
     // Nothing more is read: what the reader holds goes with the connection, soon.
     releaseAll();
-    queue(host_.refuse(status, error, start_));
+    queue(host_->refuse(status, error, start_));
     last_ = true;
 }
 
@@ -190,7 +190,7 @@ HttpConnection::Step HttpConnection::writeStep() {
     queued_ = 0;
     stalled_ = false;
     shed();
-    if (last_ || host_.stopping()) {
+    if (last_ || host_->stopping()) {
         // Tell the peer we are done, then take what it still sends for a moment.
         stream_->finish();
         state_ = State::Draining;
@@ -223,7 +223,7 @@ HttpConnection::Want HttpConnection::expire(std::span<char> scratch) {
 
 void HttpConnection::releaseAll() {
     if (held_ == 0) return;
-    host_.unreserve(held_);
+    host_->unreserve(held_);
     held_ = 0;
 }
 

@@ -61,7 +61,9 @@ public:
 class HttpConnection {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class Want { Read, Write, Nothing, Close };
+    // Opened is said once, when the opening is done: the event thread may hand the connection
+    // to another thread before it serves (advance() then goes on from there).
+    enum class Want { Read, Write, Nothing, Close, Opened };
     static constexpr int kQueuedAnswers = 16;
     static constexpr size_t kQueuedBytes = 64 * 1024;
     // At the close, what the peer still sends is read (so the last answer is not lost to a
@@ -79,6 +81,8 @@ public:
     HttpConnection& operator=(const HttpConnection&) = delete;
 
     uint64_t id() const { return id_; }
+    // From now on it asks another host (the event thread it was handed to).
+    void moveTo(ConnectionHost& host) { host_ = &host; }
     // Runs until the stream must wait: what for. `scratch` takes each read (16 KiB is enough).
     Want advance(std::span<char> scratch);
     // The answer to a request that was handed on; advance() then writes it.
@@ -119,7 +123,7 @@ private:
     uint64_t id_;
     std::unique_ptr<ByteStream> stream_;
     const ConnectionSettings& settings_;
-    ConnectionHost& host_;
+    ConnectionHost* host_;
     std::string peer_;
     State state_ = State::Opening;
     HttpRequestReader reader_;

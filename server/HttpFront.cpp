@@ -5,6 +5,7 @@
 #include "ServerThread.h"
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -25,6 +26,7 @@ namespace {
 constexpr long kFixedDescriptors = 32;
 // Each event thread's own: its epoll and its wake-up descriptor.
 constexpr long kLoopDescriptors = 2;
+constexpr int kLargeBlockBytes = 256 * 1024;
 
 bool isLoopback(const addrinfo& a) {
     if (a.ai_family == AF_INET)
@@ -117,12 +119,25 @@ int HttpFront::connectionCapFor(int loops) const {
 
 void HttpFront::run() {
     FrontState& s = *state_;
+    // Large blocks (a large record, its answer) from the system and back to it when freed: by
+    // default the allocator raises this threshold after the first large free and then keeps such
+    // blocks in its heaps, where the copies an answer is built through stay resident.
+    ::mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     int loops = s.options.eventThreads;
     if (loops <= 0) loops = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     s.cap = connectionCapFor(loops);
     {
+        // With TLS and several loops, a quarter of them (at least one) accept and run the
+        // handshakes; the others serve.
+        const int accepting = s.options.plain || loops < 2 ? loops : std::max(1, loops / 4);
         std::lock_guard lock(s.loopsMutex);
-        for (int i = 0; i < loops; ++i) s.loops.push_back(std::make_unique<EventLoop>(s));
+        for (int i = 0; i < loops; ++i) {
+            const auto role = accepting == loops ? EventLoop::Role::AcceptAndServe
+                              : i < accepting   ? EventLoop::Role::Accept
+                                                : EventLoop::Role::Serve;
+            s.loops.push_back(std::make_unique<EventLoop>(s, role));
+            if (s.loops.back()->serves()) s.serving.push_back(s.loops.back().get());
+        }
     }
     s.workers.start(std::max(1, s.options.workers),
                     [&s](const HttpRequest& r, bool keepAlive) { return s.answer(r, keepAlive); });
@@ -133,6 +148,7 @@ void HttpFront::run() {
     }  // joined
     s.workers.stop();
     std::lock_guard lock(s.loopsMutex);
+    s.serving.clear();
     s.loops.clear();
 }
 

@@ -79,7 +79,10 @@ struct Fixture {
         stream = s.get();
         connection = std::make_unique<HttpConnection>(2, std::move(s), settings, host, "127.0.0.1");
     }
-    HttpConnection::Want advance() { return connection->advance(scratch); }
+    HttpConnection::Want advance() {
+        const auto want = connection->advance(scratch);
+        return want == HttpConnection::Want::Opened ? connection->advance(scratch) : want;
+    }
 };
 
 TEST(HttpConnectionTest, AThousandPipelinedLargeHeadsAreAnsweredInOrderAtOneStackDepth) {
@@ -120,6 +123,7 @@ TEST(HttpConnectionTest, PartialReadsWritesAndHandedOnRequestsKeepTheOrder) {
     f.stream->openSteps = 2;
     EXPECT_EQ(f.advance(), HttpConnection::Want::Read);  // opening
     EXPECT_EQ(f.advance(), HttpConnection::Want::Read);
+    EXPECT_EQ(f.connection->advance(f.scratch), HttpConnection::Want::Opened);
     for (int i = 0; i < 3; ++i) {
         // Each handed-on request stops the connection until its answer is back.
         EXPECT_EQ(f.advance(), HttpConnection::Want::Nothing);
