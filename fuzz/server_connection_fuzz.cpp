@@ -7,11 +7,11 @@
 //   schedule, one step a byte (low 3 bits the step, the rest its size); the rest is the peer's.
 
 #include "HttpConnection.h"
+#include "MemoryHost.h"
 #include "MemoryStream.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,35 +24,6 @@ using namespace tarvo::server;
     std::fprintf(stderr, "%s %s\n", what, detail.c_str());
     std::abort();
 }
-
-class Host : public ConnectionHost {
-public:
-    size_t budget = 100000;
-    size_t reserved = 0;
-    int handled = 0;
-    std::deque<std::string> pending;
-
-    bool reserve(size_t bytes, bool force) override {
-        if (!force && reserved + bytes > budget) return false;
-        reserved += bytes;
-        return true;
-    }
-    void unreserve(size_t bytes) override {
-        if (bytes > reserved) fail("gave back more of the budget than it took");
-        reserved -= bytes;
-    }
-    bool handle(HttpConnection&, HttpRequest&& request, bool keepAlive, std::string& answer) override {
-        answer = httpResponse(200, std::to_string(handled++), keepAlive);
-        if (request.path.rfind("/work", 0) != 0) return true;
-        pending.push_back(std::move(answer));
-        return false;
-    }
-    std::string refuse(int status, const std::string& error, Clock::time_point) override {
-        return httpResponse(status, error, false);
-    }
-    bool spent() const override { return reserved >= budget; }
-    bool stopping() const override { return false; }
-};
 
 // Every answer whole, numbered in order; a refusal (any status but 200) only last.
 void checkAnswers(const std::string& out, bool closedEarly) {
@@ -93,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.limits.maxHeaders = 20;
     settings.limits.maxBodyBytes = 256 * 1024;
     settings.maxRequests = 50;
-    Host host;
+    MemoryHost host;
+    host.budget = 100000;
     auto owned = std::make_unique<MemoryStream>();
     MemoryStream& stream = *owned;
     stream.openSteps = data[0] >> 6;

@@ -113,6 +113,16 @@ def read_status(sock):
     return int(head.split(b" ")[1])
 
 
+def sample_peak(pid, done, peak):
+    """Keeps the largest resident memory of the process in peak[0] until done is set."""
+    while not done.is_set():
+        try:
+            peak[0] = max(peak[0], status_kib(pid, "VmRSS"))
+        except OSError:
+            return
+        time.sleep(0.05)
+
+
 def raise_own_fd_limit(need):
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     if soft < need:
@@ -153,17 +163,9 @@ def memory(a):
                 if s is not None:
                     kept.append(s)
 
-    def sampler():
-        while not done.is_set():
-            try:
-                peak[0] = max(peak[0], status_kib(pid, "VmRSS"))
-            except OSError:
-                return
-            time.sleep(0.05)
-
     done = threading.Event()
     threads = [threading.Thread(target=sender) for _ in range(a.parallel)]
-    watch = threading.Thread(target=sampler)
+    watch = threading.Thread(target=sample_peak, args=(pid, done, peak))
     start = time.time()
     watch.start()
     for t in threads:
@@ -236,15 +238,7 @@ def hostile(a):
                 with lock:
                     failed[type(e).__name__] = failed.get(type(e).__name__, 0) + 1
 
-    def sampler():
-        while not done.is_set():
-            try:
-                peak[0] = max(peak[0], status_kib(pid, "VmRSS"))
-            except OSError:
-                return
-            time.sleep(0.05)
-
-    watch = threading.Thread(target=sampler)
+    watch = threading.Thread(target=sample_peak, args=(pid, done, peak))
     watch.start()
     start = time.time()
     threads = [threading.Thread(target=opener) for _ in range(a.parallel)]

@@ -3,47 +3,17 @@
 // that does not read, partial reads and writes, answers handed to a worker, and refusals.
 
 #include "HttpConnection.h"
+#include "MemoryHost.h"
 #include "MemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace tarvo::server {
 namespace {
-
-// Answers each request with its sequence number, on the spot or (for /work) later.
-class FakeHost : public ConnectionHost {
-public:
-    size_t budget = SIZE_MAX;
-    size_t reserved = 0;
-    std::vector<uintptr_t> stackAt;  // where each handler's frame was
-    std::deque<std::string> pending;  // answers of requests handed on
-    int handled = 0;
-
-    bool reserve(size_t bytes, bool force) override {
-        if (!force && reserved + bytes > budget) return false;
-        reserved += bytes;
-        return true;
-    }
-    void unreserve(size_t bytes) override { reserved -= bytes; }
-    bool handle(HttpConnection&, HttpRequest&& request, bool keepAlive, std::string& answer) override {
-        volatile char here = 0;
-        stackAt.push_back(reinterpret_cast<uintptr_t>(&here));
-        answer = httpResponse(200, std::to_string(handled++), keepAlive);
-        if (request.path != "/work") return true;
-        pending.push_back(std::move(answer));
-        return false;
-    }
-    std::string refuse(int status, const std::string& error, Clock::time_point) override {
-        return httpResponse(status, error, false);
-    }
-    bool spent() const override { return reserved >= budget; }
-    bool stopping() const override { return false; }
-};
 
 // The answers in what was written: status and body each.
 std::vector<std::pair<int, std::string>> answersIn(const std::string& out) {
@@ -68,7 +38,7 @@ std::string request(const std::string& path, size_t padTo = 0) {
 
 struct Fixture {
     ConnectionSettings settings;
-    FakeHost host;
+    MemoryHost host;
     MemoryStream* stream = nullptr;
     std::unique_ptr<HttpConnection> connection;
     std::vector<char> scratch = std::vector<char>(16384);

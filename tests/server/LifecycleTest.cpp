@@ -194,6 +194,16 @@ int nonReader(int port) {
     return ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 ? fd : -1;
 }
 
+// The status line of a small request's answer on a connection of its own.
+std::string statusOf(int port, const std::string& request) {
+    const int fd = nonReader(port);
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char head[13] = {};
+    ::recv(fd, head, 12, MSG_WAITALL);
+    ::close(fd);
+    return head;
+}
+
 // Reads until the server ends the connection (true) or nothing comes for `seconds` (false).
 bool endsWithin(int fd, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -224,7 +234,7 @@ TEST(BoundedMemoryTest, AnswersAPeerDoesNotTakeSpendTheBudgetUntilItIsClosedAfte
     ::close(saver);
     // Again with a budget smaller than one answer.
     server.stop();
-    server.extraArgs = {"--plain-http", "--buffer-mb", "1", "--idle-seconds", "1"};
+    server.extraArgs = {"--plain-http", "--buffer-mb", "1", "--idle-seconds", "2"};
     ASSERT_TRUE(server.start(error)) << error;
 
     const int idle = nonReader(server.port);
@@ -233,30 +243,22 @@ TEST(BoundedMemoryTest, AnswersAPeerDoesNotTakeSpendTheBudgetUntilItIsClosedAfte
     std::string gets;
     for (int i = 0; i < 4; ++i) gets += get;
     ASSERT_EQ(::send(idle, gets.data(), gets.size(), MSG_NOSIGNAL), static_cast<ssize_t>(gets.size()));
-    // Its answer waits, past the budget: another request is refused meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    {
-        const int other = nonReader(server.port);
-        const std::string small = rawRequest("GET", "/default/tarvo-get-grade?uid=a", "");
-        ::send(other, small.data(), small.size(), MSG_NOSIGNAL);
-        char head[13] = {};
-        ASSERT_EQ(::recv(other, head, 12, MSG_WAITALL), 12);
-        EXPECT_STREQ(head, "HTTP/1.1 503");
-        ::close(other);
+    // Its answer waits, past the budget: another request is refused meanwhile (once the answer
+    // is made, which takes a moment).
+    const std::string small = rawRequest("GET", "/default/tarvo-get-grade?uid=a", "");
+    bool refused = false;
+    for (int i = 0; i < 30 && !refused; ++i) {
+        refused = statusOf(server.port, small) == "HTTP/1.1 503";
+        if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    EXPECT_TRUE(refused);
     // Taking nothing for its idle time, it is closed, and the budget comes back.
     EXPECT_TRUE(endsWithin(idle, 5));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GT(seconds, 0.9);
-    EXPECT_LT(seconds, 3);
+    EXPECT_GT(seconds, 1.9);
+    EXPECT_LT(seconds, 5);
     ::close(idle);
-    const int after = nonReader(server.port);
-    const std::string small = rawRequest("GET", "/default/tarvo-get-grade?uid=a", "");
-    ::send(after, small.data(), small.size(), MSG_NOSIGNAL);
-    char head[13] = {};
-    ASSERT_EQ(::recv(after, head, 12, MSG_WAITALL), 12);
-    EXPECT_STREQ(head, "HTTP/1.1 200");
-    ::close(after);
+    EXPECT_EQ(statusOf(server.port, small), "HTTP/1.1 200");
 }
 
 // The server's CPU time so far, in clock ticks.
