@@ -273,14 +273,23 @@ def fd_limit(a):
                     wrapper=[shutil.which("prlimit") or sys.exit("limits: prlimit is not installed"),
                              f"--nofile={a.nofile}:{a.nofile}", "--"])
     pid = server.proc.pid
-    # Plain sockets hold the slots (no handshake needed): connect until the server stops taking.
+    # Plain sockets hold the slots (no handshake needed): connect until the server stops taking
+    # (its descriptors run out, or its connection cap, kept below them, is reached).
     held = []
+    most, still = 0, 0
     for _ in range(a.nofile * 2):
         s = socket.create_connection(("127.0.0.1", server.port), timeout=5)
         held.append(s)
         time.sleep(0.002)
-        if open_fds(pid) >= a.nofile:
+        fds = open_fds(pid)
+        still = still + 1 if fds <= most else 0
+        most = max(most, fds)
+        if fds >= a.nofile or still >= 20:
             break
+    # Those the server never took wait in its backlog, ahead of the further client: let them go.
+    for s in held[len(held) - still:]:
+        s.close()
+    del held[len(held) - still:]
     time.sleep(0.5)
     fds = open_fds(pid)
     # A further client: it waits (in the backlog) while the server is full.
@@ -307,7 +316,7 @@ def fd_limit(a):
     c1, w1 = cpu_seconds(pid), time.time()
     waiting = "status" not in answer
     log = open(server.log).read()
-    said = re.findall(r"tarvo-server: (no file descriptor left|connection cap is reached)", log)
+    said = re.findall(r"tarvo-server: (no file descriptor left|the connection cap is reached)", log)
     print(f"fd-limit nofile={a.nofile} held={len(held)} server_fds={fds} log_lines={len(said)} "
           f"({said[0] if said else 'none'})")
     print(f"fd-limit idle_cpu_percent={100 * (c1 - c0) / (w1 - w0):.2f} over {w1 - w0:.1f} s; "
