@@ -3,6 +3,7 @@
 // later, deadlines passing, the peer stopping to read or closing. Every answer written must be
 // whole and in the order of its request (a refusal only last), and the connection must give
 // back all it took of the buffer budget.
+//   The host answers paths under /work later and paths with /big with a large shared body.
 //   Byte 0: the number of schedule bytes (low 6 bits) and handshake steps (high 2); then the
 //   schedule, one step a byte (low 3 bits the step, the rest its size); the rest is the peer's.
 
@@ -39,9 +40,11 @@ void checkAnswers(const std::string& out, bool closedEarly) {
         if (head.rfind("HTTP/1.1 ", 0) != 0 || lengthAt == std::string::npos) fail("not an answer:", head);
         const size_t length = std::strtoul(head.c_str() + lengthAt + 16, nullptr, 10);
         if (end + 4 + length > out.size()) break;
+        // A body is its request's number (then, for a large one, a space and padding).
         const std::string body = out.substr(end + 4, length);
         if (head.compare(9, 3, "200") == 0) {
-            if (body != std::to_string(next)) fail("answer out of order:", body + " for " + std::to_string(next));
+            const std::string number = body.substr(0, body.find(' '));
+            if (number != std::to_string(next)) fail("answer out of order:", number + " for " + std::to_string(next));
             ++next;
         } else {
             refused = true;

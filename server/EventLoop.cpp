@@ -80,10 +80,10 @@ void EventLoop::wake() {
     [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
 }
 
-void EventLoop::post(uint64_t connection, std::string bytes) {
+void EventLoop::post(uint64_t connection, HttpReply reply) {
     {
         std::lock_guard lock(answersMutex_);
-        answers_.push_back({connection, std::move(bytes)});
+        answers_.push_back({connection, std::move(reply)});
     }
     wake();
 }
@@ -93,7 +93,7 @@ bool EventLoop::spent() const { return front_.spent(); }
 void EventLoop::unreserve(size_t bytes) { front_.unreserve(bytes); }
 bool EventLoop::stopping() const { return front_.stopping; }
 
-bool EventLoop::handle(HttpConnection& connection, HttpRequest&& request, bool keepAlive, std::string& answer) {
+bool EventLoop::handle(HttpConnection& connection, HttpRequest&& request, bool keepAlive, HttpReply& answer) {
     if (front_.options.runInline && front_.options.runInline(request)) {
         answer = front_.answer(request, keepAlive);
         return true;
@@ -267,7 +267,7 @@ void EventLoop::takeAnswers() {
         const auto it = slots_.find(a.connection);
         if (it == slots_.end()) continue;
         Slot& slot = *it->second;
-        slot.http->answered(std::move(a.bytes));
+        slot.http->answered(std::move(a.reply));
         settle(slot, slot.http->advance(scratch_));
     }
     taking_.clear();

@@ -38,13 +38,13 @@ public:
     // Ends a wait in epoll (from any thread).
     void wake();
     // A worker's answer for one of this loop's connections (from any thread).
-    void post(uint64_t connection, std::string bytes);
+    void post(uint64_t connection, HttpReply reply);
     bool serves() const { return role_ != Role::Accept; }
 
     bool reserve(size_t bytes, bool force) override;
     void unreserve(size_t bytes) override;
     bool spent() const override;
-    bool handle(HttpConnection& connection, HttpRequest&& request, bool keepAlive, std::string& answer) override;
+    bool handle(HttpConnection& connection, HttpRequest&& request, bool keepAlive, HttpReply& answer) override;
     std::string refuse(int status, const std::string& error, Clock::time_point start) override;
     bool stopping() const override;
 
@@ -52,7 +52,7 @@ private:
     struct Slot;
     struct Answer {
         uint64_t connection;
-        std::string bytes;
+        HttpReply reply;
     };
 
     void acceptAll();

@@ -38,7 +38,7 @@ std::string FrontState::refusal(int status, const std::string& error) const {
     return options.refusalBody ? options.refusalBody(status, error) : std::string();
 }
 
-std::string FrontState::answer(const HttpRequest& request, bool keepAlive) {
+HttpReply FrontState::answer(const HttpRequest& request, bool keepAlive) {
     HttpAnswer a;
     const auto start = Clock::now();
     try {
@@ -50,7 +50,7 @@ std::string FrontState::answer(const HttpRequest& request, bool keepAlive) {
         a = {500, refusal(500, "internal error")};
     }
     if (logger) logger(&request, a.status, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    return httpResponse(a.status, a.body, keepAlive);
+    return a.shared ? httpReply(a.status, std::move(a.shared), keepAlive) : httpReply(a.status, std::move(a.body), keepAlive);
 }
 
 void FrontState::trimAfterBurst() {

@@ -56,7 +56,7 @@ struct FrontState {
     // The body of a refusal made before the handler.
     std::string refusal(int status, const std::string& error) const;
     // The answer's bytes: the handler's, or 500 when it throws; logged.
-    std::string answer(const HttpRequest& request, bool keepAlive);
+    HttpReply answer(const HttpRequest& request, bool keepAlive);
     // After a burst of connections has gone, hands the memory they used back to the system
     // (the allocator keeps freed memory otherwise); at most once every few seconds.
     void trimAfterBurst();

@@ -54,7 +54,7 @@ HttpConnection::Step HttpConnection::readStep(std::span<char> scratch) {
     }
     switch (reader_.state()) {
     case HttpRequestReader::State::Done:
-        if (queued_ >= kQueuedAnswers || out_.size() >= kQueuedBytes) {
+        if (queued_ >= kQueuedAnswers || outBytes_ >= kQueuedBytes) {
             startWriting();
             return std::nullopt;
         }
@@ -101,7 +101,7 @@ void HttpConnection::feed(const char* data, size_t n) {
 size_t HttpConnection::holding() const {
     size_t bytes = reader_.capacity();
     if (reader_.state() == HttpRequestReader::State::Partial) bytes = std::max(bytes, reader_.expectedBody());
-    if (stalled_) bytes += out_.capacity();
+    if (stalled_) bytes += outBytes_;
     return bytes > kFreeBytes ? bytes - kFreeBytes : 0;
 }
 
@@ -132,7 +132,7 @@ HttpConnection::Step HttpConnection::takeRequest() {
     const bool keep = request.keepAlive && answers_ + 1 < settings_.maxRequests && !host_->stopping();
     ++answers_;
     if (!keep) last_ = true;
-    std::string answer;
+    HttpReply answer;
     if (host_->handle(*this, std::move(request), keep, answer)) {
         queue(std::move(answer));
         return std::nullopt;
@@ -142,21 +142,29 @@ HttpConnection::Step HttpConnection::takeRequest() {
     return Want::Nothing;
 }
 
-void HttpConnection::answered(std::string bytes) {
-    queue(std::move(bytes));
+void HttpConnection::answered(HttpReply reply) {
+    queue(std::move(reply));
     state_ = State::Reading;
 }
 
-void HttpConnection::queue(std::string bytes) {
-    if (out_.empty()) out_ = std::move(bytes);
-    else out_ += bytes;
+void HttpConnection::queue(HttpReply reply) {
+    outBytes_ += reply.size();
     ++queued_;
+    // Small answers gather in one piece, so answers to pipelined requests go out in one write.
+    if (out_.empty() || out_.back().shared || out_.back().bytes.size() > HttpReply::kInlineBody)
+        out_.push_back({std::move(reply.bytes), nullptr});
+    else
+        out_.back().bytes += reply.bytes;
+    if (!reply.body.empty()) out_.push_back({std::move(reply.body), nullptr});
+    if (reply.shared) out_.push_back({std::string(), std::move(reply.shared)});
 }
+
+std::string_view HttpConnection::nextOut() const { return out_.front().view().substr(outPos_); }
 
 void HttpConnection::queueRefusal(int status, const std::string& error) {
     // Nothing more is read: what the reader holds goes with the connection, soon.
     releaseAll();
-    queue(host_->refuse(status, error, start_));
+    queue({host_->refuse(status, error, start_), {}, nullptr});
     last_ = true;
 }
 
@@ -167,9 +175,17 @@ void HttpConnection::startWriting() {
 
 HttpConnection::Step HttpConnection::writeStep() {
     bool moved = false;
-    while (outPos_ < out_.size()) {
+    while (!out_.empty()) {
+        const std::string_view rest = nextOut();
+        if (rest.empty()) {
+            // Its memory goes only now: until then all of it counts.
+            outBytes_ -= out_.front().view().size();
+            out_.pop_front();
+            outPos_ = 0;
+            continue;
+        }
         size_t put = 0;
-        const Io io = stream_->write(out_.data() + outPos_, out_.size() - outPos_, put);
+        const Io io = stream_->write(rest.data(), rest.size(), put);
         if (io == Io::Ok) {
             outPos_ += put;
             moved = true;
@@ -184,9 +200,8 @@ HttpConnection::Step HttpConnection::writeStep() {
         return waitFor(io);
     }
     // No answer is kept: a large one leaves no large buffer behind.
-    if (out_.capacity() > HttpRequestReader::kKeptBytes) std::string().swap(out_);
-    else out_.clear();
     outPos_ = 0;
+    outBytes_ = 0;
     queued_ = 0;
     stalled_ = false;
     shed();

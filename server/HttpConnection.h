@@ -21,10 +21,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace tarvo::server {
 
@@ -50,7 +52,7 @@ public:
     virtual bool spent() const = 0;
     // A request read whole: answered at once (true, with the answer's bytes in `answer`), or
     // handed on (false: the answer comes later through HttpConnection::answered()).
-    virtual bool handle(HttpConnection& connection, HttpRequest&& request, bool keepAlive, std::string& answer) = 0;
+    virtual bool handle(HttpConnection& connection, HttpRequest&& request, bool keepAlive, HttpReply& answer) = 0;
     // The bytes of an answer refused before any handler (it closes the connection), logged with
     // the time since the request's first byte.
     virtual std::string refuse(int status, const std::string& error, Clock::time_point start) = 0;
@@ -86,7 +88,7 @@ public:
     // Runs until the stream must wait: what for. `scratch` takes each read (16 KiB is enough).
     Want advance(std::span<char> scratch);
     // The answer to a request that was handed on; advance() then writes it.
-    void answered(std::string bytes);
+    void answered(HttpReply reply);
     // Its deadline passed: a request under way is answered 408, anything else closes.
     Want expire(std::span<char> scratch);
     // When it must be advanced or expired by; time_point::max() while a handler has its request.
@@ -114,7 +116,9 @@ private:
     void shed();
     void refuseBusy();
     void releaseAll();
-    void queue(std::string bytes);
+    void queue(HttpReply reply);
+    // The bytes still to write of the oldest piece of out_.
+    std::string_view nextOut() const;
     void queueRefusal(int status, const std::string& error);
     void startWriting();
     Want waitFor(Io io);
@@ -127,8 +131,16 @@ private:
     std::string peer_;
     State state_ = State::Opening;
     HttpRequestReader reader_;
-    std::string out_;           // answers not yet written, in order
-    size_t outPos_ = 0;
+    // Answers not yet written, in order: pieces of their own (heads and small answers gathered
+    // in one) and large bodies, owned or shared.
+    struct Piece {
+        std::string bytes;
+        std::shared_ptr<const std::string> shared;
+        std::string_view view() const { return shared ? std::string_view(*shared) : std::string_view(bytes); }
+    };
+    std::deque<Piece> out_;
+    size_t outPos_ = 0;         // written of out_.front()
+    size_t outBytes_ = 0;       // held by out_ (a piece until it is written whole)
     int queued_ = 0;            // answers in out_
     int answers_ = 0;           // answers promised on this connection
     bool last_ = false;         // an answer that closes the connection is queued

@@ -24,6 +24,9 @@ struct FrontState;
 struct HttpAnswer {
     int status = 200;
     std::string body;
+    // When set, the body instead: a text its owner keeps unchanged (a stored record's answer),
+    // written as it is, without a copy.
+    std::shared_ptr<const std::string> shared = nullptr;
 };
 
 struct HttpFrontOptions {

@@ -2,6 +2,7 @@
 // One HTTP/1.1 request as the cloud functions see it, and the reader that takes it from the bytes
 // of a connection: bounded head, Content-Length bodies only, nothing acted on before it is whole.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,5 +73,18 @@ private:
 
 // The bytes of an answer.
 std::string httpResponse(int status, const std::string& body, bool keepAlive);
+
+// An answer as it is queued on its connection: its head with a small body in one buffer, and a
+// large body beside it, its own or shared with whoever keeps it (unchanged while it is written),
+// so a large body is never copied into the answer.
+struct HttpReply {
+    static constexpr size_t kInlineBody = 16 * 1024;  // bodies up to this go into `bytes`
+    std::string bytes;
+    std::string body;
+    std::shared_ptr<const std::string> shared;
+    size_t size() const { return bytes.size() + body.size() + (shared ? shared->size() : 0); }
+};
+HttpReply httpReply(int status, std::string body, bool keepAlive);
+HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool keepAlive);
 
 }  // namespace tarvo::server

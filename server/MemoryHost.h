@@ -19,7 +19,7 @@ public:
     size_t budget = SIZE_MAX;
     size_t reserved = 0;
     int handled = 0;
-    std::deque<std::string> pending;  // answers of requests handed on, oldest first
+    std::deque<HttpReply> pending;    // answers of requests handed on, oldest first
     std::vector<uintptr_t> stackAt;   // where each handler's frame was
 
     bool reserve(size_t bytes, bool force) override {
@@ -35,10 +35,15 @@ public:
         reserved -= bytes;
     }
     bool spent() const override { return reserved >= budget; }
-    bool handle(HttpConnection&, HttpRequest&& request, bool keepAlive, std::string& answer) override {
+    // Paths under /big answer with a large shared body: the sequence number, then padding.
+    bool handle(HttpConnection&, HttpRequest&& request, bool keepAlive, HttpReply& answer) override {
         volatile char here = 0;
         stackAt.push_back(reinterpret_cast<uintptr_t>(&here));
-        answer = httpResponse(200, std::to_string(handled++), keepAlive);
+        std::string body = std::to_string(handled++);
+        if (request.path.find("/big") != std::string::npos) body += " " + std::string(HttpReply::kInlineBody * 2, '.');
+        answer = request.path.find("/big") != std::string::npos
+                     ? httpReply(200, std::make_shared<const std::string>(std::move(body)), keepAlive)
+                     : httpReply(200, std::move(body), keepAlive);
         if (request.path.rfind("/work", 0) != 0) return true;
         pending.push_back(std::move(answer));
         return false;

@@ -27,7 +27,7 @@ public:
         bool keepAlive;  // the answer keeps the connection open
     };
     // Makes the answer's bytes for a job.
-    using Answer = std::function<std::string(const HttpRequest&, bool keepAlive)>;
+    using Answer = std::function<HttpReply(const HttpRequest&, bool keepAlive)>;
 
     WorkerPool() = default;
     ~WorkerPool() { stop(); }

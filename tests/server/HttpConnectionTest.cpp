@@ -87,7 +87,9 @@ TEST(HttpConnectionTest, APeerThatDoesNotReadHoldsABoundedQueueOfAnswers) {
 
 TEST(HttpConnectionTest, PartialReadsWritesAndHandedOnRequestsKeepTheOrder) {
     Fixture f;
-    for (int i = 0; i < 6; ++i) f.stream->input += request(i % 2 ? "/work" : "/get");
+    // Small answers, and large shared bodies written beside their heads.
+    const char* paths[] = {"/get", "/work", "/big", "/work/big", "/get", "/work"};
+    for (const char* path : paths) f.stream->input += request(path);
     f.stream->readLimit = 7;
     f.stream->writeLimit = 5;
     f.stream->openSteps = 2;
@@ -104,7 +106,8 @@ TEST(HttpConnectionTest, PartialReadsWritesAndHandedOnRequestsKeepTheOrder) {
     EXPECT_EQ(f.advance(), HttpConnection::Want::Read);
     const auto answers = answersIn(f.stream->output);
     ASSERT_EQ(answers.size(), 6u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(answers[i].second, std::to_string(i));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(answers[i].second.substr(0, answers[i].second.find(' ')), std::to_string(i));
+    EXPECT_EQ(answers[2].second.size(), 2 + 2 * HttpReply::kInlineBody);
     EXPECT_FALSE(f.stream->finished);
 }
 
