@@ -68,11 +68,10 @@ std::string UIPass::allowanceText() const {
     return received >= 5 ? "(-" + std::to_string(received / 5) + ")" : std::string();
 }
 
-void UIPass::init(int star) {
-    shownStars_ = star;
-    for (int i = 0; i < int(objStars.size()); ++i) objStars[i]->setVisible(i < star);
-    const auto& m = *PlayerData::mission;
-    textMove->text = "Move " + std::to_string(m.curStep) + allowanceText() + "/" + std::to_string(m.bestStep);
+void UIPass::init(const PassedRun& run) {
+    shownStars_ = run.stars;
+    for (int i = 0; i < int(objStars.size()); ++i) objStars[i]->setVisible(i < run.stars);
+    textMove->text = "Move " + std::to_string(run.steps) + allowanceText() + "/" + std::to_string(run.bestSteps);
 }
 
 void UIPass::onShow() {

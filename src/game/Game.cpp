@@ -60,9 +60,17 @@ int levelLineCount(const std::filesystem::path& dataDir, std::string& error) {
     return static_cast<int>(n);
 }
 
-nlohmann::ordered_json missionJson(const PlayerData::MissionData& m) {
-    return {{"level", m.level},     {"curStep", m.curStep}, {"bestStep", m.bestStep},
-            {"country", m.country}, {"menu", m.menu},       {"menuItem", m.menuItem}};
+// The mission with the running level's step count and best (kept by the game controller).
+nlohmann::ordered_json missionJson(const PlayerData::MissionData& m, const GameController* run) {
+    nlohmann::ordered_json j = {{"level", m.level}};
+    if (run) {
+        j["curStep"] = run->steps();
+        j["bestStep"] = run->bestSteps();
+    }
+    j["country"] = m.country;
+    j["menu"] = m.menu;
+    j["menuItem"] = m.menuItem;
+    return j;
 }
 
 void collectLabels(const Node& n, const Node* base, nlohmann::ordered_json& out) {
@@ -434,8 +442,9 @@ nlohmann::ordered_json Game::dump() const {
     j["visible"] = visible;
     j["labels"] = labels;
     j["data"] = PlayerData::data ? PlayerData::toJson(*PlayerData::data) : nlohmann::ordered_json();
-    j["mission"] = PlayerData::mission ? missionJson(*PlayerData::mission) : nlohmann::ordered_json();
-    j["missionCopy"] = PlayerData::missionCopy ? missionJson(*PlayerData::missionCopy) : nlohmann::ordered_json();
+    j["mission"] = PlayerData::mission ? missionJson(*PlayerData::mission, ui.getGame()) : nlohmann::ordered_json();
+    j["missionCopy"] =
+        PlayerData::missionCopy ? missionJson(*PlayerData::missionCopy, nullptr) : nlohmann::ordered_json();
     if (ui.stageProbe) {
         nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
         for (auto [x, y] : ui.stageProbe->blockCells()) blocks.push_back({x, y});

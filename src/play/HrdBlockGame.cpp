@@ -30,7 +30,7 @@ constexpr Vec2 kBoardCentre = PlayHud::board;
 
 }  // namespace
 
-HrdBlockGame::HrdBlockGame(AniQueue& aniQueue) : Node("play"), props_(*this), input_(*this), keys_(*this), aniQueue_(aniQueue) {
+HrdBlockGame::HrdBlockGame(AniQueue& aniQueue) : Node("play"), props_(*this), moves_(*this), input_(*this), keys_(*this), aniQueue_(aniQueue) {
     registerPlayArt();
     content = &make<Node>("board");
     content->setPosition(kBoardCentre);
@@ -82,6 +82,7 @@ void HrdBlockGame::startGame(int country, int menu, int item) {
         return;
     }
     Progress::ins->startLevel(country, menu, item, item + food->startLevel);
+    run_.restoreSteps(0);
     const auto& d = *PlayerData::data;
     UIMgr* ui = UIMgr::ins;
     if (!ui) return;
@@ -146,6 +147,7 @@ void HrdBlockGame::restart() {
     pauseTiming();  // and the resumes of the level before are dropped
     continueTiming(10);
 
+    moves_.drop();
     if (stage) stage->remove();
     stage = &content->make<HrdBlockStage>(this);
     auto* m = PlayerData::mission;
@@ -186,10 +188,33 @@ void HrdBlockGame::restart() {
 }
 
 void HrdBlockGame::autoFinish() {
+    moves_.end();
     if (stage && !stage->isGameFinished()) stage->autoFinish();
 }
 
+void HrdBlockGame::undo() {
+    moves_.end();
+    if (stage) stage->moveBack();
+}
+
+void HrdBlockGame::redo() {
+    moves_.end();
+    if (stage) stage->moveNext();
+}
+
+void HrdBlockGame::usePowerUp(int item) {
+    moves_.end();
+    switch (item) {
+        case PlayerData::kSugar: props_.sugar(); break;
+        case PlayerData::kSalt: props_.salt(); break;
+        case PlayerData::kWater: props_.water(); break;
+        case PlayerData::kIce: props_.ice(); break;
+        default: break;
+    }
+}
+
 void HrdBlockGame::resetInitLayout() {
+    moves_.end();
     if (stage) stage->resetInitLayout(initLayout);
 }
 
@@ -240,8 +265,15 @@ void HrdBlockGame::updateHintMarkers() {
 }
 
 void HrdBlockGame::update(double dt) {
+    // The run's end first: input sees a finished run, and the pass screen opens on the frame the
+    // target's slide is over.
+    if (stage && stage->step(dt) == HrdBlockStage::Outcome::Finished) {
+        moves_.end();
+        playFinishGame();
+    }
+    moves_.step(dt);
     updateHintMarkers();
-    // Input first: the pointer is read against the board as the player last saw it drawn.
+    // Input next: the pointer is read against the board as the player last saw it drawn.
     input_.step();
     // Turn the board view toward its orientation (180 degrees in about half a second).
     float want = run_.turned() ? 180.f : 0.f, now = content->rotation();
@@ -290,7 +322,7 @@ void HrdBlockGame::showFinish(int stars, bool campaign) {
     if (ui && excellentPass(stars) && ui->uiPassExcellent) {
         ui->pushUi(ui->uiPassExcellent, false);
     } else if (ui && ui->uiPass) {
-        if (auto* pass = ui->get<LevelPassScreen>()) pass->init(stars);
+        if (auto* pass = ui->get<LevelPassScreen>()) pass->init({stars, run_.steps(), run_.bestSteps()});
         ui->pushUi(ui->uiPass, false);
     }
     SoundMgr::ins->play(Config::ins->audios.pass, 0.3f);

@@ -6,7 +6,8 @@
 // the board's orientation); DragInput turns the pointer into piece selection, drags and moves
 // once per frame, KeyPlay the keys into the same moves; PlayProps holds the buff props, the debuffs and the power-ups; Countdown the rules of
 // the time bar and the hint markers; FinishRules what a finished run earns (stars, gold,
-// freshness), which playFinishGame stores through Progress before it shows the pass screen. It
+// freshness), which playFinishGame stores through Progress before it shows the pass screen once the
+// stage reports the run finished (HrdBlockStage::step). PieceMoves settles every move. It
 // lives in the game screen (UIGame) and is reached through UIMgr::hrdBlockGame (the
 // GameController interface).
 
@@ -19,6 +20,7 @@
 #include "play/DragInput.h"
 #include "play/KeyPlay.h"
 #include "play/LevelRun.h"
+#include "play/PieceMoves.h"
 #include "play/PlayProps.h"
 
 #include <array>
@@ -79,8 +81,19 @@ public:
     void startGame(int country, int menu, int item) override;
 
     HrdBlockStage* getBlockState() const { return stage; }
+    // What the play screen's buttons and keys do to the board; each ends the move being made by
+    // keys first. A hint step (autoFinish, also salt's), undo, redo, a power-up (0 sugar, 1 salt,
+    // 2 water, 3 ice).
     void autoFinish();
+    void undo();
+    void redo();
+    void usePowerUp(int item);
     void resetInitLayout() override;
+    int steps() const override { return run_.steps(); }
+    int bestSteps() const override { return run_.bestSteps(); }
+    void resetSteps() override { run_.restoreSteps(0); }
+    // Every move of a piece, by drag or by keys, is settled here.
+    PieceMoves& moves() { return moves_; }
     // Stops the countdown; a resume still pending from before (the start delay's, the ice's) is
     // dropped, so the bar stays still until the game continues it.
     void pauseTiming() {
@@ -130,6 +143,7 @@ private:
     LevelRun run_;
     std::array<const Node*, 3> markedControls_{};
     PlayProps props_;
+    PieceMoves moves_;
     DragInput input_;
     KeyPlay keys_;
     std::vector<Node::Ref> introAnis_;  // the level intro, removed when the next level starts

@@ -98,17 +98,26 @@ void HrdBlockStage::notifyPlayGameFinished() {
     lastAniTargetPos = lastAniStartPos + Vec2{6.f, 0};
 }
 
-void HrdBlockStage::update(double dt) {
-    if (!playLastMoveAni) return;
+bool HrdBlockStage::targetAtGate() const {
+    for (const Block* piece : blocks) {
+        const auto& b = piece->getCfgBlock();
+        if (piece->isTarget()) return !piece->animating && b.x == b.targetX && b.y == b.targetY;
+    }
+    return false;
+}
+
+HrdBlockStage::Outcome HrdBlockStage::step(double dt) {
+    if (!gameFinished && targetAtGate()) notifyPlayGameFinished();
+    if (!playLastMoveAni) return Outcome::Playing;
     lastMoveAniTime += float(dt);
     if (lastMoveAniTime < 1.5f) {
         float f = std::min(lastMoveAniTime, 1.f);
         blocks[0]->animating = false;
         blocks[0]->setPosition(lastAniStartPos + (lastAniTargetPos - lastAniStartPos) * f);
-        return;
+        return Outcome::Playing;
     }
     playLastMoveAni = false;
-    if (game) game->playFinishGame();
+    return Outcome::Finished;
 }
 
 void HrdBlockStage::autoFinish() {

@@ -56,7 +56,12 @@ public:
     bool init(const BlockLogic::Layout& initLayout, const std::string& sprTarget, int blockGroup,
               std::string* error = nullptr);
     bool isGameFinished() const { return gameFinished; }
-    void notifyPlayGameFinished();
+    // What a frame of the run came to, for the controller that steps it.
+    enum class Outcome { Playing, Finished };
+    // One frame of the run's end: once the target rests at its gate (after a move, a hint or a
+    // redo) the run is over (gameFinished: input stops) and the target slides out through the
+    // gate; Finished on the frame the slide is done. The controller steps it first every frame.
+    Outcome step(double dt);
     void autoFinish();
     void clearAutoFinishData() {
         autoLayout.reset();
@@ -92,11 +97,12 @@ public:
     Vec2 boardToWorld(Vec2 board) const override;
 
 protected:
-    void update(double dt) override;
     void onShow() override;
     void draw(Canvas& canvas) const override;
 
 private:
+    bool targetAtGate() const;
+    void notifyPlayGameFinished();
     Node* propLayer_ = nullptr;
     Node* blockLayer_ = nullptr;
     std::string bgPicture_;

@@ -20,15 +20,12 @@ void PlayProps::takeBuffProp(Prop* prop) {
     prop->remove();
 }
 
-void PlayProps::propTigger(int minx, int maxx, int miny, int maxy) {
+void PlayProps::propTigger(Footprint from, Footprint to) {
     if (!g_.stage) return;
-    const LevelRun::Span& from = g_.run().pickedFrom();
-    auto inside = [](int x, int y, int x0, int x1, int y0, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
     for (Prop* p : g_.stage->liveProps()) {
         int x = int(std::nearbyint(p->position().x));
         int y = int(std::nearbyint(p->position().y));
-        if (inside(x, y, minx, maxx, miny, maxy) &&
-            !inside(x, y, from.minX, from.maxX, from.minY, from.maxY) && !p->type) {
+        if (to.contains(x, y) && !from.contains(x, y) && !p->type) {
             debuffTigger(p->item, p->toWorld({0.5f, 0.5f}));
             p->remove();
         }

@@ -6,6 +6,7 @@
 // opens the shop and holds the countdown.
 
 #include "platform/Geometry.h"
+#include "play/Footprint.h"
 
 namespace tarvo {
 
@@ -17,9 +18,9 @@ public:
     explicit PlayProps(HrdBlockGame& game) : g_(game) {}
 
     void takeBuffProp(Prop* prop);
-    // A block moved to cover cells minx..maxx, miny..maxy (its cells before the move were the
-    // run's pickedFrom()): the debuffs it newly covers go off.
-    void propTigger(int minx, int maxx, int miny, int maxy);
+    // A block moved from the cells `from` to rest on `to`: the debuffs under `to` and not under
+    // `from` go off (a cell it only passed over lies under neither).
+    void propTigger(Footprint from, Footprint to);
     void debuffTigger(int item, Vec2 worldPos);
     void pepper(Vec2 worldPos);
     void chili(Vec2 worldPos);

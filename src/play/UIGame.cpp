@@ -128,13 +128,7 @@ UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
         std::string pic = size_t(i) < ctx_.config.propItems.size() ? ctx_.config.propItems[size_t(i)].sprite
                                                                                     : std::string("emoji:🍬");
         Button& b = addButton(*this, "prop" + std::to_string(i), "", PlayHud::prop(i), PlayHud::propSize,
-                              [this, i] {
-                                  if (!game) return;
-                                  if (i == 0) game->props().sugar();
-                                  if (i == 1) game->props().salt();
-                                  if (i == 2) game->props().water();
-                                  if (i == 3) game->props().ice();
-                              },
+                              [this, i] { game->usePowerUp(i); },
                               Theme::cream);
         b.picture = pic;
         b.hide();
@@ -181,7 +175,7 @@ void UIGame::update(double dt) {
         propNums[i]->text = std::to_string(n);
     }
     if (m->country >= 0 && size_t(m->country) < steps.size()) {
-        textSteps[size_t(m->country)]->text = std::to_string(m->curStep) + "/" + std::to_string(m->bestStep);
+        textSteps[size_t(m->country)]->text = std::to_string(game->steps()) + "/" + std::to_string(game->bestSteps());
     }
     textTipNum->text = std::to_string(d->tips);
     const CfgFood* dish = ctx_.progress.current().dish;
@@ -214,12 +208,11 @@ void UIGame::onHide() {
 }
 
 void UIGame::onBtnClickPause() {
-    if (game) game->pauseTiming();
+    game->pauseTiming();
     ctx_.ui.pushUi(ctx_.ui.uiPause, true);
 }
 
 void UIGame::onBtnClickTip() {
-    if (!game) return;
     if (!ctx_.progress.spendTip()) {
         game->pauseTiming();
         ctx_.ui.pushUi(ctx_.ui.uiTip, true);
@@ -228,13 +221,9 @@ void UIGame::onBtnClickTip() {
     game->autoFinish();
 }
 
-void UIGame::onBtnClickStepBack() {
-    if (game && game->getBlockState()) game->getBlockState()->moveBack();
-}
+void UIGame::onBtnClickStepBack() { game->undo(); }
 
-void UIGame::onBtnClickStepNext() {
-    if (game && game->getBlockState()) game->getBlockState()->moveNext();
-}
+void UIGame::onBtnClickStepNext() { game->redo(); }
 
 namespace {
 void confirmLevelChange(UIMgr& ui, int delta) {

@@ -254,8 +254,6 @@ public:
     // The level being played (not saved).
     struct MissionData {
         int level = 0;
-        int curStep = 0;
-        int bestStep = 0;
         int country = 0;
         int menu = 0;
         int menuItem = 0;

@@ -288,10 +288,6 @@ void Progress::chooseSelectedDish() {
     if (PlayerData::live_) chooseDish(PlayerData::live_->preSelCountry, PlayerData::live_->preSelMenu);
 }
 
-void Progress::resetSteps() {
-    if (PlayerData::liveMission_) PlayerData::liveMission_->curStep = 0;
-}
-
 void Progress::setSignGifts(const std::vector<PlayerData::gift>& gifts) {
     if (PlayerData::live_) PlayerData::live_->gifts = gifts;
 }
@@ -333,24 +329,11 @@ void Progress::setShakeOn(bool on) {
 void Progress::startLevel(int country, int menu, int item, int level) {
     auto* m = PlayerData::liveMission_;
     if (!m) return;
-    m->curStep = 0;
     m->country = country;
     m->menu = menu;
     m->menuItem = item;
     selectLevel(country, menu, item);
     m->level = level;
-}
-
-void Progress::setBestStep(int best) {
-    if (auto* m = PlayerData::liveMission_) m->bestStep = best;
-}
-
-void Progress::setSteps(int steps) {
-    if (auto* m = PlayerData::liveMission_) m->curStep = std::max(0, steps);
-}
-
-void Progress::addSteps(int delta) {
-    if (auto* m = PlayerData::liveMission_) addCount(m->curStep, delta);
 }
 
 void Progress::chooseNextDish() {

@@ -122,8 +122,6 @@ public:
     void chooseLevel(int country, int menu, int item);
     // The mission goes to the dish selected last (preSel...).
     void chooseSelectedDish();
-    // The running attempt starts over: its step count goes back to 0.
-    void resetSteps();
     // The gifts offered for the next sign-in.
     void setSignGifts(const std::vector<PlayerData::gift>& gifts);
     void setMusicOn(bool on);
@@ -131,15 +129,9 @@ public:
     void setShakeOn(bool on);
 
     // --- The level being played (PlayerData::mission; not saved) ---
-    // A level of the tables starts: the mission takes its indices, its level number and a step
-    // count of 0, and the level becomes the one selected last.
+    // A level of the tables starts: the mission takes its indices and its level number, and the
+    // level becomes the one selected last.
     void startLevel(int country, int menu, int item, int level);
-    // The level's best step count, as its line in the level file gives it.
-    void setBestStep(int best);
-    // The running attempt's step count: set (a restored history entry, the start) or changed by
-    // `delta` (a move, a prop); it never falls below 0.
-    void setSteps(int steps);
-    void addSteps(int delta);
     // The mission moves on to the first item of the next dish.
     void chooseNextDish();
     // One of today's attempts at the current item is used; false (nothing changes) when the
