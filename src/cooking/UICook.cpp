@@ -188,7 +188,8 @@ void UICook::onBtnBeginClick() {
     ctx_.progress.setGuide(2);
     ctx_.ui.showGuide(-1);
     const auto& m = *PlayerData::mission;
-    if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) return;
+    const int passLevel = HrdUtil(ctx_).getMenuPassLevel(m.country, m.menu);
+    if (passLevel <= 0) return;
     std::vector<std::string> pics;
     std::string name;
     if (const CfgFood* food = missionFood(ctx_.config)) {
@@ -196,7 +197,8 @@ void UICook::onBtnBeginClick() {
         const auto& all = ctx_.config.foodItemsWithoutTrays;
         for (int k : food->items) pics.push_back(k >= 0 && k < int(all.size()) ? all[k] : std::string());
     }
-    auto ani = std::make_unique<MakeFoodAni>(random_, ctx_.sound, ctx_.config, std::move(pics), std::move(name), viewSize());
+    auto ani = std::make_unique<MakeFoodAni>(random_, ctx_.sound, ctx_.config, std::move(pics), std::move(name), viewSize(),
+                                             passLevel);
     ani->setCb([&ui = ctx_.ui] {
         if (auto* cook = ui.get<UICook>()) cook->onBtnClickClose();
         ui.pushUi(ui.uiCookResult, true);

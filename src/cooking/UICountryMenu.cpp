@@ -206,7 +206,7 @@ void UICountryMenu::reset() {
     auto g = [&](size_t i) { return i < guide.size() && guide[i]; };
     if (!g(0)) ctx_.ui.showGuide(UIMgr::MENU2);
     if (g(0) && !g(1)) ctx_.ui.showGuide(UIMgr::MENU4);
-    passLevel_ = HrdUtil::getMenuPassLevel(m.country, m.menu);
+    passLevel_ = HrdUtil(ctx_).getMenuPassLevel(m.country, m.menu);
 
     for (MenuPrevItem* r : childs) {
         r->setName("gone");
@@ -318,7 +318,7 @@ Routine UICountryMenu::cookPulse() {
 
 void UICountryMenu::onBtnClickStart() {
     const auto& m = *PlayerData::mission;
-    HrdUtil::startNextUnlockLevel(m.country, m.menu);
+    HrdUtil(ctx_).startNextUnlockLevel(m.country, m.menu);
 }
 
 void UICountryMenu::onBtnClickCooking() { ctx_.ui.pushUi(ctx_.ui.uiCook, true); }

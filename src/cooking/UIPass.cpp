@@ -98,14 +98,14 @@ void UIPass::update(double) { txtTipNum->text = "x" + std::to_string(PlayerData:
 void UIPass::onBtnClickMenu() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus); }
 
 void UIPass::onBtnClickReset() {
-    resetLevelLayout();
+    resetLevelLayout(ctx_.ui);
     ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
 void UIPass::onBtnClickContinue() {
     const auto& m = *PlayerData::mission;
-    if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) {
-        HrdUtil::startNextLevel(m.country, m.menu, m.menuItem);
+    if (HrdUtil(ctx_).getMenuPassLevel(m.country, m.menu) <= 0) {
+        HrdUtil(ctx_).startNextLevel(m.country, m.menu, m.menuItem);
     } else {
         ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
     }

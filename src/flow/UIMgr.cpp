@@ -18,6 +18,9 @@ UIMgr::UIMgr() : ScreenStack("ui") {
 }
 
 UIMgr::~UIMgr() {
+    // The screens go first, while the table they unregister from (hrdBlockGame, stageProbe)
+    // still stands.
+    freeChildren();
     if (ins == this) ins = nullptr;
 }
 

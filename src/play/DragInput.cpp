@@ -17,10 +17,10 @@ void DragInput::step() {
         run.release();
         return;
     }
-    const PointerState& ptr = Engine::ins->pointer();
+    const PointerState& ptr = ctx_.engine.pointer();
     if (ptr.down) {
         // Presses that land on a widget or a pop-up are theirs, not the board's.
-        Node* over = Engine::ins->root().hit(ptr.pos);
+        Node* over = ctx_.engine.root().hit(ptr.pos);
         if (!over) {
             g.moves().end();  // a press on the board ends the move being made by keys
             run.setPointer(ptr.pos);
@@ -48,7 +48,7 @@ void DragInput::step() {
         run.setPointer(ptr.pos);
         prevBoard_ = board;
         if (delta.x * delta.x + delta.y * delta.y > 0) run.selected()->handMove(delta, 1);
-        if (Progress::ins->endPlayTutorial()) UIMgr::ins->showGuide(-1);
+        if (ctx_.progress.endPlayTutorial()) ctx_.ui.showGuide(-1);
     }
 }
 

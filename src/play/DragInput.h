@@ -8,17 +8,20 @@
 
 #include "platform/Geometry.h"
 
+#include "play/PlayContext.h"
+
 namespace tarvo {
 
 class HrdBlockGame;
 
 class DragInput {
 public:
-    explicit DragInput(HrdBlockGame& game) : g_(game) {}
+    DragInput(HrdBlockGame& game, const PlayContext& ctx) : g_(game), ctx_(ctx) {}
     void step();
 
 private:
     HrdBlockGame& g_;
+    PlayContext ctx_;
     Vec2 prevBoard_;  // the pointer's last position in board cells
 };
 

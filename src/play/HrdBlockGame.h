@@ -21,6 +21,7 @@
 #include "play/KeyPlay.h"
 #include "play/LevelRun.h"
 #include "play/PieceMoves.h"
+#include "play/PlayContext.h"
 #include "play/PlayProps.h"
 
 #include <array>
@@ -31,16 +32,13 @@
 
 namespace tarvo {
 
-class AniQueue;
-
 class Block;
 class HrdBlockStage;
 class Prop;
 
 class HrdBlockGame : public Node, public GameController {
 public:
-    // aniQueue: the presentations the level start waits for.
-    explicit HrdBlockGame(AniQueue& aniQueue);
+    explicit HrdBlockGame(const PlayContext& ctx);
     ~HrdBlockGame() override;
 
     // Configured objects (built by the constructor).
@@ -137,9 +135,10 @@ private:
     // The pass screen (or the campaign's) over the finished run, and its sound. A three-star pass
     // of a dish whose tip gift waits shows the excellent pass screen (uiPassExcellent) instead.
     void showFinish(int stars, bool campaign);
-    static bool excellentPass(int stars);
+    bool excellentPass(int stars) const;
     Routine progressTiming();
     Routine resumeAfter(double waitTime, int gen);
+    PlayContext ctx_;
     LevelRun run_;
     std::array<const Node*, 3> markedControls_{};
     PlayProps props_;
@@ -154,7 +153,6 @@ private:
     std::string bgPicture_;
     std::weak_ptr<int> chain_;  // the running countdown chain, if any
     int resumeGen_ = 0;         // a pending resume goes on only while this is unchanged
-    AniQueue& aniQueue_;
 };
 
 }  // namespace tarvo

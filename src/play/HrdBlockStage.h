@@ -12,6 +12,7 @@
 #include "puzzle/BlockLogic.h"
 #include "puzzle/RecordHistory.h"
 #include "flow/StageProbe.h"
+#include "play/PlayContext.h"
 
 #include <memory>
 #include <optional>
@@ -28,7 +29,7 @@ class Prop;
 
 class HrdBlockStage : public Node, public StageProbe {
 public:
-    explicit HrdBlockStage(HrdBlockGame* game);
+    HrdBlockStage(HrdBlockGame* game, const PlayContext& ctx);
     ~HrdBlockStage() override;
 
     HrdBlockGame* game = nullptr;
@@ -101,6 +102,7 @@ protected:
     void draw(Canvas& canvas) const override;
 
 private:
+    PlayContext ctx_;
     bool targetAtGate() const;
     void notifyPlayGameFinished();
     Node* propLayer_ = nullptr;

@@ -74,7 +74,7 @@ void KeyPlay::slide(Vec2 dir) {
     g.moves().keyPress(piece);
     piece.move(moved->x, moved->y, 0.1f);
     g.moves().keySlid(cell);
-    if (Progress::ins->endPlayTutorial()) UIMgr::ins->showGuide(-1);
+    if (ctx_.progress.endPlayTutorial()) ctx_.ui.showGuide(-1);
 }
 
 }  // namespace tarvo

@@ -11,6 +11,8 @@
 
 #include "platform/Geometry.h"
 
+#include "play/PlayContext.h"
+
 namespace tarvo {
 
 class HrdBlockGame;
@@ -18,7 +20,7 @@ struct InputEvent;
 
 class KeyPlay {
 public:
-    explicit KeyPlay(HrdBlockGame& game) : g_(game) {}
+    KeyPlay(HrdBlockGame& game, const PlayContext& ctx) : g_(game), ctx_(ctx) {}
     // True when the key was one of play's and the board could take it.
     bool onKey(const InputEvent& e);
 
@@ -29,6 +31,7 @@ private:
     void slide(Vec2 dir);
 
     HrdBlockGame& g_;
+    PlayContext ctx_;
 };
 
 }  // namespace tarvo

@@ -18,7 +18,7 @@ bool PieceMoves::settleDrag(Block& piece, Footprint from, int cells) {
     if (cells == 0) return false;
     fireProps(piece, from);
     g_.stage->recordState();
-    SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
+    ctx_.sound.play(ctx_.config.audios.btnMove, 1.f);
     return true;
 }
 
@@ -56,7 +56,7 @@ void PieceMoves::keySlid(int cell) {
     key_.y = b.y;
     key_.rested = 0;
     key_.fired = false;
-    SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
+    ctx_.sound.play(ctx_.config.audios.btnMove, 1.f);
 }
 
 void PieceMoves::count(int stepsBefore, int cells) {

@@ -17,6 +17,8 @@
 #include "play/Footprint.h"
 #include "puzzle/RecordHistory.h"
 
+#include "play/PlayContext.h"
+
 namespace tarvo {
 
 class Block;
@@ -24,7 +26,7 @@ class HrdBlockGame;
 
 class PieceMoves {
 public:
-    explicit PieceMoves(HrdBlockGame& game) : g_(game) {}
+    PieceMoves(HrdBlockGame& game, const PlayContext& ctx) : g_(game), ctx_(ctx) {}
 
     // A drag released: `piece`, picked up where it covered `from`, now rests `cells` whole
     // cells away (0: it went back). Ends the move being made by keys first. True when it moved.
@@ -57,6 +59,7 @@ private:
     void fireProps(const Block& piece, Footprint from);
 
     HrdBlockGame& g_;
+    PlayContext ctx_;
     // The move being made by keys: its piece, where it began, the count and the history before
     // it, and what the run looked like after its last press.
     struct KeyMove {

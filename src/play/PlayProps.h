@@ -8,6 +8,8 @@
 #include "platform/Geometry.h"
 #include "play/Footprint.h"
 
+#include "play/PlayContext.h"
+
 namespace tarvo {
 
 class HrdBlockGame;
@@ -15,7 +17,7 @@ class Prop;
 
 class PlayProps {
 public:
-    explicit PlayProps(HrdBlockGame& game) : g_(game) {}
+    PlayProps(HrdBlockGame& game, const PlayContext& ctx) : g_(game), ctx_(ctx) {}
 
     void takeBuffProp(Prop* prop);
     // A block moved from the cells `from` to rest on `to`: the debuffs under `to` and not under
@@ -35,6 +37,7 @@ private:
     // True (and the shop opened, the countdown held) when the player has none of `item`.
     bool outOfStock(int item);
     HrdBlockGame& g_;
+    PlayContext ctx_;
 };
 
 }  // namespace tarvo

@@ -63,7 +63,7 @@ const std::array<std::array<const char*, 2>, 3> kCountryDecor{
 }  // namespace
 
 UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
-    game = &make<HrdBlockGame>(ctx_.aniQueue);
+    game = &make<HrdBlockGame>(PlayContext::of(ctx_));
     ctx_.ui.hrdBlockGame = game;
 
     // Top bar: pause, level, dish item, stars, steps.
@@ -226,15 +226,16 @@ void UIGame::onBtnClickStepBack() { game->undo(); }
 void UIGame::onBtnClickStepNext() { game->redo(); }
 
 namespace {
-void confirmLevelChange(UIMgr& ui, int delta) {
+void confirmLevelChange(GameContext& ctx, int delta) {
+    UIMgr& ui = ctx.ui;
     auto* quit = ui.get<UIQuitTip>();
-    auto go = [delta](bool yes) {
+    auto go = [&ctx, delta](bool yes) {
         auto* m = PlayerData::mission;
         if (!yes || !m) return;
         if (delta < 0)
-            HrdUtil::startPrevLevel(m->country, m->menu, m->menuItem);
+            HrdUtil(ctx).startPrevLevel(m->country, m->menu, m->menuItem);
         else
-            HrdUtil::startNextLevel(m->country, m->menu, m->menuItem);
+            HrdUtil(ctx).startNextLevel(m->country, m->menu, m->menuItem);
     };
     if (!quit) {
         go(true);
@@ -245,7 +246,7 @@ void confirmLevelChange(UIMgr& ui, int delta) {
 }
 }  // namespace
 
-void UIGame::onBtnClickLevelBack() { confirmLevelChange(ctx_.ui, -1); }
-void UIGame::onBtnClickLevelNext() { confirmLevelChange(ctx_.ui, +1); }
+void UIGame::onBtnClickLevelBack() { confirmLevelChange(ctx_, -1); }
+void UIGame::onBtnClickLevelNext() { confirmLevelChange(ctx_, +1); }
 
 }  // namespace tarvo

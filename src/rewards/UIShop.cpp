@@ -241,7 +241,7 @@ void UIShop::getAni(std::vector<RewardItem> items) { ctx_.player.getAni(std::mov
 void UIShop::onBtnClickClose() {
     if (gaming) {
         gaming = false;
-        continueLevelTiming(0);
+        continueLevelTiming(ctx_.ui, 0);
     }
     ctx_.ui.popUi(this);
 }
