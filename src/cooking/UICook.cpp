@@ -3,6 +3,7 @@
 #include "flow/GameContext.h"
 #include "flow/SeasonalDecoration.h"
 #include "cooking/MakeFoodAni.h"
+#include "cooking/UICookResult.h"
 #include "play/HrdUtil.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
@@ -199,8 +200,10 @@ void UICook::onBtnBeginClick() {
     }
     auto ani = std::make_unique<MakeFoodAni>(random_, ctx_.sound, ctx_.config, std::move(pics), std::move(name), viewSize(),
                                              passLevel);
-    ani->setCb([&ui = ctx_.ui] {
-        if (auto* cook = ui.get<UICook>()) cook->onBtnClickClose();
+    const CookRun run{{fireLevel, seasoningLevel, timeLevel}, marrow};
+    ani->setCb([this, &ui = ctx_.ui, run] {
+        onBtnClickClose();
+        if (auto* result = ui.get<UICookResult>()) result->setRun(run);
         ui.pushUi(ui.uiCookResult, true);
     });
     ani->setPosition({0, 0});

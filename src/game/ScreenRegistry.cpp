@@ -116,7 +116,7 @@ void registerScreens(UIMgr& ui, Game& game) {
     // story 0, which asks a new player for a name, the main screen opens).
     registerCookingArt(ctx.drawables, ctx.config);
     ui.build<UICook>(ui.uiCook, ctx);
-    ui.build<UICookResult>(ui.uiCookResult, game.random(), game.aniQueue(),
+    ui.build<UICookResult>(ui.uiCookResult, ctx,
                            [r = &game.rewardAnis()](std::vector<RewardItem> items) { return r->getAni(std::move(items)); });
     ui.build<UICookAward>(ui.uiCookAward, ctx);
     ui.build<UIUpgradeCard>(ui.uiUpgradeCard, ctx);
