@@ -7,7 +7,6 @@
 
 namespace tarvo {
 
-UIMgr* UIMgr::ins = nullptr;
 
 UIMgr::UIMgr() : ScreenStack("ui") {
     guideLayer_ = &make<Node>("guides");
@@ -21,7 +20,6 @@ UIMgr::~UIMgr() {
     // The screens go first, while the table they unregister from (hrdBlockGame, stageProbe)
     // still stands.
     freeChildren();
-    if (ins == this) ins = nullptr;
 }
 
 void UIMgr::start() {

@@ -22,8 +22,6 @@ namespace tarvo {
 
 class UIMgr : public ScreenStack {
 public:
-    static UIMgr* ins;
-
     enum GuideName {
         MAIN = 0, COUNTRY, COUNTRY2, MENU2, MENU3, GAME, GAME1, COOK1, COOK2, COOK3, COOK4, COOK5,
         MENU4, COOKER1, COOKER2, NOTICE

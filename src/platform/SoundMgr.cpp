@@ -4,7 +4,6 @@
 
 namespace tarvo {
 
-SoundMgr* SoundMgr::ins = nullptr;
 
 SoundMgr::SoundMgr(AudioDevice& device, int effectPlayers, std::vector<std::string> tracks, float musicVolume)
     : tracks_(std::move(tracks)) {
@@ -14,9 +13,7 @@ SoundMgr::SoundMgr(AudioDevice& device, int effectPlayers, std::vector<std::stri
     bg->setVolume(musicVolume);
 }
 
-SoundMgr::~SoundMgr() {
-    if (ins == this) ins = nullptr;
-}
+SoundMgr::~SoundMgr() = default;
 
 bool SoundMgr::musicOn() const { return !musicSwitch || musicSwitch(); }
 bool SoundMgr::effectOn() const { return !effectSwitch || effectSwitch(); }

@@ -16,11 +16,7 @@ namespace tarvo {
 
 using json = nlohmann::json;
 
-Config* Config::ins = nullptr;
-
-Config::~Config() {
-    if (ins == this) ins = nullptr;
-}
+Config::~Config() = default;
 
 namespace {
 

@@ -10,11 +10,7 @@
 
 namespace tarvo {
 
-Progress* Progress::ins = nullptr;
-
-Progress::~Progress() {
-    if (ins == this) ins = nullptr;
-}
+Progress::~Progress() = default;
 
 // --- The current level ---
 

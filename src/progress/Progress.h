@@ -22,9 +22,6 @@ struct CfgFood;
 
 class Progress {
 public:
-    // Set while the root object lives.
-    static Progress* ins;
-
     explicit Progress(const Config& config) : config_(config) {}
     ~Progress();
     Progress(const Progress&) = delete;

@@ -205,7 +205,7 @@ TEST_F(ScreensTest, BackTwiceQuitsOnlyWhileTheNoticeShows) {
 TEST_F(ScreensTest, MusicSwitchFollowsTheSavedSettingAndFlipsOnEveryTap) {
     start();
     data().musicOn = false;
-    auto& sw = ui().baseScreen()->make<togglebtn>("musicSwitch");
+    auto& sw = ui().baseScreen()->make<togglebtn>(ctx().progress, "musicSwitch");
     game->runFrames(1);
     EXPECT_FALSE(sw.curActive);
     EXPECT_EQ(sw.image->picture, sw.inactive);
