@@ -303,7 +303,7 @@ void Game::buildScene() {
         .drawables = *drawables_, .config = *config_, .player = *playerData_, .progress = *progress_,
         .sound = *sound_, .ads = *ads_, .purchases = *purchases_, .tracker = *tracker_,
         .leaderboard = *leaderboard_, .aniQueue = *aniQueue_, .server = [this] { return gameSvr_.get(); }});
-    registerScreens(*ui_, *this);
+    registerScreens(*ui_, *context_, {scoreService_.get(), *rewardAnis_, options_.dataDir / "levels.txt"});
     engine_->root().make<AdsHelperDriver>(*ads_);
     // The ad video overlay lies above every screen.
     Node& overlays = engine_->root().make<Node>("overlays");
