@@ -46,6 +46,7 @@ void UIMgr::stopGame() {
 }
 
 void UIMgr::toast(const std::string& text) {
+    lastToast_ = text;
     if (auto* err = get<UIError>()) err->setErrorText(text);
     // Shown afresh: its 2 s start now, over whatever the stack holds.
     uiError->hide();

@@ -83,12 +83,16 @@ public:
     GameController* getGame() const { return hrdBlockGame; }
     // The message pop-up (uiError) with `text`, over whatever shows; gone by itself after 2 s.
     void toast(const std::string& text);
+    // The text of the last message shown, "" before the first (a screen that repeats a failure
+    // keeps the reason a server call gave).
+    const std::string& lastToast() const { return lastToast_; }
 
     // The layer of the tutorial hints, above every pop-up.
     Node& guideLayer() { return *guideLayer_; }
 
 private:
     Node* guideLayer_;
+    std::string lastToast_;
 };
 
 }  // namespace tarvo

@@ -8,7 +8,6 @@
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "flow/UIError.h"
 #include "flow/UIMgr.h"
 #include "screens/WrapLabel.h"
 
@@ -159,9 +158,9 @@ void UIEnter::onSuccess(const std::string& body) {
 
 void UIEnter::onFailure(const std::string&) {
     fetching_ = false;
-    // A message already set (by a server call's failure) stays.
-    const auto* err = ctx_.ui.get<UIError>();
-    ctx_.ui.toast(err && !err->errorText.empty() ? err->errorText : "Network Error");
+    // A message already shown (by a server call's failure) stays.
+    const std::string& last = ctx_.ui.lastToast();
+    ctx_.ui.toast(last.empty() ? "Network Error" : last);
     retry->show();
     unreachable->show();  // stays, through the retries, until a fetch succeeds
 }
