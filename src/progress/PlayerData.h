@@ -395,9 +395,9 @@ private:
     static constexpr int oneGift[5] = {1, 1, 2, 2, 1};
 };
 
-// Every member of each record struct is in its field list.
+// Every member of each record struct is in its field list, once.
 #define TARVO_RECORD_LISTED(T) \
-    static_assert(record::memberCount<T>() == record::listedCount<T>(), #T ": a member is missing from its field list")
+    static_assert(record::listsEveryMember<T>(), #T ": a member is missing from its field list or listed twice")
 TARVO_RECORD_LISTED(PlayerData::Menu);
 TARVO_RECORD_LISTED(PlayerData::Country);
 TARVO_RECORD_LISTED(PlayerData::PlayerAchieve);

@@ -78,7 +78,7 @@ TEST_F(CookResultTest, MarrowBoostAfterTheGradeAndALowerResultKeepsTheBest) {
 }
 
 TEST_F(CookResultTest, NoRewardMeansNoTipAndTheQueueMovesOn) {
-    ctx().config.cookerUpgrade[1].level[0].effect = 0;  // no gold, and the pantry draws 0 props
+    tables().cookerUpgrade[1].level[0].effect = 0;  // no gold, and the pantry draws 0 props
     passDish(0, 0, 3, 10, 100);
     int props = props0to3();
     cook(0, 0);

@@ -59,7 +59,7 @@ TEST_F(CountryScreenTest, LocksFollowPassedAndCookedDishes) {
 }
 
 TEST_F(CountryScreenTest, NumbersHatsAndTheAllThreeCount) {
-    ctx().config.countries[0].foods[0].gift = 1;  // a gift dish shows no number until passed
+    tables().countries[0].foods[0].gift = 1;  // a gift dish shows no number until passed
     show(0);
     EXPECT_EQ(label("uiCountryGroup/tally/queueStars"), "00/6");
     EXPECT_EQ(label("uiCountryGroup/content/tile0/num"), "");

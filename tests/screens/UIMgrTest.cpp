@@ -103,7 +103,7 @@ TEST_F(UIMgrTest, ShowGuideOutOfRangeShowsNone) {
 
 TEST_F(UIMgrTest, StartGameFillsTheMissionAndAsksForAnAttempt) {
     start();
-    ctx().config.countries[1].foods[2].startLevel = 40;
+    tables().countries[1].foods[2].startLevel = 40;
     ui().startGame(1, 2, 3);
     EXPECT_EQ(PlayerData::mission->level, 43);
     EXPECT_EQ(ui().getGame()->steps(), 0);
