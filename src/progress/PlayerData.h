@@ -341,7 +341,9 @@ public:
 
     // --- Player level and gifts ---
     void UpdateLevel();
+    // The player level's and the campaign's prop bundles, shown with the gift pop-up when `ani`.
     void propGift(int num, bool ani);
+    // The gift pop-up for `num` bundles, on the animation queue.
     void giftAni(int num);
     void levelUpAni(std::vector<RewardItem> items);
     void getAni(std::vector<RewardItem> items);
@@ -358,6 +360,8 @@ public:
     const Config& config() const { return config_; }
 
 private:
+    // Prop bundles into a record: each adds 1 sugar, 1 salt, 2 water and 2 ice.
+    static void addBundles(Data& d, int bundles);
     // The writable record behind the handles, for the operations of progress/ alone.
     static Data* live_;
     static MissionData* liveMission_;

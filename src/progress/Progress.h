@@ -14,11 +14,14 @@
 #include "progress/PlayerData.h"
 
 #include <string>
+#include <vector>
 
 namespace tarvo {
 
 class Config;
+class Random;
 struct CfgFood;
+struct CfgShopOffer;
 
 class Progress {
 public:
@@ -97,8 +100,27 @@ public:
     void setName(const std::string& name, int gender);
     // The campaign event is being played (true) or normal play (false).
     void setCampaignActive(bool active);
-    // The gold pack was bought: its next price is one step higher.
-    void countGoldPurchase();
+    // --- The shop ---
+    // What one purchase did, for the shop to present: refused (with the player's message), or
+    // done with the prop bundles it gave (the gift pop-up shows them) and the items of the reward
+    // tip. Each purchase is one operation: the price check, the payment, the goods, the marrow
+    // chance and the gold-purchase count in one place (not counted progress).
+    struct Purchase {
+        bool done = false;
+        std::string refusal;
+        int bundles = 0;
+        std::vector<RewardItem> items;
+    };
+    // The gold pack at its price (goldPackPrice): one marrow with the catalogue's chance, and
+    // the next price one step higher.
+    Purchase buyGoldPack(Random& random);
+    int goldPackPrice() const;
+    // The video gift after a rewarded video: its bundles and the marrow chance.
+    Purchase payVideoGift(Random& random);
+    // A paid pack of the catalogue (its index in the shop's packs), once the store confirmed it.
+    Purchase payPack(int pack);
+    // Prop bundles given: each adds 1 sugar, 1 salt, 2 water and 2 ice (none for a count <= 0).
+    void addBundles(int bundles);
     // The dish's one-time gift of the excellent pass screen; false when it was fetched before
     // (or the record has no such dish).
     bool fetchDishGift();
@@ -138,6 +160,7 @@ public:
     void giveBackAttempt();
 
 private:
+    std::vector<RewardItem> bundleItems(int bundles, Random& random);
     // The record's entry of the level's dish, writable (null when the record has none).
     static PlayerData::Menu* writableDish(const Level& l);
     const Config& config_;

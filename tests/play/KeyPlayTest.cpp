@@ -33,7 +33,9 @@ TEST_F(KeyPlayTest, AKeyMoveSetsOffTheDebuffsWhereItComesToRestLikeADrag) {
     };
     for (const Case& c : cases) {
         board();
-        if (*c.before) ASSERT_EQ("", script(c.before)) << c.what;
+        if (*c.before) {
+            ASSERT_EQ("", script(c.before)) << c.what;
+        }
         stage().placeProp(false, 1, c.chili.first, c.chili.second);
         ASSERT_EQ("", script(std::string(c.keys) + "\nwait 0.5")) << c.what;
         EXPECT_EQ(chiliFired(), c.fires) << c.what;
