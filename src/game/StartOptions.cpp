@@ -3,6 +3,7 @@
 #include "game/Game.h"
 #include "cooking/UIPlot.h"
 #include "flow/UIMgr.h"
+#include "screens/UIEnter.h"
 #include "progress/Config.h"
 
 #include <algorithm>
@@ -64,6 +65,10 @@ bool openStoryOption(Game& game, int idx, std::string& error) {
     }
     plot->plot(idx);
     return true;
+}
+
+void playOfflineOption(Game& game) {
+    if (auto* enter = game.ui().get<UIEnter>()) enter->playOffline();
 }
 
 }  // namespace tarvo

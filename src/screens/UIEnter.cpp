@@ -20,7 +20,8 @@ constexpr Vec2 kLogoPos{0, 2.6f};
 constexpr Vec2 kBarPos{0, -2.9f};
 constexpr Vec2 kBarSize{5.2f, 0.34f};
 constexpr Vec2 kTipPos{0, -3.9f};
-constexpr Vec2 kRetryPos{0, -1.35f};
+constexpr float kRetryY = -1.35f;
+constexpr float kRetryPitch = 2.7f;  // Retry and Play offline side by side
 constexpr Vec2 kUnreachablePos{0, -2.0f};  // under Retry, over the percentage
 }  // namespace
 
@@ -44,9 +45,14 @@ UIEnter::UIEnter(GameContext& ctx)
     progressText->bold = true;
     tipText = &make<WrapLabel>("tipText", "", Vec2{6.4f, 1.0f}, 0.25f, Theme::ink);
     tipText->setPosition(kTipPos);
-    retry = &applyStyle(addButton(*this, "retry", "Retry", kRetryPos, ButtonSize::half, [this] { onBtnClickRetry(); }),
+    retry = &applyStyle(addButton(*this, "retry", "Retry", rowAt(0, 2, kRetryPitch, {0, kRetryY}), ButtonSize::half,
+                                  [this] { onBtnClickRetry(); }),
                         ButtonStyle::Primary);
     retry->hide();
+    offline = &applyStyle(addButton(*this, "offline", "Play offline", rowAt(1, 2, kRetryPitch, {0, kRetryY}),
+                                    ButtonSize::half, [this] { playOffline(); }),
+                          ButtonStyle::Secondary);
+    offline->hide();
     unreachable = &addLabel(*this, "unreachable", "Cannot reach the kitchen server", kUnreachablePos, 0.26f,
                             Theme::tomatoDark);
     unreachable->hide();
@@ -80,6 +86,7 @@ void UIEnter::fetch() {
     }
     fetching_ = true;
     retry->hide();
+    offline->hide();
     svr->getPlayerData([this](std::string body) { onSuccess(body); }, [this](std::string body) { onFailure(body); },
                        [this](int v) { onProgress(v); });
 }
@@ -88,6 +95,20 @@ void UIEnter::onBtnClickRetry() {
     if (fetching_) return;
     Log::info("UIEnter: fetching the record again");
     fetch();
+}
+
+void UIEnter::playOffline() {
+    if (playingOffline_) return;
+    playingOffline_ = true;
+    Log::info("UIEnter: playing offline on the device's record");
+    if (gameSvr_ && gameSvr_()) {
+        ctx_.player.askServerCopy = [this] {
+            if (!fetching_) fetch();
+        };
+        ctx_.player.playBeforeServerAnswers();
+    }
+    setBar(100);
+    ctx_.ui.switchMainUi(ctx_.ui.uiMain);
 }
 
 void UIEnter::setBar(int v) {
@@ -114,6 +135,7 @@ Routine UIEnter::barRoutine(int target) {
 void UIEnter::onSuccess(const std::string& body) {
     fetching_ = false;
     unreachable->hide();
+    offline->hide();
     PlayerData* owner = &ctx_.player;
 
     // The envelope's reader keeps 0 for a subCode of the wrong type; here that is no answer.
@@ -144,6 +166,8 @@ void UIEnter::onSuccess(const std::string& body) {
             Log::warn("UIEnter: the server's record cannot be read (" + error + "); the device's record is kept");
         }
     }
+    owner->serverAnswered();
+    ctx_.player.askServerCopy = nullptr;
     const PlayerData::Data& d = *PlayerData::data;
     if (!d.name || d.name->empty()) return;
     GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
@@ -158,10 +182,16 @@ void UIEnter::onSuccess(const std::string& body) {
 
 void UIEnter::onFailure(const std::string&) {
     fetching_ = false;
+    if (playingOffline_) {
+        // Played on the device's record: the server loop asks again, and the player is not disturbed.
+        Log::info("UIEnter: the server still cannot be reached; playing on offline");
+        return;
+    }
     // A message already shown (by a server call's failure) stays.
     const std::string& last = ctx_.ui.lastToast();
     ctx_.ui.toast(last.empty() ? "Network Error" : last);
     retry->show();
+    offline->show();
     unreachable->show();  // stays, through the retries, until a fetch succeeds
 }
 
