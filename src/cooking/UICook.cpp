@@ -32,7 +32,6 @@ bool guideDone(size_t i) {
 }
 
 const CfgFood* missionFood(const Config& config) {
-    if (!PlayerData::mission) return nullptr;
     const auto& m = *PlayerData::mission;
     return config.dish(m.country, m.menu);
 }
@@ -152,7 +151,7 @@ void UICook::afterFlip(int gauge) {
     if (gauge == 0) ctx_.ui.showGuide(UIMgr::COOK2);
     if (gauge == 1) ctx_.ui.showGuide(UIMgr::COOK3);
     if (gauge == 2) {
-        CookingProgress::addProp(PlayerData::kMarrow, 1);
+        ctx_.progress.addProps(PlayerData::kMarrow, 1);
         ctx_.ui.showGuide(UIMgr::COOK4);
     }
 }

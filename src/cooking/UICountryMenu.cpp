@@ -51,7 +51,6 @@ constexpr Vec2 kCookSparkle{2.4f, 1.0f};
 constexpr Vec2 kCookCaption{0.9f, 0.4f};  // the sparkles keep out of "Cook"
 
 const PlayerData::Menu* shownDish() {
-    if (!PlayerData::mission) return nullptr;
     const auto& m = *PlayerData::mission;
     const auto& cs = PlayerData::data->countries;
     if (m.country < 0 || m.country >= int(cs.size())) return nullptr;

@@ -145,8 +145,7 @@ void HrdBlockGame::restart() {
     moves_.drop();
     if (stage) stage->remove();
     stage = &content->make<HrdBlockStage>(this, ctx_);
-    auto* m = PlayerData::mission;
-    if (!m) return;
+    const auto* m = PlayerData::mission;
     LevelResult lr = parseLevelData.level(m->level);
     if (!lr.ok()) {
         levelError_ = lr.error;
@@ -231,7 +230,7 @@ Routine HrdBlockGame::progressTiming() {
     // Alive while this frame exists: ends with the loop, or when the routine is stopped.
     auto token = std::make_shared<int>(0);
     chain_ = token;
-    int country = PlayerData::mission ? PlayerData::mission->country : 0;
+    const int country = PlayerData::mission->country;
     for (;;) {
         co_await waitSeconds(tickSeconds(country));
         // A solved level is never failed: the bar stands still once the target has left.
@@ -284,8 +283,6 @@ int HrdBlockGame::starsFor(int curStep, int bestStep, int claimed) {
 
 void HrdBlockGame::playFinishGame() {
     auto* d = PlayerData::data;
-    auto* m = PlayerData::mission;
-    if (!m) return;
     run_.release();
     RunFigures run;
     run.curStep = run_.steps();
@@ -337,7 +334,7 @@ void HrdBlockGame::storeStarAndCrown() {
 }
 
 void HrdBlockGame::draw(Canvas& c) const {
-    int country = PlayerData::mission ? PlayerData::mission->country : 0;
+    const int country = PlayerData::mission->country;
     bool campaign = !ctx_.config.campaignEnd;
     drawGameBackground(c, country, campaign, kBoardCentre);
 }

@@ -286,8 +286,7 @@ Vec2 HrdBlockStage::pieceCenter(int i) const {
 Vec2 HrdBlockStage::boardToWorld(Vec2 board) const { return toWorld(board); }
 
 void HrdBlockStage::onShow() {
-    int country = PlayerData::mission ? PlayerData::mission->country : 0;
-    country_ = country;
+    const int country = PlayerData::mission->country;
     if (ctx_.config.campaignEnd) {
         bgPicture_ = country >= 0 && country < int(stageBg.size()) ? stageBg[size_t(country)] : boardPictureFor("");
     } else {
@@ -296,7 +295,7 @@ void HrdBlockStage::onShow() {
 }
 
 std::string HrdBlockStage::countryStage() const {
-    const int country = PlayerData::mission ? PlayerData::mission->country : country_;
+    const int country = PlayerData::mission->country;
     return country >= 0 && country < int(stageBg.size()) ? stageBg[size_t(country)] : boardPictureFor("");
 }
 

@@ -108,7 +108,6 @@ private:
     Node* propLayer_ = nullptr;
     Node* blockLayer_ = nullptr;
     std::string bgPicture_;
-    int country_ = 0;
 };
 
 }  // namespace tarvo

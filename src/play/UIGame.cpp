@@ -146,7 +146,6 @@ UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
 void UIGame::reset() {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!m) return;
     if (!d->guide.empty() && !d->guide[0]) ctx_.ui.showGuide(5);
     int stars = ctx_.progress.current().stars();
     for (int i = 0; i < 3; ++i) objStars[size_t(i)]->setVisible(i < stars);
@@ -165,7 +164,6 @@ void UIGame::update(double dt) {
     (void)dt;
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!m) return;
     for (size_t c = 0; c < steps.size(); ++c) steps[c]->setVisible(int(c) == m->country);
     for (int i = 0; i < 4; ++i)
         if (size_t(i) < d->props.size() && d->props[size_t(i)].unlock) propControls[size_t(i)]->show();
@@ -196,7 +194,7 @@ void UIGame::onShow() {
     for (size_t i = 0; i < countriesObj.size(); ++i) {
         if (campaign && i < ctx_.config.campaignImages.uiBg.size())
             countriesObj[i]->picture = ctx_.config.campaignImages.uiBg[i];
-        else if (m && m->country >= 0 && size_t(m->country) < kCountryDecor.size())
+        else if (m->country >= 0 && size_t(m->country) < kCountryDecor.size())
             countriesObj[i]->picture = kCountryDecor[size_t(m->country)][i];
     }
     ctx_.tracker.trackEvent("gameScreen");
@@ -231,7 +229,7 @@ void confirmLevelChange(GameContext& ctx, int delta) {
     auto* quit = ui.get<UIQuitTip>();
     auto go = [&ctx, delta](bool yes) {
         auto* m = PlayerData::mission;
-        if (!yes || !m) return;
+        if (!yes) return;
         if (delta < 0)
             HrdUtil(ctx).startPrevLevel(m->country, m->menu, m->menuItem);
         else

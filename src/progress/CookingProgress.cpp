@@ -225,7 +225,6 @@ PlayerData::Data& CookingProgress::live() {
     return *PlayerData::live_;
 }
 
-void CookingProgress::addProp(int item, int n) { addProp(live(), item, n); }
 std::vector<int> CookingProgress::rainStep(int c, int m) { return rainStep(live(), c, m); }
 void CookingProgress::finishStory(int idx) { finishStory(live(), idx); }
 CookingProgress::Buy CookingProgress::buyUpgrade(const Config& cfg, int k, bool withCard) {

@@ -4,6 +4,7 @@
 #include "platform/Random.h"
 #include "progress/AchieveProgress.h"
 #include "progress/Config.h"
+#include "progress/CookingProgress.h"
 #include "progress/Saturating.h"
 
 #include <algorithm>
@@ -141,10 +142,8 @@ int Progress::propCount(int item) const {
 }
 
 void Progress::addProps(int item, int n) {
-    auto* d = PlayerData::live_;
-    if (!d || item < 0 || size_t(item) >= d->props.size()) return;
-    auto& number = d->props[size_t(item)].number;
-    addCount(number, n);
+    // One rule for a prop count, with its refusal of an item the record does not hold.
+    if (auto* d = PlayerData::live_) CookingProgress::addProp(*d, item, n);
 }
 
 bool Progress::useProp(int item) {

@@ -74,7 +74,8 @@ public:
     // Uses one hint when there is one.
     bool spendTip();
     int propCount(int item) const;
-    // Props given or bought (not counted progress).
+    // Props given or bought (not counted progress): the one way screens give props (bundles:
+    // addBundles; a purchase: the shop's operations below).
     void addProps(int item, int n);
     // Uses one prop when there is one.
     bool useProp(int item);
