@@ -205,10 +205,13 @@ public:
         //      it) should have;
         //   2. add one line here, `v("key", &Data::member);`, at the same position as the
         //      declaration (the text is written in this order);
-        //   3. if it is a struct, give that struct its own `fields` list like the ones above;
+        //   3. add its key to the saved order in tests/progress/SaveRecordTest.cpp
+        //      (MembersAreWrittenInDeclaredOrder), at the same position;
+        //   4. if it is a struct, give that struct its own `fields` list like the ones above;
         //      supported member types are int, bool, std::optional<std::string>, LocalTime,
         //      NullableList<int|bool> and NullableList<struct with fields>.
-        // A member missing from this list fails the build (see the check after PlayerData).
+        // A member missing from this list, or listed twice, fails the build (see the check after
+        // PlayerData).
         // Reading is tolerant: an absent member keeps its default, an unknown key is ignored.
         template <class V>
         static constexpr void fields(V& v) {
