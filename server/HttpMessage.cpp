@@ -168,6 +168,8 @@ HttpRequestReader::State HttpRequestReader::parse() {
         if (!parseHead(std::string_view(buffer_).substr(0, end))) return state_;
         buffer_.erase(0, end + 4);
         haveHead_ = true;
+        // The body's room at once: no doubling past it (its length counts against a budget).
+        if (bodyLength_ > buffer_.capacity()) buffer_.reserve(bodyLength_);
     }
     if (buffer_.size() < bodyLength_) return state_ = State::Partial;
     if (buffer_.size() == bodyLength_) {
@@ -208,15 +210,43 @@ HttpRequest HttpRequestReader::take() {
     return r;
 }
 
-std::string httpResponse(int status, const std::string& body, bool keepAlive, std::string_view contentType,
-                         int retryAfterSeconds) {
+namespace {
+
+std::string httpHead(int status, size_t length, bool keepAlive, const HttpBodyKind& kind) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\nContent-Type: ";
-    out += contentType;
-    out += "\r\nContent-Length: " + std::to_string(body.size());
-    if (retryAfterSeconds > 0) out += "\r\nRetry-After: " + std::to_string(retryAfterSeconds);
+    out += kind.contentType;
+    out += "\r\nContent-Length: " + std::to_string(length);
+    if (kind.retryAfterSeconds > 0) out += "\r\nRetry-After: " + std::to_string(kind.retryAfterSeconds);
     out += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
+    return out;
+}
+
+}  // namespace
+
+std::string httpResponse(int status, const std::string& body, bool keepAlive, HttpBodyKind kind) {
+    std::string out = httpHead(status, body.size(), keepAlive, kind);
     out += body;
     return out;
+}
+
+HttpReply httpReply(int status, std::string body, bool keepAlive, HttpBodyKind kind) {
+    HttpReply r;
+    if (body.size() <= HttpReply::kInlineBody) {
+        r.bytes = httpResponse(status, body, keepAlive, kind);
+    } else {
+        r.bytes = httpHead(status, body.size(), keepAlive, kind);
+        r.body = std::move(body);
+    }
+    return r;
+}
+
+HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool keepAlive, HttpBodyKind kind) {
+    if (!body) return httpReply(status, std::string(), keepAlive, kind);
+    if (body->size() <= HttpReply::kInlineBody) return httpReply(status, *body, keepAlive, kind);
+    HttpReply r;
+    r.bytes = httpHead(status, body->size(), keepAlive, kind);
+    r.shared = std::move(body);
+    return r;
 }
 
 }  // namespace tarvo::server

@@ -3,7 +3,11 @@
 namespace tarvo::server {
 namespace {
 
-HttpAnswer text(int status, std::string body) { return {status, std::move(body), "text/plain; charset=utf-8", 0}; }
+HttpAnswer text(int status, std::string body) {
+    HttpAnswer a{status, std::move(body)};
+    a.contentType = "text/plain; charset=utf-8";
+    return a;
+}
 
 }  // namespace
 

@@ -130,16 +130,16 @@ const char* RateLimiter::nameOf(Kind kind) {
 }
 
 std::string RateLimiter::clientOf(const HttpRequest& r, const std::string& trustedFront) {
-    if (trustedFront.empty() || r.client != trustedFront) return r.client;
+    if (trustedFront.empty() || r.peer != trustedFront) return r.peer;
     const std::string* forwarded = r.header("x-forwarded-for");
-    if (!forwarded) return r.client;
+    if (!forwarded) return r.peer;
     // The front appends the address it saw; anything before it came from the client itself.
     const size_t comma = forwarded->rfind(',');
     std::string_view last = comma == std::string::npos ? std::string_view(*forwarded)
                                                        : std::string_view(*forwarded).substr(comma + 1);
     while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
     while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
-    if (last.empty() || last.size() > 45) return r.client;
+    if (last.empty() || last.size() > 45) return r.peer;
     return std::string(last);
 }
 
@@ -192,7 +192,9 @@ std::optional<HttpAnswer> RateLimiter::admit(const HttpRequest& r, Clock::time_p
                         save ? s->deviceSave : s->deviceRead, seconds);
     }
     if (wait == 0) return std::nullopt;
-    return HttpAnswer{429, refusalBody(429, "too many requests, try again later"), "application/json", wait};
+    HttpAnswer refused{429, refusalBody(429, "too many requests, try again later")};
+    refused.retryAfterSeconds = wait;
+    return refused;
 }
 
 }  // namespace tarvo::server

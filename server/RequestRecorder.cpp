@@ -32,7 +32,7 @@ std::string_view methodOf(const HttpRequest* req) {
 
 // The address as the front wrote it (digits, hex letters, '.', ':'): safe in a line as it is.
 std::string_view clientOf(const HttpExchange& e) {
-    const std::string& c = e.client;
+    const std::string& c = e.peer;
     if (c.empty() || c.size() > 45 || c.find_first_not_of("0123456789abcdefABCDEF.:") != std::string::npos) return "?";
     return c;
 }

@@ -537,7 +537,7 @@ TEST(RateLimitTest, AddressesBehindTheTrustedFrontAreLimitedApartAndAForgedForwa
 
 TEST(RateLimitTest, ClientAddressComesFromTheTrustedFrontsLastForwardedEntry) {
     server::HttpRequest r;
-    r.client = "127.0.0.1";
+    r.peer = "127.0.0.1";
     r.headers = {{"x-forwarded-for", "6.6.6.6, 10.0.0.7"}};
     EXPECT_EQ(server::RateLimiter::clientOf(r, "127.0.0.1"), "10.0.0.7");
     EXPECT_EQ(server::RateLimiter::clientOf(r, "127.0.0.2"), "127.0.0.1");
