@@ -76,6 +76,9 @@ public:
     virtual Result bulkGrades(const std::vector<GradeRow>& rows) = 0;
     // A description of the back end for the log (never with a password).
     virtual std::string describe() const = 0;
+    // The server is stopping: calls that wait on a back end across the network give up soon
+    // (a second at most) instead of at their deadline, so the stop is not held up.
+    virtual void interrupt() {}
     // At a clean stop: leaves the back end tidy (SQLite copies its log back and empties it).
     virtual void close() {}
 };
