@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -16,17 +17,17 @@ bool PgLink::wait(bool write, Clock::time_point deadline) {
     pollfd p{PQsocket(pg_), static_cast<short>(write ? POLLOUT : POLLIN), 0};
     if (p.fd < 0) return false;
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto by = cutoff_ ? std::min(deadline, Clock::time_point(Clock::duration(cutoff_->load()))) : deadline;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(by - Clock::now()).count();
         if (left <= 0) return false;
-        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000 * 60)));
+        // In slices, so a cutoff set meanwhile is seen soon.
+        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
         if (n > 0) return true;  // ready, or an error the next libpq call reports
         if (n < 0 && errno != EINTR) return false;
     }
 }
 
-void PgLink::giveUp(const char* why) {
-    if (gaveUp_.empty()) gaveUp_ = why;
-}
+void PgLink::giveUp() { gaveUp_ = true; }
 
 bool PgLink::connect(const std::string& url, Clock::time_point deadline, std::string& error) {
     // The URL first; the keywords after it add to it. Keepalives and a TCP user timeout let the
@@ -50,8 +51,8 @@ bool PgLink::connect(const std::string& url, Clock::time_point deadline, std::st
             return false;
         }
         if (!wait(s == PGRES_POLLING_WRITING, deadline)) {
-            giveUp("timed out");
-            error = "timed out";
+            giveUp();
+            error = "no answer in time";
             return false;
         }
         s = PQconnectPoll(pg_);
@@ -70,7 +71,7 @@ pg_result* PgLink::collect(bool sent, Clock::time_point deadline) {
     for (int f; (f = PQflush(pg_)) != 0;) {
         if (f < 0) return nullptr;
         if (!wait(true, deadline)) {
-            giveUp("timed out");
+            giveUp();
             return nullptr;
         }
     }
@@ -79,7 +80,7 @@ pg_result* PgLink::collect(bool sent, Clock::time_point deadline) {
         while (PQisBusy(pg_)) {
             if (!wait(false, deadline)) {
                 PQclear(last);
-                giveUp("timed out");
+                giveUp();
                 return nullptr;
             }
             if (!PQconsumeInput(pg_)) {
@@ -107,12 +108,12 @@ pg_result* PgLink::exec(const char* sql, Clock::time_point deadline) {
     return collect(alive() && PQsendQuery(pg_, sql), deadline);
 }
 
-bool PgLink::alive() const { return pg_ && gaveUp_.empty() && PQstatus(pg_) == CONNECTION_OK; }
+bool PgLink::alive() const { return pg_ && !gaveUp_ && PQstatus(pg_) == CONNECTION_OK; }
 
 bool PgLink::reusable() const { return alive() && PQtransactionStatus(pg_) == PQTRANS_IDLE; }
 
 std::string PgLink::error() const {
-    if (!gaveUp_.empty()) return "no answer in time (" + gaveUp_ + ")";
+    if (gaveUp_) return "no answer in time";
     std::string why = pg_ ? PQerrorMessage(pg_) : "out of memory";
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
     return why;

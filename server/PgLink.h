@@ -6,6 +6,7 @@
 // deadline passes leaves the connection dead (it is never used again: an answer may still be on
 // its way) and the caller answers that the database cannot be reached.
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -18,7 +19,9 @@ class PgLink {
 public:
     using Clock = std::chrono::steady_clock;
 
-    PgLink() = default;
+    // `cutoff` (a steady-clock time, read on every wait) ends every wait by then, whatever the
+    // call's own deadline: the server's stop sets it.
+    explicit PgLink(const std::atomic<Clock::rep>* cutoff = nullptr) : cutoff_(cutoff) {}
     ~PgLink();
     PgLink(const PgLink&) = delete;
     PgLink& operator=(const PgLink&) = delete;
@@ -36,17 +39,21 @@ public:
     bool alive() const;
     // Alive and outside any transaction: fit to be used by the next call.
     bool reusable() const;
+    // Why the last call failed: libpq's reason, or "no answer in time".
     std::string error() const;
+    // A call gave up at its deadline (the connection is then not alive).
+    bool timedOut() const { return gaveUp_; }
 
 private:
     // Waits for the answer to the command just sent; null when the deadline passes first.
     pg_result* collect(bool sent, Clock::time_point deadline);
     // Waits until the socket can be read (or written, with `write`); false at the deadline.
     bool wait(bool write, Clock::time_point deadline);
-    void giveUp(const char* why);
+    void giveUp();
 
+    const std::atomic<Clock::rep>* cutoff_;
     pg_conn* pg_ = nullptr;
-    std::string gaveUp_;  // why the connection was given up, or empty
+    bool gaveUp_ = false;
 };
 
 }  // namespace tarvo::server

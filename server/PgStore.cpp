@@ -98,7 +98,9 @@ std::string number(double v) {
 
 }  // namespace
 
-struct PgStore::Conn : PgLink {};
+struct PgStore::Conn : PgLink {
+    using PgLink::PgLink;
+};
 
 // One statement's result; ok() tells whether it ran.
 class Outcome {
@@ -157,7 +159,8 @@ private:
         if (conn_->alive())
             std::fprintf(stderr, "store: statement failed: %s\n", conn_->error().c_str());
         else
-            store_.failures_->failed("the database connection dropped: " + conn_->error());
+            store_.failures_->failed(conn_->timedOut() ? conn_->error()
+                                                       : "the database connection dropped: " + conn_->error());
         return r;
     }
     PgStore& store_;
@@ -168,10 +171,9 @@ private:
 PgStore::PgStore() = default;
 PgStore::~PgStore() = default;
 
-PgLink::Clock::time_point PgStore::deadline(double seconds) const {
-    const auto wanted = PgLink::Clock::now() + std::chrono::duration_cast<PgLink::Clock::duration>(
-                                                  std::chrono::duration<double>(seconds));
-    return std::min(wanted, PgLink::Clock::time_point(PgLink::Clock::duration(giveUpBy_.load())));
+PgLink::Clock::time_point PgStore::deadline(double seconds) {
+    return PgLink::Clock::now() +
+           std::chrono::duration_cast<PgLink::Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 void PgStore::interrupt() {
@@ -189,7 +191,7 @@ std::unique_ptr<PgStore::Conn> PgStore::take(PgLink::Clock::time_point deadline)
             return c;
         }
     }
-    auto c = std::make_unique<Conn>();
+    auto c = std::make_unique<Conn>(&giveUpBy_);
     std::string error;
     if (!c->connect(url_, deadline, error)) {
         failures_->failed("cannot be reached: " + error);
@@ -216,7 +218,7 @@ bool PgStore::open(const std::string& url, std::string& error) {
     failures_ = std::make_unique<FailureLog>("store: " + shownUrl_);
     // The schema first, on a connection without the prepared statements (they need the tables).
     const auto by = deadline(kCallSeconds);
-    PgLink link;
+    PgLink link(&giveUpBy_);
     std::string why;
     if (!link.connect(url, by, why)) {
         while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();

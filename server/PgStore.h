@@ -58,13 +58,13 @@ private:
     // A ready connection, or null (the database cannot be reached).
     std::unique_ptr<Conn> take(PgLink::Clock::time_point deadline);
     void giveBack(std::unique_ptr<Conn> c);
-    // Now plus `seconds`, but never past the stop's limit.
-    PgLink::Clock::time_point deadline(double seconds) const;
+    static PgLink::Clock::time_point deadline(double seconds);
 
     std::string url_, shownUrl_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Conn>> idle_;
     std::unique_ptr<FailureLog> failures_;
+    // Every wait of every connection ends by then (set at stop).
     std::atomic<PgLink::Clock::rep> giveUpBy_{std::numeric_limits<PgLink::Clock::rep>::max()};
 };
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 namespace tarvo::test {
@@ -151,6 +153,32 @@ TEST_F(SharedBackendTest, LostDatabaseAnswers503AndServesAgainWhenItIsBack) {
     ASSERT_TRUE(postgres().start());
     EXPECT_EQ(json::parse(call(s, "GET", "tarvo-get-playerdata", "?uid=d1").body)["info"]["data"], "{\"n\":1}");
     EXPECT_EQ(call(s, "POST", "tarvo-update-grade", "uid=d1&name=D&level=1&score=3").status, 200);
+}
+
+TEST_F(SharedBackendTest, FrozenDatabaseAnswers503InTimeAndDoesNotHoldTheStop) {
+    TestServer s;
+    std::string error;
+    ASSERT_TRUE(start(s, error)) << error;
+    ASSERT_EQ(call(s, "POST", "tarvo-save-playerdata", "uid=f1&data=%7B%22n%22%3A1%7D").status, 200);
+    postgres().freeze(true);
+    struct Thaw {
+        ~Thaw() { postgres().freeze(false); }
+    } thaw;
+    using Clock = std::chrono::steady_clock;
+    const auto asked = Clock::now();
+    EXPECT_EQ(call(s, "GET", "tarvo-get-playerdata", "?uid=f1").status, 503);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - asked).count(), 8) << "the call's deadline";
+    // A request waits on the database when the stop comes.
+    std::thread pending([&] { call(s, "POST", "tarvo-save-playerdata", "uid=f1&data=%7B%22n%22%3A2%7D"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // real time: the save reaches the store
+    const auto stopped = Clock::now();
+    const int status = s.stop(SIGTERM);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - stopped).count(), 5);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    pending.join();
+    // The failures were logged once, not once per call.
+    const std::string log = s.log();
+    EXPECT_NE(log.find("no answer in time"), std::string::npos) << log;
 }
 
 }  // namespace
