@@ -1,5 +1,6 @@
 #include "RedisRankIndex.h"
 
+#include "FailureLog.h"
 #include "StoreUrl.h"
 
 #include <hiredis/hiredis.h>
@@ -124,14 +125,16 @@ class RedisRankIndex::Lease {
 public:
     explicit Lease(RedisRankIndex& i) : index_(i), conn_(i.take()) {}
     ~Lease() {
-        if (conn_ && conn_->err == 0) index_.giveBack(std::move(conn_));
+        if (!conn_ || conn_->err != 0) return;
+        index_.failures_->worked();
+        index_.giveBack(std::move(conn_));
     }
     explicit operator bool() const { return conn_ != nullptr; }
     redisContext* get() const { return conn_.get(); }
     // A command's reply; a null reply means the connection is lost (logged once here).
     void* command(int argc, const char** argv, const size_t* lengths) {
         void* r = redisCommandArgv(conn_.get(), argc, argv, lengths);
-        if (!r) std::fprintf(stderr, "rank index: %s dropped: %s\n", index_.shownUrl_.c_str(), conn_->errstr);
+        if (!r) index_.failures_->failed(std::string("dropped: ") + conn_->errstr);
         return r;
     }
 
@@ -155,14 +158,14 @@ RedisRankIndex::Conn RedisRankIndex::take() {
     const timeval timeout{2, 0};
     Conn c(redisConnectWithTimeout(host_.c_str(), port_, timeout));
     if (!c || c->err) {
-        std::fprintf(stderr, "rank index: %s cannot be reached: %s\n", shownUrl_.c_str(), c ? c->errstr : "no memory");
+        failures_->failed(std::string("cannot be reached: ") + (c ? c->errstr : "no memory"));
         return nullptr;
     }
     redisSetTimeout(c.get(), timeout);
     if (!password_.empty()) {
         Reply r(redisCommand(c.get(), "AUTH %b", password_.data(), password_.size()));
         if (!r.ok()) {
-            std::fprintf(stderr, "rank index: %s refused the password\n", shownUrl_.c_str());
+            failures_->failed("refused the password");
             return nullptr;
         }
     }
@@ -180,6 +183,7 @@ void RedisRankIndex::giveBack(Conn c) {
 
 bool RedisRankIndex::open(const std::string& url, std::string& error) {
     shownUrl_ = withoutPassword(url);
+    failures_ = std::make_unique<FailureLog>("rank index: " + shownUrl_);
     if (url.rfind("redis://", 0) != 0) {
         error = "--rank needs redis://HOST:PORT: " + shownUrl_;
         return false;
@@ -244,7 +248,7 @@ RankIndex::Result RedisRankIndex::put(const std::string& uid, const std::optiona
     appendPlacing(l.get(), kMoveScript, key_, currentKey_, uid, now);
     void* raw = nullptr;
     if (redisGetReply(l.get(), &raw) != REDIS_OK) {
-        std::fprintf(stderr, "rank index: %s dropped: %s\n", shownUrl_.c_str(), l.get()->errstr);
+        failures_->failed(std::string("dropped: ") + l.get()->errstr);
         return Result::Unavailable;
     }
     Reply r(raw);

@@ -22,6 +22,12 @@ using json = nlohmann::json;
 
 const std::string kDbPassword = "Db5ecretPw";
 
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 HttpResponse call(TestServer& server, const std::string& method, const std::string& function,
                   const std::string& data) {
     CurlHttpClient http(CurlHttpClient::Options{server.caFile().string()});
@@ -124,6 +130,8 @@ TEST_F(SharedBackendTest, LostRankIndexAnswers503UntilItIsBackAndFilledFromTheSt
     // Records do not need the rank index.
     EXPECT_EQ(call(s, "POST", "tarvo-save-playerdata", "uid=k1&data=%7B%7D").status, 200);
     EXPECT_NE(s.log().find("rank index: redis://"), std::string::npos) << s.log();
+    // Each failing call fails on Redis; one line says so, the others are counted.
+    EXPECT_EQ(occurrences(s.log(), "rank index: " + redis().url() + ": "), 1u) << s.log();
     // Back, but empty: the board is filled again from the store.
     ASSERT_TRUE(redis().start()) << redis().why;
     r = call(s, "GET", "tarvo-get-leaderboard", "?page=0");
@@ -149,9 +157,11 @@ TEST_F(SharedBackendTest, LostDatabaseAnswers503AndServesAgainWhenItIsBack) {
         const HttpResponse r = call(s, method, function, data);
         EXPECT_EQ(r.status, 503) << r.body;
     }
-    EXPECT_NE(s.log().find("store: "), std::string::npos) << s.log();
+    // Four failing calls, one line: the others are counted, and told when it works again.
+    EXPECT_EQ(occurrences(s.log(), "store: "), 1u) << s.log();
     ASSERT_TRUE(postgres().start());
     EXPECT_EQ(json::parse(call(s, "GET", "tarvo-get-playerdata", "?uid=d1").body)["info"]["data"], "{\"n\":1}");
+    EXPECT_NE(s.log().find("works again after 4 failures"), std::string::npos) << s.log();
     EXPECT_EQ(call(s, "POST", "tarvo-update-grade", "uid=d1&name=D&level=1&score=3").status, 200);
 }
 
