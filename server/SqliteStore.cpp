@@ -120,6 +120,7 @@ bool openConn(Conn& c, const std::filesystem::path& file, int flags, std::string
 }
 
 constexpr int kSchemaVersion = 2;
+constexpr long long kPageBytes = 4096;  // SQLite's default page, which the file keeps
 
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
 // A page from a key: the rest of its (score, level) group, then the rest of its score, then lower
@@ -200,17 +201,28 @@ void SqliteStore::close() {
 }
 
 void SqliteStore::checkpoint(Conn& cp) {
+    // Readers holding old pages keep a passive checkpoint from finishing, and under a steady
+    // load one always reads: the writes start the log over themselves once it passes its
+    // limit (lockWriter).
+    std::lock_guard running(checkpointRun_);
     int logged = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
-    // Readers keep the log from starting over while any of them reads through it (and under a
-    // steady load one always does), and readers holding old pages keep a passive checkpoint
-    // from finishing: once the log has passed its limit, the writes wait for a RESTART
-    // checkpoint, which waits for those readers, so the next write starts the log over.
-    const long long pageSize = 4096;
-    if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes) {
-        std::lock_guard lock(writeMutex_);
-        sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+    sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+}
+
+std::unique_lock<std::mutex> SqliteStore::lockWriter() {
+    std::unique_lock lock(writeMutex_);
+    // The log past its limit: it is copied back whole (a RESTART checkpoint waits for the
+    // readers still in it) before anything more is written, so the next commit starts it over
+    // and the file is cut back to the limit. However large the records, the log then passes its
+    // limit by one transaction at most (a group of saves is bounded); the checkpoint thread has
+    // copied most of it back by then, without holding the writes.
+    if (logFrames_.load(std::memory_order_relaxed) * kPageBytes > options_.logLimitBytes && checkpointer_.joinable()) {
+        std::lock_guard running(checkpointRun_);  // one checkpoint at a time: another makes this one busy
+        int logged = 0, copied = 0;
+        if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied) == SQLITE_OK)
+            logFrames_ = 0;
     }
+    return lock;
 }
 
 SqliteStore::Conn* SqliteStore::takeReader() {
@@ -315,7 +327,8 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         w.db,
         [](void* self, sqlite3*, const char*, int frames) {
             auto* store = static_cast<SqliteStore*>(self);
-            if (static_cast<long long>(frames) * 4096 > store->options_.logLimitBytes / 2 &&
+            store->logFrames_.store(frames, std::memory_order_relaxed);
+            if (static_cast<long long>(frames) * kPageBytes > store->options_.logLimitBytes / 2 &&
                 !store->checkpointDue_.exchange(true)) {
                 { std::lock_guard lock(store->checkpointMutex_); }
                 store->checkpointWake_.notify_all();
@@ -338,7 +351,7 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
 }
 
 CloudStore::Result SqliteStore::newPlayer(const std::string& uid, const std::string& name) {
-    std::lock_guard lock(writeMutex_);
+    const auto lock = lockWriter();
     Step s(*writer_,
            "INSERT INTO players(uid, name, registered) VALUES(?1, ?2, 1) "
            "ON CONFLICT(uid) DO UPDATE SET name = excluded.name, registered = 1 WHERE registered = 0");
@@ -347,7 +360,7 @@ CloudStore::Result SqliteStore::newPlayer(const std::string& uid, const std::str
 }
 
 CloudStore::Result SqliteStore::renamePlayer(const std::string& uid, const std::string& name) {
-    std::lock_guard lock(writeMutex_);
+    const auto lock = lockWriter();
     Step s(*writer_, "UPDATE players SET name = ?2 WHERE uid = ?1 AND registered = 1");
     if (s.text(1, uid).text(2, name).step() != SQLITE_DONE) return Result::Failed;
     return sqlite3_changes(writer_->db) == 0 ? Result::NotFound : Result::Ok;
@@ -355,7 +368,7 @@ CloudStore::Result SqliteStore::renamePlayer(const std::string& uid, const std::
 
 CloudStore::Result SqliteStore::updateGrade(const std::string& uid, const std::string& name, long long level,
                                             double score, std::optional<RankKey>& before, GradeRow& after) {
-    std::lock_guard lock(writeMutex_);
+    const auto lock = lockWriter();
     Conn& w = *writer_;
     Transaction t(w);
     if (!t.ok()) return Result::Failed;
@@ -434,6 +447,18 @@ struct SqliteStore::PendingSave {
     bool done = false;
 };
 
+std::vector<SqliteStore::PendingSave*> SqliteStore::takeGroup() {
+    // The oldest saves first, up to an eighth of the log's limit (one at least): a group of
+    // large records would otherwise carry the log far past its limit in one transaction.
+    const size_t bound = static_cast<size_t>(std::max<long long>(1, options_.logLimitBytes / 8));
+    size_t taken = 0, bytes = 0;
+    while (taken < saveQueue_.size() && (taken == 0 || bytes + saveQueue_[taken]->data->size() <= bound))
+        bytes += saveQueue_[taken++]->data->size();
+    std::vector<PendingSave*> group(saveQueue_.begin(), saveQueue_.begin() + static_cast<long>(taken));
+    saveQueue_.erase(saveQueue_.begin(), saveQueue_.begin() + static_cast<long>(taken));
+    return group;
+}
+
 CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::string& data) {
     PendingSave me{&uid, &data};
     std::unique_lock lock(saveMutex_);
@@ -445,11 +470,10 @@ CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::stri
         }
         // This thread writes every save waiting now, its own among them, in one transaction.
         saveLeader_ = true;
-        std::vector<PendingSave*> group;
-        group.swap(saveQueue_);
+        const std::vector<PendingSave*> group = takeGroup();
         lock.unlock();
         {
-            std::lock_guard write(writeMutex_);
+            const auto write = lockWriter();
             Transaction t(*writer_);
             bool ok = t.ok();
             for (PendingSave* p : group) {
@@ -502,7 +526,7 @@ CloudStore::Result SqliteStore::forEachKey(const std::function<void(const RankKe
 }
 
 CloudStore::Result SqliteStore::bulkGrades(const std::vector<GradeRow>& rows) {
-    std::lock_guard lock(writeMutex_);
+    const auto lock = lockWriter();
     Conn& w = *writer_;
     Transaction t(w);
     if (!t.ok()) return Result::Failed;

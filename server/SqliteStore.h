@@ -61,9 +61,13 @@ private:
     void giveBack(Conn* c);
     void stopCheckpointer();
     void checkpoint(Conn& cp);
+    // The writer, once the log is within its limit.
+    std::unique_lock<std::mutex> lockWriter();
+    struct PendingSave;
+    // The saves of the next group, taken from the queue (under saveMutex_).
+    std::vector<PendingSave*> takeGroup();
 
     Options options_;
-    struct PendingSave;
     std::mutex saveMutex_;
     std::condition_variable saveDone_;
     std::vector<PendingSave*> saveQueue_;
@@ -76,10 +80,12 @@ private:
     std::vector<std::unique_ptr<Conn>> readers_;  // every reader connection made
     std::vector<Conn*> idle_;
     const unsigned long long id_;  // names this store in the threads' kept readers; never reused
+    std::mutex checkpointRun_;  // held while a checkpoint runs
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
-    std::atomic<bool> checkpointDue_{false};  // the log passed half its limit: checkpoint now
+    std::atomic<bool> checkpointDue_{false};
+    std::atomic<long long> logFrames_{0};  // the log's frames after the last commit  // the log passed half its limit: checkpoint now
     std::thread checkpointer_;
 };
 
