@@ -71,6 +71,11 @@ public:
     virtual Result forEachKey(const std::function<void(const RankKey&)>& f) {
         return forEachGrade([&f](const std::string&, const RankKey& k) { f(k); });
     }
+    // How many players are graded (for sizing a rank index before it is filled).
+    virtual Result countGraded(long long& out) {
+        out = 0;
+        return forEachKey([&out](const RankKey&) { ++out; });
+    }
     // Writes many graded players at once (for filling a store for measurements); the rows'
     // sequence numbers are assigned in the given order.
     virtual Result bulkGrades(const std::vector<GradeRow>& rows) = 0;

@@ -359,6 +359,15 @@ CloudStore::Result PgStore::forEachGrade(const std::function<void(const std::str
     return Result::Ok;
 }
 
+CloudStore::Result PgStore::countGraded(long long& out) {
+    Lease l(*this, kBulkSeconds);
+    if (!l) return Result::Unavailable;
+    Outcome r(l.exec("SELECT COUNT(*) FROM players WHERE graded"));
+    if (!r.ok() || r.rows() != 1) return l.failure();
+    out = integer(r.get(), 0, 0);
+    return Result::Ok;
+}
+
 CloudStore::Result PgStore::bulkGrades(const std::vector<GradeRow>& rows) {
     Lease l(*this, kBulkSeconds);
     if (!l) return Result::Unavailable;

@@ -47,6 +47,7 @@ public:
     Result saveData(const std::string& uid, const std::string& data) override;
     Result loadData(const std::string& uid, std::string& out) override;
     Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) override;
+    Result countGraded(long long& out) override;
     Result bulkGrades(const std::vector<GradeRow>& rows) override;
     std::string describe() const override { return shownUrl_; }
     void interrupt() override;

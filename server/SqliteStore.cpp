@@ -525,6 +525,15 @@ CloudStore::Result SqliteStore::forEachKey(const std::function<void(const RankKe
     return rc == SQLITE_DONE ? Result::Ok : Result::Failed;
 }
 
+CloudStore::Result SqliteStore::countGraded(long long& out) {
+    Reader r(*this);
+    if (!r) return Result::Failed;
+    Step s(*r, "SELECT COUNT(*) FROM players INDEXED BY players_board WHERE graded = 1");
+    if (s.step() != SQLITE_ROW) return Result::Failed;
+    out = s.columnInt(0);
+    return Result::Ok;
+}
+
 CloudStore::Result SqliteStore::bulkGrades(const std::vector<GradeRow>& rows) {
     const auto lock = lockWriter();
     Conn& w = *writer_;

@@ -48,6 +48,7 @@ public:
     Result loadData(const std::string& uid, std::string& out) override;
     Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) override;
     Result forEachKey(const std::function<void(const RankKey&)>& f) override;
+    Result countGraded(long long& out) override;
     Result bulkGrades(const std::vector<GradeRow>& rows) override;
     std::string describe() const override { return "sqlite:" + file_.string(); }
     void close() override;
