@@ -61,9 +61,13 @@ public:
     // Up to `count` graded rows in board order, starting at `from` (inclusive), read by key
     // from the ordering index.
     virtual Result pageFrom(const RankKey& from, int count, std::vector<GradeRow>& out) = 0;
-    virtual Result saveData(const std::string& uid, const std::string& data) = 0;
-    // NotFound when nothing was stored for the uid.
+    // Stores a record as it came and, beside it, `quoted`: the same text as a JSON string
+    // literal, escaped once here so that every read answers with it as it is.
+    virtual Result saveData(const std::string& uid, const std::string& data, const std::string& quoted) = 0;
+    // The record as it was saved; NotFound when nothing was stored for the uid.
     virtual Result loadData(const std::string& uid, std::string& out) = 0;
+    // Appends the record's escaped copy (a JSON string literal) to `out`; NotFound as above.
+    virtual Result appendQuotedData(const std::string& uid, std::string& out) = 0;
     // Every graded row's uid and key, for building a rank index.
     virtual Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) = 0;
     // Every graded row's key, in board order where the store can read them so (the default

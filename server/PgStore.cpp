@@ -13,7 +13,7 @@ namespace tarvo::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // The statements every connection prepares: name, text, parameter count.
 struct Statement {
@@ -58,8 +58,11 @@ const Statement kStatements[] = {
      "ORDER BY score DESC, level DESC, grade_seq LIMIT $2",
      2},
     {"save_data",
-     "INSERT INTO players(uid, data) VALUES($1, $2) ON CONFLICT(uid) DO UPDATE SET data = excluded.data", 2},
+     "INSERT INTO players(uid, data, data_json) VALUES($1, $2, $3) "
+     "ON CONFLICT(uid) DO UPDATE SET data = excluded.data, data_json = excluded.data_json",
+     3},
     {"load_data", "SELECT data FROM players WHERE uid = $1", 1},
+    {"load_quoted_data", "SELECT data_json FROM players WHERE uid = $1", 1},
     {"bulk_grade",
      "INSERT INTO players(uid, name, registered, graded, level, score, grade_seq) "
      "VALUES($1, $2, TRUE, TRUE, $3, $4, nextval('grade_seq_counter')) ON CONFLICT(uid) DO UPDATE SET "
@@ -81,6 +84,10 @@ const char* kMigrations[] = {
     " data TEXT);"
     "CREATE INDEX IF NOT EXISTS players_board ON players(graded, score DESC, level DESC, grade_seq);"
     "CREATE SEQUENCE IF NOT EXISTS grade_seq_counter;",
+    // Each record's escaped copy (a JSON string literal) beside it; the records saved before get
+    // theirs from PostgreSQL's own JSON quoting.
+    "ALTER TABLE players ADD COLUMN IF NOT EXISTS data_json TEXT;"
+    "UPDATE players SET data_json = to_json(data)::text WHERE data IS NOT NULL;",
 };
 
 std::string text(PGresult* r, int row, int col) {
@@ -332,20 +339,29 @@ CloudStore::Result PgStore::pageFrom(const RankKey& from, int count, std::vector
     return Outcome(l.exec("COMMIT")).ok() ? Result::Ok : l.failure();
 }
 
-CloudStore::Result PgStore::saveData(const std::string& uid, const std::string& data) {
+CloudStore::Result PgStore::saveData(const std::string& uid, const std::string& data, const std::string& quoted) {
     Lease l(*this);
     if (!l) return Result::Unavailable;
-    Outcome r(l.run("save_data", {&uid, &data}));
+    Outcome r(l.run("save_data", {&uid, &data, &quoted}));
     return r.ok() ? Result::Ok : l.failure();
 }
 
 CloudStore::Result PgStore::loadData(const std::string& uid, std::string& out) {
+    out.clear();
+    return readData("load_data", uid, out);
+}
+
+CloudStore::Result PgStore::appendQuotedData(const std::string& uid, std::string& out) {
+    return readData("load_quoted_data", uid, out);
+}
+
+CloudStore::Result PgStore::readData(const char* statement, const std::string& uid, std::string& out) {
     Lease l(*this);
     if (!l) return Result::Unavailable;
-    Outcome r(l.run("load_data", {&uid}));
+    Outcome r(l.run(statement, {&uid}));
     if (!r.ok()) return l.failure();
     if (r.rows() == 0 || PQgetisnull(r.get(), 0, 0)) return Result::NotFound;
-    out = text(r.get(), 0, 0);
+    out.append(PQgetvalue(r.get(), 0, 0), static_cast<size_t>(PQgetlength(r.get(), 0, 0)));
     return Result::Ok;
 }
 

@@ -44,8 +44,9 @@ public:
                        std::optional<RankKey>& before, GradeRow& after) override;
     Result grade(const std::string& uid, GradeRow& out) override;
     Result pageFrom(const RankKey& from, int count, std::vector<GradeRow>& out) override;
-    Result saveData(const std::string& uid, const std::string& data) override;
+    Result saveData(const std::string& uid, const std::string& data, const std::string& quoted) override;
     Result loadData(const std::string& uid, std::string& out) override;
+    Result appendQuotedData(const std::string& uid, std::string& out) override;
     Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) override;
     Result countGraded(long long& out) override;
     Result bulkGrades(const std::vector<GradeRow>& rows) override;
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<Conn> take(PgLink::Clock::time_point deadline);
     void giveBack(std::unique_ptr<Conn> c);
     static PgLink::Clock::time_point deadline(double seconds);
+    // Appends the text of a record's column (`statement` selects one for $1 = uid).
+    Result readData(const char* statement, const std::string& uid, std::string& out);
 
     std::string url_, shownUrl_;
     std::mutex poolMutex_;

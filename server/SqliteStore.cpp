@@ -82,6 +82,11 @@ public:
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
         return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, i))) : std::string();
     }
+    // Appends the column's text to out: one copy from SQLite's page.
+    void appendText(int i, std::string& out) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+        if (p) out.append(p, static_cast<size_t>(sqlite3_column_bytes(s_, i)));
+    }
     long long columnInt(int i) const { return sqlite3_column_int64(s_, i); }
     double columnReal(int i) const { return sqlite3_column_double(s_, i); }
     bool columnNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
@@ -119,7 +124,30 @@ bool openConn(Conn& c, const std::filesystem::path& file, int flags, std::string
     return true;
 }
 
-constexpr int kSchemaVersion = 2;
+// The steps that bring the schema to version `to` from the one before.
+struct Migration {
+    int to;
+    const char* sql;
+};
+const Migration kMigrations[] = {
+    {2,
+     "CREATE TABLE IF NOT EXISTS players ("
+     " uid TEXT PRIMARY KEY,"
+     " name TEXT NOT NULL DEFAULT '',"
+     " registered INTEGER NOT NULL DEFAULT 0,"
+     " graded INTEGER NOT NULL DEFAULT 0,"
+     " level INTEGER NOT NULL DEFAULT 0,"
+     " score REAL NOT NULL DEFAULT 0,"
+     " grade_seq INTEGER NOT NULL DEFAULT 0,"
+     " data TEXT);"
+     "CREATE INDEX IF NOT EXISTS players_board ON players(graded, score DESC, level DESC, grade_seq);"},
+    // Each record's escaped copy (a JSON string literal) beside it; the records saved before
+    // get theirs from SQLite's own JSON quoting.
+    {3,
+     "ALTER TABLE players ADD COLUMN data_json TEXT;"
+     "UPDATE players SET data_json = json_quote(data) WHERE data IS NOT NULL;"},
+};
+constexpr int kSchemaVersion = 3;
 constexpr long long kPageBytes = 4096;  // SQLite's default page, which the file keeps
 
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
@@ -268,7 +296,8 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         !w.exec(("PRAGMA journal_size_limit=" + std::to_string(options_.logLimitBytes) + ";").c_str()))
         return fail("cannot use write-ahead logging");
     // Version 1 is the table as the first server made it (no version table); version 2 adds the
-    // version table itself. Each step runs once, in a transaction with its version.
+    // version table itself; version 3 the records' escaped copies. Each step runs once, in a
+    // transaction with its version.
     if (!w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);"))
         return fail("cannot be prepared");
     long long version = 0;
@@ -281,22 +310,11 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         error = file.string() + ": made by a newer server (schema version " + std::to_string(version) + ")";
         return false;
     }
-    if (version < kSchemaVersion) {
+    for (const Migration& m : kMigrations) {
+        if (m.to <= version) continue;
         Transaction t(w);
-        if (!t.ok() ||
-            !w.exec("CREATE TABLE IF NOT EXISTS players ("
-                    " uid TEXT PRIMARY KEY,"
-                    " name TEXT NOT NULL DEFAULT '',"
-                    " registered INTEGER NOT NULL DEFAULT 0,"
-                    " graded INTEGER NOT NULL DEFAULT 0,"
-                    " level INTEGER NOT NULL DEFAULT 0,"
-                    " score REAL NOT NULL DEFAULT 0,"
-                    " grade_seq INTEGER NOT NULL DEFAULT 0,"
-                    " data TEXT);"
-                    "CREATE INDEX IF NOT EXISTS players_board ON players(graded, score DESC, level DESC, grade_seq);"
-                    "DELETE FROM schema_version;") ||
-            !w.exec(("INSERT INTO schema_version VALUES(" + std::to_string(kSchemaVersion) + ")").c_str()) ||
-            !t.commit())
+        if (!t.ok() || !w.exec(m.sql) || !w.exec("DELETE FROM schema_version;") ||
+            !w.exec(("INSERT INTO schema_version VALUES(" + std::to_string(m.to) + ")").c_str()) || !t.commit())
             return fail("cannot be brought to the current schema");
     }
     {
@@ -443,6 +461,8 @@ CloudStore::Result SqliteStore::pageFrom(const RankKey& from, int count, std::ve
 struct SqliteStore::PendingSave {
     const std::string* uid;
     const std::string* data;
+    const std::string* quoted;
+    size_t bytes() const { return data->size() + quoted->size(); }
     Result result = Result::Failed;
     bool done = false;
 };
@@ -452,15 +472,15 @@ std::vector<SqliteStore::PendingSave*> SqliteStore::takeGroup() {
     // large records would otherwise carry the log far past its limit in one transaction.
     const size_t bound = static_cast<size_t>(std::max<long long>(1, options_.logLimitBytes / 8));
     size_t taken = 0, bytes = 0;
-    while (taken < saveQueue_.size() && (taken == 0 || bytes + saveQueue_[taken]->data->size() <= bound))
-        bytes += saveQueue_[taken++]->data->size();
+    while (taken < saveQueue_.size() && (taken == 0 || bytes + saveQueue_[taken]->bytes() <= bound))
+        bytes += saveQueue_[taken++]->bytes();
     std::vector<PendingSave*> group(saveQueue_.begin(), saveQueue_.begin() + static_cast<long>(taken));
     saveQueue_.erase(saveQueue_.begin(), saveQueue_.begin() + static_cast<long>(taken));
     return group;
 }
 
-CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::string& data) {
-    PendingSave me{&uid, &data};
+CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::string& data, const std::string& quoted) {
+    PendingSave me{&uid, &data, &quoted};
     std::unique_lock lock(saveMutex_);
     saveQueue_.push_back(&me);
     while (!me.done) {
@@ -478,8 +498,10 @@ CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::stri
             bool ok = t.ok();
             for (PendingSave* p : group) {
                 Step s(*writer_,
-                       "INSERT INTO players(uid, data) VALUES(?1, ?2) ON CONFLICT(uid) DO UPDATE SET data = excluded.data");
-                p->result = ok && s.text(1, *p->uid).text(2, *p->data).step() == SQLITE_DONE ? Result::Ok : Result::Failed;
+                       "INSERT INTO players(uid, data, data_json) VALUES(?1, ?2, ?3) "
+                       "ON CONFLICT(uid) DO UPDATE SET data = excluded.data, data_json = excluded.data_json");
+                s.text(1, *p->uid).text(2, *p->data).text(3, *p->quoted);
+                p->result = ok && s.step() == SQLITE_DONE ? Result::Ok : Result::Failed;
             }
             if (!ok || !t.commit())
                 for (PendingSave* p : group) p->result = Result::Failed;
@@ -493,14 +515,23 @@ CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::stri
 }
 
 CloudStore::Result SqliteStore::loadData(const std::string& uid, std::string& out) {
+    out.clear();
+    return readData("SELECT data FROM players WHERE uid = ?1", uid, out);
+}
+
+CloudStore::Result SqliteStore::appendQuotedData(const std::string& uid, std::string& out) {
+    return readData("SELECT data_json FROM players WHERE uid = ?1", uid, out);
+}
+
+CloudStore::Result SqliteStore::readData(const char* sql, const std::string& uid, std::string& out) {
     Reader r(*this);
     if (!r) return Result::Failed;
-    Step s(*r, "SELECT data FROM players WHERE uid = ?1");
+    Step s(*r, sql);
     const int rc = s.text(1, uid).step();
     if (rc == SQLITE_DONE) return Result::NotFound;
     if (rc != SQLITE_ROW) return Result::Failed;
     if (s.columnNull(0)) return Result::NotFound;
-    out = s.columnText(0);
+    s.appendText(0, out);
     return Result::Ok;
 }
 

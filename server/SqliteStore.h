@@ -44,8 +44,9 @@ public:
                        std::optional<RankKey>& before, GradeRow& after) override;
     Result grade(const std::string& uid, GradeRow& out) override;
     Result pageFrom(const RankKey& from, int count, std::vector<GradeRow>& out) override;
-    Result saveData(const std::string& uid, const std::string& data) override;
+    Result saveData(const std::string& uid, const std::string& data, const std::string& quoted) override;
     Result loadData(const std::string& uid, std::string& out) override;
+    Result appendQuotedData(const std::string& uid, std::string& out) override;
     Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) override;
     Result forEachKey(const std::function<void(const RankKey&)>& f) override;
     Result countGraded(long long& out) override;
@@ -61,6 +62,8 @@ private:
     Conn* takeReader();
     void giveBack(Conn* c);
     void stopCheckpointer();
+    // Appends the text of a record's column (`sql` selects one for ?1 = uid).
+    Result readData(const char* sql, const std::string& uid, std::string& out);
     void checkpoint(Conn& cp);
     // The writer, once the log is within its limit.
     std::unique_lock<std::mutex> lockWriter();

@@ -7,6 +7,7 @@
 
 #include "CloudServer.h"
 #include "HttpMessage.h"
+#include "JsonText.h"
 #include "SqliteStore.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,13 @@ using json = nlohmann::json;
 // A save of a record of about `bytes` characters, as a form with its exact length.
 std::string saveForm(const std::string& uid, size_t bytes) {
     return "uid=" + uid + "&data=%7B%22p%22%3A%22" + std::string(bytes, 'x') + "%22%7D";
+}
+
+// Saves a record with its escaped copy, as the server does.
+server::CloudStore::Result save(server::CloudStore& store, const std::string& uid, const std::string& data) {
+    std::string quoted;
+    server::JsonText::appendString(quoted, data);
+    return store.saveData(uid, data, quoted);
 }
 
 std::string postHead(const std::string& function, size_t length) {
@@ -114,7 +122,7 @@ TEST(SqliteLogTest, LogStaysNearItsLimitForAnyRecordSizeShrinksBackAndIsEmptyAft
             savers.emplace_back([&, t] {
                 for (int i = 0; i <= last; ++i) {
                     const std::string uid = "p" + std::to_string(t * 125 + i % 125);
-                    if (store.saveData(uid, record + std::to_string(i)) != server::CloudStore::Result::Ok) ++failed;
+                    if (save(store, uid, record + std::to_string(i)) != server::CloudStore::Result::Ok) ++failed;
                 }
             });
         for (auto& t : savers) t.join();
@@ -134,7 +142,7 @@ TEST(SqliteLogTest, LogStaysNearItsLimitForAnyRecordSizeShrinksBackAndIsEmptyAft
         bool shrunk = false;
         for (int i = 0; i < 500 && !shrunk; ++i) {
             // A record that differs from the one stored (an equal one writes no page).
-            ASSERT_EQ(store.saveData("p0", "{\"n\":" + std::to_string(i) + "}"), server::CloudStore::Result::Ok);
+            ASSERT_EQ(save(store, "p0", "{\"n\":" + std::to_string(i) + "}"), server::CloudStore::Result::Ok);
             shrunk = std::filesystem::file_size(wal, ec) <= static_cast<uintmax_t>(kLimit);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
