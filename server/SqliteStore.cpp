@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -459,12 +460,14 @@ CloudStore::Result SqliteStore::pageFrom(const RankKey& from, int count, std::ve
 }
 
 struct SqliteStore::PendingSave {
+    enum class State { Waiting, Written, Leading };
     const std::string* uid;
     const std::string* data;
     const std::string* quoted;
     size_t bytes() const { return data->size() + quoted->size(); }
     Result result = Result::Failed;
-    bool done = false;
+    State state = State::Waiting;  // under saveMutex_
+    std::condition_variable wake;  // woken alone, when its state changes
 };
 
 std::vector<SqliteStore::PendingSave*> SqliteStore::takeGroup() {
@@ -483,35 +486,49 @@ CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::stri
     PendingSave me{&uid, &data, &quoted};
     std::unique_lock lock(saveMutex_);
     saveQueue_.push_back(&me);
-    while (!me.done) {
-        if (saveLeader_) {
-            saveDone_.wait(lock);
-            continue;
-        }
-        // This thread writes every save waiting now, its own among them, in one transaction.
+    if (!saveLeader_) {
         saveLeader_ = true;
+        me.state = PendingSave::State::Leading;
+    }
+    // Each waiting save is woken alone, once: when it is written, or when it is its turn to
+    // write the next group (no wake-up of every waiter for each group).
+    me.wake.wait(lock, [&me] { return me.state != PendingSave::State::Waiting; });
+    while (me.state == PendingSave::State::Leading) {
+        // This thread writes the saves waiting now, its own among them, in one transaction.
         const std::vector<PendingSave*> group = takeGroup();
         lock.unlock();
-        {
-            const auto write = lockWriter();
-            Transaction t(*writer_);
-            bool ok = t.ok();
-            for (PendingSave* p : group) {
-                Step s(*writer_,
-                       "INSERT INTO players(uid, data, data_json) VALUES(?1, ?2, ?3) "
-                       "ON CONFLICT(uid) DO UPDATE SET data = excluded.data, data_json = excluded.data_json");
-                s.text(1, *p->uid).text(2, *p->data).text(3, *p->quoted);
-                p->result = ok && s.step() == SQLITE_DONE ? Result::Ok : Result::Failed;
-            }
-            if (!ok || !t.commit())
-                for (PendingSave* p : group) p->result = Result::Failed;
-        }
+        writeGroup(group);
         lock.lock();
-        for (PendingSave* p : group) p->done = true;
-        saveLeader_ = false;
-        saveDone_.notify_all();
+        for (PendingSave* p : group) {
+            if (p == &me) continue;
+            p->state = PendingSave::State::Written;
+            p->wake.notify_one();  // under the lock: p lives until its thread has it again
+        }
+        if (std::find(group.begin(), group.end(), &me) == group.end()) continue;
+        me.state = PendingSave::State::Written;
+        if (saveQueue_.empty()) {
+            saveLeader_ = false;
+        } else {
+            saveQueue_.front()->state = PendingSave::State::Leading;
+            saveQueue_.front()->wake.notify_one();
+        }
     }
     return me.result;
+}
+
+void SqliteStore::writeGroup(const std::vector<PendingSave*>& group) {
+    const auto write = lockWriter();
+    Transaction t(*writer_);
+    bool ok = t.ok();
+    for (PendingSave* p : group) {
+        Step s(*writer_,
+               "INSERT INTO players(uid, data, data_json) VALUES(?1, ?2, ?3) "
+               "ON CONFLICT(uid) DO UPDATE SET data = excluded.data, data_json = excluded.data_json");
+        s.text(1, *p->uid).text(2, *p->data).text(3, *p->quoted);
+        p->result = ok && s.step() == SQLITE_DONE ? Result::Ok : Result::Failed;
+    }
+    if (!ok || !t.commit())
+        for (PendingSave* p : group) p->result = Result::Failed;
 }
 
 CloudStore::Result SqliteStore::loadData(const std::string& uid, std::string& out) {

@@ -70,12 +70,13 @@ private:
     struct PendingSave;
     // The saves of the next group, taken from the queue (under saveMutex_).
     std::vector<PendingSave*> takeGroup();
+    // Writes a group of saves in one transaction, each with its result.
+    void writeGroup(const std::vector<PendingSave*>& group);
 
     Options options_;
     std::mutex saveMutex_;
-    std::condition_variable saveDone_;
     std::vector<PendingSave*> saveQueue_;
-    bool saveLeader_ = false;  // a thread is writing a group
+    bool saveLeader_ = false;  // a thread writes groups (under saveMutex_)
     std::filesystem::path file_;
     std::unique_ptr<Conn> writer_;
     std::mutex writeMutex_;
