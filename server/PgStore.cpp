@@ -45,18 +45,18 @@ const Statement kStatements[] = {
      "(SELECT grade_seq FROM old)",
      4},
     {"grade", "SELECT name, level, score, grade_seq FROM players WHERE uid = $1 AND graded", 1},
-    {"page_same_level",
-     "SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score = $1 AND level = $2 "
-     "AND grade_seq >= $3 ORDER BY grade_seq LIMIT $4",
+    // A page from a key in one statement: the rest of its (score, level) group, the rest of its
+    // score, lower scores, each a range of the ordering index read no further than the page
+    // needs, the few rows put in board order at the end.
+    {"page_from",
+     "(SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score = $1 AND level = $2 "
+     "AND grade_seq >= $3 ORDER BY grade_seq LIMIT $4) "
+     "UNION ALL (SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score = $1 AND level < $2 "
+     "ORDER BY level DESC, grade_seq LIMIT $4) "
+     "UNION ALL (SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score < $1 "
+     "ORDER BY score DESC, level DESC, grade_seq LIMIT $4) "
+     "ORDER BY score DESC, level DESC, grade_seq LIMIT $4",
      4},
-    {"page_lower_level",
-     "SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score = $1 AND level < $2 "
-     "ORDER BY level DESC, grade_seq LIMIT $3",
-     3},
-    {"page_lower_score",
-     "SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score < $1 "
-     "ORDER BY score DESC, level DESC, grade_seq LIMIT $2",
-     2},
     {"save_data",
      "INSERT INTO players(uid, data, data_json) VALUES($1, $2, $3) "
      "ON CONFLICT(uid) DO UPDATE SET data = excluded.data, data_json = excluded.data_json",
@@ -310,33 +310,13 @@ CloudStore::Result PgStore::pageFrom(const RankKey& from, int count, std::vector
     Lease l(*this);
     if (!l) return Result::Unavailable;
     const std::string score = number(from.score), level = std::to_string(from.level),
-                      seq = std::to_string(from.seq);
-    auto collect = [&](PGresult* raw) {
-        Outcome r(raw);
-        if (!r.ok()) return false;
-        for (int i = 0; i < r.rows(); ++i)
-            out.push_back({text(r.get(), i, 0), text(r.get(), i, 1),
-                           {real(r.get(), i, 3), integer(r.get(), i, 2), integer(r.get(), i, 4)}});
-        return true;
-    };
-    // One snapshot for the three ranges.
-    if (!Outcome(l.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")).ok()) return l.failure();
-    std::string left = std::to_string(count);
-    bool ok = collect(l.run("page_same_level", {&score, &level, &seq, &left}));
-    if (ok && static_cast<int>(out.size()) < count) {
-        left = std::to_string(count - static_cast<int>(out.size()));
-        ok = collect(l.run("page_lower_level", {&score, &level, &left}));
-    }
-    if (ok && static_cast<int>(out.size()) < count) {
-        left = std::to_string(count - static_cast<int>(out.size()));
-        ok = collect(l.run("page_lower_score", {&score, &left}));
-    }
-    if (!ok) {
-        const Result f = l.failure();
-        if (f == Result::Failed) Outcome(l.exec("ROLLBACK"));
-        return f;
-    }
-    return Outcome(l.exec("COMMIT")).ok() ? Result::Ok : l.failure();
+                      seq = std::to_string(from.seq), limit = std::to_string(count);
+    Outcome r(l.run("page_from", {&score, &level, &seq, &limit}));
+    if (!r.ok()) return l.failure();
+    for (int i = 0; i < r.rows(); ++i)
+        out.push_back({text(r.get(), i, 0), text(r.get(), i, 1),
+                       {real(r.get(), i, 3), integer(r.get(), i, 2), integer(r.get(), i, 4)}});
+    return Result::Ok;
 }
 
 CloudStore::Result PgStore::saveData(const std::string& uid, const std::string& data, const std::string& quoted) {

@@ -152,17 +152,18 @@ constexpr int kSchemaVersion = 3;
 constexpr long long kPageBytes = 4096;  // SQLite's default page, which the file keeps
 
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
-// A page from a key: the rest of its (score, level) group, then the rest of its score, then lower
-// scores; each a range of the ordering index.
-const char* kPageSameLevel =
-    "SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score = ?1 AND level = ?2 "
-    "AND grade_seq >= ?3 ORDER BY grade_seq LIMIT ?4";
-const char* kPageLowerLevel =
-    "SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score = ?1 AND level < ?2 "
-    "ORDER BY level DESC, grade_seq LIMIT ?3";
-const char* kPageLowerScore =
-    "SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score < ?1 "
-    "ORDER BY score DESC, level DESC, grade_seq LIMIT ?2";
+// A page from a key, in one statement (one read of one state, no transaction to open and
+// close): the rest of its (score, level) group, then the rest of its score, then lower scores,
+// each a range of the ordering index read no further than the page needs; the few rows are
+// put in board order at the end.
+const char* kPageFrom =
+    "SELECT * FROM (SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score = ?1 "
+    "AND level = ?2 AND grade_seq >= ?3 ORDER BY grade_seq LIMIT ?4) "
+    "UNION ALL SELECT * FROM (SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 "
+    "AND score = ?1 AND level < ?2 ORDER BY level DESC, grade_seq LIMIT ?4) "
+    "UNION ALL SELECT * FROM (SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 "
+    "AND score < ?1 ORDER BY score DESC, level DESC, grade_seq LIMIT ?4) "
+    "ORDER BY score DESC, level DESC, grade_seq LIMIT ?4";
 
 GradeRow rowOf(const Step& s) {
     return {s.columnText(0), s.columnText(1), {s.columnReal(3), s.columnInt(2), s.columnInt(4)}};
@@ -432,31 +433,11 @@ CloudStore::Result SqliteStore::pageFrom(const RankKey& from, int count, std::ve
     out.clear();
     Reader r(*this);
     if (!r) return Result::Failed;
-    // One read transaction, so the three ranges see the same state.
-    if (!r->exec("BEGIN")) return Result::Failed;
-    auto collect = [&](Step& s) {
-        int rc;
-        while ((rc = s.step()) == SQLITE_ROW) out.push_back(rowOf(s));
-        return rc == SQLITE_DONE;
-    };
-    bool ok;
-    {
-        Step s(*r, kPageSameLevel);
-        s.real(1, from.score).integer(2, from.level).integer(3, from.seq).integer(4, count);
-        ok = collect(s);
-    }
-    if (ok && static_cast<int>(out.size()) < count) {
-        Step s(*r, kPageLowerLevel);
-        s.real(1, from.score).integer(2, from.level).integer(3, count - static_cast<int>(out.size()));
-        ok = collect(s);
-    }
-    if (ok && static_cast<int>(out.size()) < count) {
-        Step s(*r, kPageLowerScore);
-        s.real(1, from.score).integer(2, count - static_cast<int>(out.size()));
-        ok = collect(s);
-    }
-    r->exec("COMMIT");
-    return ok ? Result::Ok : Result::Failed;
+    Step s(*r, kPageFrom);
+    s.real(1, from.score).integer(2, from.level).integer(3, from.seq).integer(4, count);
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) out.push_back(rowOf(s));
+    return rc == SQLITE_DONE ? Result::Ok : Result::Failed;
 }
 
 struct SqliteStore::PendingSave {
