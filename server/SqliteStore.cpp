@@ -154,8 +154,10 @@ constexpr long long kPageBytes = 4096;  // SQLite's default page, which the file
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
 // A page from a key, in one statement (one read of one state, no transaction to open and
 // close): the rest of its (score, level) group, then the rest of its score, then lower scores,
-// each a range of the ordering index read no further than the page needs; the few rows are
-// put in board order at the end.
+// each a range of the ordering index in board order. SQLite runs the parts of a UNION ALL one
+// after another and stops them at the outer LIMIT, so the page reads no row it does not show
+// (an ORDER BY over the whole would sort the three parts, each read to the limit: four times
+// the cost). The board tests check the order on every back end.
 const char* kPageFrom =
     "SELECT * FROM (SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score = ?1 "
     "AND level = ?2 AND grade_seq >= ?3 ORDER BY grade_seq LIMIT ?4) "
@@ -163,7 +165,7 @@ const char* kPageFrom =
     "AND score = ?1 AND level < ?2 ORDER BY level DESC, grade_seq LIMIT ?4) "
     "UNION ALL SELECT * FROM (SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 "
     "AND score < ?1 ORDER BY score DESC, level DESC, grade_seq LIMIT ?4) "
-    "ORDER BY score DESC, level DESC, grade_seq LIMIT ?4";
+    "LIMIT ?4";
 
 GradeRow rowOf(const Step& s) {
     return {s.columnText(0), s.columnText(1), {s.columnReal(3), s.columnInt(2), s.columnInt(4)}};
@@ -243,15 +245,18 @@ std::unique_lock<std::mutex> SqliteStore::lockWriter() {
     std::unique_lock lock(writeMutex_);
     // The log past its limit: it is copied back whole (a RESTART checkpoint waits for the
     // readers still in it) before anything more is written, so the next commit starts it over
-    // and the file is cut back to the limit. However large the records, the log then passes its
-    // limit by one transaction at most (a group of saves is bounded); the checkpoint thread has
-    // copied most of it back by then, without holding the writes.
-    if (logFrames_.load(std::memory_order_relaxed) * kPageBytes > options_.logLimitBytes && checkpointer_.joinable()) {
-        std::lock_guard running(checkpointRun_);  // one checkpoint at a time: another makes this one busy
-        int logged = 0, copied = 0;
-        if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied) == SQLITE_OK)
-            logFrames_ = 0;
-    }
+    // and the file is cut back to the limit. While the checkpoint thread is copying it, the
+    // writes go on, up to a quarter past the limit; beyond that they wait for it. However large
+    // the records, the log then passes that by one transaction at most (a group of saves is
+    // bounded).
+    const long long logBytes = logFrames_.load(std::memory_order_relaxed) * kPageBytes;
+    if (logBytes <= options_.logLimitBytes || !checkpointer_.joinable()) return lock;
+    std::unique_lock running(checkpointRun_, std::defer_lock);  // another checkpoint makes this one busy
+    if (logBytes > options_.logLimitBytes + options_.logLimitBytes / 4) running.lock();
+    else if (!running.try_lock()) return lock;
+    int logged = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied) == SQLITE_OK)
+        logFrames_ = 0;
     return lock;
 }
 

@@ -135,8 +135,9 @@ TEST(SqliteLogTest, LogStaysNearItsLimitForAnyRecordSizeShrinksBackAndIsEmptyAft
             ASSERT_EQ(store.loadData("p" + std::to_string(t * 125 + last % 125), got), server::CloudStore::Result::Ok);
             EXPECT_EQ(got, record + std::to_string(last));
         }
-        // Near its limit while the saves went on (without checkpoints it would hold all 36 MB)...
-        EXPECT_LT(largest.load(), static_cast<uintmax_t>(kLimit) * 3 / 2);
+        // Near its limit while the saves went on (without checkpoints it would hold all 36 MB):
+        // a quarter past it at most, and one more save (the record and its escaped copy)...
+        EXPECT_LT(largest.load(), static_cast<uintmax_t>(kLimit + kLimit / 4) + 2 * (load.recordBytes + 65536));
         // ...and back to the limit once the log starts over.
         std::error_code ec;
         bool shrunk = false;
