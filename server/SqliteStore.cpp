@@ -149,7 +149,10 @@ const Migration kMigrations[] = {
      "UPDATE players SET data_json = json_quote(data) WHERE data IS NOT NULL;"},
 };
 constexpr int kSchemaVersion = 3;
-constexpr long long kPageBytes = 4096;  // SQLite's default page, which the file keeps
+// The page of a new file: a save (a record and its escaped copy, about 10 KB for a game's)
+// fits in one or two pages instead of three or four overflow pages, each written to the log
+// on its own. A file made before keeps its page.
+constexpr int kNewFilePageBytes = 16384;
 
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
 // A page from a key, in one statement (one read of one state, no transaction to open and
@@ -249,7 +252,7 @@ std::unique_lock<std::mutex> SqliteStore::lockWriter() {
     // writes go on, up to a quarter past the limit; beyond that they wait for it. However large
     // the records, the log then passes that by one transaction at most (a group of saves is
     // bounded).
-    const long long logBytes = logFrames_.load(std::memory_order_relaxed) * kPageBytes;
+    const long long logBytes = logFrames_.load(std::memory_order_relaxed) * pageBytes_;
     if (logBytes <= options_.logLimitBytes || !checkpointer_.joinable()) return lock;
     std::unique_lock running(checkpointRun_, std::defer_lock);  // another checkpoint makes this one busy
     if (logBytes > options_.logLimitBytes + options_.logLimitBytes / 4) running.lock();
@@ -299,6 +302,14 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         error = file.string() + ": " + what + " (" + sqlite3_errmsg(w.db) + ")";
         return false;
     };
+    // The page size first: it can be set only while the file is empty and not yet in WAL mode.
+    if (!w.exec(("PRAGMA page_size=" + std::to_string(kNewFilePageBytes) + ";").c_str()))
+        return fail("cannot be prepared");
+    {
+        Step s(w, "PRAGMA page_size");
+        if (s.step() != SQLITE_ROW) return fail("cannot be read");
+        pageBytes_ = s.columnInt(0);
+    }
     if (!w.exec("PRAGMA journal_mode=WAL;") || !w.exec("PRAGMA synchronous=NORMAL;") ||
         !w.exec(("PRAGMA journal_size_limit=" + std::to_string(options_.logLimitBytes) + ";").c_str()))
         return fail("cannot use write-ahead logging");
@@ -353,7 +364,7 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         [](void* self, sqlite3*, const char*, int frames) {
             auto* store = static_cast<SqliteStore*>(self);
             store->logFrames_.store(frames, std::memory_order_relaxed);
-            if (static_cast<long long>(frames) * kPageBytes > store->options_.logLimitBytes / 2 &&
+            if (static_cast<long long>(frames) * store->pageBytes_ > store->options_.logLimitBytes / 2 &&
                 !store->checkpointDue_.exchange(true)) {
                 { std::lock_guard lock(store->checkpointMutex_); }
                 store->checkpointWake_.notify_all();

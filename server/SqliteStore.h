@@ -90,7 +90,8 @@ private:
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
     std::atomic<bool> checkpointDue_{false};
-    std::atomic<long long> logFrames_{0};  // the log's frames after the last commit  // the log passed half its limit: checkpoint now
+    std::atomic<long long> logFrames_{0};  // the log's frames after the last commit
+    long long pageBytes_ = 4096;            // the file's page (a frame of the log holds one)  // the log passed half its limit: checkpoint now
     std::thread checkpointer_;
 };
 
