@@ -153,6 +153,7 @@ constexpr int kSchemaVersion = 3;
 // fits in one or two pages instead of three or four overflow pages, each written to the log
 // on its own. A file made before keeps its page.
 constexpr int kNewFilePageBytes = 16384;
+constexpr int kRestartAttempts = 100;  // 2 ms apart: a log past its bound holds the writes 0.2 s at most
 
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
 // A page from a key, in one statement (one read of one state, no transaction to open and
@@ -255,11 +256,21 @@ std::unique_lock<std::mutex> SqliteStore::lockWriter() {
     const long long logBytes = logFrames_.load(std::memory_order_relaxed) * pageBytes_;
     if (logBytes <= options_.logLimitBytes || !checkpointer_.joinable()) return lock;
     std::unique_lock running(checkpointRun_, std::defer_lock);  // another checkpoint makes this one busy
-    if (logBytes > options_.logLimitBytes + options_.logLimitBytes / 4) running.lock();
+    const bool past = logBytes > options_.logLimitBytes + options_.logLimitBytes / 4;
+    if (past) running.lock();
     else if (!running.try_lock()) return lock;
-    int logged = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied) == SQLITE_OK)
-        logFrames_ = 0;
+    // A reader still in the log can make the checkpoint busy: past the bound it is tried again
+    // for a moment (readers are short) before the write goes on.
+    for (int attempt = 0;; ++attempt) {
+        int logged = 0, copied = 0;
+        if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied) ==
+            SQLITE_OK) {
+            logFrames_ = 0;
+            break;
+        }
+        if (!past || attempt == kRestartAttempts) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     return lock;
 }
 
