@@ -26,16 +26,21 @@ public:
     Result pageFrom(const RankKey& from, int count_, std::vector<GradeRow>& out) override {
         return count(inner_.pageFrom(from, count_, out));
     }
-    Result saveData(const std::string& uid, const std::string& data) override {
-        return count(inner_.saveData(uid, data));
+    Result saveData(const std::string& uid, const std::string& data, const std::string& quoted) override {
+        return count(inner_.saveData(uid, data, quoted));
     }
     Result loadData(const std::string& uid, std::string& out) override { return count(inner_.loadData(uid, out)); }
+    Result appendQuotedData(const std::string& uid, std::string& out) override {
+        return count(inner_.appendQuotedData(uid, out));
+    }
+    Result countGraded(long long& out) override { return count(inner_.countGraded(out)); }
     Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) override {
         return count(inner_.forEachGrade(f));
     }
     Result forEachKey(const std::function<void(const RankKey&)>& f) override { return count(inner_.forEachKey(f)); }
     Result bulkGrades(const std::vector<GradeRow>& rows) override { return count(inner_.bulkGrades(rows)); }
     std::string describe() const override { return inner_.describe(); }
+    void interrupt() override { inner_.interrupt(); }
     void close() override { inner_.close(); }
     Stats stats() const override { return inner_.stats(); }
 

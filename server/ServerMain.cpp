@@ -340,6 +340,7 @@ void ServerMain::waitForSignals() {
             continue;
         }
         front_->stop();
+        store_->interrupt();  // a store that does not answer holds no request past the stop
         return;
     }
 }

@@ -627,7 +627,7 @@ TEST(BackupTest, RestoreRefusesAFileThatIsNotATarvoStoreOrHasANewerSchemaAndKeep
         server::SqliteStore made;
         std::string error;
         ASSERT_TRUE(made.open(store, error)) << error;
-        ASSERT_EQ(made.saveData("kept", "{}"), server::CloudStore::Result::Ok);
+        ASSERT_EQ(made.saveData("kept", "{}", "\"{}\""), server::CloudStore::Result::Ok);
         made.close();
     }
     std::ofstream(dir / "text.db") << "not a database at all, just some words in a file";
