@@ -14,7 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
 #include "platform/LaunchTime.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/Host.h"
 #include "online/GameSvr.h"
 #include "online/PlatformScoreService.h"
 #include "platform/Log.h"
@@ -235,9 +235,9 @@ bool Game::loadConfigAndRecord(std::string& error) {
 
 // The cloud server client.
 void Game::connectCloud() {
-    // The cloud: the libcurl client (trusting the local server's authority) and the server calls.
-    if (!options_.offline)
-        setHttpClient(std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(*settings_, options_.userDir)));
+    // The cloud: the host's client (libcurl trusting the local server's authority, or the
+    // browser's) and the server calls.
+    if (!options_.offline) setHttpClient(host::makeHttpClient(*settings_, options_.userDir));
 }
 
 // Music and effects, the record's switches and the one click sound.
@@ -323,6 +323,9 @@ void Game::startServices() {
     // screen becomes the base screen), the save loops, the music, the platform leaderboards and
     // the ads. The loading screen talks to the server from its first frame on.
     ui_->start();
+    // A browser that keeps nothing (storage refused, a private window): said once, play goes on.
+    if (const std::string why = host::storageProblem(); !why.empty())
+        ui_->toast("Progress is not kept in this browser: " + why);
     playerData_->start();
     sound_->start();
     scoreService_->start();
@@ -409,8 +412,7 @@ void Game::runSeconds(double seconds) {
 }
 
 int Game::run() {
-    while (engine_->frame()) {
-    }
+    host::runFrameLoop([this] { return engine_->frame(); });
     return 0;
 }
 

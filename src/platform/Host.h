@@ -1,0 +1,41 @@
+#pragma once
+// What differs between the hosts the game runs in, the desktop (DesktopHost.cpp) and a browser
+// page (BrowserHost.cpp); exactly one of the two is built. Everything else, the window backend
+// included (SDL draws on the page's canvas), is the same code on both.
+//
+//   desktop   the frame loop is a loop; files are durable once written; HTTP over libcurl
+//   browser   the page's animation frames run the frame loop; the user folder lives in memory
+//             and is copied to the browser's storage (IndexedDB) after every write; HTTP
+//             through the browser's fetch
+
+#include "platform/HttpClient.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarvo {
+
+class Settings;
+
+namespace host {
+
+// Runs frame() until it returns false. In a browser this returns at once (the page calls frame
+// on every animation frame) and frame() must not block.
+void runFrameLoop(std::function<bool()> frame);
+// Whether the host paces frames itself (a page's animation frames): the window must not wait.
+bool pacesFrames();
+
+// A file of the user folder was written: the browser copies the folder to its storage now
+// (coalesced while a copy runs). Nothing to do on a desktop.
+void storageWritten();
+// Why what is written will not be kept (a browser that refuses its storage, a private window);
+// empty when it will be.
+std::string storageProblem();
+
+// The HTTP client for the cloud calls ("cloud" settings; "{userDir}" in cloud.caFile).
+std::unique_ptr<HttpClient> makeHttpClient(const Settings& settings, const std::filesystem::path& userDir);
+
+}  // namespace host
+}  // namespace tarvo
