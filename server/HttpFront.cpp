@@ -577,7 +577,7 @@ std::string HttpFront::Shared::answer(const HttpRequest& request, bool keepAlive
         a = {500, refusal(500, "internal error")};
     }
     if (logger) logger(&request, a.status, msSince(handlerStart));
-    return httpResponse(a.status, a.body, keepAlive);
+    return httpResponse(a.status, a.body, keepAlive, a.headers);
 }
 
 HttpFront::HttpFront(HttpFrontOptions options, Handler handler, Logger logger) : shared_(std::make_unique<Shared>()) {

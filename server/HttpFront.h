@@ -19,6 +19,8 @@ namespace tarvo::server {
 struct HttpAnswer {
     int status = 200;
     std::string body;
+    // Further header lines; a Content-Type among them replaces the API's JSON one.
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 struct HttpFrontOptions {

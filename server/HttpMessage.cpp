@@ -207,10 +207,17 @@ HttpRequest HttpRequestReader::take() {
     return r;
 }
 
-std::string httpResponse(int status, const std::string& body, bool keepAlive) {
-    std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
-                      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-                      (keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
+std::string httpResponse(int status, const std::string& body, bool keepAlive,
+                         const std::vector<std::pair<std::string, std::string>>& headers) {
+    std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
+    bool typed = false;
+    for (const auto& [name, value] : headers) {
+        typed = typed || name == "Content-Type";
+        out += name + ": " + value + "\r\n";
+    }
+    if (!typed) out += "Content-Type: application/json\r\n";
+    out += "Content-Length: " + std::to_string(body.size()) +
+           (keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
     out += body;
     return out;
 }

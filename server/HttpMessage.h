@@ -69,7 +69,8 @@ private:
     Refusal refusal_;
 };
 
-// The bytes of an answer.
-std::string httpResponse(int status, const std::string& body, bool keepAlive);
+// The bytes of an answer: JSON unless the further header lines name a Content-Type.
+std::string httpResponse(int status, const std::string& body, bool keepAlive,
+                         const std::vector<std::pair<std::string, std::string>>& headers = {});
 
 }  // namespace tarvo::server
