@@ -69,7 +69,8 @@
   let out = [], err = [];
   window.Module = {
     canvas,
-    arguments: ["--settings", "/web/settings.json"],
+    // ?args=... adds the game's own options (automation: "--level 0 0 0", "--offline").
+    arguments: ["--settings", "/web/settings.json", ...(params.get("args") || "").split(" ").filter((a) => a)],
     noInitialRun: scriptMode,
     tarvoStorage: storage,
     preRun: [() => { if (!scriptMode) mountUserFolder(); }],
@@ -85,6 +86,13 @@
 
   window.tarvo = {
     ready: false,
+    // Runs script lines against the game on show (dump, where, ...) and returns what they printed.
+    live(text) {
+      const ptr = ccall("tarvo_live_script", "number", ["string"], [text]);
+      const result = UTF8ToString(ptr);
+      _free(ptr);
+      return result;
+    },
     // Runs an automation script as `tarvo --headless ARGS --script FILE` does and returns what
     // it printed: {status, output, errors}.
     script(text, args = []) {

@@ -8,6 +8,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace tarvo::host {
@@ -18,8 +19,17 @@ std::function<bool()>& loopFrame() {
     return frame;
 }
 
+std::function<std::string(const std::string&)>& liveScripts() {
+    static std::function<std::string(const std::string&)> run;
+    return run;
+}
+
 void animationFrame() {
-    if (!loopFrame()()) emscripten_cancel_main_loop();
+    static bool first = true;
+    const bool more = loopFrame()();
+    // The page's timing of its start (performance.getEntriesByName("tarvo-first-frame")).
+    if (std::exchange(first, false)) EM_ASM(performance.mark("tarvo-first-frame"));
+    if (!more) emscripten_cancel_main_loop();
 }
 
 // The page's storage keeper (web/page.js); absent when the page runs scripts only.
@@ -31,6 +41,16 @@ EM_JS(char*, pageStorageProblem, (), {
     return why ? allocateUTF8(why) : 0;
 });
 }  // namespace
+
+// window.tarvo.live (web/page.js): the output, in memory the page frees.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tarvo_live_script(const char* text) {
+    const std::string out = liveScripts() ? liveScripts()(text) : std::string("no game is on show\n");
+    char* copy = static_cast<char*>(std::malloc(out.size() + 1));
+    std::memcpy(copy, out.c_str(), out.size() + 1);
+    return copy;
+}
+
+void offerLiveScripts(std::function<std::string(const std::string&)> run) { liveScripts() = std::move(run); }
 
 void runFrameLoop(std::function<bool()> frame) {
     loopFrame() = std::move(frame);

@@ -16,6 +16,8 @@ void storageWritten() {}
 
 std::string storageProblem() { return {}; }
 
+void offerLiveScripts(std::function<std::string(const std::string&)>) {}
+
 std::unique_ptr<HttpClient> makeHttpClient(const Settings& settings, const std::filesystem::path& userDir) {
     return std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(settings, userDir));
 }

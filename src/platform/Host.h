@@ -34,6 +34,10 @@ void storageWritten();
 // empty when it will be.
 std::string storageProblem();
 
+// Lets the host's automation run script text against the game on show (a page's
+// window.tarvo.live); run returns what the script printed. Nothing on a desktop.
+void offerLiveScripts(std::function<std::string(const std::string&)> run);
+
 // The HTTP client for the cloud calls ("cloud" settings; "{userDir}" in cloud.caFile).
 std::unique_ptr<HttpClient> makeHttpClient(const Settings& settings, const std::filesystem::path& userDir);
 

@@ -84,16 +84,23 @@ class Page:
         with open(path, "wb") as f:
             f.write(base64.b64decode(r["data"]))
 
-    async def mouse(self, kind, x, y):
-        await self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
-                        buttons=0 if kind == "mouseReleased" else 1, clickCount=1, pointerType="mouse")
+    async def mouse(self, kind, x, y, held=True):
+        await self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left" if held else "none",
+                        buttons=1 if held and kind != "mouseReleased" else 0, clickCount=1, pointerType="mouse")
+
+    async def point(self, x, y):
+        """The mouse comes to rest at x, y as a hand moves it there (no button down)."""
+        await self.mouse("mouseMoved", x, y, held=False)
+        await asyncio.sleep(0.05)
 
     async def tap(self, x, y):
+        await self.point(x, y)
         await self.mouse("mousePressed", x, y)
         await asyncio.sleep(0.1)
         await self.mouse("mouseReleased", x, y)
 
     async def drag(self, x0, y0, x1, y1, steps=12):
+        await self.point(x0, y0)
         await self.mouse("mousePressed", x0, y0)
         for i in range(1, steps + 1):
             await asyncio.sleep(0.03)
