@@ -293,6 +293,10 @@ void Game::buildScene() {
     // The frame hooks come before the screens, so a screen may chain its own to them.
     engine_->beforeScene = [this](double dt) { beforeScene(dt); };
     // The back key has one listener, the exit watcher (ExitGame): it never closes a screen.
+    // A page about to go: the record is written at once, not at the next frame.
+    host::onLeaving([this] {
+        if (playerData_) playerData_->save();
+    });
     engine_->onPause = [this](bool paused) {
         // Going to the background may be the last thing the app does: the record is written now.
         if (paused && playerData_) playerData_->save();
@@ -337,6 +341,7 @@ Game::~Game() {
     if (playerData_ && ui_) playerData_->save();
     // The scene first: screens may still reach the services while they are freed.
     Button::clickHook = nullptr;
+    host::onLeaving(nullptr);
     if (audio_) audio_->waitUntilOpen();  // before the window goes
     if (engine_) {
         engine_->beforeScene = nullptr;

@@ -51,8 +51,13 @@
     });
   }
 
-  // Closing or hiding the tab copies what is pending.
-  const flush = () => { if (!scriptMode && window.FS && !storage.problem) storage.written(); };
+  // Closing or hiding the tab: no frame follows.
+  // The game writes its record first (its save copies the folder on).
+  const flush = () => {
+    if (scriptMode || !window.tarvo.ready) return;
+    Module._tarvo_page_leaving();
+    if (!storage.problem) storage.written();
+  };
   window.addEventListener("pagehide", flush);
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") flush(); });
 

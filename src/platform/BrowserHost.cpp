@@ -50,6 +50,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tarvo_live_script(const char* text) {
     return copy;
 }
 
+std::function<void()>& leaving() {
+    static std::function<void()> save;
+    return save;
+}
+
+// web/page.js on pagehide and when the tab is hidden: no frame may follow.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvo_page_leaving() {
+    if (leaving()) leaving()();
+}
+
+void onLeaving(std::function<void()> save) { leaving() = std::move(save); }
+
 void offerLiveScripts(std::function<std::string(const std::string&)> run) { liveScripts() = std::move(run); }
 
 void runFrameLoop(std::function<bool()> frame) {

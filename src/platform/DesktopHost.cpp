@@ -16,6 +16,8 @@ void storageWritten() {}
 
 std::string storageProblem() { return {}; }
 
+void onLeaving(std::function<void()>) {}
+
 void offerLiveScripts(std::function<std::string(const std::string&)>) {}
 
 std::unique_ptr<HttpClient> makeHttpClient(const Settings& settings, const std::filesystem::path& userDir) {

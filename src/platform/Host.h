@@ -34,6 +34,10 @@ void storageWritten();
 // empty when it will be.
 std::string storageProblem();
 
+// What to do when the host is about to go away without another frame (a page hidden or left):
+// the record is written then. Null clears it. Nothing on a desktop (the window's own events do).
+void onLeaving(std::function<void()> save);
+
 // Lets the host's automation run script text against the game on show (a page's
 // window.tarvo.live); run returns what the script printed. Nothing on a desktop.
 void offerLiveScripts(std::function<std::string(const std::string&)> run);
