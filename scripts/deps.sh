@@ -1,35 +1,52 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and playing Tarvo need, when any is missing.
+# Installs the Debian packages Tarvo needs, when any is missing.
+#   scripts/deps.sh play   what the game and the local cloud server need to build and run
+#   scripts/deps.sh        that and what the tests need (./test): the test libraries, Xvfb, the
+#                          scale-out servers the server tests start (PostgreSQL, Redis, nginx;
+#                          several of them start a system service when installed) and clang 14
+#                          for the fuzz targets, and what the browser build and its tests need
+#   scripts/deps.sh web    what the game, the server and the browser build need (scripts/web.sh)
+# The browser build's packages (emscripten, chromium, ...) are tried apart: where they cannot be
+# installed, everything else still builds and ./test skips the browser tests, saying so.
 set -euo pipefail
 
-PACKAGES=(
+PLAY_PACKAGES=(
   cmake g++ ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+  libpq-dev libhiredis-dev
   fonts-dejavu-core fonts-noto-color-emoji
-  xvfb xauth curl openssl sqlite3
-  postgresql redis-server libpq-dev libhiredis-dev nginx
-  clang libclang-rt-14-dev python3
+  curl openssl python3
+)
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth sqlite3
+  postgresql redis-server nginx
+  clang libclang-rt-14-dev
 )
 
-# The browser build and its tests (scripts/web.sh, tests/web): emscripten and the tools that
-# build its libraries from Debian's sources, and chromium to test it in. Where they cannot be
-# installed, the rest still builds and ./test skips the browser tests, saying so.
+# emscripten and the tools that build its libraries from Debian's sources; chromium to test it in.
 WEB_PACKAGES=(
-  emscripten dpkg-dev tcl chromium python3-websockets python3-fonttools python3-brotli
+  emscripten dpkg-dev tcl python3-fonttools python3-brotli
+  chromium python3-websockets
 )
+
+web=()
+case "${1:-test}" in
+  play) wanted=("${PLAY_PACKAGES[@]}") ;;
+  test) wanted=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"); web=("${WEB_PACKAGES[@]}") ;;
+  web) wanted=("${PLAY_PACKAGES[@]}"); web=("${WEB_PACKAGES[@]}") ;;
+  *) echo "usage: scripts/deps.sh [play|test|web]" >&2; exit 2 ;;
+esac
 
 missing_of() {
   local p
   for p in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-      echo "$p"
-    fi
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then echo "$p"; fi
   done
 }
-mapfile -t missing < <(missing_of "${PACKAGES[@]}")
-mapfile -t missing_web < <(missing_of "${WEB_PACKAGES[@]}")
+mapfile -t missing < <(missing_of "${wanted[@]}")
+mapfile -t missing_web < <(missing_of "${web[@]}")
 [ ${#missing[@]} -eq 0 ] && [ ${#missing_web[@]} -eq 0 ] && exit 0
 
 SUDO=""

@@ -18,7 +18,7 @@ for a in "$@"; do
   if [ "$a" = "--build-only" ]; then build_only=1; else server_args+=("$a"); fi
 done
 
-scripts/deps.sh
+scripts/deps.sh web
 export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds its JavaScript tools there
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 libs=$(scripts/web-deps.sh | tail -1)
