@@ -11,6 +11,7 @@ The goal figures (transfer size, first frame, frame times) are printed, not judg
 import argparse
 import asyncio
 import base64
+import contextlib
 import json
 import os
 import shutil
@@ -67,6 +68,18 @@ class Server:
         self.proc.wait(10)
 
 
+@contextlib.asynccontextmanager
+async def session(name):
+    """A server of its own and a browser with a fresh profile (a new device) for one case."""
+    server = Server(name)
+    browser = Browser(WIDTH, HEIGHT)
+    try:
+        yield server, browser
+    finally:
+        browser.stop()
+        server.stop()
+
+
 async def open_page(browser, url):
     page = await browser.page()
     await page.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
@@ -118,20 +131,25 @@ async def figures(page, label):
     print(f"figure {label}: first frame {first:.0f} ms after navigation, {transfer / 1e6:.2f} MB transferred", flush=True)
 
 
+async def enter_tutorial_level(page):
+    """From the attempt notice of the first level (?args=--level 0 0 0) into its play."""
+    d = await wait_dump(page, lambda d: "uiNotice" in d["stack"])
+    if not check("uiNotice" in d["stack"], "the level's attempt notice opens"):
+        return False
+    await tap(page, "uiNotice/card/play")
+    await asyncio.sleep(4.5)  # the level's entrance runs in real time in a window
+    return True
+
+
 async def tutorial_by_pointer_and_reload():
-    server = Server("server-tutorial")
-    browser = Browser(WIDTH, HEIGHT)
-    try:
+    async with session("server-tutorial") as (server, browser):
         page = await open_page(browser, server.url + "/?args=--level%200%200%200")
         await figures(page, "page load")
         shot = os.path.join(args.work, "first-frame.png")
         await page.screenshot(shot)
         check(png.colours(png.read_png(shot)) > 50, "the first frame is drawn")
-        d = await wait_dump(page, lambda d: "uiNotice" in d["stack"])
-        if not check("uiNotice" in d["stack"], "the level's attempt notice opens"):
+        if not await enter_tutorial_level(page):
             return
-        await tap(page, "uiNotice/card/play")
-        await asyncio.sleep(4.5)  # the level's entrance runs in real time in a window
         (x0, y0), (x1, y1) = await where(page, "piece 0 3 0")
         await page.drag(x0, y0, x1, y1, steps=16)
         d = await wait_dump(page, lambda d: "uiPass" in d["stack"], 15)
@@ -150,19 +168,13 @@ async def tutorial_by_pointer_and_reload():
         if not check(item(record)["stars"][0] == 3 and item(again) == item(record), "a reload finds the record kept"):
             print("  before:", json.dumps(record)[:400], "\n  after: ", json.dumps(again)[:400])
         await page.close()
-    finally:
-        browser.stop()
-        server.stop()
 
 
 async def escape_and_arrows():
-    server = Server("server-keys")
-    browser = Browser(WIDTH, HEIGHT)
-    try:
+    async with session("server-keys") as (server, browser):
         page = await open_page(browser, server.url + "/?args=--level%200%200%200")
-        await wait_dump(page, lambda d: "uiNotice" in d["stack"])
-        await tap(page, "uiNotice/card/play")
-        await asyncio.sleep(4.5)
+        if not await enter_tutorial_level(page):
+            return
         await key(page, "Escape")
         d = await wait_dump(page, lambda d: "uiPause" in d["stack"], 5)
         check("uiPause" in d["stack"], "Escape in a level opens the pause screen")
@@ -175,15 +187,10 @@ async def escape_and_arrows():
         d = await wait_dump(page, lambda d: "uiPass" in d["stack"], 15)
         check("uiPass" in d["stack"], "Tab and the arrow keys solve the tutorial level")
         await page.close()
-    finally:
-        browser.stop()
-        server.stop()
 
 
 async def server_down_then_retry():
-    server = Server("server-down")
-    browser = Browser(WIDTH, HEIGHT)
-    try:
+    async with session("server-down") as (server, browser):
         page = await browser.page()
         await page.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
         # The page loads; every cloud call fails as if the server were down.
@@ -199,9 +206,6 @@ async def server_down_then_retry():
         d = await wait_dump(page, lambda d: d["base"] == "uiMain", 30)
         check(d["base"] == "uiMain", "Retry reaches the server once it answers")
         await page.close()
-    finally:
-        browser.stop()
-        server.stop()
 
 
 def native_output(script_text, extra, work):
@@ -216,9 +220,7 @@ def native_output(script_text, extra, work):
 
 
 async def screenshot_against_native():
-    server = Server("server-shot")
-    browser = Browser(WIDTH, HEIGHT)
-    try:
+    async with session("server-shot") as (server, browser):
         opts = FIXED + ["--start-screen", "uiCountryGroup"]
         page = await open_page(browser, server.url + "/?args=" + "%20".join(opts))
         await asyncio.sleep(2)
@@ -245,15 +247,10 @@ async def screenshot_against_native():
               f"{headless_diff:.2f} page headless (bound {HEADLESS_BOUND}) against the native headless picture")
         check(window_diff < RMSE_BOUND, "the page's canvas shows the country screen as the native game draws it")
         check(headless_diff < HEADLESS_BOUND, "the browser build draws the country screen frame for frame as natively")
-    finally:
-        browser.stop()
-        server.stop()
 
 
 async def scenarios_in_the_page():
-    server = Server("server-scripts")
-    browser = Browser(WIDTH, HEIGHT)
-    try:
+    async with session("server-scripts") as (server, browser):
         page = await browser.page()
         await page.navigate(server.url + "/?script")
         await page.wait_for("window.tarvo && window.tarvo.ready", 60)
@@ -267,9 +264,6 @@ async def scenarios_in_the_page():
             if not check(same, f"the scenario {name} prints in the page what it prints natively"):
                 print(f"  native ({code}): {want[:600]}\n  page ({got['status']}): {got['output'][:600]}\n  {got['errors'][:600]}")
         await page.close()
-    finally:
-        browser.stop()
-        server.stop()
 
 
 async def main():
