@@ -131,12 +131,20 @@ async def figures(page, label):
     print(f"figure {label}: first frame {first:.0f} ms after navigation, {transfer / 1e6:.2f} MB transferred", flush=True)
 
 
-async def enter_tutorial_level(page):
-    """From the attempt notice of the first level (?args=--level 0 0 0) into its play."""
+async def enter_tutorial_level(page, finger=False):
+    """From the attempt notice of the first level (?args=--level 0 0 0) into its play, by the
+    mouse or by a finger."""
     d = await wait_dump(page, lambda d: "uiNotice" in d["stack"])
     if not check("uiNotice" in d["stack"], "the level's attempt notice opens"):
         return False
-    await tap(page, "uiNotice/card/play")
+    if finger:
+        (x, y), _ = await where(page, "uiNotice/card/play")
+        await page.touch_tap(x, y)
+        d = await wait_dump(page, lambda d: "uiNotice" not in d["stack"], 5)
+        if not check("uiNotice" not in d["stack"], "a finger's tap plays the level"):
+            return False
+    else:
+        await tap(page, "uiNotice/card/play")
     await asyncio.sleep(4.5)  # the level's entrance runs in real time in a window
     return True
 
@@ -173,7 +181,7 @@ async def tutorial_by_pointer_and_reload():
 async def escape_and_arrows():
     async with session("server-keys") as (server, browser):
         page = await open_page(browser, server.url + "/?args=--level%200%200%200")
-        if not await enter_tutorial_level(page):
+        if not await enter_tutorial_level(page, finger=True):
             return
         await key(page, "Escape")
         d = await wait_dump(page, lambda d: "uiPause" in d["stack"], 5)

@@ -99,6 +99,12 @@ class Page:
         await asyncio.sleep(0.1)
         await self.mouse("mouseReleased", x, y)
 
+    async def touch_tap(self, x, y):
+        """A finger down and up at x, y."""
+        await self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        await asyncio.sleep(0.1)
+        await self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     async def drag(self, x0, y0, x1, y1, steps=12):
         await self.point(x0, y0)
         await self.mouse("mousePressed", x0, y0)
