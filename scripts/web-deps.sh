@@ -54,9 +54,10 @@ for f in /etc/apt/sources.list.d/*.sources; do
   [ -f "$f" ] || continue
   sed 's/^Types:.*deb\b.*/Types: deb-src/' "$f" | grep -v '^Architectures:' >"$work/apt/parts/$(basename "$f")"
 done
-if [ -f /etc/apt/sources.list ]; then
-  sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/apt/parts/main.list"
-fi
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  [ -f "$f" ] || continue
+  sed -n 's/^deb \(.*\)/deb-src \1/p' "$f" >"$work/apt/parts/$(basename "$f" .list)-src.list"
+done
 apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/parts"
   -o "Dir::State::Lists=$work/apt/lists" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
 updated=0
