@@ -29,7 +29,7 @@ SCENARIOS = ["startup", "play-tutorial-by-keys", "play-solve-by-drags", "escape-
 # The page's picture against the native headless one of the same screen: the same drawing code,
 # another rasterizer under it (the page's canvas) and a window's real-time animations against the
 # nearest native moment. Measured: about 20; most of it is the tutorial hint's bubble, which sits
-# some pixels higher in the page (its text is measured without the desktop's text shaping).
+# some pixels apart in the page (the rest of the picture differs by about 1).
 RMSE_BOUND = 24.0
 # The browser build's headless backend against the native one, frame for frame: the same software
 # rasterizer; measured about 8.5, nearly all of it the hint's bubble as above.
