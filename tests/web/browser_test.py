@@ -35,7 +35,7 @@ RMSE_BOUND = 24.0
 # rasterizer; measured about 8.5, nearly all of it the hint's bubble as above.
 HEADLESS_BOUND = 10.0
 FIXED = ["--offline", "--now", "2026-05-01T12:00:00", "--seed", "1"]
-KEYS = {"Tab": ("Tab", 9), "ArrowRight": ("ArrowRight", 39), "Escape": ("Escape", 27)}
+KEYS = {"Tab": ("Tab", 9), "ArrowRight": ("ArrowRight", 39), "Escape": ("Escape", 27), "Enter": ("Enter", 13)}
 
 args = None
 failures = []
@@ -216,6 +216,50 @@ async def server_down_then_retry():
         await page.close()
 
 
+async def name_new_player(page, name):
+    """On a new device's first start: the name typed and submitted, the opening story read."""
+    d = await wait_dump(page, lambda d: d["base"] == "uiMain" and "uiName" in d["stack"], 30)
+    if "uiName" not in d["stack"]:
+        return False
+    for ch in name:
+        code = "Key" + ch.upper()
+        await page.send("Input.dispatchKeyEvent", type="keyDown", key=ch, text=ch, code=code, windowsVirtualKeyCode=ord(ch.upper()))
+        await page.send("Input.dispatchKeyEvent", type="keyUp", key=ch, code=code, windowsVirtualKeyCode=ord(ch.upper()))
+        await asyncio.sleep(0.05)
+    await key(page, "Enter")
+    for _ in range(10):  # the story's pages, a tap on its continue control each
+        d = await wait_dump(page, lambda d: "uiName" not in d["stack"], 5)
+        if "uiPlot" not in d["stack"]:
+            break
+        await tap(page, "uiPlot/card/next")
+        await asyncio.sleep(0.8)
+    ok = d["labels"].get("uiMain/chef/name") == name and "uiPlot" not in d["stack"]
+    if not ok:
+        print("  after naming:", d["base"], d["stack"], {k: v for k, v in d["labels"].items() if k.startswith(("uiMain/chef", "uiPlot"))})
+    return ok
+
+
+async def two_devices_one_leaderboard():
+    # Two profiles are two devices: each names itself and has its own record; the second sees
+    # the first on the leaderboard, which comes only through the cloud API.
+    async with session("server-devices") as (server, first):
+        page = await open_page(first, server.url + "/")
+        check(await name_new_player(page, "Ana"), "the first device names its player")
+        await page.close()
+        second = Browser(WIDTH, HEIGHT)
+        try:
+            page = await open_page(second, server.url + "/")
+            check(await name_new_player(page, "Bo"), "the second device names its own player")
+            await tap(page, "uiMain/order")
+            d = await wait_dump(page, lambda d: "Ana" in d["labels"].values() and "uiOrder" in d["stack"], 15)
+            names = {v for k, v in d["labels"].items() if k.startswith("uiOrder/") and k.endswith("/name")}
+            check({"Ana", "Bo"} <= names, "the second device's leaderboard ranks both players")
+            check(d["labels"].get("uiOrder/card/self/name") == "Bo", "the second device's own line is its own player")
+            await page.close()
+        finally:
+            second.stop()
+
+
 def native_output(script_text, extra, work):
     """What `tarvo --headless` prints for a script, as the scenario runner starts it."""
     shutil.rmtree(work, ignore_errors=True)
@@ -275,8 +319,8 @@ async def scenarios_in_the_page():
 
 
 async def main():
-    for case in (tutorial_by_pointer_and_reload, escape_and_arrows, server_down_then_retry, screenshot_against_native,
-                 scenarios_in_the_page):
+    for case in (tutorial_by_pointer_and_reload, escape_and_arrows, server_down_then_retry, two_devices_one_leaderboard,
+                 screenshot_against_native, scenarios_in_the_page):
         try:
             await case()
         except Exception as e:  # one broken case reports and the others still run
