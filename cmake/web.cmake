@@ -55,7 +55,7 @@ function(tarvo_web_page target)
   endif()
   target_link_options(${target} PRIVATE ${preload} -lidbfs.js -sFETCH=1 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=0
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_fflush,_tarvo_live_script,_tarvo_page_leaving
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_fflush,_tarvo_live_script,_tarvo_page_leaving,_tarvo_storage_failed
     -sEXPORTED_RUNTIME_METHODS=callMain,ccall,UTF8ToString,FS,IDBFS,allocateUTF8,addRunDependency,removeRunDependency
     # What SDL's Web Audio output calls (sound resumes at the page's first gesture).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json)

@@ -32,6 +32,8 @@
       if (this.problem) return;
       this.problem = (err && err.message) || "the browser refused its storage";
       console.warn("tarvo: storage: " + this.problem);
+      // A game already playing hears it now; one starting reads the problem itself.
+      if (window.tarvo.ready && !scriptMode) ccall("tarvo_storage_failed", null, ["string"], [this.problem]);
     },
   };
 

@@ -353,9 +353,8 @@ void Game::startServices() {
     // screen becomes the base screen), the save loops, the music, the platform leaderboards and
     // the ads. The loading screen talks to the server from its first frame on.
     ui_->start();
-    // A browser that keeps nothing (storage refused, a private window): said once, play goes on.
-    if (const std::string why = host::storageProblem(); !why.empty())
-        ui_->toast("Progress is not kept in this browser: " + why);
+    // A browser that keeps nothing (storage refused, a private window, full): said once, play goes on.
+    host::onStorageProblem([ui = ui_](const std::string& why) { ui->toast("Progress is not kept in this browser: " + why); });
     playerData_->start();
     sound_->start();
     scoreService_->start();
@@ -368,6 +367,7 @@ Game::~Game() {
     // The scene first: screens may still reach the services while they are freed.
     Button::clickHook = nullptr;
     host::onLeaving(nullptr);
+    host::onStorageProblem(nullptr);
     if (audio_) audio_->waitUntilOpen();  // before the window goes
     if (engine_) {
         engine_->beforeScene = nullptr;

@@ -75,12 +75,27 @@ bool pacesFrames() { return true; }
 
 void storageWritten() { pageStorageWritten(); }
 
-std::string storageProblem() {
-    char* why = pageStorageProblem();
-    if (!why) return {};
-    std::string out = why;
-    std::free(why);
-    return out;
+namespace {
+std::function<void(const std::string&)>& storageTold() {
+    static std::function<void(const std::string&)> tell;
+    return tell;
+}
+
+void tellStorageProblem(const std::string& why) {
+    if (auto tell = std::exchange(storageTold(), nullptr)) tell(why);  // once
+}
+}  // namespace
+
+// web/page.js when a copy to the browser's storage failed.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvo_storage_failed(const char* why) { tellStorageProblem(why); }
+
+void onStorageProblem(std::function<void(const std::string&)> tell) {
+    storageTold() = std::move(tell);
+    if (char* why = pageStorageProblem()) {  // the storage was refused before the game started
+        const std::string known = why;
+        std::free(why);
+        tellStorageProblem(known);
+    }
 }
 
 std::unique_ptr<HttpClient> makeHttpClient(const Settings&, const std::filesystem::path&) {

@@ -14,7 +14,7 @@ bool pacesFrames() { return false; }
 
 void storageWritten() {}
 
-std::string storageProblem() { return {}; }
+void onStorageProblem(std::function<void(const std::string&)>) {}
 
 void onLeaving(std::function<void()>) {}
 

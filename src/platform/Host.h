@@ -30,9 +30,10 @@ bool pacesFrames();
 // A file of the user folder was written: the browser copies the folder to its storage now
 // (coalesced while a copy runs). Nothing to do on a desktop.
 void storageWritten();
-// Why what is written will not be kept (a browser that refuses its storage, a private window);
-// empty when it will be.
-std::string storageProblem();
+// Calls tell, once, with the reason when what is written will not be kept (a browser that
+// refuses its storage, a private window, a full disk): at once when that is known already,
+// else when a later copy fails. Null clears it. Never on a desktop (its writes report their own).
+void onStorageProblem(std::function<void(const std::string& why)> tell);
 
 // What to do when the host is about to go away without another frame (a page hidden or left):
 // the record is written then. Null clears it. Nothing on a desktop (the window's own events do).

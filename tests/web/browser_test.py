@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The browser build in Debian's chromium, headless, against a local cloud server serving it:
-the first frame, the tutorial level played with the pointer, Escape and the arrow keys, the
-record kept across a reload, a screenshot against the native headless one, the Retry line of a
-server that does not answer, and scenario scripts run in the page against their native output.
+the first frame, the tutorial level played with the pointer and a finger, Escape and the arrow
+keys, the record kept across a reload, two profiles as two devices on one leaderboard, a browser
+without storage, a screenshot against the native headless one, the Retry line of a server that
+does not answer, and scenario scripts run in the page against their native output.
 The goal figures (transfer size, first frame, frame times) are printed, not judged.
 
     browser_test.py --server BUILD/tarvo-server --tarvo BUILD/tarvo --site build-web/site \\
@@ -260,6 +261,23 @@ async def two_devices_one_leaderboard():
             second.stop()
 
 
+async def storage_refused_plays_on():
+    async with session("server-nostorage") as (server, browser):
+        page = await browser.page()
+        await page.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
+        # A browser that gives pages no storage (as some private windows do).
+        await page.send("Page.addScriptToEvaluateOnNewDocument",
+                        source="Object.defineProperty(window, 'indexedDB', {value: undefined});")
+        await page.navigate(server.url + "/")
+        await page.wait_for("window.tarvo && window.tarvo.ready", 60)
+        told = lambda d: d["labels"].get("uiError/card/error", "").startswith("Progress is not kept in this browser")
+        d = await wait_dump(page, told, 10)
+        check(told(d), "a browser without storage is told once that progress is not kept")
+        d = await wait_dump(page, lambda d: d["base"] == "uiMain", 30)
+        check(d["base"] == "uiMain", "and the game plays on")
+        await page.close()
+
+
 def native_output(script_text, extra, work):
     """What `tarvo --headless` prints for a script, as the scenario runner starts it."""
     shutil.rmtree(work, ignore_errors=True)
@@ -320,7 +338,7 @@ async def scenarios_in_the_page():
 
 async def main():
     for case in (tutorial_by_pointer_and_reload, escape_and_arrows, server_down_then_retry, two_devices_one_leaderboard,
-                 screenshot_against_native, scenarios_in_the_page):
+                 storage_refused_plays_on, screenshot_against_native, scenarios_in_the_page):
         try:
             await case()
         except Exception as e:  # one broken case reports and the others still run
