@@ -106,7 +106,16 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-HttpAnswer notFound() { return {404, "not found\n", {{"Content-Type", "text/plain; charset=utf-8"}}}; }
+HttpAnswer plainText(int status, std::string text, HttpHeaderLines more = {}) {
+    HttpAnswer a;
+    a.status = status;
+    a.body = std::move(text);
+    a.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
+    a.headers.insert(a.headers.end(), more.begin(), more.end());
+    return a;
+}
+
+HttpAnswer notFound() { return plainText(404, "not found\n"); }
 
 }  // namespace
 
@@ -141,7 +150,7 @@ bool StaticFiles::plainFile(const std::filesystem::path& file) {
 }
 
 HttpAnswer StaticFiles::answer(const HttpRequest& r) const {
-    if (r.method != "GET") return {405, "use GET\n", {{"Content-Type", "text/plain; charset=utf-8"}, {"Allow", "GET"}}};
+    if (r.method != "GET") return plainText(405, "use GET\n", {{"Allow", "GET"}});
     const auto file = resolve(r.path);
     if (!file) return notFound();
     HttpAnswer a;
