@@ -163,17 +163,34 @@ HttpAnswer StaticFiles::answer(const HttpRequest& r) const {
         auto packed = *file;
         packed += std::string_view(coding) == "br" ? ".br" : ".gz";
         if (plainFile(packed)) {
-            if (auto body = readFile(packed)) {
-                a.body = std::move(*body);
+            if (auto body = bytes(packed)) {
+                a.shared = std::move(body);
                 a.headers.emplace_back("Content-Encoding", coding);
                 return a;
             }
         }
     }
-    auto body = readFile(*file);
-    if (!body) return notFound();
-    a.body = std::move(*body);
+    a.shared = bytes(*file);
+    if (!a.shared) return notFound();
     return a;
+}
+
+std::shared_ptr<const std::string> StaticFiles::bytes(const std::filesystem::path& file) const {
+    std::error_code ec;
+    const auto changed = std::filesystem::last_write_time(file, ec);
+    const uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
+    if (ec) return nullptr;
+    std::lock_guard lock(cache_->mutex);
+    auto& entry = cache_->files[file];
+    if (!entry.bytes || entry.changed != changed || entry.size != size) {
+        auto text = readFile(file);
+        if (!text) {
+            cache_->files.erase(file);
+            return nullptr;
+        }
+        entry = {changed, size, std::make_shared<const std::string>(std::move(*text))};
+    }
+    return entry.bytes;
 }
 
 }  // namespace tarvo::server

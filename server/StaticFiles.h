@@ -6,11 +6,16 @@
 // "/" is index.html. Answers carry the type by the file's extension (application/wasm for .wasm),
 // Cache-Control (a year, immutable, for names with a content hash like tarvo.0123abcd4567.js;
 // otherwise revalidated every time) and, when the browser takes it, the precompressed copy
-// beside the file (NAME.br, else NAME.gz) with its Content-Encoding.
+// beside the file (NAME.br, else NAME.gz) with its Content-Encoding. A file's bytes are read once
+// and shared by every answer that sends them (read again when the file changes), so many clients
+// fetching the large files at once, or reading them slowly, hold one copy, not one each.
 
 #include "HttpFront.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -32,8 +37,22 @@ public:
 private:
     // A regular file reached through no link.
     static bool plainFile(const std::filesystem::path& file);
-    explicit StaticFiles(std::filesystem::path root) : root_(std::move(root)) {}
+    // The file's bytes, shared; null when it cannot be read.
+    std::shared_ptr<const std::string> bytes(const std::filesystem::path& file) const;
+
+    struct Cache {
+        struct Entry {
+            std::filesystem::file_time_type changed;
+            uintmax_t size = 0;
+            std::shared_ptr<const std::string> bytes;
+        };
+        std::mutex mutex;  // answers are made on several threads
+        std::map<std::filesystem::path, Entry> files;
+    };
+
+    explicit StaticFiles(std::filesystem::path root) : root_(std::move(root)), cache_(std::make_shared<Cache>()) {}
     std::filesystem::path root_;  // canonical
+    std::shared_ptr<Cache> cache_;
 };
 
 }  // namespace tarvo::server

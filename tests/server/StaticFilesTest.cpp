@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,9 @@ namespace tarvo::server {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the answer sends: its own body or the bytes it shares.
+std::string text(const HttpAnswer& a) { return a.shared ? *a.shared : a.body; }
 
 std::string header(const HttpAnswer& a, const std::string& name) {
     for (const auto& [n, v] : a.headers)
@@ -61,19 +65,19 @@ protected:
 TEST_F(StaticFilesTest, ServesFilesWithTheirTypeAndCaching) {
     const HttpAnswer page = get("/");
     EXPECT_EQ(page.status, 200);
-    EXPECT_EQ(page.body, "<html>page</html>");
+    EXPECT_EQ(text(page), "<html>page</html>");
     EXPECT_EQ(header(page, "Content-Type"), "text/html; charset=utf-8");
     EXPECT_EQ(header(page, "Cache-Control"), "no-cache");  // the page names the hashed files: always asked again
 
     const HttpAnswer wasm = get("/tarvo.0123456789ab.wasm");
-    EXPECT_EQ(wasm.body, "WASM");
+    EXPECT_EQ(text(wasm), "WASM");
     EXPECT_EQ(header(wasm, "Content-Type"), "application/wasm");
     EXPECT_EQ(header(wasm, "Cache-Control"), "public, max-age=31536000, immutable");
     EXPECT_EQ(header(wasm, "Content-Encoding"), "");
 
-    EXPECT_EQ(get("/sub/a.js").body, "js");
+    EXPECT_EQ(text(get("/sub/a.js")), "js");
     EXPECT_EQ(header(get("/sub/a.js"), "Content-Type"), "text/javascript; charset=utf-8");
-    EXPECT_EQ(get("/sub/%61.js").body, "js");  // an escape that names a plain letter is that letter
+    EXPECT_EQ(text(get("/sub/%61.js")), "js");  // an escape that names a plain letter is that letter
 }
 
 TEST_F(StaticFilesTest, ServesThePrecompressedCopyTheBrowserTakes) {
@@ -92,7 +96,7 @@ TEST_F(StaticFilesTest, ServesThePrecompressedCopyTheBrowserTakes) {
     };
     for (const Case& c : cases) {
         const HttpAnswer a = get(c.path, c.accept);
-        EXPECT_EQ(a.body, c.body) << c.path << " with " << c.accept;
+        EXPECT_EQ(text(a), c.body) << c.path << " with " << c.accept;
         EXPECT_EQ(header(a, "Content-Encoding"), c.encoding) << c.path << " with " << c.accept;
         EXPECT_EQ(header(a, "Vary"), "Accept-Encoding");
     }
@@ -111,12 +115,23 @@ TEST_F(StaticFilesTest, NothingOutsideTheFolderNorAnythingButAFile) {
          }) {
         const HttpAnswer a = get(path);
         EXPECT_EQ(a.status, 404) << path;
-        EXPECT_EQ(a.body.find("secret"), std::string::npos) << path;
+        EXPECT_EQ(text(a).find("secret"), std::string::npos) << path;
     }
     HttpRequest post;
     post.method = "POST";
     post.path = "/index.html";
     EXPECT_EQ(files_->answer(post).status, 405);
+}
+
+TEST_F(StaticFilesTest, EveryAnswerSharesOneCopyOfAFileUntilItChanges) {
+    const HttpAnswer a = get("/tarvo.0123456789ab.wasm"), b = get("/tarvo.0123456789ab.wasm");
+    ASSERT_TRUE(a.shared && b.shared);
+    EXPECT_EQ(a.shared.get(), b.shared.get());  // many slow readers hold one copy
+    write(site_ / "tarvo.0123456789ab.wasm", "WASM, rebuilt");
+    fs::last_write_time(site_ / "tarvo.0123456789ab.wasm",
+                        fs::last_write_time(site_ / "tarvo.0123456789ab.wasm") + std::chrono::seconds(1));
+    EXPECT_EQ(text(get("/tarvo.0123456789ab.wasm")), "WASM, rebuilt");
+    EXPECT_EQ(*a.shared, "WASM");  // an answer under way keeps what it sends
 }
 
 TEST_F(StaticFilesTest, TheCloudApiKeepsItsPaths) {
