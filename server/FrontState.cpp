@@ -51,9 +51,8 @@ HttpReply FrontState::answer(const HttpRequest& request, bool keepAlive) {
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (logger) logger({&request, request.peer, a.status, ms, a.shared ? a.shared->size() : a.body.size()});
-    const HttpBodyKind kind{a.contentType, a.retryAfterSeconds};
-    return a.shared ? httpReply(a.status, std::move(a.shared), keepAlive, kind)
-                    : httpReply(a.status, std::move(a.body), keepAlive, kind);
+    return a.shared ? httpReply(a.status, std::move(a.shared), keepAlive, a.headers)
+                    : httpReply(a.status, std::move(a.body), keepAlive, a.headers);
 }
 
 void FrontState::trimAfterBurst() {

@@ -27,8 +27,7 @@ struct HttpAnswer {
     // When set, the body instead: a text its owner keeps unchanged (a stored record's answer),
     // written as it is, without a copy.
     std::shared_ptr<const std::string> shared = nullptr;
-    std::string contentType = "application/json";
-    int retryAfterSeconds = 0;  // above 0: the answer says when to ask again (a 429)
+    HttpHeaderLines headers = {};  // further header lines (the browser build's files: their type, caching)
 };
 
 // One answered request, as the logger sees it.

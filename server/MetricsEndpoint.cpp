@@ -5,7 +5,7 @@ namespace {
 
 HttpAnswer text(int status, std::string body) {
     HttpAnswer a{status, std::move(body)};
-    a.contentType = "text/plain; charset=utf-8";
+    a.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
     return a;
 }
 
@@ -48,7 +48,7 @@ HttpAnswer MetricsEndpoint::answer(const HttpRequest& r) const {
     if (r.method != "GET") return text(405, "use GET\n");
     if (r.path == "/metrics") {
         HttpAnswer a = text(200, metrics_.render(sources_));
-        a.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        a.headers = {{"Content-Type", "text/plain; version=0.0.4; charset=utf-8"}};
         return a;
     }
     if (r.path == "/healthz") return text(200, "ok\n");

@@ -193,7 +193,7 @@ std::optional<HttpAnswer> RateLimiter::admit(const HttpRequest& r, Clock::time_p
     }
     if (wait == 0) return std::nullopt;
     HttpAnswer refused{429, refusalBody(429, "too many requests, try again later")};
-    refused.retryAfterSeconds = wait;
+    refused.headers = {{"Retry-After", std::to_string(wait)}};
     return refused;
 }
 

@@ -92,6 +92,7 @@ std::optional<int> ServerMain::readOptions(int argc, char** argv) {
         .number("--buffer-mb", c.bufferMb, 1, 65536, "N", "MB of request bodies read at once; default 256")
         .number("--heal-seconds", c.healSeconds, 0.1, 86400, "S",
                 "how often a shared rank index is compared with the store; default 60")
+        .text("--web", c.webDir, "DIR", "also serve the files of DIR at / (the browser build: scripts/web.sh)")
         .flag("--plain-http", c.plain, "plain HTTP on a loopback address, for a TLS front on this machine (nginx)")
         .flag("--print-nginx-limits", c.printLimits,
               "print the nginx directives matching this server's limits, and exit")
@@ -207,14 +208,18 @@ bool ServerMain::makeFront(std::string& error) {
     // go to the workers.
     if (config_.dbUrl.rfind("sqlite:", 0) == 0 && config_.rankUrl.empty())
         front.runInline = [](const HttpRequest& r) { return r.method == "GET"; };
+    if (!config_.webDir.empty() && !(web_ = StaticFiles::open(config_.webDir, error))) return false;
     CloudApi& api = *api_;
     RateLimiter& limiter = limiter_;
+    std::optional<StaticFiles>& web = web_;
     recorder_ = std::make_unique<RequestRecorder>(metrics_, *logFormatNamed(config_.logFormat));
     recorder_->setLevel(pendingLevel_);
     RequestRecorder& recorder = *recorder_;
     front_ = std::make_unique<HttpFront>(
         front,
-        [&api, &limiter](const HttpRequest& r) {
+        [&api, &limiter, &web](const HttpRequest& r) {
+            // The game's files are not limited: a page loads many at once.
+            if (web && StaticFiles::claims(r)) return web->answer(r);
             if (auto refused = limiter.admit(r)) return std::move(*refused);
             return handleRequest(api, r);
         },

@@ -17,6 +17,7 @@
 #include "RateLimiter.h"
 #include "RequestRecorder.h"
 #include "ServerMetrics.h"
+#include "StaticFiles.h"
 #include "StoreBackup.h"
 
 #include "platform/Settings.h"
@@ -36,7 +37,7 @@ struct ServerConfig {
     double requestSeconds = 10, idleSeconds = 5, bufferMb = 256, healSeconds = 60;
     bool plain = false, printLimits = false;
     int metricsPort = -1;  // -1: no metrics port
-    std::string metricsBind = "127.0.0.1", logFile, logFormat = "text";
+    std::string metricsBind = "127.0.0.1", logFile, logFormat = "text", webDir;
     int logQueueKb = 16 * 1024;
 };
 
@@ -97,6 +98,7 @@ private:
     RequestLogLevel pendingLevel_ = RequestLogLevel::Info;  // until the recorder is made
     std::unique_ptr<Leaderboard> board_;
     std::unique_ptr<CloudApi> api_;
+    std::optional<StaticFiles> web_;  // the browser build's files, with --web
     std::unique_ptr<HttpFront> front_;
     bool apiKeyGiven_ = false, portGiven_ = false, metricsPortGiven_ = false;
     int bound_ = 0;
