@@ -9,7 +9,9 @@ using Layout = BlockLogic::Layout;
 // plain search keeps it (written, never read here: it costs what it costs there).
 class StepBfs::Table {
 public:
-    explicit Table(size_t expected) {
+    // Empties the table, with room for `expected` states. The memory of the last search is used
+    // again, as the solver's workspace lets it do: neither pays for fresh pages.
+    void reset(size_t expected) {
         size_t n = 1;
         while (n < expected * 2) n <<= 1;
         slots_.assign(n, 0);
@@ -40,7 +42,7 @@ private:
     size_t mask_ = 0;
 };
 
-StepBfs::StepBfs(const Layout& start) {
+StepBfs::StepBfs(const Layout& start) : seen_(std::make_unique<Table>()) {
     const int W = start.width;
     const int targetBlock = start.targetIndex();
     for (size_t i = 0; i < start.blocks.size(); ++i) {
@@ -85,11 +87,16 @@ void StepBfs::forEachStep(uint64_t s, F&& f) const {
     }
 }
 
+StepBfs::~StepBfs() = default;
+
 int StepBfs::solve() {
-    Table seen(size_t(1) << 15);
-    std::vector<uint64_t> queue{start_};
-    std::vector<uint32_t> parent{0};
+    Table& seen = *seen_;
+    seen.reset(size_t(1) << 15);
+    queue_.assign(1, start_);
+    parent_.assign(1, 0);
     seen.insert(start_);
+    auto& queue = queue_;
+    auto& parent = parent_;
     for (size_t head = 0; head < queue.size(); ++head) {
         if (solved(queue[head])) {
             int steps = 0;
@@ -106,8 +113,10 @@ int StepBfs::solve() {
 }
 
 size_t StepBfs::walk() {
-    Table seen(lastWalk_);
-    std::vector<uint64_t> queue;
+    Table& seen = *seen_;
+    seen.reset(lastWalk_);
+    auto& queue = queue_;
+    queue.clear();
     queue.reserve(lastWalk_);
     queue.push_back(start_);
     seen.insert(start_);

@@ -4,9 +4,11 @@
 // visited set one open-addressing table of whole states, a queue of states with their parents.
 // It finds the same shortest path length and the same reachable set as the solver, nothing more
 // (no tie-breaks, no layouts), so the benchmark can time both on the same board in the same run.
+// Like the solver with a workspace, it keeps its memory from one search to the next.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "puzzle/BlockLogic.h"
@@ -17,6 +19,7 @@ class StepBfs {
 public:
     // Boards up to 8 x 8 with at most 21 blocks that move; the target is the layout's.
     explicit StepBfs(const BlockLogic::Layout& start);
+    ~StepBfs();
 
     // Steps of the shortest solution, -1 when there is none.
     int solve();
@@ -40,6 +43,9 @@ private:
     uint64_t start_ = 0;
     int target_ = -1, goal_ = -1;
     size_t lastWalk_ = 600000;  // the table of a walk is sized from the one before
+    std::unique_ptr<Table> seen_;
+    std::vector<uint64_t> queue_;
+    std::vector<uint32_t> parent_;
 };
 
 }  // namespace tarvo::bench
