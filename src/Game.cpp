@@ -338,6 +338,7 @@ Game::~Game() {
     if (engine_) {
         engine_->beforeScene = nullptr;
         engine_->onBack = nullptr;
+        engine_->onEscape = nullptr;
         engine_->onKey = nullptr;
         engine_->onPause = nullptr;
     }

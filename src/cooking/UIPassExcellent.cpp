@@ -55,8 +55,8 @@ UIPassExcellent::UIPassExcellent(GameContext& ctx) : Screen("uiPassExcellent", K
     tipReward->hide();
     primaryControl(addButton(card, "continue", "Next", {0, kNextY}, ButtonSize::main, ButtonStyle::Primary,
               [this] { onBtnClickContinue(); }));
-    addButton(card, "menu", "Dishes", rowAt(0, 2, kSidePitch, {0, kSideY}), ButtonSize::half, ButtonStyle::Close,
-              [this] { onBtnClickMenu(); });
+    backControl(addButton(card, "menu", "Dish", rowAt(0, 2, kSidePitch, {0, kSideY}), ButtonSize::half,
+                          ButtonStyle::Close, [this] { onBtnClickMenu(); }));
     addButton(card, "reset", "Again", rowAt(1, 2, kSidePitch, {0, kSideY}), ButtonSize::half, ButtonStyle::Secondary,
               [this] { onBtnClickReset(); });
 }

@@ -30,8 +30,21 @@ Button* Screen::closeButton() const {
     return findAs<Button>("card/close");
 }
 
+void Screen::forgetFocus() {
+    if (ring_) ring_->forget();
+}
+
+bool Screen::pressFocused(const InputEvent& e) { return ring_ && ring_->press(e); }
+
+bool Screen::moveFocus(const InputEvent& e) {
+    if (!focusable_) return false;
+    if (!ring_) ring_ = &make<FocusRing>();
+    return ring_->move(*this, e);
+}
+
 bool Screen::pressKey(const InputEvent& e) {
     if (e.type != InputEvent::Type::Key) return false;
+    if (pressFocused(e)) return true;
     Button* control = nullptr;
     bool escapeBound = false;
     for (const KeyBinding& k : keys_) {
@@ -43,7 +56,7 @@ bool Screen::pressKey(const InputEvent& e) {
         }
     }
     if (!control && !escapeBound && e.isKey("Escape")) control = closeButton();
-    if (!control || !control->active()) return false;
+    if (!control || !control->active()) return moveFocus(e);
     control->tap();
     return true;
 }

@@ -6,6 +6,7 @@
 // Build the widgets in the constructor, wire buttons to onBtnClick... handlers, and keep
 // other screens' widgets alone: talk to other screens through the stack and their public operations.
 
+#include "platform/FocusRing.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
 #include "platform/Widgets.h"
@@ -48,8 +49,16 @@ public:
     // Return (and the keypad's Enter): the pop-up's primary button.
     void primaryControl(Button& control);
     // Presses the button bound to the key: true when one is bound and shown (a disabled one takes
-    // the key and does nothing, as a tap on it would).
+    // the key and does nothing, as a tap on it would). Tab, Shift+Tab and the arrows that no
+    // binding took move the focus ring over the screen's controls; while the ring shows, Enter
+    // and Space press the control it is on before any binding.
     bool pressKey(const InputEvent& e);
+    // A screen whose keys all have meanings of their own (the level's board) has no focus ring.
+    void keepKeysToItself() { focusable_ = false; }
+    // The focus ring, made at the first key that uses it (null before, and on a screen without).
+    const FocusRing* focusRing() const { return ring_; }
+    // The screen closed: its focus is forgotten (the stack calls it).
+    void forgetFocus();
 
 protected:
     // Widget helpers: each adds the widget under `parent` at `pos` and returns it.
@@ -74,8 +83,13 @@ private:
     };
     Button* closeButton() const;
 
+    bool pressFocused(const InputEvent& e);
+    bool moveFocus(const InputEvent& e);
+
     Kind kind_;
     std::vector<KeyBinding> keys_;
+    FocusRing* ring_ = nullptr;
+    bool focusable_ = true;
 };
 
 // Whether a screen field holds a screen.
