@@ -88,7 +88,7 @@ void FocusRing::go(Node& scope, Way way) {
         Vec2 d = centreOf(*c) - here;
         float ahead = way == Way::Right ? d.x : way == Way::Left ? -d.x : way == Way::Up ? d.y : -d.y;
         float aside = way == Way::Left || way == Way::Right ? std::fabs(d.y) : std::fabs(d.x);
-        if (c == from || ahead <= 0.01f) continue;
+        if (c == from || ahead <= 0.01f || aside >= ahead) continue;  // within 45 degrees of the arrow
         float cost = ahead + kAsideWeight * aside;
         if (cost < bestCost) bestCost = cost, best = c;
     }
@@ -103,8 +103,14 @@ bool FocusRing::press(const InputEvent& e) {
     return true;
 }
 
+bool FocusRing::navigates(const InputEvent& e) {
+    for (const char* k : {"Tab", "Left", "Right", "Up", "Down"})
+        if (e.isKey(k)) return true;
+    return e.isKey("Tab", kModShift);
+}
+
 bool FocusRing::move(Node& scope, const InputEvent& e) {
-    if (e.type != InputEvent::Type::Key || controls(scope).empty()) return false;
+    if (!navigates(e) || controls(scope).empty()) return false;
     if (e.isKey("Tab")) step(scope, +1);
     else if (e.isKey("Tab", kModShift)) step(scope, -1);
     else if (e.isKey("Left")) go(scope, Way::Left);

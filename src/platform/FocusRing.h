@@ -31,6 +31,8 @@ public:
     // The screen closed: no focus, no ring.
     void forget();
 
+    // Whether the key is one that moves the focus (Tab, Shift+Tab, an arrow).
+    static bool navigates(const InputEvent& e);
     // The controls under `scope` that take focus now, in reading order.
     static std::vector<Node*> controls(const Node& scope);
 

@@ -37,7 +37,7 @@ void Screen::forgetFocus() {
 bool Screen::pressFocused(const InputEvent& e) { return ring_ && ring_->press(e); }
 
 bool Screen::moveFocus(const InputEvent& e) {
-    if (!focusable_) return false;
+    if (!focusable_ || !FocusRing::navigates(e)) return false;
     if (!ring_) ring_ = &make<FocusRing>();
     return ring_->move(*this, e);
 }
@@ -45,20 +45,22 @@ bool Screen::moveFocus(const InputEvent& e) {
 bool Screen::pressKey(const InputEvent& e) {
     if (e.type != InputEvent::Type::Key) return false;
     if (pressFocused(e)) return true;
-    Button* control = nullptr;
+    Button* control = boundControl(e);
+    if (!control) return moveFocus(e);
+    control->tap();
+    return true;
+}
+
+Button* Screen::boundControl(const InputEvent& e) const {
+    if (e.type != InputEvent::Type::Key) return nullptr;
     bool escapeBound = false;
     for (const KeyBinding& k : keys_) {
         if (k.key == "Escape" && k.mods == kModNone) escapeBound = true;
         if (!e.isKey(k.key, k.mods)) continue;
-        if (auto* b = static_cast<Button*>(k.control.get()); b && b->active()) {
-            control = b;
-            break;
-        }
+        if (auto* b = static_cast<Button*>(k.control.get()); b && b->active()) return b;
     }
-    if (!control && !escapeBound && e.isKey("Escape")) control = closeButton();
-    if (!control || !control->active()) return moveFocus(e);
-    control->tap();
-    return true;
+    Button* close = !escapeBound && e.isKey("Escape") ? closeButton() : nullptr;
+    return close && close->active() ? close : nullptr;
 }
 
 Vec2 Screen::viewSize() {

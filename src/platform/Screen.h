@@ -53,6 +53,8 @@ public:
     // binding took move the focus ring over the screen's controls; while the ring shows, Enter
     // and Space press the control it is on before any binding.
     bool pressKey(const InputEvent& e);
+    // The shown button a key is bound to (what pressKey presses when no focus ring takes it), or null.
+    Button* boundControl(const InputEvent& e) const;
     // A screen whose keys all have meanings of their own (the level's board) has no focus ring.
     void keepKeysToItself() { focusable_ = false; }
     // The focus ring, made at the first key that uses it (null before, and on a screen without).
