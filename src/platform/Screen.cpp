@@ -20,6 +20,22 @@ void Screen::bindKey(std::string_view chord, Button& control) {
     keys_.push_back({key->text, key->mods, Node::Ref(&control)});
 }
 
+void Screen::bindKey(std::string_view chord, std::function<void()> action) {
+    auto key = parseKey(chord);
+    assert(key && "a key binding names a key SDL knows");
+    if (!key) return;
+    keys_.push_back({key->text, key->mods, Node::Ref(), std::move(action)});
+}
+
+bool Screen::runAction(const InputEvent& e) const {
+    for (const KeyBinding& k : keys_)
+        if (k.action && e.isKey(k.key, k.mods)) {
+            k.action();
+            return true;
+        }
+    return false;
+}
+
 void Screen::primaryControl(Button& control) {
     bindKey("return", control);
     bindKey("keypad enter", control);
@@ -46,7 +62,7 @@ bool Screen::pressKey(const InputEvent& e) {
     if (e.type != InputEvent::Type::Key) return false;
     if (pressFocused(e)) return true;
     Button* control = boundControl(e);
-    if (!control) return moveFocus(e);
+    if (!control) return runAction(e) || moveFocus(e);
     control->tap();
     return true;
 }
@@ -56,7 +72,7 @@ Button* Screen::boundControl(const InputEvent& e) const {
     bool escapeBound = false;
     for (const KeyBinding& k : keys_) {
         if (k.key == "Escape" && k.mods == kModNone) escapeBound = true;
-        if (!e.isKey(k.key, k.mods)) continue;
+        if (k.action || !e.isKey(k.key, k.mods)) continue;
         if (auto* b = static_cast<Button*>(k.control.get()); b && b->active()) return b;
     }
     Button* close = !escapeBound && e.isKey("Escape") ? closeButton() : nullptr;

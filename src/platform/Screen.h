@@ -43,6 +43,9 @@ public:
     // A key that presses one of this screen's buttons exactly as a tap does: the button's enabled
     // state, its click and its handler apply. Chords as parseKey reads them ("escape", "ctrl+z").
     void bindKey(std::string_view chord, Button& control);
+    // A key that moves within the screen where no button stands for it (a list's Home and End):
+    // taken whenever the screen hears keys. Buttons come first: a key bound both ways presses.
+    void bindKey(std::string_view chord, std::function<void()> action);
     // Escape: the screen's own close, back or pause control. A screen that names none has its
     // button named "close" (on the screen or on its card) as its back control, when it has one.
     void backControl(Button& control) { bindKey("escape", control); }
@@ -81,8 +84,10 @@ private:
     struct KeyBinding {
         std::string key;
         unsigned mods;
-        Node::Ref control;
+        Node::Ref control;             // a button to press, or
+        std::function<void()> action;  // what the key does itself
     };
+    bool runAction(const InputEvent& e) const;
     Button* closeButton() const;
 
     bool pressFocused(const InputEvent& e);

@@ -280,6 +280,33 @@ TEST_F(StartupScreens, TheWheelAndADragScrollTheLeaderboardRows) {
     EXPECT_EQ(first(), 20 - UIOrder::kVisibleRows - 4);
 }
 
+TEST_F(StartupScreens, KeysScrollTheLeaderboardRows) {
+    start();
+    auto& order = *ui().get<UIOrder>();
+    std::vector<LeaderboardItem> page;
+    for (int i = 1; i <= 23; ++i) page.push_back({double(i), "P" + std::to_string(i), 1, double(100 - i)});
+    order.setData(page);
+    ui().pushUi(ui().uiOrder, true);
+    game->runFrames(1);
+    auto first = [&] {
+        for (size_t i = 0; i < order.rows().size(); ++i)
+            if (order.rows()[i]->active()) return int(i);
+        return -1;
+    };
+    const int last = int(order.rows().size()) - UIOrder::kVisibleRows;
+    // A row a step with the arrows, the arrow buttons' four with Page Up / Page Down, the ends
+    // with Home and End; never past either end.
+    const struct {
+        const char* key;
+        int first;
+    } steps[] = {{"down", 1}, {"pagedown", 5}, {"up", 4}, {"end", last}, {"down", last},
+                 {"pageup", last - 4}, {"home", 0}, {"up", 0}};
+    for (const auto& s : steps) {
+        ASSERT_EQ(script(std::string("key ") + s.key), "");
+        EXPECT_EQ(first(), s.first) << s.key;
+    }
+}
+
 TEST_F(StartupScreens, PlatformTotalsAreReportedOnlyWhenTheyGrow) {
     start();
     game->runFrames(2);  // signed in
