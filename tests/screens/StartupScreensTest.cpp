@@ -119,6 +119,19 @@ TEST_F(StartupScreens, AnswersThatAreNotUsableAdoptNothingAndStillOpenTheMainScr
     }
 }
 
+TEST_F(StartupScreens, TheClaimBannerShowsOnlyWhenSomethingCanBeClaimed) {
+    start();
+    auto& main = *ui().get<UIMain>();
+    ui().switchMainUi(ui().uiMain);  // a new player: nothing to claim
+    game->runFrames(2);
+    EXPECT_FALSE(main.achieveAni->active());
+    RecordEdit::data().achieves[0].status = 1;  // reached, not claimed
+    ui().switchMainUi(ui().uiCountryGroup);
+    ui().switchMainUi(ui().uiMain);
+    game->runFrames(2);
+    EXPECT_TRUE(main.achieveAni->active());
+}
+
 TEST_F(StartupScreens, MainScreenPreparesTheFirstRunUntilTheFirstDrag) {
     start();
     auto& d = RecordEdit::data();
