@@ -8,7 +8,7 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   fonts-dejavu-core fonts-noto-color-emoji
-  xvfb xauth curl openssl sqlite3
+  xvfb xauth x11-utils openbox curl openssl sqlite3
   postgresql redis-server libpq-dev libhiredis-dev nginx
   clang libclang-rt-14-dev python3
 )

@@ -332,6 +332,10 @@ TEST(WindowPlacement, FirstWindowFitsTheDisplayAndAKeptOneIsMadeSafe) {
     EXPECT_EQ(r.width, 1920);
     EXPECT_EQ(r.height, 1040);
     EXPECT_TRUE(r.fullscreen);
+    kept = {10, 10, 150, 150, true, false};  // below the legible minimum
+    r = WindowPlacement::restored(kept, displays, {0, 0, 1920, 1040});
+    EXPECT_EQ(r.width, WindowPlacement::kMinWidth);
+    EXPECT_EQ(r.height, WindowPlacement::kMinHeight);
 }
 
 TEST(WindowPlacement, KeptInAFileAndADamagedFileIsReportedAndIgnored) {
