@@ -253,6 +253,14 @@ TEST(Keys, TheTopmostTakerGetsThemAndEscapeNoOneTakesIsTheBackKey) {
     engine.input().key("AC Back");
     engine.frame();
     EXPECT_EQ(backs, 2);
+    // Where the game asks about an Escape no one took (the desktop), the back key stays the back key.
+    int escapes = 0;
+    engine.onEscape = [&] { ++escapes; };
+    key("escape");
+    engine.input().key("AC Back");
+    engine.frame();
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(backs, 3);
 }
 
 TEST(Keys, TheFocusedTextInputSubmitsOnReturnAndKeepsTypedKeys) {
