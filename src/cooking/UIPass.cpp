@@ -106,11 +106,7 @@ void UIPass::onBtnClickReset() {
 
 void UIPass::onBtnClickContinue() {
     const auto& m = *PlayerData::mission;
-    if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) {
-        HrdUtil::startNextLevel(m.country, m.menu, m.menuItem);
-    } else {
-        ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
-    }
+    HrdUtil::continueAfterPass(m.country, m.menu, m.menuItem);
 }
 
 void UIPass::onBtnClickShop() { ctx_.ui.pushUi(ctx_.ui.uiShop, false); }

@@ -75,10 +75,11 @@ void UIPassExcellent::onBtnClickReset() {
     ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
+// It stands in for the pass screen of a three-star pass, so its Next goes where that one's goes:
+// the next item, or back to the dish once the dish is complete (never the item just passed again).
 void UIPassExcellent::onBtnClickContinue() {
-    ctx_.ui.popUi(this);
     const auto& m = *PlayerData::mission;
-    HrdUtil::startNextLevel(m.country, m.menu, m.menuItem);
+    HrdUtil::continueAfterPass(m.country, m.menu, m.menuItem);
 }
 
 void UIPassExcellent::onBtnClickGift() {

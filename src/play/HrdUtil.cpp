@@ -51,6 +51,14 @@ void HrdUtil::startNextLevel(int icountry, int imenu, int imenuItem) {
     if (!isCountryMenuLocked(c, m)) UIMgr::ins->startGame(c, m, next);
 }
 
+void HrdUtil::continueAfterPass(int icountry, int imenu, int imenuItem) {
+    assert(UIMgr::ins && "HrdUtil needs the screen manager");
+    if (getMenuPassLevel(icountry, imenu) <= 0)
+        startNextLevel(icountry, imenu, imenuItem);
+    else
+        UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+}
+
 void HrdUtil::startPrevLevel(int icountry, int imenu, int imenuItem) {
     assert(UIMgr::ins && "HrdUtil needs the screen manager");
     int c = icountry, m = imenu;

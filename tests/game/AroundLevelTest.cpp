@@ -82,23 +82,40 @@ TEST_F(AroundLevelTest, PassScreenMovesAllowanceAndContinue) {
     EXPECT_TRUE(pass.objStars[1]->visibleSelf());
     EXPECT_FALSE(pass.objStars[2]->visibleSelf());
 
-    // Continue: the next item while the dish has an item without a star ...
     toDish(0, 0);
-    mission().menuItem = 0;
-    dish(0, 0).stars = {2, 0, 0};
     ui().pushUi(ui().uiPass, true);
     data().tips = 4;
     game->runFrames(1);
     EXPECT_EQ(label("uiPass/card/txtTipNum"), "x4");
-    ASSERT_EQ(script("tap uiPass/card/continue"), "");
-    EXPECT_EQ(top(), "uiNotice");
-    EXPECT_EQ(mission().menuItem, 1);
-    // ... and back to the dish once every item is passed.
-    dish(0, 0).stars = {2, 1, 3};
-    ui().pushUi(ui().uiPass, true);
-    ASSERT_EQ(script("tap uiPass/card/continue"), "");
-    EXPECT_EQ(base(), "uiCountryMenus");
-    EXPECT_EQ(top(), "");
+
+    // Next, on the plain pass screen and on the tip-gift one that stands in for it: the next
+    // item while the dish has an item without a star, else back to the dish, also at the
+    // dish's last item and at the country's last dish.
+    const struct {
+        int menu, item;
+        std::vector<int> stars;
+        const char* base;
+        const char* top;
+        int nextItem;
+    } cases[] = {
+        {0, 0, {2, 0, 0}, "uiGame", "uiNotice", 1},
+        {0, 2, {2, 1, 3}, "uiCountryMenus", "", 2},
+        {0, 2, {3, 3, 3}, "uiCountryMenus", "", 2},
+        {5, 4, {3, 3, 3, 3, 3}, "uiCountryMenus", "", 4},
+    };
+    for (const char* screenName : {"uiPass", "uiPassExcellent"}) {
+        for (const auto& k : cases) {
+            toDish(0, k.menu);
+            ui().switchMainUi(ui().uiGame);  // the level just passed
+            mission().menuItem = k.item;
+            dish(0, k.menu).stars = k.stars;
+            ui().pushUi(ui().field(screenName), true);
+            ASSERT_EQ(script(std::string("tap ") + screenName + "/card/continue"), "") << screenName;
+            EXPECT_EQ(base(), k.base) << screenName << " item " << k.item;
+            EXPECT_EQ(top(), k.top) << screenName << " item " << k.item;
+            EXPECT_EQ(mission().menuItem, k.nextItem) << screenName;
+        }
+    }
 
     ui().pushUi(ui().uiPass, true);
     ASSERT_EQ(script("tap uiPass/card/shop"), "");
