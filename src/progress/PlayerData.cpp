@@ -382,6 +382,21 @@ void PlayerData::uploadConfirmed(int curSaveNum) {
     if (live_) live_->svrSaveNum = curSaveNum;
 }
 
+bool PlayerData::syncWithServerText(std::string_view text) {
+    std::string error;
+    std::optional<Data> server = fromText(text, error);
+    if (server && error.empty()) return syncWithServer(server);
+    const std::string aside = std::string(kSaveKey) + ".server-unreadable." + formatDateTime(clock_.now());
+    const bool kept = prefs_.set(aside, std::string(text));
+    Log::error("PlayerData: the server's record cannot be read (" + error + "); the device's record is kept" +
+               (kept ? ", the server's text under \"" + aside + "\"" : ", the server's text could not be kept aside"));
+    if (!serverCopyTold_) {
+        serverCopyTold_ = true;
+        tell(kServerUnreadableNotice);
+    }
+    return syncWithServer(std::nullopt);
+}
+
 bool PlayerData::syncWithServer(const std::optional<Data>& server) {
     Data& d = *live_;
     if (server && server->saveNum > d.saveNum) {

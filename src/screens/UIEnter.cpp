@@ -137,14 +137,7 @@ void UIEnter::onSuccess(const std::string& body) {
                   "); nothing adopted");
         return;
     }
-    if (env->info && env->info->data) {
-        auto server = PlayerData::fromText(*env->info->data, error);
-        if (server) {
-            owner->syncWithServer(server);
-        } else {
-            Log::warn("UIEnter: the server's record cannot be read (" + error + "); the device's record is kept");
-        }
-    }
+    if (env->info && env->info->data) owner->syncWithServerText(*env->info->data);
     const PlayerData::Data& d = *PlayerData::data;
     if (!d.name || d.name->empty()) return;
     GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;

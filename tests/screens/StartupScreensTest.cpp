@@ -16,6 +16,7 @@
 #include "progress/PlayerData.h"
 #include "screens/UIEnter.h"
 #include "screens/UIMain.h"
+#include "screens/flow/UIError.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,16 +93,22 @@ TEST_F(StartupScreens, AnswersThatAreNotUsableAdoptNothingAndStillOpenTheMainScr
     newer.guide[0] = true;
     const std::string record = PlayerData::toText(newer);
     const json usable = {{"info", {{"data", record}}}, {"subCode", 0}, {"error", ""}};
+    json wrongType = json::parse(record);
+    wrongType["gold"] = "lots";  // the rest reads, newer
+    const std::string wrongTypeText = wrongType.dump();
     struct Case {
         const char* what;
         std::string body;
         bool adopted;
+        const std::string* keptAside = nullptr;  // the server's text, kept aside and told
     } cases[] = {
         {"usable", usable.dump(), true},
         {"subCode 1", json{{"info", {{"data", record}}}, {"subCode", 1}, {"error", "busy"}}.dump(), false},
         {"subCode text", json{{"info", {{"data", record}}}, {"subCode", "0"}}.dump(), false},
         {"not an envelope", "<html>gateway</html>", false},
         {"record unreadable", json{{"info", {{"data", "{\"gold\": \"lots\""}}}, {"subCode", 0}}.dump(), false},
+        {"a member of the wrong type", json{{"info", {{"data", wrongTypeText}}}, {"subCode", 0}}.dump(), false,
+         &wrongTypeText},
         {"no info", json{{"subCode", 0}}.dump(), false},
         {"data null", json{{"info", {{"data", nullptr}}}, {"subCode", 0}}.dump(), false},
     };
@@ -115,6 +122,13 @@ TEST_F(StartupScreens, AnswersThatAreNotUsableAdoptNothingAndStillOpenTheMainScr
         EXPECT_EQ(PlayerData::data->gold, c.adopted ? 999 : 10) << c.what;
         EXPECT_EQ(PlayerData::data->saveNum, c.adopted ? 50 : 5) << c.what;
         EXPECT_EQ(PlayerData::data->countries.size(), ctx().config.countries.size()) << c.what;
+        if (c.keptAside) {
+            std::optional<std::string> aside;
+            for (const std::string& k : game->prefs().keys())
+                if (k.rfind("gdata.server-unreadable.", 0) == 0) aside = game->prefs().get(k);
+            EXPECT_EQ(aside, *c.keptAside) << c.what;
+            EXPECT_EQ(ui().get<UIError>()->errorText, PlayerData::kServerUnreadableNotice) << c.what;
+        }
         game.reset();
     }
 }
