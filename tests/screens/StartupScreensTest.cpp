@@ -4,7 +4,7 @@
 #include "progress/RecordEdit.h"
 #include "GameFixture.h"
 
-#include "StartOptions.h"
+#include "game/StartOptions.h"
 #include "online/OrderItem.h"
 #include "online/PlatformScoreService.h"
 #include "online/UIName.h"
@@ -16,7 +16,7 @@
 #include "progress/PlayerData.h"
 #include "screens/UIEnter.h"
 #include "screens/UIMain.h"
-#include "screens/flow/UIError.h"
+#include "flow/UIError.h"
 
 #include <nlohmann/json.hpp>
 
