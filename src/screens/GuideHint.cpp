@@ -3,7 +3,7 @@
 #include "platform/Screen.h"
 #include "flow/UIMgr.h"
 #include "play/PlayHud.h"
-#include "screens/WrapLabel.h"
+#include "platform/WrapLabel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "progress/PlayerData.h"
 #include "flow/UIError.h"
 #include "flow/UIMgr.h"
-#include "screens/WrapLabel.h"
+#include "platform/WrapLabel.h"
 
 #include <nlohmann/json.hpp>
 
