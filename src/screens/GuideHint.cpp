@@ -32,7 +32,7 @@ const Node* findNamed(const Node& n, const std::string& name) {
 }  // namespace
 
 GuideHint::GuideHint(UIMgr& ui, std::string name, std::string text, Target target)
-    : Node(std::move(name)), target_(std::move(target)), ui_(ui) {
+    : Node(std::move(name)), target_(std::move(target)), text_(text), ui_(ui) {
     bubble_ = &make<Panel>("bubble", kBubbleSize, Theme::ink.withAlpha(230), 0.45f);
     label_ = &bubble_->make<WrapLabel>("text", std::move(text), Vec2{kBubbleSize.x - 0.4f, kBubbleSize.y}, 0.26f,
                                        Theme::cream);
@@ -40,6 +40,12 @@ GuideHint::GuideHint(UIMgr& ui, std::string name, std::string text, Target targe
 }
 
 const std::string& GuideHint::text() const { return label_->text; }
+
+void GuideHint::onShow() {
+    seen_ = false;
+    placed_.reset();
+    label_->text = text_;
+}
 
 bool GuideHint::Box::overlaps(const Box& o) const {
     constexpr float kTouch = 0.02f;  // edges that meet do not count
@@ -308,7 +314,7 @@ void buildGuides(UIMgr& ui) {
         {"Every ingredient is ready: cook the dish!", {"uiCountryMenus", "cook", {0, -4.5f}}},
         // The board is full of pieces: the text waits under the props, the hand on the red block.
         {"Drag the red block to the gate on the right", {"", "", {0, 0}, false, kUnderThePropsY}},
-        {"Well done! Back to the menu for the next one", {"uiPass", "menu", {-1.8f, -2.5f}}},
+        {"Well done! Back to the dish for the next one", {"uiPass", "menu", {-1.8f, -2.5f}}},
         {"Tap Fire to stop the heat gauge", {"uiCook", "fire", {-2.0f, -3.0f}}},
         {"Now stop the seasoning gauge", {"uiCook", "seasoning", {0, -3.0f}}},
         {"And stop the cooking time", {"uiCook", "time", {2.0f, -3.0f}}},

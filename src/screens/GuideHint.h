@@ -51,10 +51,7 @@ public:
     const Node* control() const { return findNode(); }
 
 protected:
-    void onShow() override {
-        seen_ = false;
-        placed_.reset();
-    }
+    void onShow() override;
     void update(double dt) override;
 
 private:
@@ -77,6 +74,7 @@ private:
     // Whether something of another screen lies over the control (a pop-up pushed over it).
     bool covered(Vec2 world) const;
     Target target_;
+    std::string text_;  // its usual line (a showing may bring another)
     Image* hand_;
     Panel* bubble_;
     WrapLabel* label_;
