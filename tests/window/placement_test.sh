@@ -37,7 +37,7 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 # Real time passes (the window manager maps and places the window) before the game closes.
-printf 'wait 1\n' >"$work/script.txt"
+printf 'wait 2\n' >"$work/script.txt"
 place() { python3 -c 'import json,sys; j=json.load(open(sys.argv[1])); print(j["x"], j["y"], j["width"], j["height"])' "$1"; }
 
 first=""
