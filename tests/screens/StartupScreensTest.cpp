@@ -36,6 +36,22 @@ protected:
     UIEnter& enter() { return *ui().get<UIEnter>(); }
     std::string base() { return ui().fieldName(ui().baseScreen()); }
     std::string top() { return ui().uiStack.empty() ? "" : ui().fieldName(ui().uiStack.back()); }
+    // The leaderboard open on a page of 23 players (20 rows under the three slots).
+    UIOrder& openLongLeaderboard() {
+        auto& order = *ui().get<UIOrder>();
+        std::vector<LeaderboardItem> page;
+        for (int i = 1; i <= 23; ++i) page.push_back({double(i), "P" + std::to_string(i), 1, double(100 - i)});
+        order.setData(page);
+        ui().pushUi(ui().uiOrder, true);
+        game->runFrames(1);
+        return order;
+    }
+    // The first row in view, or -1.
+    static int firstShownRow(const UIOrder& order) {
+        for (size_t i = 0; i < order.rows().size(); ++i)
+            if (order.rows()[i]->active()) return int(i);
+        return -1;
+    }
     // The answer sequence of a fetch that succeeds with this body.
     void answer(const std::string& body) {
         enter().onProgress(20);
@@ -275,18 +291,9 @@ TEST_F(StartupScreens, LeaderboardFillsSlotsRowsAndTheOwnLine) {
 
 TEST_F(StartupScreens, TheWheelAndADragScrollTheLeaderboardRows) {
     start();
-    auto& order = *ui().get<UIOrder>();
-    std::vector<LeaderboardItem> page;
-    for (int i = 1; i <= 23; ++i) page.push_back({double(i), "P" + std::to_string(i), 1, double(100 - i)});
-    order.setData(page);
-    ui().pushUi(ui().uiOrder, true);
-    game->runFrames(1);
+    auto& order = openLongLeaderboard();
     ASSERT_EQ(order.rows().size(), 20u);
-    auto first = [&] {
-        for (size_t i = 0; i < order.rows().size(); ++i)
-            if (order.rows()[i]->active()) return int(i);
-        return -1;
-    };
+    auto first = [&] { return firstShownRow(order); };
     const Vec2 rows = ui().uiOrder->find("card/scroll")->toWorld({0, 0});
     const std::string x = std::to_string(rows.x), y = std::to_string(rows.y);
     // A notch toward the player shows one row further; away, one back; never past either end.
@@ -309,17 +316,8 @@ TEST_F(StartupScreens, TheWheelAndADragScrollTheLeaderboardRows) {
 
 TEST_F(StartupScreens, KeysScrollTheLeaderboardRows) {
     start();
-    auto& order = *ui().get<UIOrder>();
-    std::vector<LeaderboardItem> page;
-    for (int i = 1; i <= 23; ++i) page.push_back({double(i), "P" + std::to_string(i), 1, double(100 - i)});
-    order.setData(page);
-    ui().pushUi(ui().uiOrder, true);
-    game->runFrames(1);
-    auto first = [&] {
-        for (size_t i = 0; i < order.rows().size(); ++i)
-            if (order.rows()[i]->active()) return int(i);
-        return -1;
-    };
+    auto& order = openLongLeaderboard();
+    auto first = [&] { return firstShownRow(order); };
     const int last = int(order.rows().size()) - UIOrder::kVisibleRows;
     // A row a step with the arrows, the arrow buttons' four with Page Up / Page Down, the ends
     // with Home and End; never past either end.
