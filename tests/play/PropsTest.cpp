@@ -3,6 +3,7 @@
 #include "PlayFixture.h"
 #include "play/PlayArt.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace tarvo::test {
@@ -151,6 +152,10 @@ TEST_F(PropsTest, BlockNumbersReadUprightOnTheTurnedBoardAndWhileItTurns) {
         game->engine().draw(c);
         ASSERT_FALSE(c.turns.empty()) << wait;
         for (float t : c.turns) EXPECT_NEAR(t, 0.f, 0.01f) << "after " << wait << " s";
+    }
+    if (const char* dir = std::getenv("TARVO_SHOTS")) {  // the turned board's picture, for the docs
+        std::string err;
+        game->engine().screenshot(std::string(dir) + "/turned-board.png", err);
     }
     EXPECT_EQ(ctl().isnotnagative(), -1);
 }
