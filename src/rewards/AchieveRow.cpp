@@ -15,7 +15,7 @@ void AchieveRow::build(Node& row, const std::string& bg, const std::string& icon
     d.bold = true;
     d.align = Align::Left;
     d.setPosition({-kSize.x / 2 + 1.05f + kTextWidth / 2, 0.2f});
-    auto& s = row.make<WrapLabel>(second, "", Vec2{kTextWidth, 0.4f}, 0.19f, Theme::inkSoft);
+    auto& s = row.make<WrapLabel>(second, "", Vec2{kTextWidth, 0.4f}, TextSize::note, Theme::inkSoft);
     s.align = Align::Left;
     s.setPosition({-kSize.x / 2 + 1.05f + kTextWidth / 2, -0.24f});
     row.make<Label>("num", "", 0.1f).hide();
