@@ -69,11 +69,10 @@ std::string UIPass::allowanceText() const {
     return received >= 5 ? "(-" + std::to_string(received / 5) + ")" : std::string();
 }
 
-void UIPass::init(int star) {
-    shownStars_ = star;
-    for (int i = 0; i < int(objStars.size()); ++i) objStars[i]->setVisible(i < star);
-    const auto& m = *PlayerData::mission;
-    textMove->text = "Move " + std::to_string(m.curStep) + allowanceText() + "/" + std::to_string(m.bestStep);
+void UIPass::init(const PassedRun& run) {
+    shownStars_ = run.stars;
+    for (int i = 0; i < int(objStars.size()); ++i) objStars[i]->setVisible(i < run.stars);
+    textMove->text = "Move " + std::to_string(run.steps) + allowanceText() + "/" + std::to_string(run.bestSteps);
 }
 
 void UIPass::onShow() {
@@ -100,13 +99,13 @@ void UIPass::update(double) { txtTipNum->text = "x" + std::to_string(PlayerData:
 void UIPass::onBtnClickMenu() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus); }
 
 void UIPass::onBtnClickReset() {
-    resetLevelLayout();
+    resetLevelLayout(ctx_.ui);
     ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
 void UIPass::onBtnClickContinue() {
     const auto& m = *PlayerData::mission;
-    HrdUtil::continueAfterPass(m.country, m.menu, m.menuItem);
+    HrdUtil(ctx_).continueAfterPass(m.country, m.menu, m.menuItem);
 }
 
 void UIPass::onBtnClickShop() { ctx_.ui.pushUi(ctx_.ui.uiShop, false); }

@@ -71,7 +71,7 @@ void UIPassExcellent::onBtnClickMenu() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryG
 
 void UIPassExcellent::onBtnClickReset() {
     // A replay costs a daily attempt here as on the pass screen: through the attempt notice.
-    resetLevelLayout();
+    resetLevelLayout(ctx_.ui);
     ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
@@ -79,7 +79,7 @@ void UIPassExcellent::onBtnClickReset() {
 // the next item, or back to the dish once the dish is complete (never the item just passed again).
 void UIPassExcellent::onBtnClickContinue() {
     const auto& m = *PlayerData::mission;
-    HrdUtil::continueAfterPass(m.country, m.menu, m.menuItem);
+    HrdUtil(ctx_).continueAfterPass(m.country, m.menu, m.menuItem);
 }
 
 void UIPassExcellent::onBtnClickGift() {

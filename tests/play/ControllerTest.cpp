@@ -52,7 +52,7 @@ TEST_F(ControllerTest, FinishWritesStarsFreshnessGoldAndTotals) {
     auto& menu = data().countries[0].menus[0];
     menu.stars[1] = 3;
     data().playerLevel = 4;
-    mission().curStep = mission().bestStep + 100;  // a 1-star run over a 3-star item
+    run().restoreSteps(run().bestSteps() + 100);  // a 1-star run over a 3-star item
     ctl().progress->setValue(0.456f);
     int gold = data().gold, saves = data().saveNum;
     ctl().playFinishGame();
@@ -110,7 +110,7 @@ TEST_F(ControllerTest, HintMarkersFollowTheBarAndTheSteps) {
     EXPECT_FALSE(shown(1));
     EXPECT_FALSE(shown(2));
     ctl().progress->setValue(0.5f);
-    mission().curStep = mission().bestStep + 5;
+    run().restoreSteps(run().bestSteps() + 5);
     game->runSeconds(9);  // the countdown runs again
     EXPECT_TRUE(shown(0));
     EXPECT_TRUE(shown(1));
@@ -127,7 +127,7 @@ TEST_F(ControllerTest, HintMarkersStandOnlyAtShownControls) {
     auto shown = [&](int i) { return ctl().propTips[size_t(i)]->visibleSelf(); };
     // Time runs low and the run is far over its best: every marker is due.
     ctl().progress->setValue(0.3f);
-    mission().curStep = mission().bestStep + 6;
+    run().restoreSteps(run().bestSteps() + 6);
     data().props[PlayerData::kWater].unlock = data().props[PlayerData::kIce].unlock = false;
     game->runSeconds(9);  // the countdown runs again after the intro
     EXPECT_FALSE(shown(0));  // ice locked: its button is hidden
@@ -152,11 +152,11 @@ TEST_F(ControllerTest, PressesDuringTheIntroAreIgnored) {
     clearProps();
     ASSERT_TRUE(ctl().run().animating());
     ASSERT_EQ("", script("drag 0 3 0"));
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
     game->runSeconds(1.6);
     EXPECT_FALSE(ctl().run().animating());
     ASSERT_EQ("", script("drag 0 1 0"));
-    EXPECT_EQ(mission().curStep, 1);
+    EXPECT_EQ(run().steps(), 1);
     EXPECT_TRUE(data().guide[0]);
 }
 
@@ -170,7 +170,14 @@ TEST_F(ControllerTest, ASolvedLevelIsNeverFailedAndItsBarRunsThroughTheExitSlide
         game->runSeconds(12);  // past the start delay, the bar runs
         ASSERT_TRUE(ctl().gaming);
         ASSERT_LT(ctl().progress->value(), 1.f);
-        stage().notifyPlayGameFinished();  // the target leaves through the gate
+        // Solved by hints, a step every half second: the frame the target reaches the gate is
+        // where its exit slide begins.
+        for (int f = 0; f < 60 * 30 && !stage().isGameFinished(); ++f) {
+            if (f % 30 == 0) ctl().autoFinish();
+            game->runFrames(1);
+        }
+        ASSERT_TRUE(stage().isGameFinished());
+        ASSERT_TRUE(ctl().gaming);
         const float left = ctl().progress->value();
         game->runSeconds(2.2);  // the target slides out, the freshness is stored, the pass screen opens
         ASSERT_TRUE(onStack(ui().uiPass));
