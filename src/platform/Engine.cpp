@@ -77,15 +77,15 @@ void Engine::drawIfChanged(FrameStats::Clock::time_point start) {
         stats_.skipped();
         return;
     }
-    canvas.takeDrawCalls();
+    canvas.takeCounts();
     canvas.limitTo(part ? &*part : nullptr);
     record_.replay(canvas);
     canvas.limitTo(nullptr);
     canvas.flush();
-    int calls = canvas.takeDrawCalls();
+    DrawCounts counts = canvas.takeCounts();
     backend_->present();
     stats_.presented();
-    stats_.drawn(calls, std::chrono::duration<double>(FrameStats::Clock::now() - start).count(), part.has_value());
+    stats_.drawn(counts, std::chrono::duration<double>(FrameStats::Clock::now() - start).count(), part.has_value());
     record_.swap(shown_);
     shownView_ = view();
     shownAny_ = true;
@@ -217,13 +217,19 @@ void Engine::draw(Canvas& canvas) {
     canvas.clipToPicture(false);
 }
 
-bool Engine::screenshot(const std::filesystem::path& file, std::string& error) {
+DrawCounts Engine::drawWhole() {
     Canvas& canvas = backend_->beginDraw();
+    canvas.takeCounts();
     draw(canvas);
     canvas.flush();
+    drawAll_ = true;
+    return canvas.takeCounts();
+}
+
+bool Engine::screenshot(const std::filesystem::path& file, std::string& error) {
+    drawWhole();
     bool ok = backend_->savePng(file, error);
     if (backend_->showsFrames()) backend_->present();
-    drawAll_ = true;
     return ok;
 }
 

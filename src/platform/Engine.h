@@ -75,6 +75,9 @@ public:
     void draw(Canvas& canvas);
     // Draws the current frame and writes it as a PNG.
     bool screenshot(const std::filesystem::path& file, std::string& error);
+    // Draws the whole picture onto the backend now, as a screenshot does, and returns what went to
+    // the renderer (the frame loop draws the next frame whole again).
+    DrawCounts drawWhole();
 
     std::function<void(double)> beforeScene;
     std::function<void(double)> afterScene;

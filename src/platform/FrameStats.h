@@ -1,7 +1,10 @@
 #pragma once
 // What the frame loop did, for `--frame-stats`: frames drawn and skipped (nothing visible
-// changed), the renderer's geometry calls per drawn frame, the time a drawn frame took from its
+// changed), the renderer's geometry calls, triangles (untextured and textured) and pixels filled
+// per drawn frame, the time a drawn frame took from its
 // start to its present (p50, p99, max), and how long after launch the first frame was shown.
+
+#include "platform/DrawCounts.h"
 
 #include <chrono>
 #include <cstdint>
@@ -15,8 +18,9 @@ class FrameStats {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // A drawn frame: its geometry calls, its time, and whether only the part that changed was drawn.
-    void drawn(int drawCalls, double seconds, bool partly = false);
+    // A drawn frame: what it handed the renderer, its time, and whether only the part that changed
+    // was drawn.
+    void drawn(const DrawCounts& counts, double seconds, bool partly = false);
     void skipped() { ++skipped_; }
     // The first presented frame; later calls change nothing.
     void presented();
@@ -25,8 +29,11 @@ public:
     uint64_t skippedFrames() const { return skipped_; }
     // Drawn frames that were drawn only where they changed.
     uint64_t partlyDrawnFrames() const { return partly_; }
-    int lastDrawCalls() const { return lastDrawCalls_; }
-    int maxDrawCalls() const { return maxDrawCalls_; }
+    int lastDrawCalls() const { return last_.calls; }
+    int maxDrawCalls() const { return max_.calls; }
+    // The last drawn frame's counts, and the largest of each over all drawn frames.
+    const DrawCounts& last() const { return last_; }
+    const DrawCounts& max() const { return max_; }
     // The q-quantile (0..1) of the drawn frames' times, in seconds; 0 before any.
     double frameTime(double q) const;
     // Seconds from the launch of the program to the first presented frame, once there was one.
@@ -42,9 +49,7 @@ private:
     uint64_t drawn_ = 0;
     uint64_t skipped_ = 0;
     uint64_t partly_ = 0;
-    uint64_t drawCalls_ = 0;
-    int lastDrawCalls_ = 0;
-    int maxDrawCalls_ = 0;
+    DrawCounts total_, last_, max_;
     std::vector<double> times_;
     std::optional<double> firstPresent_;
 };

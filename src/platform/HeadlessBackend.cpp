@@ -36,9 +36,15 @@ Canvas& HeadlessBackend::beginDraw() {
             return impl_->nullCanvas;
         }
         impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer);
+        impl_->canvas->cacheShapes(cacheShapes_);
     }
     impl_->canvas->setView(view_);
     return *impl_->canvas;
+}
+
+void HeadlessBackend::cacheShapes(bool on) {
+    cacheShapes_ = on;
+    if (impl_->canvas) impl_->canvas->cacheShapes(on);
 }
 
 void HeadlessBackend::present() {

@@ -88,6 +88,7 @@ public:
         canvas_ = std::make_unique<SdlCanvas>(renderer_);
         SDL_RendererInfo info;
         software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        canvas_->cacheShapes(software_);  // a graphics device fills triangles cheaply
         normal_ = place;
         if (place.fullscreen) setFullscreen(true);
         updateSize();

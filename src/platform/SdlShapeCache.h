@@ -1,0 +1,64 @@
+#pragma once
+// Plain-colour shapes drawn once into textures of their own, then blitted. SDL's software renderer
+// fills an untextured triangle at a high cost per triangle, while it copies an upright texture of
+// the same size as a block; most of a screen's rounded cards, circles, stars and ribbons stand
+// still from frame to frame. A shape is known by its triangles in pixels relative to the whole
+// pixel its box starts at, with their colours: the same shape moved by whole pixels is the same
+// texture, and the texture lands on whole pixels, so the copy covers exactly the pixels the
+// triangles would. A shape gets its texture the second time it is drawn (what moves each frame is
+// never seen twice and is drawn as before). The textures are dropped when the picture's size
+// changes or when they hold more pixels than a few pictures; shapes larger than a quarter of the
+// picture are always drawn as triangles.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace tarvo {
+
+class SdlShapeCache {
+public:
+    explicit SdlShapeCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~SdlShapeCache() { clear(); }
+    SdlShapeCache(const SdlShapeCache&) = delete;
+    SdlShapeCache& operator=(const SdlShapeCache&) = delete;
+
+    struct Placed {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;  // where it lands, in pixels
+    };
+    // The texture of these untextured triangles, made now if they were drawn before; none when
+    // they are new (the caller draws them) or not worth a texture. Renders into a texture, so
+    // the caller hands on what it queued first and sets its clip again after a make.
+    Placed find(const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
+    // Whether the last find made a texture (and so changed the render target and clip on the way).
+    bool made() const { return made_; }
+    // The surface the shapes are drawn on: textures are dropped when its size changes.
+    void setSurface(int width, int height);
+    void clear();
+
+private:
+    // Frees the textures; the shapes seen stay known, so the next sight makes them again.
+    void dropTextures();
+    struct Entry {
+        std::vector<uint32_t> shape;  // positions relative to the box's pixel (as bits), colours, indices
+        Placed placed;
+    };
+    Placed make(std::vector<uint32_t> shape, uint64_t key, int x, int y, int w, int h, const SDL_Vertex* v, int count,
+                const int* idx, int indexCount);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<uint64_t, Entry> entries_;
+    std::unordered_set<uint64_t> seen_;  // shapes drawn once so far
+    int64_t pixels_ = 0;                 // in the textures
+    int surfaceW_ = 0, surfaceH_ = 0;
+    bool made_ = false;
+};
+
+}  // namespace tarvo
