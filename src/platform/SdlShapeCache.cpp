@@ -12,10 +12,11 @@ namespace {
 // Shapes seen once are forgotten past this many (a long animation must not grow the set).
 constexpr size_t kMaxSeen = 16384;
 // Textures are dropped, all at once, when they hold more pixels than this many pictures.
-constexpr int64_t kPicturesKept = 4;
-// A shape larger than this share of the picture costs its pixels either way, and its texture
-// much memory: it is drawn as triangles.
-constexpr double kLargestShare = 0.25;
+constexpr int64_t kPicturesKept = 6;
+// A shape whose box is larger than the picture is drawn as triangles. (Large shapes pay the most:
+// the renderer fills each triangle across its box, and a card's fan of triangles each span most
+// of the card.)
+constexpr double kLargestShare = 1.0;
 // A plain upright rectangle is filled as a block by the renderer already: no texture pays.
 bool plainRect(const SDL_Vertex* v, int count, int indexCount) {
     if (count != 4 || indexCount != 6) return false;

@@ -7,8 +7,8 @@
 // texture, and the texture lands on whole pixels, so the copy covers exactly the pixels the
 // triangles would. A shape gets its texture the second time it is drawn (what moves each frame is
 // never seen twice and is drawn as before). The textures are dropped when the picture's size
-// changes or when they hold more pixels than a few pictures; shapes larger than a quarter of the
-// picture are always drawn as triangles.
+// changes or when they hold more pixels than a few pictures; shapes larger than the picture are
+// always drawn as triangles.
 
 #include <cstddef>
 #include <cstdint>
