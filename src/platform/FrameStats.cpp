@@ -39,8 +39,10 @@ double FrameStats::frameTime(double q) const {
 
 void FrameStats::report(std::ostream& out) const {
     char line[200];
-    std::snprintf(line, sizeof line, "frames drawn: %llu (%llu of them only where they changed), skipped: %llu\n",
-                  (unsigned long long)drawn_, (unsigned long long)partly_, (unsigned long long)skipped_);
+    std::snprintf(line, sizeof line,
+                  "frames drawn: %llu (%llu of them only where they changed), skipped: %llu, held back: %llu\n",
+                  (unsigned long long)drawn_, (unsigned long long)partly_, (unsigned long long)skipped_,
+                  (unsigned long long)heldBack_);
     out << line;
     auto mean = [&](double total) { return drawn_ ? total / double(drawn_) : 0.0; };
     std::snprintf(line, sizeof line, "draw calls per drawn frame: mean %.1f, max %d\n", mean(total_.calls), max_.calls);

@@ -1,6 +1,6 @@
 #pragma once
-// What the frame loop did, for `--frame-stats`: frames drawn and skipped (nothing visible
-// changed), the renderer's geometry calls, triangles (untextured and textured) and pixels filled
+// What the frame loop did, for `--frame-stats`: frames drawn, skipped (nothing visible changed)
+// and held back (ambient motion drawn every other frame), the renderer's geometry calls, triangles (untextured and textured) and pixels filled
 // per drawn frame, the time a drawn frame took from its
 // start to its present (p50, p99, max), and how long after launch the first frame was shown.
 
@@ -22,11 +22,14 @@ public:
     // was drawn.
     void drawn(const DrawCounts& counts, double seconds, bool partly = false);
     void skipped() { ++skipped_; }
+    // A frame that changed only in places, left to the next one (ambient motion runs at 30 a second).
+    void heldBack() { ++heldBack_; }
     // The first presented frame; later calls change nothing.
     void presented();
 
     uint64_t drawnFrames() const { return drawn_; }
     uint64_t skippedFrames() const { return skipped_; }
+    uint64_t heldBackFrames() const { return heldBack_; }
     // Drawn frames that were drawn only where they changed.
     uint64_t partlyDrawnFrames() const { return partly_; }
     int lastDrawCalls() const { return last_.calls; }
@@ -48,6 +51,7 @@ public:
 private:
     uint64_t drawn_ = 0;
     uint64_t skipped_ = 0;
+    uint64_t heldBack_ = 0;
     uint64_t partly_ = 0;
     DrawCounts total_, last_, max_;
     std::vector<double> times_;
