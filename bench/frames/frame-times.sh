@@ -21,6 +21,7 @@ trap cleanup EXIT
 XVFB_SCREEN=1200x2000x24 . scripts/xvfb-display.sh
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+quiet() { grep -v "ALSA\|no audio device" || true; }  # the machine may have no sound card
 play() {  # play USER SIZE SCRIPT ARGS...: one window run, its frame statistics on standard error
   local user=$1 size=$2 script=$3; shift 3
   mkdir -p "$work/$user"
@@ -31,7 +32,7 @@ play() {  # play USER SIZE SCRIPT ARGS...: one window run, its frame statistics 
 for size in 540x960 1080x1920; do
   for run in tour carousel; do
     echo "== $run at $size"
-    play "$run-$size" "$size" "$here/$run.script" --start-screen uiCountryGroup 2>&1 | sed 's/^/  /'
+    play "$run-$size" "$size" "$here/$run.script" --start-screen uiCountryGroup 2>&1 | quiet | sed 's/^/  /'
   done
 done
 

@@ -35,6 +35,7 @@ public:
     void setView(const View& v) {
         view_ = v;
         shapes_.setSurface(v.pixelWidth, v.pixelHeight);
+        shapes_.nextPicture();  // the backends set the view as each picture begins
     }
     // Whether plain-colour shapes that stand still are drawn from textures (SdlShapeCache.h):
     // worth it on a software renderer, off by default.

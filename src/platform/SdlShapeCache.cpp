@@ -11,8 +11,8 @@ namespace tarvo {
 namespace {
 // Shapes seen once are forgotten past this many (a long animation must not grow the set).
 constexpr size_t kMaxSeen = 16384;
-// Textures are dropped, all at once, when they hold more pixels than this many pictures.
-constexpr int64_t kPicturesKept = 6;
+// The textures hold at most this many pictures' pixels.
+constexpr int64_t kPicturesKept = 8;
 // A shape whose box is larger than the picture is drawn as triangles. (Large shapes pay the most:
 // the renderer fills each triangle across its box, and a card's fan of triangles each span most
 // of the card.)
@@ -82,6 +82,7 @@ SdlShapeCache::Placed SdlShapeCache::find(const SDL_Vertex* v, int count, const 
     for (int i = 0; i < indexCount; ++i) shape.push_back(uint32_t(idx[i]));
     const uint64_t key = hashOf(shape);
     if (auto it = entries_.find(key); it != entries_.end() && it->second.shape == shape) {
+        it->second.used = picture_;
         Placed p = it->second.placed;
         p.x = px, p.y = py;
         return p;
@@ -95,7 +96,7 @@ SdlShapeCache::Placed SdlShapeCache::find(const SDL_Vertex* v, int count, const 
 
 SdlShapeCache::Placed SdlShapeCache::make(std::vector<uint32_t> shape, uint64_t key, int x, int y, int w, int h,
                                           const SDL_Vertex* v, int count, const int* idx, int indexCount) {
-    if (pixels_ + int64_t(w) * h > kPicturesKept * int64_t(surfaceW_) * surfaceH_) dropTextures();
+    if (!makeRoom(int64_t(w) * h)) return {};  // drawn as triangles until room comes
     SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!tex) return {};
     made_ = true;
@@ -120,8 +121,25 @@ SdlShapeCache::Placed SdlShapeCache::make(std::vector<uint32_t> shape, uint64_t 
         SDL_DestroyTexture(e.placed.texture);
         pixels_ -= int64_t(e.placed.w) * e.placed.h;
     }
-    e = Entry{std::move(shape), p};
+    e = Entry{std::move(shape), p, picture_};
     return p;
+}
+
+bool SdlShapeCache::makeRoom(int64_t pixels) {
+    const int64_t budget = kPicturesKept * int64_t(surfaceW_) * surfaceH_;
+    if (pixels_ + pixels <= budget) return true;
+    std::vector<std::pair<uint64_t, uint64_t>> byUse;  // last use, key
+    byUse.reserve(entries_.size());
+    for (const auto& [k, e] : entries_) byUse.emplace_back(e.used, k);
+    std::sort(byUse.begin(), byUse.end());
+    for (const auto& [used, k] : byUse) {
+        if (pixels_ + pixels <= budget || used + 1 >= picture_) break;  // what shows now stays
+        Entry& e = entries_.at(k);
+        SDL_DestroyTexture(e.placed.texture);
+        pixels_ -= int64_t(e.placed.w) * e.placed.h;
+        entries_.erase(k);
+    }
+    return pixels_ + pixels <= budget;
 }
 
 }  // namespace tarvo

@@ -7,8 +7,8 @@
 // texture, and the texture lands on whole pixels, so the copy covers exactly the pixels the
 // triangles would. A shape gets its texture the second time it is drawn (what moves each frame is
 // never seen twice and is drawn as before). The textures are dropped when the picture's size
-// changes or when they hold more pixels than a few pictures; shapes larger than the picture are
-// always drawn as triangles.
+// changes; when they hold as many pixels as a few pictures, those unused the longest make room.
+// Shapes larger than the picture are always drawn as triangles.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +41,8 @@ public:
     bool made() const { return made_; }
     // The surface the shapes are drawn on: textures are dropped when its size changes.
     void setSurface(int width, int height);
+    // A new picture begins: textures unused the longest go first when room is needed.
+    void nextPicture() { ++picture_; }
     void clear();
 
 private:
@@ -49,7 +51,11 @@ private:
     struct Entry {
         std::vector<uint32_t> shape;  // positions relative to the box's pixel (as bits), colours, indices
         Placed placed;
+        uint64_t used = 0;  // the picture that drew it last
     };
+    // Frees the textures least recently used until `pixels` more fit; false when they do not,
+    // without freeing what this picture or the last one used.
+    bool makeRoom(int64_t pixels);
     Placed make(std::vector<uint32_t> shape, uint64_t key, int x, int y, int w, int h, const SDL_Vertex* v, int count,
                 const int* idx, int indexCount);
 
@@ -57,6 +63,7 @@ private:
     std::unordered_map<uint64_t, Entry> entries_;
     std::unordered_set<uint64_t> seen_;  // shapes drawn once so far
     int64_t pixels_ = 0;                 // in the textures
+    uint64_t picture_ = 0;
     int surfaceW_ = 0, surfaceH_ = 0;
     bool made_ = false;
 };
