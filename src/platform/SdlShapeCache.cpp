@@ -11,6 +11,8 @@ namespace tarvo {
 namespace {
 // Shapes seen once are forgotten past this many (a long animation must not grow the set).
 constexpr size_t kMaxSeen = 16384;
+// Shapes on the move are matched by their corners to this fraction of a pixel.
+constexpr float kLooseSteps = 16;
 // The textures hold at most this many pictures' pixels.
 constexpr int64_t kPicturesKept = 8;
 // A shape whose box is larger than the picture is drawn as triangles. (Large shapes pay the most:
@@ -49,6 +51,7 @@ void SdlShapeCache::clear() {
 void SdlShapeCache::dropTextures() {
     for (auto& [k, e] : entries_) SDL_DestroyTexture(e.placed.texture);
     entries_.clear();
+    loose_.clear();
     pixels_ = 0;
 }
 
@@ -87,11 +90,45 @@ SdlShapeCache::Placed SdlShapeCache::find(const SDL_Vertex* v, int count, const 
         p.x = px, p.y = py;
         return p;
     }
+    std::vector<uint32_t> loose = looseShape(v, count, idx, indexCount, x0, y0);
+    const uint64_t looseKey = hashOf(loose);
     if (seen_.insert(key).second) {
         if (seen_.size() > kMaxSeen) seen_.clear();
+        // New here: a shape on the move. The same shape elsewhere serves, to the nearest pixel.
+        if (auto it = loose_.find(looseKey); it != loose_.end()) {
+            Entry& e = entries_.at(it->second);
+            if (e.loose == loose) {
+                e.used = picture_;
+                Placed p = e.placed;
+                p.x = int(std::lround(x0 - e.originX)), p.y = int(std::lround(y0 - e.originY));
+                return p;
+            }
+        }
         return {};
     }
-    return make(std::move(shape), key, px, py, w, h, v, count, idx, indexCount);
+    Placed p = make(std::move(shape), key, px, py, w, h, v, count, idx, indexCount);
+    if (p.texture) {
+        Entry& e = entries_.at(key);
+        e.loose = std::move(loose);
+        e.originX = x0 - float(px), e.originY = y0 - float(py);
+        loose_[looseKey] = key;
+    }
+    return p;
+}
+
+std::vector<uint32_t> SdlShapeCache::looseShape(const SDL_Vertex* v, int count, const int* idx, int indexCount, float x0,
+                                                float y0) {
+    std::vector<uint32_t> loose;
+    loose.reserve(size_t(count) * 3 + size_t(indexCount));
+    for (int i = 0; i < count; ++i) {
+        loose.push_back(uint32_t(std::lround((v[i].position.x - x0) * kLooseSteps)));
+        loose.push_back(uint32_t(std::lround((v[i].position.y - y0) * kLooseSteps)));
+        uint32_t c;
+        std::memcpy(&c, &v[i].color, sizeof c);
+        loose.push_back(c);
+    }
+    for (int i = 0; i < indexCount; ++i) loose.push_back(uint32_t(idx[i]));
+    return loose;
 }
 
 SdlShapeCache::Placed SdlShapeCache::make(std::vector<uint32_t> shape, uint64_t key, int x, int y, int w, int h,
@@ -137,6 +174,10 @@ bool SdlShapeCache::makeRoom(int64_t pixels) {
         Entry& e = entries_.at(k);
         SDL_DestroyTexture(e.placed.texture);
         pixels_ -= int64_t(e.placed.w) * e.placed.h;
+        if (!e.loose.empty()) {
+            auto l = loose_.find(hashOf(e.loose));
+            if (l != loose_.end() && l->second == k) loose_.erase(l);
+        }
         entries_.erase(k);
     }
     return pixels_ + pixels <= budget;

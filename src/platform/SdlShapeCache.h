@@ -5,8 +5,10 @@
 // still from frame to frame. A shape is known by its triangles in pixels relative to the whole
 // pixel its box starts at, with their colours: the same shape moved by whole pixels is the same
 // texture, and the texture lands on whole pixels, so the copy covers exactly the pixels the
-// triangles would. A shape gets its texture the second time it is drawn (what moves each frame is
-// never seen twice and is drawn as before). The textures are dropped when the picture's size
+// triangles would. A shape gets its texture the second time it is drawn in one place (what moves is
+// never seen twice there). A shape on the move, new where it is, is copied from the texture of the
+// same shape elsewhere, to the nearest pixel (half a pixel off at most, for as long as it moves);
+// one that has none is drawn as triangles. The textures are dropped when the picture's size
 // changes; when they hold as many pixels as a few pictures, those unused the longest make room.
 // Shapes larger than the picture are always drawn as triangles.
 
@@ -52,7 +54,11 @@ private:
         std::vector<uint32_t> shape;  // positions relative to the box's pixel (as bits), colours, indices
         Placed placed;
         uint64_t used = 0;  // the picture that drew it last
+        std::vector<uint32_t> loose;  // the shape to a sixteenth of a pixel, relative to its box
+        float originX = 0, originY = 0;  // the box's corner relative to the texture's pixel
     };
+    static std::vector<uint32_t> looseShape(const SDL_Vertex* v, int count, const int* idx, int indexCount, float x0,
+                                            float y0);
     // Frees the textures least recently used until `pixels` more fit; false when they do not,
     // without freeing what this picture or the last one used.
     bool makeRoom(int64_t pixels);
@@ -61,6 +67,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::unordered_map<uint64_t, Entry> entries_;
+    std::unordered_map<uint64_t, uint64_t> loose_;  // hash of a loose shape -> its entry's key
     std::unordered_set<uint64_t> seen_;  // shapes drawn once so far
     int64_t pixels_ = 0;                 // in the textures
     uint64_t picture_ = 0;
