@@ -1,14 +1,14 @@
 #include "cooking/UICookAward.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
 #include "platform/UIEffectPlayer.h"
 #include "cooking/WrappedText.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -27,7 +27,7 @@ Panel& giftCard(Screen& s, const std::string& title, const std::string& picture)
 }  // namespace
 
 UICookAward::UICookAward(GameContext& ctx) : Screen("uiCookAward", Kind::Popup), ctx_(ctx) {
-    Panel& card = giftCard(*this, "Award for a great cooking!", "ui.refresh.card");
+    Panel& card = giftCard(*this, "Great cooking!", "ui.refresh.card");
     cardNum = &addLabel(card, "cardNum", "", {0, -0.55f}, 0.36f);
     cardNum->bold = true;
     addLabel(card, "desc", "Refresh cards give a level new attempts.", {0, -1.1f}, 0.22f, Theme::inkSoft);

@@ -1,12 +1,12 @@
 #include "cooking/UIFail.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "platform/SoundMgr.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 
@@ -44,6 +44,8 @@ UIFail::UIFail(GameContext& ctx) : Screen("uiFail", Kind::Popup), ctx_(ctx) {
     addButton(card, "menu", "Dish", rowAt(1, 2, kButtonPitch, {0, kButtonsY}), kButtonSize, ButtonStyle::Close,
               [this] { onBtnClickMenu(); });
 }
+
+void UIFail::onShow() { ctx_.sound.play(ctx_.config.audios.fail, 1.f); }
 
 void UIFail::update(double) {
     toggleMusic->setOn(PlayerData::data->musicOn);
