@@ -1,10 +1,10 @@
 #include "platform/Backend.h"
 
 #include "platform/Log.h"
+#include "platform/PngWriter.h"
 #include "platform/SdlCanvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 namespace tarvo {
 
@@ -60,11 +60,8 @@ bool HeadlessBackend::savePng(const std::filesystem::path& file, std::string& er
     }
     impl_->canvas->flush();
     SDL_RenderFlush(impl_->renderer);
-    if (IMG_SavePNG(impl_->surface, file.string().c_str()) != 0) {
-        error = "cannot write " + file.string() + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    SDL_Surface* s = impl_->surface;
+    return PngWriter::write(file, static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, error);
 }
 
 Color HeadlessBackend::pixel(int x, int y) const {

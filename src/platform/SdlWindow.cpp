@@ -7,12 +7,12 @@
 
 #include "platform/Backend.h"
 #include "platform/Log.h"
+#include "platform/PngWriter.h"
 #include "platform/SdlCanvas.h"
 #include "platform/WindowPlacement.h"
 #include "platform/WindowPointer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -247,10 +247,7 @@ public:
         }
         bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
         if (!ok) error = std::string("cannot read the window's pixels: ") + SDL_GetError();
-        if (ok && IMG_SavePNG(s, file.string().c_str()) != 0) {
-            error = "cannot write " + file.string() + ": " + IMG_GetError();
-            ok = false;
-        }
+        if (ok) ok = PngWriter::write(file, static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, error);
         SDL_FreeSurface(s);
         return ok;
     }
