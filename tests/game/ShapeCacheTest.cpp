@@ -47,17 +47,7 @@ protected:
 
 TEST_F(ShapeCacheTest, EveryScreenAndPopupLooksAsDrawnWithTriangles) {
     passDish(0, 0, 3, 0, 90);  // a dish ready to cook: the dish screen shows all it has
-    for (Screen* base : ui().allMainUi) {
-        if (base == ui().uiGame) continue;  // below, with a level in play
-        ui().switchMainUi(base);
-        expectSamePicture(ui().fieldName(base));
-    }
-    for (auto& [name, s] : ui().fields()) {
-        if (s->kind() != Screen::Kind::Popup) continue;
-        ui().switchMainUi(ui().uiCountryMenus);
-        ui().pushUi(s, false);
-        expectSamePicture(name);
-    }
+    eachScreen([&](const std::string& what) { expectSamePicture(what); });  // the level's screens below
 }
 
 TEST_F(ShapeCacheTest, ALevelAndItsHintsLookAsDrawnWithTriangles) {
