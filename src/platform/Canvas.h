@@ -4,6 +4,7 @@
 // pixels. One implementation draws with an SDL renderer: a window's, or a software renderer on an
 // offscreen surface for headless runs and screenshots.
 
+#include "platform/DrawCounts.h"
 #include "platform/Geometry.h"
 #include "platform/View.h"
 
@@ -49,10 +50,10 @@ public:
     virtual void limitTo(const View::PixelRect* pixels) { (void)pixels; }
     // Hands what was queued to the renderer (canvases that batch): before a present or a read.
     virtual void flush() {}
-    // The renderer's geometry calls since the last time this was asked.
-    int takeDrawCalls() {
-        int n = drawCalls_;
-        drawCalls_ = 0;
+    // What went to the renderer since the last time this was asked.
+    DrawCounts takeCounts() {
+        DrawCounts n = counts_;
+        counts_ = {};
         return n;
     }
 
@@ -71,7 +72,7 @@ protected:
     Affine transform_;
     float opacity_ = 1;
     const void* source_ = nullptr;
-    int drawCalls_ = 0;
+    DrawCounts counts_;
 };
 
 // A canvas that draws nothing: used when no frame is rendered (headless runs between screenshots).

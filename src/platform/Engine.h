@@ -76,6 +76,9 @@ public:
     void draw(Canvas& canvas);
     // Draws the current frame and writes it as a PNG.
     bool screenshot(const std::filesystem::path& file, std::string& error);
+    // Draws the whole picture onto the backend now, as a screenshot does, and returns what went to
+    // the renderer (the frame loop draws the next frame whole again).
+    DrawCounts drawWhole();
 
     std::function<void(double)> beforeScene;
     std::function<void(double)> afterScene;
@@ -96,6 +99,8 @@ private:
     void dispatchKey(const InputEvent& e);
     void updateHover();
     void drawIfChanged(FrameStats::Clock::time_point start);
+    // Whether this frame's picture waits for the next: see kCalmFrames in Engine.cpp.
+    bool holdsBack() const;
 
     std::unique_ptr<Backend> backend_;
     Node root_{"root"};
@@ -112,6 +117,8 @@ private:
     bool shownAny_ = false;
     bool drawAll_ = false;  // the surface holds something else than the record shown (a screenshot)
     bool lastDrawn_ = false;
+    bool lastPartly_ = false;  // the last frame was drawn only where it changed
+    uint64_t calmFrames_ = 0;  // frames since the last input
     FrameStats stats_;
     double time_ = 0;
     double frameTime_ = 0;

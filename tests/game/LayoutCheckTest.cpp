@@ -21,18 +21,7 @@ protected:
 TEST_F(LayoutCheckTest, EveryScreenAndPopup) {
     passDish(0, 0, 3, 0, 90);  // a dish ready to cook: the dish screen shows all it has
     for (auto&& g : data().guide) g = true;  // no tutorial hints over the screens
-    for (Screen* base : ui().allMainUi) {
-        if (base == ui().uiGame) continue;  // below, with a level in play
-        ui().switchMainUi(base);
-        expectFits(ui().fieldName(base));
-    }
-    ui().switchMainUi(ui().uiCountryMenus);
-    for (auto& [name, s] : ui().fields()) {
-        if (s->kind() != Screen::Kind::Popup) continue;
-        ui().switchMainUi(ui().uiCountryMenus);
-        ui().pushUi(s, false);
-        expectFits(name);
-    }
+    eachScreen([&](const std::string& what) { expectFits(what); });  // the level's screens below
 }
 
 TEST_F(LayoutCheckTest, StatesAroundALevel) {
