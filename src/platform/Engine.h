@@ -71,6 +71,13 @@ public:
     // Whether the last frame was drawn and shown (false when its picture was the one shown).
     bool lastFrameDrawn() const { return lastDrawn_; }
 
+    // The player's text size, handed to every canvas the scene draws on (1 to kMaxTextScale).
+    static constexpr float kMaxTextScale = 1.5f;
+    float textScale() const { return textScale_; }
+    void setTextScale(float scale);
+    // Called when the text size changed (the game keeps it on the device).
+    std::function<void(float)> onTextScale;
+
     // Draws the scene on a canvas (background first).
     void draw(Canvas& canvas);
     // Draws the current frame and writes it as a PNG.
@@ -110,6 +117,7 @@ private:
     bool drawAll_ = false;  // the surface holds something else than the record shown (a screenshot)
     bool lastDrawn_ = false;
     FrameStats stats_;
+    float textScale_ = 1;
     double time_ = 0;
     double frameTime_ = 0;
     uint64_t frame_ = 0;

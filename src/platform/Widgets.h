@@ -69,8 +69,19 @@ public:
     Align align = Align::Center;
     bool bold = false;
 
+    // The box its text fills when drawn at that size, in its own coordinates.
+    Rect textBox(Canvas& canvas, float size) const;
+
 protected:
     void draw(Canvas& canvas) const override;
+    // The width and height of its text at that size (taller for a text of several lines, each
+    // centred on the one anchor).
+    virtual Vec2 textExtent(Canvas& canvas, float size) const;
+    // Where the text is anchored across the label's box: its alignment's edge, or the centre.
+    float anchorX() const;
+    // The size to draw at: fontSize grown by the player's text size where the label has room
+    // (platform/TextRoom.h).
+    float shownSize(Canvas& canvas) const;
 };
 
 class Button : public Cloneable<Button, Node> {
@@ -109,6 +120,10 @@ protected:
     void draw(Canvas& canvas) const override;
 
 private:
+    static constexpr float kCaptionInset = 0.3f;   // of the height, kept free at either end
+    static constexpr float kCaptionHeight = 0.6f;  // of the height, the most a caption's em box fills
+    // The caption's size with the player's text size, room left for an icon of that width.
+    float captionSize(Canvas& canvas, float iconWidth) const;
     bool enabled_ = true;
     bool pressed_ = false;
     bool hovered_ = false;

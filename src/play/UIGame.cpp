@@ -14,6 +14,7 @@
 #include "flow/UIMgr.h"
 #include "play/UIQuitTip.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace tarvo {
@@ -27,21 +28,32 @@ public:
 
 protected:
     void draw(Canvas& c) const override {
-        std::vector<std::string> lines;
+        const float fs = shownSize(c);
+        const auto rows = lines();
+        float y = fs * kLineGap * float(rows.size() - 1) / 2;
+        for (const auto& l : rows) {
+            c.text(l, {0, y}, fs, color, align, bold);
+            y -= fs * kLineGap;
+        }
+    }
+    Vec2 textExtent(Canvas& c, float fs) const override {
+        float widest = 0;
+        const auto rows = lines();
+        for (const auto& l : rows) widest = std::max(widest, c.textWidth(l, fs, bold));
+        return {widest, fs * kLineGap * float(rows.size() - 1) + fs};
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
         size_t a = 0;
         for (;;) {
             size_t b = text.find('\n', a);
-            lines.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
+            out.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
             if (b == std::string::npos) break;
             a = b + 1;
         }
-        float lh = fontSize * 1.1f;
-        float y = lh * float(lines.size() - 1) / 2;
-        for (const auto& l : lines) {
-            c.text(l, {0, y}, fontSize, color, align, bold);
-            y -= lh;
-        }
+        return out;
     }
+    static constexpr float kLineGap = 1.1f;
     std::unique_ptr<Node> cloneNode() const override { return std::make_unique<LinesLabel>(*this); }
 };
 

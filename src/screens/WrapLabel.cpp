@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -12,14 +13,13 @@ WrapLabel::WrapLabel(std::string name, std::string text_, Vec2 box, float fontSi
     setSize(box);
 }
 
-void WrapLabel::draw(Canvas& c) const {
-    if (text.empty()) return;
+std::vector<std::string> WrapLabel::wrap(Canvas& c, float fs) const {
     std::vector<std::string> lines;
     std::istringstream words(text);
     std::string word, line;
     while (words >> word) {
         std::string candidate = line.empty() ? word : line + " " + word;
-        if (!line.empty() && c.textWidth(candidate, fontSize, bold) > size().x) {
+        if (!line.empty() && c.textWidth(candidate, fs, bold) > size().x) {
             lines.push_back(line);
             line = word;
         } else {
@@ -27,11 +27,25 @@ void WrapLabel::draw(Canvas& c) const {
         }
     }
     if (!line.empty()) lines.push_back(line);
-    const float step = fontSize * lineGap;
+    return lines;
+}
+
+Vec2 WrapLabel::textExtent(Canvas& c, float fs) const {
+    float widest = 0;
+    const auto lines = wrap(c, fs);
+    for (const auto& l : lines) widest = std::max(widest, c.textWidth(l, fs, bold));
+    return {widest, fs * lineGap * float(lines.size() - 1) + fs};
+}
+
+void WrapLabel::draw(Canvas& c) const {
+    if (text.empty()) return;
+    // A larger text size wraps into more lines; the block grows as far as its panel has room.
+    const float fs = shownSize(c);
+    const auto lines = wrap(c, fs);
+    const float step = fs * lineGap;
     float y = step * float(lines.size() - 1) / 2;
-    const float x = align == Align::Left ? -size().x / 2 : align == Align::Right ? size().x / 2 : 0;
     for (const auto& l : lines) {
-        c.text(l, {x, y}, fontSize, color, align, bold);
+        c.text(l, {anchorX(), y}, fs, color, align, bold);
         y -= step;
     }
 }
