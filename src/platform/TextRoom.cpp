@@ -1,5 +1,6 @@
 #include "platform/TextRoom.h"
 
+#include "platform/Screen.h"
 #include "platform/Widgets.h"
 
 #include <algorithm>
@@ -57,11 +58,11 @@ Rect halfGapTowards(Rect other, Rect own) {
     return rectOf(o.lo, o.hi);
 }
 
-// The screen a node belongs to (the node right under the root): what its text may not grow into
-// lies there.
+// The screen a node belongs to (else the node right under the root): what its text may not grow
+// into lies there; the screens beneath a pop-up are not its neighbours.
 const Node* screenOf(const Node& node) {
     const Node* n = &node;
-    while (n->parent() && n->parent()->parent()) n = n->parent();
+    while (n->parent() && n->parent()->parent() && !dynamic_cast<const Screen*>(n)) n = n->parent();
     return n->parent() ? n : nullptr;
 }
 
