@@ -11,6 +11,9 @@ namespace {
 constexpr float kRoomMargin = 0.05f;  // a grown text keeps this far from its container's edges
 constexpr int kFitSteps = 6;          // halvings between the laid-out and the full grown size
 constexpr float kHidden = 0.03f;      // nodes fainter than this are not seen
+// A grown text keeps this far from a widget beside it (glyphs drawn at whole pixels reach a
+// little past their measured width), or as far as it was laid out when that was closer.
+constexpr float kClearance = 0.08f;
 
 struct Span {
     Vec2 lo, hi;
@@ -45,6 +48,13 @@ constexpr float kSlack = 1e-4f;  // boxes that merely touch do not overlap
 bool overlap(Rect a, Rect b) {
     const Vec2 d = depth(a, b);
     return d.x > kSlack && d.y > kSlack;
+}
+
+// A widget's box grown by the clearance a text beside it keeps, as far as the text's box allows.
+Rect withClearance(Rect widget, Rect text) {
+    const Vec2 d = depth(widget, text);
+    const float c = std::min(kClearance, std::max(-d.x, -d.y));
+    return {widget.center, widget.size + Vec2{2 * c, 2 * c}};
 }
 
 // Another text's box grown toward `own` by half the gap between them: the half it may grow into.
@@ -95,7 +105,7 @@ void TextRoom::collect(const Node& n, const Node& self, const Affine& toSelf, Ca
         if (within(laidOut, box)) {
             inside_.push_back(box);
         } else if (clear) {
-            outside_.push_back(label ? halfGapTowards(box, laidOut) : box);
+            outside_.push_back(label ? halfGapTowards(box, laidOut) : withClearance(box, laidOut));
         } else {
             partial_.push_back({box, depth(laidOut, box)});
         }

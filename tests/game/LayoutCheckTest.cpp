@@ -5,6 +5,7 @@
 #include "KitchenFixture.h"
 #include "screens/LayoutCheck.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tarvo::test {
@@ -16,6 +17,11 @@ protected:
         game->runFrames(3);
         auto faults = layoutFaults(*game);
         EXPECT_TRUE(faults.empty()) << what << ":" << joinLines(faults);
+        if (const char* dir = std::getenv("TARVO_LAYOUT_SHOTS")) {  // to look at them
+            std::string err, name = what + "-" + std::to_string(int(game->engine().textScale() * 100)) + ".png";
+            std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == ','; }, '_');
+            game->engine().screenshot(std::string(dir) + "/" + name, err);
+        }
     }
 };
 

@@ -98,7 +98,7 @@ TEST_F(TextRoomTest, NeighboursShareTheGapAndPicturesStayClear) {
     label("west", {-0.4f, 0.8f});  // laid out at [-0.7, -0.1] and [0.1, 0.7]: each may reach 0
     label("east", {0.4f, 0.8f});
     Image& pic = card->make<Image>("pic", "emoji:🍅", Vec2{1.f, 1.f});
-    pic.setPosition({0, -0.44f});  // its top 0.05 under the text's box as laid out
+    pic.setPosition({0, -0.54f});  // its top 0.15 under the text as laid out: 0.07 to grow into
     label("over", {0, 0.26f});
     const Rect west = draw(1.5f, "west").box, east = canvas.drawn.at("east").box, over = canvas.drawn.at("over").box;
     for (Rect r : {west, east}) {
@@ -108,7 +108,7 @@ TEST_F(TextRoomTest, NeighboursShareTheGapAndPicturesStayClear) {
     EXPECT_FALSE(overlap(west, east));
     EXPECT_GT(over.size.y, kBase + 0.01f);
     EXPECT_LT(over.size.y, 0.45f) << "held back by the picture beneath";
-    EXPECT_FALSE(overlap(over, {pic.toWorld({}), pic.size()}));
+    EXPECT_FALSE(overlap(over, {pic.toWorld({}), pic.size() + Vec2{0.15f, 0.15f}})) << "and keeps clear of it";
 }
 
 TEST_F(TextRoomTest, AButtonCaptionGrowsWithinTheButtonLeavingItsEndsFree) {
