@@ -114,6 +114,18 @@ void TextRoom::collect(const Node& n, const Node& self, const Affine& toSelf, Ca
     for (const auto& c : n.children()) collect(*c, self, toSelf, canvas, laidOut);
 }
 
+void TextRoom::forEachOnScreen(const Node& node, const std::function<void(const Node&)>& f) {
+    const Node* screen = screenOf(node);
+    if (!screen) return;
+    std::vector<const Node*> todo{screen};
+    while (!todo.empty()) {
+        const Node* n = todo.back();
+        todo.pop_back();
+        f(*n);
+        for (const auto& c : n->children()) todo.push_back(c.get());
+    }
+}
+
 bool TextRoom::fits(Rect box) const {
     auto deeper = [&](const Partial& p) {
         const Vec2 d = depth(box, p.box);

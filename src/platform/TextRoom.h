@@ -35,6 +35,9 @@ public:
     // size found by halving), never below base.
     static float grow(const Canvas& canvas, float base, const std::function<bool(float size)>& fits);
 
+    // Calls f on every node of the screen `node` belongs to.
+    static void forEachOnScreen(const Node& node, const std::function<void(const Node&)>& f);
+
 private:
     void collect(const Node& n, const Node& self, const Affine& toSelf, Canvas& canvas, Rect laidOut);
 

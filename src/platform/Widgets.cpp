@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Input.h"
+#include "platform/Routine.h"
 #include "platform/TextRoom.h"
 
 #include <algorithm>
@@ -54,10 +55,25 @@ Rect Label::textBox(Canvas& c, float s) const {
     return {{cx, 0}, extent};
 }
 
+float Label::growth(Canvas& c) const {
+    if (growth_.frame != FrameTime::frame() || growth_.scale != c.textScale() || fontSize <= 0) {
+        const TextRoom room(*this, c, textBox(c, fontSize));
+        const float grown = TextRoom::grow(c, fontSize, [&](float s) { return room.fits(textBox(c, s)); });
+        growth_ = {FrameTime::frame(), c.textScale(), fontSize > 0 ? grown / fontSize : 1.f};
+    }
+    return growth_.growth;
+}
+
 float Label::shownSize(Canvas& c) const {
     if (c.textScale() <= 1.f) return fontSize;
-    const TextRoom room(*this, c, textBox(c, fontSize));
-    return TextRoom::grow(c, fontSize, [&](float s) { return room.fits(textBox(c, s)); });
+    float g = growth(c);
+    if (!sizeGroup.empty())
+        TextRoom::forEachOnScreen(*this, [&](const Node& n) {
+            auto* other = dynamic_cast<const Label*>(&n);
+            if (other && other != this && other->sizeGroup == sizeGroup && !other->text.empty() && other->active())
+                g = std::min(g, other->growth(c));
+        });
+    return fontSize * g;
 }
 
 void Label::draw(Canvas& c) const {

@@ -68,6 +68,9 @@ public:
     Color color;
     Align align = Align::Center;
     bool bold = false;
+    // Labels of one screen that name the same group grow with the player's text size together:
+    // by the least any of them has room for (the lines of a list stay one size).
+    std::string sizeGroup;
 
     // The box its text fills when drawn at that size, in its own coordinates.
     Rect textBox(Canvas& canvas, float size) const;
@@ -80,8 +83,17 @@ protected:
     // Where the text is anchored across the label's box: its alignment's edge, or the centre.
     float anchorX() const;
     // The size to draw at: fontSize grown by the player's text size where the label has room
-    // (platform/TextRoom.h).
+    // (platform/TextRoom.h), and no more than its size group grows.
     float shownSize(Canvas& canvas) const;
+
+private:
+    // How much larger than fontSize it has room for (1 to the text scale); measured once a frame.
+    float growth(Canvas& canvas) const;
+    mutable struct {
+        uint64_t frame = 0;
+        float scale = 0;
+        float growth = 1;
+    } growth_;
 };
 
 class Button : public Cloneable<Button, Node> {
