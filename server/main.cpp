@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
         int sig = 0;
         sigwait(&stopSignals, &sig);
         server.stop();
+        store->interrupt();  // a store that does not answer holds no request past the stop
     });
     std::printf("tarvo-server listening on %s://%s:%d (data in %s; store %s; %s)\n", plain ? "http" : "https",
                 bind.c_str(), bound,
