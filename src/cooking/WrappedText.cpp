@@ -1,6 +1,5 @@
 #include "cooking/WrappedText.h"
 
-#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -32,24 +31,13 @@ std::vector<std::string> WrappedText::wrap(Canvas& c, float fs) const {
     return lines;
 }
 
-Vec2 WrappedText::textExtent(Canvas& c, float fs) const {
-    float widest = 0;
-    const auto lines = wrap(c, fs);
-    for (const auto& l : lines) widest = std::max(widest, c.textWidth(l, fs, bold));
-    return {widest, fs * lineGap * float(lines.size() - 1) + fs};
-}
+Vec2 WrappedText::textExtent(Canvas& c, float fs) const { return linesExtent(c, wrap(c, fs), fs, lineGap); }
 
 void WrappedText::draw(Canvas& c) const {
     if (text.empty()) return;
     // A larger text size wraps into more lines; the block grows as far as its panel has room.
     const float fs = shownSize(c);
-    const auto lines = wrap(c, fs);
-    const float step = fs * lineGap;
-    float y = step * float(lines.size() - 1) / 2;
-    for (const auto& l : lines) {
-        if (!l.empty()) c.text(l, {anchorX(), y}, fs, color, align, bold);
-        y -= step;
-    }
+    drawLines(c, wrap(c, fs), fs, lineGap);
 }
 
 }  // namespace tarvo

@@ -48,6 +48,21 @@ float Label::anchorX() const { return align == Align::Left ? -size().x / 2 : ali
 
 Vec2 Label::textExtent(Canvas& c, float s) const { return {c.textWidth(text, s, bold), s}; }
 
+Vec2 Label::linesExtent(Canvas& c, const std::vector<std::string>& lines, float s, float lineGap) const {
+    float widest = 0;
+    for (const auto& l : lines) widest = std::max(widest, c.textWidth(l, s, bold));
+    return {widest, lines.empty() ? 0.f : s * lineGap * float(lines.size() - 1) + s};
+}
+
+void Label::drawLines(Canvas& c, const std::vector<std::string>& lines, float s, float lineGap) const {
+    const float step = s * lineGap;
+    float y = step * float(lines.size() - 1) / 2;
+    for (const auto& l : lines) {
+        if (!l.empty()) c.text(l, {anchorX(), y}, s, color, align, bold);
+        y -= step;
+    }
+}
+
 Rect Label::textBox(Canvas& c, float s) const {
     const Vec2 extent = textExtent(c, s);
     const float x = anchorX();

@@ -80,6 +80,11 @@ protected:
     // The width and height of its text at that size (taller for a text of several lines, each
     // centred on the one anchor).
     virtual Vec2 textExtent(Canvas& canvas, float size) const;
+    // The extent of lines drawn one under the other, lineGap font sizes apart.
+    Vec2 linesExtent(Canvas& canvas, const std::vector<std::string>& lines, float size, float lineGap) const;
+    // Draws lines one under the other, lineGap font sizes apart, centred on the label's middle
+    // (empty lines keep their place).
+    void drawLines(Canvas& canvas, const std::vector<std::string>& lines, float size, float lineGap) const;
     // Where the text is anchored across the label's box: its alignment's edge, or the centre.
     float anchorX() const;
     // The size to draw at: fontSize grown by the player's text size where the label has room

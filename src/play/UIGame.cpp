@@ -14,7 +14,6 @@
 #include "flow/UIMgr.h"
 #include "play/UIQuitTip.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace tarvo {
@@ -29,19 +28,9 @@ public:
 protected:
     void draw(Canvas& c) const override {
         const float fs = shownSize(c);
-        const auto rows = lines();
-        float y = fs * kLineGap * float(rows.size() - 1) / 2;
-        for (const auto& l : rows) {
-            c.text(l, {0, y}, fs, color, align, bold);
-            y -= fs * kLineGap;
-        }
+        drawLines(c, lines(), fs, kLineGap);
     }
-    Vec2 textExtent(Canvas& c, float fs) const override {
-        float widest = 0;
-        const auto rows = lines();
-        for (const auto& l : rows) widest = std::max(widest, c.textWidth(l, fs, bold));
-        return {widest, fs * kLineGap * float(rows.size() - 1) + fs};
-    }
+    Vec2 textExtent(Canvas& c, float fs) const override { return linesExtent(c, lines(), fs, kLineGap); }
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
         size_t a = 0;
