@@ -80,7 +80,7 @@ float Label::growth(Canvas& c) const {
 }
 
 float Label::shownSize(Canvas& c) const {
-    if (c.textScale() <= 1.f) return fontSize;
+    if (c.textScale() <= 1.f) return drawn_ = fontSize;
     float g = growth(c);
     if (!sizeGroup.empty())
         TextRoom::forEachOnScreen(*this, [&](const Node& n) {
@@ -88,7 +88,7 @@ float Label::shownSize(Canvas& c) const {
             if (other && other != this && other->sizeGroup == sizeGroup && !other->text.empty() && other->active())
                 g = std::min(g, other->growth(c));
         });
-    return fontSize * g;
+    return drawn_ = fontSize * g;
 }
 
 void Label::draw(Canvas& c) const {

@@ -74,6 +74,8 @@ public:
 
     // The box its text fills when drawn at that size, in its own coordinates.
     Rect textBox(Canvas& canvas, float size) const;
+    // The size it was last drawn at, grown with the player's text size (fontSize until drawn).
+    float drawnSize() const { return drawn_ > 0 ? drawn_ : fontSize; }
 
 protected:
     void draw(Canvas& canvas) const override;
@@ -99,6 +101,7 @@ private:
         float scale = 0;
         float growth = 1;
     } growth_;
+    mutable float drawn_ = 0;
 };
 
 class Button : public Cloneable<Button, Node> {

@@ -61,14 +61,16 @@ GuideHint::Box boxAt(Vec2 c, Vec2 size) {
     return {c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
 }
 
-// Where a label's glyphs stand (an estimate: glyphs average under 0.62 of the font size, bold 0.7).
+// Where a label's glyphs stand (an estimate: glyphs average under 0.62 of the font size, bold 0.7;
+// the size it was drawn at, grown with the player's text size).
 Rect textRect(const Label& l) {
     size_t glyphs = 0;
     for (unsigned char ch : l.text) glyphs += (ch & 0xC0) != 0x80;
-    const float w = (l.bold ? 0.7f : 0.62f) * l.fontSize * float(glyphs);
+    const float size = l.drawnSize();
+    const float w = (l.bold ? 0.7f : 0.62f) * size * float(glyphs);
     if (l.size().x > 0 && l.size().y > l.fontSize * 1.5f) return l.bounds();  // a wrapped box
     const float x = l.align == Align::Left ? -l.size().x / 2 + w / 2 : l.align == Align::Right ? l.size().x / 2 - w / 2 : 0;
-    return {{x, 0}, {w, l.fontSize}};
+    return {{x, 0}, {w, size}};
 }
 }  // namespace
 
