@@ -74,8 +74,8 @@ public:
 
     // The box its text fills when drawn at that size, in its own coordinates.
     Rect textBox(Canvas& canvas, float size) const;
-    // The size it was last drawn at, grown with the player's text size (fontSize until drawn).
-    float drawnSize() const { return drawn_ > 0 ? drawn_ : fontSize; }
+    // The size it was last drawn at (grown with the player's text size), or `notYet` before it is.
+    float drawnSize(float notYet) const { return drawn_ > 0 ? drawn_ : notYet; }
 
 protected:
     void draw(Canvas& canvas) const override;

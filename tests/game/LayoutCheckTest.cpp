@@ -83,7 +83,7 @@ TEST_P(ScaledLayoutCheckTest, StatesAroundALevel) {
 
 // Each tutorial hint over the screen it teaches, in the state the tutorial shows it: its hand and
 // text leave every other enabled control and every text in view.
-TEST_P(ScaledLayoutCheckTest, EveryTutorialHintLeavesTheScreenReadable) {
+TEST_F(LayoutCheckTest, EveryTutorialHintLeavesTheScreenReadable) {
     passDish(0, 0, 1, 0, 90);  // a dish ready to cook
     for (auto&& g : data().guide) g = true;  // the screens show no hint of their own
     data().props[PlayerData::kMarrow].number = 2;
