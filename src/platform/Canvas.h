@@ -28,6 +28,14 @@ public:
     // The node being drawn (Node::drawTree sets it), for canvases that record what was drawn.
     void setSource(const void* node) { source_ = node; }
     const void* source() const { return source_; }
+    // The player's text size (1 = as laid out; platform/TextFit.h grows texts by it where they
+    // have room) and the view's box, the room of a text that sits on no panel.
+    void setTextScale(float scale, Rect view) {
+        textScale_ = scale;
+        textView_ = view;
+    }
+    float textScale() const { return textScale_; }
+    const Rect& textView() const { return textView_; }
 
     // Any simple outline, convex or not, in either winding (a star keeps its notches).
     virtual void fillPolygon(const std::vector<Vec2>& points, Color color) = 0;
@@ -73,6 +81,8 @@ protected:
     float opacity_ = 1;
     const void* source_ = nullptr;
     DrawCounts counts_;
+    float textScale_ = 1;
+    Rect textView_;
 };
 
 // A canvas that draws nothing: used when no frame is rendered (headless runs between screenshots).

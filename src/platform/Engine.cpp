@@ -4,6 +4,7 @@
 #include "platform/Routine.h"
 #include "platform/Widgets.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -225,10 +226,18 @@ void Engine::dispatchKey(const InputEvent& e) {
         onBack();
 }
 
+void Engine::setTextScale(float scale) {
+    scale = std::clamp(scale, 1.f, kMaxTextScale);
+    if (scale == textScale_) return;
+    textScale_ = scale;
+    if (onTextScale) onTextScale(scale);
+}
+
 void Engine::draw(Canvas& canvas) {
     const View& v = backend_->view();
     canvas.setTransform({});
     canvas.setOpacity(1);
+    canvas.setTextScale(textScale_, v.worldRect());
     // The picture's ground, the bars beside (or above and below) it, then the picture clipped.
     canvas.clear(Theme::cream);
     float ppu = v.pixelsPerUnit();

@@ -72,6 +72,13 @@ public:
     // Whether the last frame was drawn and shown (false when its picture was the one shown).
     bool lastFrameDrawn() const { return lastDrawn_; }
 
+    // The player's text size, handed to every canvas the scene draws on (1 to kMaxTextScale).
+    static constexpr float kMaxTextScale = 1.5f;
+    float textScale() const { return textScale_; }
+    void setTextScale(float scale);
+    // Called when the text size changed (the game keeps it on the device).
+    std::function<void(float)> onTextScale;
+
     // Draws the scene on a canvas (background first).
     void draw(Canvas& canvas);
     // Draws the current frame and writes it as a PNG.
@@ -120,6 +127,7 @@ private:
     bool lastPartly_ = false;  // the last frame was drawn only where it changed
     uint64_t calmFrames_ = 0;  // frames since the last input
     FrameStats stats_;
+    float textScale_ = 1;
     double time_ = 0;
     double frameTime_ = 0;
     uint64_t frame_ = 0;
