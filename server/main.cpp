@@ -8,12 +8,14 @@
 
 #include "CloudServer.h"
 #include "RequestLog.h"
+#include "ServiceNotify.h"
 #include "StoreUrl.h"
 #include "LocalCa.h"
 
 #include "platform/OptionParser.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/TextFile.h"
 
 #include <csignal>
 #include <cstdio>
@@ -52,15 +54,30 @@ int main(int argc, char** argv) {
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
 
-    std::string bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, rankUrl;
+    std::string bind = "127.0.0.1", dataDir, apiKey, apiKeyFile, settingsFile, dbUrl, rankUrl;
     int port = 8443, threads = 8, maxRequests = 1000, eventThreads = 0, maxConnections = 20000;
     double requestSeconds = 10, idleSeconds = 5, bufferMb = 256, healSeconds = 60;
     bool plain = false, printLimits = false;
     OptionParser opts("tarvo-server", "the local cloud API of the game, over HTTPS on one machine");
-    opts.integer("--port", port, 0, 65535, "N", "port to listen on; 0 picks a free one; default: cloud.port")
+    opts.manual(8, {{"Files", "/etc/tarvo-server/settings.json: the packaged service's settings (--settings), the "
+                              "cloud section of the game's settings: port, gateway domain, endpoints.\n\n"
+                              "/etc/tarvo-server/api-key: the key clients sign with, handed to the service as a "
+                              "credential (--api-key-file).\n\n"
+                              "/var/lib/tarvo-server: the service's data folder (--data-dir): the SQLite store "
+                              "cloud.db and the certificate authority and server certificate it makes.\n\n"
+                              "/var/log/tarvo-server/requests.log: the request log of the service (--log-file)."},
+                             {"Signals", "SIGTERM and SIGINT stop the server cleanly: it takes no new connection, "
+                                         "answers the requests under way (for at most 5 s), closes the store and exits "
+                                         "with status 0. SIGHUP reopens the request log file, so a rotated log is let "
+                                         "go."},
+                             {"Service", "Run by systemd (tarvo-server.service) the server tells it once the store is "
+                                         "open and the port listens (Type=notify)."},
+                             {"See also", "tarvo(6), systemctl(1), systemd.exec(5)"}})
+        .integer("--port", port, 0, 65535, "N", "port to listen on; 0 picks a free one; default: cloud.port")
         .text("--bind", bind, "ADDR", "address to listen on; default 127.0.0.1")
         .text("--data-dir", dataDir, "DIR", "certificates and the SQLite store; default: <user folder>/server")
         .text("--api-key", apiKey, "KEY", "the key clients sign with; default: cloud.apiKey")
+        .text("--api-key-file", apiKeyFile, "FILE", "read the key clients sign with from FILE (its first line)")
         .text("--settings", settingsFile, "FILE", "settings read instead of data/settings.json and the override")
         .text("--db", dbUrl, "sqlite:PATH|postgresql://...", "the store; default: sqlite:<data dir>/cloud.db")
         .text("--rank", rankUrl, "redis://HOST:PORT", "a shared rank index; default: in memory")
@@ -98,7 +115,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;
     }
-    if (!opts.given("--api-key")) apiKey = settings->getString("cloud.apiKey");
+    if (opts.given("--api-key") && opts.given("--api-key-file")) return opts.fail("give --api-key or --api-key-file, not both");
+    if (opts.given("--api-key-file")) {
+        const auto text = readTextFile(apiKeyFile, error);
+        if (!text) {
+            std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
+            return 1;
+        }
+        apiKey = text->substr(0, text->find_first_of("\r\n"));
+    } else if (!opts.given("--api-key")) {
+        apiKey = settings->getString("cloud.apiKey");
+    }
     if (apiKey.empty()) return opts.fail("no API key: set cloud.apiKey or pass --api-key");
     if (!opts.given("--port")) port = settings->getInt("cloud.port", 8443);
     const std::filesystem::path dir = dataDir.empty() ? paths.userDir / "server" : std::filesystem::path(dataDir);
@@ -175,6 +202,7 @@ int main(int argc, char** argv) {
     std::thread waiter([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
+        servicenotify::stopping();
         server.stop();
     });
     std::printf("tarvo-server listening on %s://%s:%d (data in %s; store %s; %s)\n", plain ? "http" : "https",
@@ -182,6 +210,7 @@ int main(int argc, char** argv) {
                 dir.c_str(), store->describe().c_str(), index->describe().c_str());
     std::fflush(stdout);
     requestlog::start();
+    servicenotify::ready("listening on " + bind + ":" + std::to_string(bound) + ", store " + store->describe());
     server.run();
     // Wake the waiter in every case.
     pthread_kill(waiter.native_handle(), SIGTERM);
