@@ -11,7 +11,7 @@ PACKAGES=(
   xvfb xauth curl openssl sqlite3
   postgresql redis-server libpq-dev libhiredis-dev nginx
   clang libclang-rt-14-dev python3
-  libsystemd-dev systemd debhelper dpkg-dev lintian
+  libsystemd-dev systemd debhelper dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

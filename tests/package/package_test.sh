@@ -38,6 +38,9 @@ mv "$root/usr/share/games/tarvo" "$work/data-aside"
 if out=$(run_game 2>&1); then fail "the game started without its data"; fi
 mv "$work/data-aside" "$root/usr/share/games/tarvo"
 grep -q "usr/share/games/tarvo" <<<"$out" || fail "the game's error names no data folder: $out"
+desktop-file-validate "$root/usr/share/applications/org.tarvo.Tarvo.desktop" || fail "the launcher entry is not valid"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.tarvo.Tarvo.metainfo.xml" >/dev/null ||
+  fail "the metainfo is not valid: $(appstreamcli validate --no-net "$root/usr/share/metainfo/org.tarvo.Tarvo.metainfo.xml")"
 for size in 16 32 48 128 256 512; do
   [ -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/tarvo.png" ] || fail "no ${size} px icon"
 done
