@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and playing Tarvo need, when any is missing.
+# Installs the Debian packages Tarvo needs, when any is missing.
+#   scripts/deps.sh play   what the game and the local cloud server need to build and run
+#   scripts/deps.sh        that and what the tests need (./test): the test libraries, Xvfb, the
+#                          scale-out servers the server tests start (PostgreSQL, Redis, nginx;
+#                          several of them start a system service when installed) and clang 14
+#                          for the fuzz targets
 set -euo pipefail
 
-PACKAGES=(
+PLAY_PACKAGES=(
   cmake g++ ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+  libpq-dev libhiredis-dev libsystemd-dev
   fonts-dejavu-core fonts-noto-color-emoji
-  xvfb xauth curl openssl sqlite3
-  postgresql redis-server libpq-dev libhiredis-dev nginx
-  clang libclang-rt-14-dev python3
-  libsystemd-dev systemd debhelper dpkg-dev lintian desktop-file-utils appstream
+  curl openssl python3
+)
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth sqlite3
+  postgresql redis-server nginx
+  clang libclang-rt-14-dev
+  systemd debhelper dpkg-dev lintian desktop-file-utils appstream
 )
 
+case "${1:-test}" in
+  play) wanted=("${PLAY_PACKAGES[@]}") ;;
+  test) wanted=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: scripts/deps.sh [play|test]" >&2; exit 2 ;;
+esac
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

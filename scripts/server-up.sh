@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Starts the local cloud server (build/tarvo-server) in the background unless it already runs.
-# It never stops a server: one it started keeps running after the game closes, and one that was
-# running already is left alone. Its data (records, certificate authority, log) lives in
+# Starts the local cloud server (build/tarvo-server) in the background unless it already runs,
+# and stops it again when the games that use it have closed. Its data (records, certificate
+# authority, log) lives in
 #   ${XDG_DATA_HOME:-~/.local/share}/tarvo/server
 # and the game trusts the authority there (setting cloud.caFile).
+#
+#   scripts/server-up.sh [BUILD_DIR]              start it unless it runs (default BUILD_DIR: build)
+#   scripts/server-up.sh --game PID [BUILD_DIR]   the same for the game run by process PID (./play):
+#                                                 PID is counted among the server's games
+#   scripts/server-up.sh --release PID            process PID's game has closed: a server started
+#                                                 for games stops once none of its games is left
+#   scripts/server-up.sh --stop                   stops the user's server in any case
+#   TARVO_SERVER_PORT=N overrides the port of data/settings.json (for tests).
+#
+# A server that was running before (started by hand, or by this script without --game) is never
+# stopped by --release: only --stop stops it.
 #
 # A server already on the port is used only when it proves to be the user's own: its
 # certificate must verify against the user's authority. When the port belongs to anyone else
@@ -11,10 +22,19 @@
 # the port is recorded as cloud.port in the user's settings override
 # (${XDG_DATA_HOME:-~/.local/share}/tarvo/settings.json), so the game talks to it and never
 # waits on a server it cannot trust.
-#   scripts/server-up.sh [BUILD_DIR]      (default: build)
-#   TARVO_SERVER_PORT=N overrides the port of data/settings.json (for tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+mode=start game=""
+case "${1:-}" in
+  --game) mode=start game=${2:?--game needs a process id}; shift 2 ;;
+  --release) mode=release game=${2:?--release needs a process id}; shift 2 ;;
+  --stop) mode=stop; shift ;;
+esac
+if [ -n "$game" ] && ! [[ "$game" =~ ^[0-9]+$ ]]; then
+  echo "server-up: $game is not a process id" >&2
+  exit 2
+fi
 
 build=${1:-build}
 server="$build/tarvo-server"
@@ -25,6 +45,75 @@ pidfile="$dir/server.pid"
 portfile="$dir/server.port"
 logfile="$dir/server.log"
 override="$user_dir/settings.json"
+games="$dir/games"          # one empty file per game using the server, named by its process id
+for_games="$dir/for-games"  # present when the server was started for games and ends with them
+
+# The pid of the user's server when it runs, else nothing.
+running_pid() {
+  local pid
+  pid=$(cat "$pidfile" 2>/dev/null || true)
+  if [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null &&
+     [ "$(cat "/proc/$pid/comm" 2>/dev/null || true)" = "tarvo-server" ]; then
+    echo "$pid"
+  fi
+}
+
+stop_server() {
+  local pid
+  pid=$(running_pid)
+  rm -f "$for_games"
+  if [ -z "$pid" ]; then
+    echo "server-up: no cloud server of this user runs"
+    rm -f "$pidfile" "$portfile"
+    return 0
+  fi
+  kill -TERM "$pid"
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "server-up: the cloud server (pid $pid) did not stop within 10 s; see $logfile" >&2
+    return 1
+  fi
+  rm -f "$pidfile" "$portfile"
+  echo "server-up: stopped the cloud server (pid $pid)"
+}
+
+# Games come and go at once in several terminals: the count and the stop are done under a lock.
+lock_games() {
+  mkdir -p "$games"
+  exec 9>"$dir/games.lock"
+  flock 9
+}
+
+if [ "$mode" = stop ]; then
+  [ -d "$dir" ] || { echo "server-up: no cloud server of this user runs"; exit 0; }
+  lock_games
+  rm -f "$games"/*
+  stop_server
+  exit $?
+fi
+
+if [ "$mode" = release ]; then
+  [ -d "$dir" ] || exit 0
+  lock_games
+  rm -f "$games/$game"
+  for f in "$games"/*; do
+    [ -e "$f" ] || continue
+    p=${f##*/}
+    if kill -0 "$p" 2>/dev/null; then
+      exit 0  # another game still uses it
+    fi
+    rm -f "$f"  # a game that ended without saying so
+  done
+  if [ -f "$for_games" ]; then
+    stop_server
+  elif pid=$(running_pid) && [ -n "$pid" ]; then
+    echo "server-up: the cloud server keeps running (pid $pid); scripts/server-up.sh --stop stops it"
+  fi
+  exit 0
+fi
 
 if [ ! -x "$server" ]; then
   echo "server-up: $server is not built" >&2
@@ -75,11 +164,15 @@ ours_on() {
   curl -s -o /dev/null --max-time 5 --cacert "$dir/ca.pem" "https://localhost:$1/default/tarvo-get-grade"
 }
 
+if [ -n "$game" ]; then
+  lock_games
+  touch "$games/$game"
+fi
+
 # Ours and still alive?
 if [ -f "$pidfile" ]; then
-  pid=$(cat "$pidfile" 2>/dev/null || true)
-  if [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null &&
-     [ "$(cat "/proc/$pid/comm" 2>/dev/null || true)" = "tarvo-server" ]; then
+  pid=$(running_pid)
+  if [ -n "$pid" ]; then
     port=$(cat "$portfile" 2>/dev/null || echo "$default_port")
     if [[ "$port" =~ ^[0-9]+$ ]] && ours_on "$port"; then
       record_port "$port"
@@ -105,9 +198,11 @@ fi
 start() {
   start_line=0
   [ -f "$logfile" ] && start_line=$(wc -l < "$logfile")
-  nohup "$server" --data-dir "$dir" --port "$1" >> "$logfile" 2>&1 < /dev/null &
+  # Its own session, so a Ctrl+C meant for the game does not reach it: it stops when told.
+  setsid "$server" --data-dir "$dir" --port "$1" >> "$logfile" 2>&1 < /dev/null 9>&- &
   pid=$!
   echo "$pid" > "$pidfile"
+  if [ -n "$game" ]; then touch "$for_games"; else rm -f "$for_games"; fi
   # Wait until it listens, so the game's first request finds it.
   for _ in $(seq 1 100); do
     line=$(tail -n +"$((start_line + 1))" "$logfile" | grep -m1 "listening on" || true)

@@ -8,8 +8,12 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -68,7 +72,8 @@ Cert newCert(EVP_PKEY* key, const std::string& commonName, long days) {
 }
 
 bool writePem(const fs::path& file, X509* cert, EVP_PKEY* key, std::string& error) {
-    const fs::path tmp = file.string() + ".tmp";
+    // A name of this process's own, so a writer in another process never renames our half-written file.
+    const fs::path tmp = file.string() + "." + std::to_string(::getpid()) + ".tmp";
     Bio bio(BIO_new_file(tmp.c_str(), "w"));
     if (!bio) {
         error = sslError(tmp.string() + ": cannot be written");
@@ -111,6 +116,25 @@ std::string readText(const fs::path& file) {
 
 bool stillValid(X509* cert) { return cert && X509_cmp_current_time(X509_get0_notAfter(cert)) > 0; }
 
+// Holds an exclusive lock on the folder's lock file for its lifetime. Several processes started
+// together on one empty folder take turns: the first makes the authority, the others find it made.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
 bool ensureLocalCa(const fs::path& dir, const std::vector<std::string>& hosts, LocalCaFiles& files,
@@ -122,6 +146,11 @@ bool ensureLocalCa(const fs::path& dir, const std::vector<std::string>& hosts, L
         return false;
     }
     files = {dir / "ca.pem", dir / "ca-key.pem", dir / "server.pem", dir / "server-key.pem"};
+    const FolderLock lock(dir / "ca.lock");
+    if (!lock.held()) {
+        error = (dir / "ca.lock").string() + ": cannot be opened";
+        return false;
+    }
     const fs::path hostsFile = dir / "server-hosts.txt";
 
     std::string san;

@@ -1,7 +1,7 @@
 #include "cooking/UICook.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
 #include "cooking/MakeFoodAni.h"
 #include "play/HrdUtil.h"
 #include "platform/DialogCard.h"
@@ -11,8 +11,8 @@
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 #include "cooking/UICookAward.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
 #include "platform/UIEffectPlayer.h"
 #include "cooking/WrappedText.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

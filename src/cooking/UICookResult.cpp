@@ -12,8 +12,8 @@
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "screens/flow/SeasonalDecoration.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/SeasonalDecoration.h"
+#include "flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "cooking/UICountryGroup.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "cooking/ScrollScale.h"
 #include "platform/Log.h"
 #include "play/HrdUtil.h"
@@ -8,7 +8,7 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "platform/SoundMgr.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "cooking/UICountryMenu.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "platform/UIEffectPlayer.h"
 #include "progress/CookingProgress.h"
 #include "play/HrdUtil.h"
@@ -9,7 +9,7 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "rewards/UIPropUnlock.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "cooking/UILevel.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

@@ -1,14 +1,14 @@
 #include "cooking/UIPass.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
 #include "play/HrdUtil.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "play/RunningLevel.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

@@ -1,8 +1,8 @@
 #include "cooking/UIPassNormal.h"
 
 #include "platform/DialogCard.h"
-#include "screens/flow/GameContext.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/GameContext.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

@@ -1,6 +1,6 @@
 #include "cooking/UIPlot.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "cooking/WrappedText.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
@@ -8,7 +8,7 @@
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

@@ -1,7 +1,7 @@
 #include "cooking/UIRain.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "cooking/UICountryMenu.h"
 #include "cooking/WrappedText.h"
@@ -9,8 +9,8 @@
 #include "platform/Layout.h"
 #include "platform/Tracker.h"
 #include "progress/Config.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "cooking/UIUpgrade.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "platform/Layout.h"
 
 #include "cooking/WrappedText.h"
@@ -9,8 +9,8 @@
 #include "progress/PlayerData.h"
 #include "progress/AchieveProgress.h"
 #include "platform/SoundMgr.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "online/UIName.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
 #include "online/GameSvr.h"
 #include "platform/DialogCard.h"
 #include "platform/Engine.h"
@@ -9,8 +9,8 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

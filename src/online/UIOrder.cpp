@@ -1,13 +1,13 @@
 #include "online/UIOrder.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
 #include "online/OrderItem.h"
 #include "platform/DialogCard.h"
 #include "platform/ScrollPad.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <algorithm>
 

@@ -49,7 +49,10 @@ double LaunchTime::sinceLaunchMs() {
     const double sinceStatic = sinceStaticStartMs();
 #if defined(__linux__)
     // The start time comes in whole ticks: never report less than what passed since main's data.
-    if (const double age = processAgeMs(); age >= sinceStatic) return age;
+    // A process started by a script that then replaced itself with the game (exec) keeps the
+    // script's start time; no dynamic linker takes a second, so an older start is the script's.
+    constexpr double kLongestLoadMs = 1000;
+    if (const double age = processAgeMs(); age >= sinceStatic && age < sinceStatic + kLongestLoadMs) return age;
 #endif
     return sinceStatic;
 }

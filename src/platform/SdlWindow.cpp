@@ -15,6 +15,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -47,6 +49,29 @@ unsigned modsOf(uint16_t m) {
     return out;
 }
 
+constexpr const char* kNoDisplay = "no display: set DISPLAY or use --headless";
+
+// A display to open the window on: on Linux an X or Wayland display, or a video driver chosen by
+// name (checked before SDL looks, which would print its own complaints first).
+bool displayNamed() {
+#if !defined(__linux__) || defined(__ANDROID__)
+    return true;
+#endif
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
+// False for SDL's drivers that draw into memory only, unless the user chose one by name.
+bool showsOnScreen(const char* driver) {
+    if (!driver) return false;
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return true;
+    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 class WindowBackend final : public Backend {
 public:
     ~WindowBackend() override {
@@ -62,8 +87,17 @@ public:
     bool open(const WindowOptions& o, std::string& error) {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (!displayNamed()) {
+            error = kNoDisplay;
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        if (!showsOnScreen(SDL_GetCurrentVideoDriver())) {
+            // SDL falls back to drawing off screen when it finds no display: a window nobody sees.
+            error = kNoDisplay;
             return false;
         }
         WindowPlacement place = placement(o);

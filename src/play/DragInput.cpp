@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/SoundMgr.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 #include "play/Block.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"

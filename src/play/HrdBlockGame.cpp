@@ -17,7 +17,7 @@
 #include "progress/Progress.h"
 #include "platform/AniQueue.h"
 #include "platform/SoundMgr.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <algorithm>
 #include <cassert>

@@ -15,7 +15,7 @@
 #include "platform/Widgets.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
-#include "screens/flow/GameController.h"
+#include "flow/GameController.h"
 #include "play/DragInput.h"
 #include "play/KeyPlay.h"
 #include "play/LevelRun.h"

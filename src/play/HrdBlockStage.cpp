@@ -8,7 +8,7 @@
 #include "play/Prop.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <cassert>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "platform/Node.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/RecordHistory.h"
-#include "screens/flow/StageProbe.h"
+#include "flow/StageProbe.h"
 
 #include <memory>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <cassert>
 

@@ -8,7 +8,7 @@
 #include "progress/Config.h"
 #include "progress/Progress.h"
 #include "puzzle/LayoutOpt.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <cmath>
 #include <cstdlib>

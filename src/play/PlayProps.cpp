@@ -1,6 +1,6 @@
 #include "play/PlayProps.h"
 
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
 #include "play/PlayArt.h"

@@ -1,7 +1,7 @@
 #include "play/RunningLevel.h"
 
 #include "platform/Log.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

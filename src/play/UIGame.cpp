@@ -1,7 +1,7 @@
 #include "play/UIGame.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
 #include "platform/Canvas.h"
 #include "platform/Tracker.h"
 #include "play/HrdBlockGame.h"
@@ -11,7 +11,7 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 #include "play/UIQuitTip.h"
 
 #include <memory>

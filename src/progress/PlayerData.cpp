@@ -337,7 +337,13 @@ void PlayerData::update(double dt) {
         saveTimer_ = 0;
         save();
     }
-    if (serverTimer_ >= 300.0) {
+    if (awaitingServer_) {
+        // The upload waits for the start-up's choice; meanwhile the server is asked again.
+        if (serverTimer_ >= kAwaitRetrySeconds) {
+            serverTimer_ = 0;
+            if (askServerCopy) askServerCopy();
+        }
+    } else if (serverTimer_ >= 300.0) {
         serverTimer_ = 0;
         savePlayerData();
     }
@@ -371,7 +377,7 @@ void PlayerData::tell(std::string text) {
 
 bool PlayerData::savePlayerData() {
     Data& d = *live_;
-    if (d.svrSaveNum >= d.saveNum) return false;
+    if (awaitingServer_ || d.svrSaveNum >= d.saveNum) return false;
     if (!gameSvr) return false;
     Log::info("StartsavePlayerData");
     gameSvr->savePlayerData(toText(d), d.saveNum);
@@ -384,16 +390,44 @@ void PlayerData::uploadConfirmed(int curSaveNum) {
 
 bool PlayerData::syncWithServer(const std::optional<Data>& server) {
     Data& d = *live_;
+    const bool playedOffline = awaitingServer_;
+    awaitingServer_ = false;  // this is the start-up's choice: uploads resume after it
     if (server && server->saveNum > d.saveNum) {
         Log::info("PlayerData: the server's record is newer (saveNum " + std::to_string(server->saveNum) + " > " +
                   std::to_string(d.saveNum) + "); adopted");
+        // Played offline meanwhile, the device's copy holds progress of its own: kept, never dropped.
+        if (playedOffline && keepAside("device", d)) tell(kReplacedNotice);
         d = *server;
         // A copy written by another version of the tables gets the same reshaping as a load.
         shapeToConfig();
         return true;
     }
+    if (server && playedOffline) keepAside("server", *server);
     if (gameSvr) gameSvr->savePlayerData(toText(d), d.saveNum);
     return false;
+}
+
+void PlayerData::playBeforeServerAnswers() {
+    Log::info("PlayerData: playing the device's record before the server answers; uploads wait for it");
+    awaitingServer_ = true;
+    serverTimer_ = 0;
+}
+
+void PlayerData::serverAnswered() {
+    if (!awaitingServer_) return;
+    Log::info("PlayerData: the server answered; uploads resume");
+    awaitingServer_ = false;
+}
+
+bool PlayerData::keepAside(const std::string& whose, const Data& copy) {
+    const std::string key = std::string(kSaveKey) + "." + whose + "." + formatDateTime(clock_.now());
+    const bool kept = prefs_.set(key, toText(copy));
+    if (kept)
+        Log::info("PlayerData: the " + whose + "'s copy (saveNum " + std::to_string(copy.saveNum) + ") kept under \"" +
+                  key + "\"");
+    else
+        Log::error("PlayerData: the " + whose + "'s copy could not be kept under \"" + key + "\"");
+    return kept;
 }
 
 // ---------------------------------------------------------------------------------------------

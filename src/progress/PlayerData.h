@@ -341,6 +341,21 @@ public:
     // when the server's was adopted.
     bool syncWithServer(const std::optional<Data>& server);
 
+    // --- Playing before the server has answered (the loading screen's "Play offline") ---
+    // The device's copy is played from now on and nothing is uploaded until the server answers:
+    // then syncWithServer makes the start-up's choice as usual, keeps the copy that lost it
+    // aside in the preferences store (gdata.device.<time> or gdata.server.<time>) and tells the
+    // player once when the server's copy replaced the one they were playing. Meanwhile every
+    // kAwaitRetrySeconds the server-save loop asks for the server's copy again (askServerCopy).
+    static constexpr double kAwaitRetrySeconds = 30.0;
+    static constexpr const char* kReplacedNotice =
+        "The kitchen server held newer progress, which now plays here. This device's progress was kept aside.";
+    void playBeforeServerAnswers();
+    // The server answered the start-up's fetch (with a record or without one): uploads resume.
+    void serverAnswered();
+    bool awaitingServer() const { return awaitingServer_; }
+    std::function<void()> askServerCopy;
+
     // --- Player level and gifts ---
     void UpdateLevel();
     void propGift(int num, bool ani);
@@ -374,6 +389,8 @@ private:
     // Shapes the record to the configuration (guide and story flags, countries, dishes and items)
     // and runs the corrections; the values that fit are kept.
     void shapeToConfig();
+    // Writes a copy under gdata.<whose>.<time>; false (with a log line) when the store refused.
+    bool keepAside(const std::string& whose, const Data& copy);
     void refreshCardCatchUp();
     void updateLevelStep();
 
@@ -389,6 +406,7 @@ private:
 
     bool deviceSaveBlocked_ = false;  // the stored record could not be read, or not kept aside
     bool saveFailureTold_ = false;    // the last device save failed and the player was told
+    bool awaitingServer_ = false;     // played offline: the start-up's choice waits for the server
     std::string pendingNotice_;
     double saveTimer_ = 0;
     double serverTimer_ = 0;

@@ -1,7 +1,7 @@
 #include "rewards/UIAchieve.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/ScrollPad.h"
 #include "platform/Log.h"
@@ -14,8 +14,8 @@
 #include "rewards/VeachieveItem.h"
 #include "platform/AniQueue.h"
 #include "platform/SoundMgr.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 #include <charconv>
 

@@ -1,14 +1,14 @@
 #include "rewards/UIBackpack.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
 #include "progress/Progress.h"
 #include "progress/PlayerData.h"
 #include "rewards/PropItem.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "rewards/UICampaignPass.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/CampaignProgress.h"

@@ -1,14 +1,14 @@
 #include "rewards/UINotice.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "play/RunningLevel.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

@@ -1,9 +1,9 @@
 #include "rewards/UIPropUnlock.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "platform/UIEffectPlayer.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "platform/UIEffectPlayer.h"
 #include "platform/Log.h"
@@ -17,8 +17,8 @@
 #include "progress/Config.h"
 #include "progress/Progress.h"
 #include "play/RunningLevel.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

@@ -1,14 +1,14 @@
 #include "rewards/UISign.h"
 
-#include "screens/flow/GameContext.h"
-#include "screens/flow/SeasonalDecoration.h"
+#include "flow/GameContext.h"
+#include "flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "rewards/SignItem.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

@@ -1,6 +1,6 @@
 #include "screens/ExitGame.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "platform/Engine.h"
 
 #include <algorithm>

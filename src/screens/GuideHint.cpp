@@ -1,7 +1,7 @@
 #include "screens/GuideHint.h"
 
 #include "platform/Screen.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 #include "play/PlayHud.h"
 #include "screens/WrapLabel.h"
 

@@ -1,6 +1,6 @@
 #include "screens/UIEnter.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "online/Envelopes.h"
 #include "online/GameSvr.h"
 #include "platform/Layout.h"
@@ -8,8 +8,8 @@
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 #include "screens/WrapLabel.h"
 
 #include <nlohmann/json.hpp>
@@ -21,7 +21,8 @@ constexpr Vec2 kLogoPos{0, 2.6f};
 constexpr Vec2 kBarPos{0, -2.9f};
 constexpr Vec2 kBarSize{5.2f, 0.34f};
 constexpr Vec2 kTipPos{0, -3.9f};
-constexpr Vec2 kRetryPos{0, -1.35f};
+constexpr float kRetryY = -1.35f;
+constexpr float kRetryPitch = 2.7f;  // Retry and Play offline side by side
 constexpr Vec2 kUnreachablePos{0, -2.0f};  // under Retry, over the percentage
 }  // namespace
 
@@ -45,9 +46,14 @@ UIEnter::UIEnter(GameContext& ctx)
     progressText->bold = true;
     tipText = &make<WrapLabel>("tipText", "", Vec2{6.4f, 1.0f}, 0.25f, Theme::ink);
     tipText->setPosition(kTipPos);
-    retry = &applyStyle(addButton(*this, "retry", "Retry", kRetryPos, ButtonSize::half, [this] { onBtnClickRetry(); }),
+    retry = &applyStyle(addButton(*this, "retry", "Retry", rowAt(0, 2, kRetryPitch, {0, kRetryY}), ButtonSize::half,
+                                  [this] { onBtnClickRetry(); }),
                         ButtonStyle::Primary);
     retry->hide();
+    offline = &applyStyle(addButton(*this, "offline", "Play offline", rowAt(1, 2, kRetryPitch, {0, kRetryY}),
+                                    ButtonSize::half, [this] { playOffline(); }),
+                          ButtonStyle::Secondary);
+    offline->hide();
     unreachable = &addLabel(*this, "unreachable", "Cannot reach the kitchen server", kUnreachablePos, 0.26f,
                             Theme::tomatoDark);
     unreachable->hide();
@@ -81,6 +87,7 @@ void UIEnter::fetch() {
     }
     fetching_ = true;
     retry->hide();
+    offline->hide();
     svr->getPlayerData([this](std::string body) { onSuccess(body); }, [this](std::string body) { onFailure(body); },
                        [this](int v) { onProgress(v); });
 }
@@ -89,6 +96,20 @@ void UIEnter::onBtnClickRetry() {
     if (fetching_) return;
     Log::info("UIEnter: fetching the record again");
     fetch();
+}
+
+void UIEnter::playOffline() {
+    if (playingOffline_) return;
+    playingOffline_ = true;
+    Log::info("UIEnter: playing offline on the device's record");
+    if (gameSvr_ && gameSvr_()) {
+        ctx_.player.askServerCopy = [this] {
+            if (!fetching_) fetch();
+        };
+        ctx_.player.playBeforeServerAnswers();
+    }
+    setBar(100);
+    ctx_.ui.switchMainUi(ctx_.ui.uiMain);
 }
 
 void UIEnter::setBar(int v) {
@@ -115,6 +136,7 @@ Routine UIEnter::barRoutine(int target) {
 void UIEnter::onSuccess(const std::string& body) {
     fetching_ = false;
     unreachable->hide();
+    offline->hide();
     PlayerData* owner = &ctx_.player;
 
     // The envelope's reader keeps 0 for a subCode of the wrong type; here that is no answer.
@@ -145,6 +167,8 @@ void UIEnter::onSuccess(const std::string& body) {
             Log::warn("UIEnter: the server's record cannot be read (" + error + "); the device's record is kept");
         }
     }
+    owner->serverAnswered();
+    ctx_.player.askServerCopy = nullptr;
     const PlayerData::Data& d = *PlayerData::data;
     if (!d.name || d.name->empty()) return;
     GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
@@ -159,10 +183,16 @@ void UIEnter::onSuccess(const std::string& body) {
 
 void UIEnter::onFailure(const std::string&) {
     fetching_ = false;
+    if (playingOffline_) {
+        // Played on the device's record: the server loop asks again, and the player is not disturbed.
+        Log::info("UIEnter: the server still cannot be reached; playing on offline");
+        return;
+    }
     // A message already set (by a server call's failure) stays.
     const auto* err = ctx_.ui.get<UIError>();
     ctx_.ui.toast(err && !err->errorText.empty() ? err->errorText : "Network Error");
     retry->show();
+    offline->show();
     unreachable->show();  // stays, through the retries, until a fetch succeeds
 }
 

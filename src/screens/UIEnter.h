@@ -4,9 +4,12 @@
 // (the server's only when strictly newer, else the device's is uploaded), re-registers a named
 // player and, when the bar reaches 100, opens the main screen. Without an answer the screen
 // stays: the message pop-up tells so, the line "Cannot reach the kitchen server" stays beside
-// the Retry control until a fetch succeeds, and Retry starts the fetch again.
+// the Retry control until a fetch succeeds, and Retry starts the fetch again. "Play offline",
+// beside Retry, opens the main screen on the device's record: the fetch is tried again in the
+// background (PlayerData's server loop) and the start-up's choice is made when it answers
+// (PlayerData::playBeforeServerAnswers).
 // Script names: uiEnter/progress (the bar), uiEnter/progressText, uiEnter/tipText, uiEnter/retry,
-// uiEnter/unreachable.
+// uiEnter/offline, uiEnter/unreachable.
 
 #include "platform/Screen.h"
 
@@ -33,12 +36,16 @@ public:
     Label* progressText;
     Label* tipText;
     Button* retry;
+    Button* offline;     // "Play offline", beside Retry
     Label* unreachable;  // shown from a failed fetch until one succeeds
 
     int progressValue() const { return progress_; }
     int tipIdx() const { return tipIdx_; }
 
     void onBtnClickRetry();
+    // Opens the main screen on the device's record without waiting for the server (the
+    // "Play offline" control; the game's --offline start).
+    void playOffline();
     // The fetch's handlers.
     void onProgress(int v);
     void onSuccess(const std::string& body);
@@ -61,6 +68,7 @@ private:
     int tipIdx_ = 0;
     bool begun_ = false;
     bool fetching_ = false;
+    bool playingOffline_ = false;  // the main screen is open; fetches go on unseen
 
 private:
     GameContext& ctx_;

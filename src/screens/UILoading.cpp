@@ -1,6 +1,6 @@
 #include "screens/UILoading.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "platform/Canvas.h"
 #include "platform/DialogCard.h"
 

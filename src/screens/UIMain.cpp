@@ -1,6 +1,6 @@
 #include "screens/UIMain.h"
 
-#include "screens/flow/GameContext.h"
+#include "flow/GameContext.h"
 #include "platform/RequestGroup.h"
 #include "online/Envelopes.h"
 #include "online/GameSvr.h"
@@ -13,8 +13,8 @@
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
 #include "platform/SoundMgr.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>

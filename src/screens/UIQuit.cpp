@@ -2,8 +2,8 @@
 
 #include "platform/DialogCard.h"
 #include "platform/Engine.h"
-#include "screens/flow/GameContext.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/GameContext.h"
+#include "flow/UIMgr.h"
 
 namespace tarvo {
 

@@ -9,7 +9,7 @@
 #include "rewards/UIBackpack.h"
 #include "rewards/UINotice.h"
 #include "rewards/UIShop.h"
-#include "screens/flow/UIError.h"
+#include "flow/UIError.h"
 
 namespace tarvo::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/AdService.h"
 #include "platform/PurchaseStore.h"
 #include "rewards/UIShop.h"
-#include "screens/flow/UIError.h"
+#include "flow/UIError.h"
 
 #include <memory>
 #include <set>

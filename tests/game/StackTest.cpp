@@ -3,7 +3,7 @@
 
 #include "KitchenFixture.h"
 #include "platform/SoundMgr.h"
-#include "screens/flow/UIError.h"
+#include "flow/UIError.h"
 #include "play/HrdBlockGame.h"
 #include "rewards/UIShop.h"
 

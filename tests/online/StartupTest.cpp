@@ -2,18 +2,18 @@
 // its first level, returning devices syncing their records, the server down and back, and the
 // leaderboard fetched from the main screen.
 
-#include "Game.h"
+#include "game/Game.h"
 #include "online/GameSvr.h"
 #include "online/OnlineFixture.h"
 #include "platform/DeviceId.h"
 #include "platform/SqlitePrefsStore.h"
 #include "progress/PlayerData.h"
 #include "progress/RecordEdit.h"
-#include "ScriptRunner.h"
+#include "game/ScriptRunner.h"
 #include "online/UIName.h"
 #include "screens/UIEnter.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -312,6 +312,51 @@ TEST_F(StartupTest, ServerDownShowsTheMessageAndRetryReachesTheMainScreen) {
     EXPECT_TRUE(enter->unreachable->active());  // until the fetch succeeds
     ASSERT_TRUE(runUntil([&] { return !enter->unreachable->visibleSelf(); }, 20));
     ASSERT_TRUE(runUntil([&] { return atMain(); }, 20));
+}
+
+// Down at the start, the player goes on offline; when the server answers later the start-up's
+// choice is made as at start, and the copy that lost it is kept in the device's store.
+TEST_P(StartupSyncTest, PlayedOfflineWhileTheServerWasDownTheLateAnswerReconcilesAsAtStart) {
+    const SyncCase c = GetParam();
+    putDeviceRecord({{"name", "Cy"}, {"saveNum", c.local}, {"gold", 111}, {"guide", {true, false, false, false}},
+                     {"plot", {true, true, true}}});
+    PlayerData::Data theirs;
+    theirs.name = "Cy";
+    theirs.guide[0] = true;
+    theirs.saveNum = c.server;
+    theirs.gold = 999;
+    putServerRecord(PlayerData::toText(theirs));
+
+    DropFirstProxy proxy(3, server_->port);  // the start's fetch and its retries find nobody
+    start(proxy.port, 0.5);
+    auto* enter = ui().get<UIEnter>();
+    ASSERT_TRUE(runUntil([&] { return enter->offline->active(); }, 20));
+    EXPECT_TRUE(enter->retry->active());
+    EXPECT_EQ(enter->offline->caption, "Play offline");
+    ASSERT_EQ(script("tap uiEnter/offline\n"), "");
+    game->runFrames(2);
+    EXPECT_EQ(base(), "uiMain");
+    EXPECT_EQ(PlayerData::data->gold, 111);  // the device's record plays
+    EXPECT_TRUE(PlayerData::ins->awaitingServer());
+
+    // The server loop asks again; now the server answers.
+    game->runSeconds(PlayerData::kAwaitRetrySeconds + 1);
+    ASSERT_TRUE(runUntil([&] { return !PlayerData::ins->awaitingServer(); }, 20));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(base(), "uiMain");
+    EXPECT_EQ(PlayerData::data->gold, c.adopted ? 999 : 111);
+    std::string error;
+    auto stored = PlayerData::fromText(serverRecord(), error);
+    ASSERT_TRUE(stored) << error;
+    EXPECT_EQ(stored->gold, c.adopted ? 999 : 111);
+    // The losing copy, in the device's store.
+    game.reset();
+    auto prefs = SqlitePrefsStore::open(userDir / "prefs.sqlite", error);
+    ASSERT_TRUE(prefs) << error;
+    bool kept = false;
+    for (const auto& key : prefs->keys())
+        if (key.rfind(c.adopted ? "gdata.device." : "gdata.server.", 0) == 0) kept = true;
+    EXPECT_TRUE(kept);
 }
 
 TEST_F(StartupTest, LeaderboardOpensOnlyWhenBothFetchesSucceed) {

@@ -3,15 +3,15 @@
 // controller, the props and the in-game screens.
 
 #include "progress/RecordEdit.h"
-#include "Game.h"
+#include "game/Game.h"
 #include "play/Block.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
-#include "StartOptions.h"
+#include "game/StartOptions.h"
 #include "play/Prop.h"
 #include "progress/PlayerData.h"
 #include "screens/GameFixture.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 // readable is lost meanwhile.
 #include "ProgressFixture.h"
 
-#include "Game.h"
+#include "game/Game.h"
 #include "platform/Log.h"
 #include "platform/SqlitePrefsStore.h"
 

@@ -1,7 +1,7 @@
 // The whole game starting headlessly over a user folder: a first start, and a start over the
 // stored record of an older build, reshaped and corrected before anything else runs.
 #include "progress/RecordEdit.h"
-#include "Game.h"
+#include "game/Game.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/PrefsStore.h"

@@ -276,6 +276,57 @@ TEST(Lifecycle, StartUpSyncAdoptsOnlyAStrictlyNewerServerRecord) {
     EXPECT_EQ(up.sent.size(), 2u);
 }
 
+// Played offline before the server answered: nothing is uploaded meanwhile, the server is asked
+// again every 30 s, and when it answers the choice is the start-up's, with the losing copy kept.
+TEST(Lifecycle, PlayedOfflineTheLateAnswerChoosesAsAtStartAndKeepsTheLosingCopy) {
+    struct Case {
+        int serverSaveNum;
+        bool adopted;
+        std::string keptAs;
+    };
+    for (const Case c : {Case{9, true, "gdata.device."}, Case{6, false, "gdata.server."}}) {
+        SCOPED_TRACE(c.keptAs);
+        Progress p;
+        FakeUploader up;
+        PlayerData& pd = p.owner();
+        pd.gameSvr = &up;
+        std::vector<std::string> told;
+        pd.tellPlayer = [&](const std::string& m) { told.push_back(m); };
+        p.load(json{{"saveNum", 7}, {"svrSaveNum", 3}, {"gold", 10}}.dump());
+        pd.start();
+        int asked = 0;
+        pd.askServerCopy = [&] { ++asked; };
+        pd.playBeforeServerAnswers();
+        for (int i = 0; i < 400; ++i) pd.update(1.0);
+        EXPECT_TRUE(up.sent.empty()) << "nothing is uploaded before the server's copy is known";
+        EXPECT_FALSE(pd.savePlayerData());
+        EXPECT_EQ(asked, 13);
+
+        PlayerData::Data server;
+        server.saveNum = c.serverSaveNum;
+        server.gold = 999;
+        EXPECT_EQ(pd.syncWithServer(server), c.adopted);
+        EXPECT_FALSE(pd.awaitingServer());
+        EXPECT_EQ(p.d().gold, c.adopted ? 999 : 10);
+        EXPECT_EQ(up.sent.size(), c.adopted ? 0u : 1u);
+        // The copy that lost is in the store beside the record, readable as a record.
+        std::vector<std::string> kept;
+        for (const auto& [key, text] : p.prefs.values)
+            if (key.rfind(c.keptAs, 0) == 0) kept.push_back(text);
+        ASSERT_EQ(kept.size(), 1u);
+        std::string error;
+        const auto copy = PlayerData::fromText(kept[0], error);
+        ASSERT_TRUE(copy) << error;
+        EXPECT_EQ(copy->gold, c.adopted ? 10 : 999);
+        // Told once, and only when what they play was replaced.
+        EXPECT_EQ(std::count(told.begin(), told.end(), PlayerData::kReplacedNotice), c.adopted ? 1 : 0);
+        // Uploads go on as usual afterwards.
+        p.d().saveNum += 1;
+        for (int i = 0; i < 300; ++i) pd.update(1.0);
+        EXPECT_FALSE(up.sent.empty());
+    }
+}
+
 TEST(Lifecycle, HandlesFollowTheOwner) {
     {
         Progress p;

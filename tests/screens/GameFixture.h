@@ -1,11 +1,11 @@
 #pragma once
 // A fresh headless game in a temporary user folder for each test.
 
-#include "Game.h"
-#include "screens/flow/GameContext.h"
+#include "game/Game.h"
+#include "flow/GameContext.h"
 #include "platform/Engine.h"
-#include "ScriptRunner.h"
-#include "screens/flow/UIMgr.h"
+#include "game/ScriptRunner.h"
+#include "flow/UIMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -19,11 +19,11 @@
 // Call it after a few frames, when the screen's onShow and update have set its texts.
 // hintFaults(game) checks the tutorial hints shown against everything visible beneath them.
 
-#include "Game.h"
+#include "game/Game.h"
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 #include "platform/Widgets.h"
 #include "screens/GuideHint.h"
 

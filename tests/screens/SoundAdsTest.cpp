@@ -6,7 +6,7 @@
 #include "platform/Log.h"
 #include "progress/PlayerData.h"
 #include "platform/SoundMgr.h"
-#include "screens/flow/UIError.h"
+#include "flow/UIError.h"
 
 #include <climits>
 #include <fstream>

@@ -4,7 +4,7 @@
 #include "progress/RecordEdit.h"
 #include "GameFixture.h"
 
-#include "StartOptions.h"
+#include "game/StartOptions.h"
 #include "online/OrderItem.h"
 #include "online/PlatformScoreService.h"
 #include "online/UIName.h"

@@ -2,7 +2,7 @@
 
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "screens/flow/UIError.h"
+#include "flow/UIError.h"
 #include "play/PlayScreens.h"
 #include "rewards/UIShop.h"
 

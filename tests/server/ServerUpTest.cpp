@@ -1,6 +1,7 @@
 // scripts/server-up.sh (what ./play runs) beside a server on the game's port: a server of
 // another user is not trusted, the user's own starts on a free port that the user's settings
-// override records; the user's own server, started by hand, is used as it is.
+// override records; the user's own server, started by hand, is used as it is. A server started
+// for games stops when the last of them closes; one that ran before keeps running until --stop.
 
 #include "server/Backends.h"
 
@@ -15,14 +16,22 @@ struct ServerUp {
     std::filesystem::path home = makeTempDir("xdg");
     std::filesystem::path serverDir() const { return home / "tarvo" / "server"; }
 
-    // Runs the script against a game port; its exit status and output.
-    std::pair<int, std::string> run(int gamePort) const {
+    // Runs the script against a game port (its options first); its exit status and output.
+    std::pair<int, std::string> run(int gamePort, const std::vector<std::string>& options = {}) const {
         const auto out = home / "server-up.log";
         std::filesystem::remove(out);
-        const int rc = runProgram({"env", "XDG_DATA_HOME=" + home.string(), "TARVO_SERVER_PORT=" + std::to_string(gamePort),
-                                   std::string(TARVO_TEST_SOURCE_DIR) + "/scripts/server-up.sh", TARVO_TEST_BINARY_DIR},
-                                  out.string());
+        std::vector<std::string> args = {"env", "XDG_DATA_HOME=" + home.string(),
+                                         "TARVO_SERVER_PORT=" + std::to_string(gamePort),
+                                         std::string(TARVO_TEST_SOURCE_DIR) + "/scripts/server-up.sh"};
+        args.insert(args.end(), options.begin(), options.end());
+        if (options.empty() || options[0] == "--game") args.push_back(TARVO_TEST_BINARY_DIR);
+        const int rc = runProgram(args, out.string());
         return {rc, readFile(out)};
+    }
+    // The pid of the server the script started, or 0 when none of its runs.
+    int serverPid() const {
+        const int p = std::atoi(readFile(serverDir() / "server.pid").c_str());
+        return p > 0 && ::kill(p, 0) == 0 ? p : 0;
     }
     // The port the game would talk to: the shipped settings with the user's override.
     int gamePort() const {
@@ -83,6 +92,48 @@ TEST(ServerUpTest, TheUsersOwnServerOnThePortIsUsedAsItIs) {
     EXPECT_NE(out.find("user's own"), std::string::npos) << out;
     EXPECT_EQ(up.gamePort(), own.port);
     EXPECT_FALSE(std::filesystem::exists(up.serverDir() / "server.pid"));
+}
+
+// A stand-in for a game process: alive until killed.
+struct FakeGame {
+    pid_t pid = startProgram({"sleep", "60"}, "/dev/null");
+    std::string id() const { return std::to_string(pid); }
+    ~FakeGame() {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+TEST(ServerUpTest, AServerStartedForGamesStopsWithTheLastOneAndAServerThatRanBeforeOnlyOnStop) {
+    ServerUp up;
+    const int port = freePort();
+    FakeGame first, second;
+    auto [rc, out] = up.run(port, {"--game", first.id()});
+    ASSERT_EQ(rc, 0) << out;
+    const int started = up.serverPid();
+    ASSERT_GT(started, 0) << out;
+    std::tie(rc, out) = up.run(port, {"--game", second.id()});
+    EXPECT_NE(out.find("already runs"), std::string::npos) << out;
+    up.run(port, {"--release", first.id()});
+    EXPECT_EQ(up.serverPid(), started) << "the second game still uses it";
+    std::tie(rc, out) = up.run(port, {"--release", second.id()});
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("stopped"), std::string::npos) << out;
+    EXPECT_EQ(up.serverPid(), 0);
+
+    // Started without a game (by hand): a game that comes and goes leaves it running and says how to stop it.
+    std::tie(rc, out) = up.run(port);
+    ASSERT_EQ(rc, 0) << out;
+    const int byHand = up.serverPid();
+    ASSERT_GT(byHand, 0) << out;
+    FakeGame third;
+    up.run(port, {"--game", third.id()});
+    std::tie(rc, out) = up.run(port, {"--release", third.id()});
+    EXPECT_NE(out.find("--stop"), std::string::npos) << out;
+    EXPECT_EQ(up.serverPid(), byHand);
+    std::tie(rc, out) = up.run(port, {"--stop"});
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(up.serverPid(), 0) << out;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The services of one run of the game, as the screens and modules receive them: the root object
 // (Game) fills one context once every service exists and hands it to each constructor from the
-// screen table (src/ScreenRegistry.cpp). A screen keeps the context and reaches its services
+// screen table (src/game/ScreenRegistry.cpp). A screen keeps the context and reaches its services
 // through it (`ctx_.ui.pushUi(ctx_.ui.uiShop, true)`, `ctx_.config.propItems`); none of them is
 // ever absent, so no screen checks for one. The context lives as long as the game.
 //

@@ -1,4 +1,4 @@
-#include "Game.h"
+#include "game/Game.h"
 
 #include "ads/AdsHelper.h"
 #include "ads/AdsHelperDriver.h"
@@ -32,12 +32,12 @@
 #include "screens/GetTipAni.h"
 #include "screens/GiftAni.h"
 #include "screens/RewardAnis.h"
-#include "ScreenRegistry.h"
+#include "game/ScreenRegistry.h"
 #include "screens/Art.h"
 #include "platform/SoundMgr.h"
-#include "screens/flow/GameContext.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/GameContext.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 
 #include <algorithm>
 #include <cmath>

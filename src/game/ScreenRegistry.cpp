@@ -2,15 +2,15 @@
 // per screen, the field first, then the game's services (the context) and whatever else the
 // screen's constructor takes:
 //   ui.build<UIShop>(ui.uiShop, ctx);
-// The field (its name and kind) is declared once in UIMgr's table (src/screens/flow/UIMgr.h);
+// The field (its name and kind) is declared once in UIMgr's table (src/flow/UIMgr.h);
 // every field is built here (UIMgr::start asserts it). The binary and the tests (which build a
 // Game directly) get the same screens.
 
-#include "ScreenRegistry.h"
+#include "game/ScreenRegistry.h"
 
-#include "Game.h"
-#include "screens/flow/GameContext.h"
-#include "StartOptions.h"
+#include "game/Game.h"
+#include "flow/GameContext.h"
+#include "game/StartOptions.h"
 #include "cooking/CookingArt.h"
 #include "cooking/KitchenArt.h"
 #include "cooking/UICook.h"
@@ -28,8 +28,8 @@
 #include "cooking/UIRain.h"
 #include "cooking/UIUpgrade.h"
 #include "platform/Drawables.h"
-#include "screens/flow/UIError.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIError.h"
+#include "flow/UIMgr.h"
 #include "play/UIGame.h"
 #include "play/UIPause.h"
 #include "online/UIName.h"

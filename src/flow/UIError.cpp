@@ -1,6 +1,6 @@
-#include "screens/flow/UIError.h"
+#include "flow/UIError.h"
 
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "ScriptRunner.h"
+#include "game/ScriptRunner.h"
 
-#include "Game.h"
+#include "game/Game.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Widgets.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
 
 #include "platform/Log.h"
-#include "screens/flow/UIError.h"
+#include "flow/UIError.h"
 
 #include <cassert>
 

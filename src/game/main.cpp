@@ -1,13 +1,13 @@
 // The game binary: opens the window and plays, or runs a script headlessly (docs/automation.md).
 
-#include "Game.h"
+#include "game/Game.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/OptionParser.h"
 #include "platform/SdlRuntime.h"
-#include "StartOptions.h"
-#include "ScriptRunner.h"
+#include "game/StartOptions.h"
+#include "game/ScriptRunner.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
                               "overrides the default settings."},
                     {"See also", "tarvo-server(8), hrd(1)"}})
         .flag("--headless", options.headless, "no window: frames run as fast as they are made")
-        .flag("--offline", options.offline, "no HTTP client: nothing reaches the cloud server")
+        .flag("--offline", options.offline, "no HTTP client: play on the device's record; nothing reaches the cloud server")
         .text("--script", script, "FILE|-", "run the script in FILE (- for standard input) and quit")
         .text("--user-dir", userDir, "DIR", "the user folder (the save record, the preferences)")
         .text("--data", dataDir, "DIR", "the data folder (tables, levels, text)")
@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
         std::cerr << "tarvo: " << error << "\n";
         return 2;
     }
+    if (options.offline && !startLevel && startScreen.empty() && story < 0) playOfflineOption(*game);
     // --frame-stats: what the frame loop drew, on standard error once the run ends.
     auto report = [&] {
         if (frameStats) game->engine().frameStats().report(std::cerr);

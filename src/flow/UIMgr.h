@@ -4,15 +4,15 @@
 //
 // The table is the list of ScreenField members below: each row is the field's name and the kind
 // of screen it holds, in the order scripts and dumps list them. The screens themselves are built
-// into their fields in one place, src/ScreenRegistry.cpp, one line each:
+// into their fields in one place, src/game/ScreenRegistry.cpp, one line each:
 //   ui.build<UIShop>(ui.uiShop, ctx);
 // Every field must be built before start(). Screens reach each other through the fields
 // (ui.pushUi(ui.uiShop, true)) and, where they need a screen's own operations, through typed
 // access: ui.get<UICook>() is the built screen of that class (or of that interface, such as
 // PlayShop), or null while none is built. A one-line message is toast(text).
 
-#include "screens/flow/GameController.h"
-#include "screens/flow/StageProbe.h"
+#include "flow/GameController.h"
+#include "flow/StageProbe.h"
 #include "platform/ScreenStack.h"
 
 #include <string>

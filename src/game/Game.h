@@ -122,7 +122,7 @@ public:
     void setHttpClient(std::unique_ptr<HttpClient> client);
     // The cloud server calls, over the HTTP client.
     GameSvr* gameSvr() { return gameSvr_.get(); }
-    // The services as screens and modules receive them (screens/flow/GameContext.h).
+    // The services as screens and modules receive them (flow/GameContext.h).
     GameContext& context() { return *context_; }
 
 private:

@@ -1,8 +1,9 @@
-#include "StartOptions.h"
+#include "game/StartOptions.h"
 
-#include "Game.h"
+#include "game/Game.h"
 #include "cooking/UIPlot.h"
-#include "screens/flow/UIMgr.h"
+#include "flow/UIMgr.h"
+#include "screens/UIEnter.h"
 #include "progress/Config.h"
 
 #include <algorithm>
@@ -64,6 +65,10 @@ bool openStoryOption(Game& game, int idx, std::string& error) {
     }
     plot->plot(idx);
     return true;
+}
+
+void playOfflineOption(Game& game) {
+    if (auto* enter = game.ui().get<UIEnter>()) enter->playOffline();
 }
 
 }  // namespace tarvo

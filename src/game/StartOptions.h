@@ -22,5 +22,8 @@ bool openStartScreen(Game& game, const std::string& name, std::string& error);
 // The --story option: opens story `idx` on the story pop-up as its trigger screens do (story 0
 // also pushes the naming screen); false with a reason when there is no such story.
 bool openStoryOption(Game& game, int idx, std::string& error);
+// The --offline start (no other start option given): the loading screen's "Play offline", so the
+// game opens on the main screen with the device's record instead of waiting for a server.
+void playOfflineOption(Game& game);
 
 }  // namespace tarvo
