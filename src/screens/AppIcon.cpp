@@ -30,7 +30,7 @@ void drawHat(Canvas& c, Vec2 centre, float s, float grow, Color colour) {
 
 }  // namespace
 
-void drawAppIcon(Canvas& c, Rect box) {
+void drawAppIcon(Canvas& c, Rect box, bool detailed) {
     const float s = std::min(box.size.x, box.size.y) / 2;
     const Vec2 centre = box.center;
     // The badge: a darker rim under a tomato face, lit a little from the top.
@@ -41,6 +41,7 @@ void drawAppIcon(Canvas& c, Rect box) {
     drawHat(c, centre + Vec2{s * 0.04f, -s * 0.06f}, s, 0.02f, Theme::shadow);
     drawHat(c, centre, s, 0.05f, Theme::ink);
     drawHat(c, centre, s, 0.0f, kHat);
+    if (!detailed) return;
     // The band's pleats and the line where the crown meets it.
     const float bandTop = kBand.center.y + kBand.size.y / 2;
     c.line(centre + Vec2{-0.40f * s, bandTop * s}, centre + Vec2{0.40f * s, bandTop * s}, 0.05f * s, kHatShade);

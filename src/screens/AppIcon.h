@@ -7,6 +7,8 @@
 namespace tarvo {
 
 // Draws the icon fitted into the square around box's centre; the rest of the box stays untouched.
-void drawAppIcon(Canvas& canvas, Rect box);
+// Without `detailed` (icons of a few pixels) the band's pleats are left out: at 16 px they read
+// as a stray letter.
+void drawAppIcon(Canvas& canvas, Rect box, bool detailed = true);
 
 }  // namespace tarvo

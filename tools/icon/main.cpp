@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const float unit = float(size) / 2 / backend.view().pixelsPerUnit();
     canvas.setTransform({unit, 0, 0, unit, 0, 0});
     canvas.clear(Color{0, 0, 0, 0});
-    drawAppIcon(canvas, {{0, 0}, {2, 2}});
+    drawAppIcon(canvas, {{0, 0}, {2, 2}}, size >= 32);
     if (!backend.savePng(out, error)) {
         std::fprintf(stderr, "tarvo-icon: %s\n", error.c_str());
         return 1;
