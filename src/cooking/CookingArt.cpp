@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Drawables.h"
+#include "platform/Layout.h"
 #include "platform/Widgets.h"
 #include "progress/Config.h"
 
@@ -132,6 +133,13 @@ void drawSegment(Canvas& c, Rect r, int i, bool on) {
         c.fillRoundRect({body.center + Vec2{0, body.size.y * 0.2f}, {body.size.x * 0.8f, body.size.y * 0.22f}}, rad * 0.5f,
                         Color{255, 255, 255, 90});
     c.strokeRoundRect(body, rad, r.size.y * 0.05f, on ? gaugeColor(i).mix(Theme::woodDark, 0.35f) : Theme::wood.withAlpha(120));
+    // Its heat in pips as well as in colour (the lime and yellow ones look alike to many eyes).
+    if (on) {
+        const float pip = body.size.y * 0.13f;
+        for (int k = 0; k <= i; ++k)
+            c.fillCircle(rowAt(k, i + 1, pip * 3.f, body.center + Vec2{0, -body.size.y * 0.12f}), pip,
+                         Theme::woodDark.withAlpha(170));
+    }
 }
 
 void drawMarrow(Canvas& c, Rect r, bool on) {
@@ -271,7 +279,7 @@ void registerCookingArt(Drawables& d, const Config& config) {
         float rad = std::min(r.size.x, r.size.y) * 0.15f;
         Rect card{r.center, {r.size.x * 0.72f, r.size.y * 0.95f}};
         c.fillRoundRect({card.center + Vec2{0, -r.size.y * 0.04f}, card.size}, rad, Theme::shadow);
-        c.fillRoundRect(card, rad, Color::rgb(0x7B5EA7));
+        c.fillRoundRect(card, rad, Color::rgb(0x553C7A));
         c.strokeRoundRect({card.center, card.size * 0.88f}, rad * 0.8f, r.size.x * 0.03f, Theme::butter);
         c.emoji("🔧", card.center + Vec2{0, r.size.y * 0.06f}, card.size.x * 0.55f);
         c.text("+1", card.center - Vec2{0, r.size.y * 0.3f}, r.size.y * 0.16f, Theme::butter, Align::Center, true);

@@ -224,7 +224,7 @@ void registerKitchenArt(Drawables& d, const Config& config) {
     auto wide = [](Rect r) { return r.size.x > r.size.y * 1.8f; };
     addIfMissing(d, "ui.tab.inactive", [wide](Canvas& c, Rect r) {
         if (wide(r)) {
-            c.fillRoundRect(r, r.size.y * 0.3f, Theme::wood.withAlpha(150));
+            c.fillRoundRect(r, r.size.y * 0.3f, Theme::woodDark.withAlpha(235));  // dark enough under cream
             return;
         }
         float s = std::min(r.size.x, r.size.y) / 2;

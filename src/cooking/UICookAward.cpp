@@ -27,7 +27,7 @@ Panel& giftCard(Screen& s, const std::string& title, const std::string& picture)
 }  // namespace
 
 UICookAward::UICookAward(GameContext& ctx) : Screen("uiCookAward", Kind::Popup), ctx_(ctx) {
-    Panel& card = giftCard(*this, "Award for a great cooking!", "ui.refresh.card");
+    Panel& card = giftCard(*this, "Great cooking!", "ui.refresh.card");
     cardNum = &addLabel(card, "cardNum", "", {0, -0.55f}, 0.36f);
     cardNum->bold = true;
     addLabel(card, "desc", "Refresh cards give a level new attempts.", {0, -1.1f}, 0.22f, Theme::inkSoft);

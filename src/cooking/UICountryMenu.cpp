@@ -34,7 +34,8 @@ constexpr float kRowPitch = 1.75f;
 constexpr float kRowPitchTight = 1.58f;  // five items and more
 constexpr int kLooseRows = 4;
 // At the bottom: the best score, then Play, Cook and the rain cloud.
-constexpr float kBestLift = 2.35f;  // centres above the view's bottom
+constexpr float kBestLift = 2.7f;  // centres above the view's bottom
+constexpr float kLockedLift = 2.12f;  // why Cook is not yet open, between the best score and the buttons
 constexpr Vec2 kBestSize{3.4f, 0.6f};
 constexpr float kBestCaptionX = -0.55f;
 constexpr float kBestCaptionFont = 0.24f;
@@ -93,6 +94,7 @@ MenuPrevItem::MenuPrevItem(std::string name) : Cloneable(std::move(name)) {
     card.make<Label>("freshness", "", TextSize::small, Theme::inkSoft).setPosition({kFreshX, kFreshY});
     Slider& bar = card.make<Slider>("progress", kBarSize, 0.f, false);
     bar.setPosition({kFreshX, kBarY});
+    bar.marks = {0.25f, 0.5f};  // where the bar turns yellow and green (50 lets the dish cook)
     bindChildren();
 }
 
@@ -154,6 +156,8 @@ UICountryMenu::UICountryMenu(GameContext& ctx) : Screen("uiCountryMenus", Kind::
                             ButtonStyle::Accent, [this] { onBtnClickCooking(); });
     // The sparkles twinkle on both sides of the caption, never over it.
     cookSparkle_ = &btnCooking->make<UIEffectPlayer>("sparkle", kCookSparkle, 7, kCookCaption);
+    cookLocked_ = &addLabel(*this, "cookLocked", "", anchor(viewBox, Anchor::Bottom, {0, kLockedLift}), TextSize::note,
+                            Theme::inkSoft);
     btnCloud = &addButton(*this, "cloud", "", {kCloudX, actionsY}, kCloudSize, [this] { onBtnClickCloud(); },
                           kCloudFill);
     btnCloud->picture = "emoji:🌧️";
@@ -307,6 +311,9 @@ void UICountryMenu::update(double dt) {
     btnCooking->setEnabled(ready);
     cookSparkle_->setVisible(ready);
     if (!ready) btnCooking->setScale(1.f);
+    // A locked Cook says why, with a lock on it and a line above.
+    btnCooking->picture = ready ? "" : "ui.lock";
+    cookLocked_->text = ready ? "" : passLevel_ == 0 ? kNeedsEveryIngredient : kNeedsFreshness;
 }
 
 Routine UICountryMenu::cookPulse() {

@@ -48,6 +48,9 @@ public:
     Node* content;
     Button* btnCooking;
     Button* btnCloud;
+    // Why Cook is locked, shown above it while it is (uiCountryMenus/cookLocked).
+    static constexpr const char* kNeedsEveryIngredient = "Prepare every ingredient to cook";
+    static constexpr const char* kNeedsFreshness = "Every ingredient needs freshness 50 to cook";
     Label* textStars;
     Label* textName;
     Label* score;
@@ -82,6 +85,7 @@ private:
     double rainT_ = 0;
     std::unique_ptr<MenuPrevItem> template_;
     UIEffectPlayer* cookSparkle_;
+    Label* cookLocked_;
     int passLevel_ = 0;
 
 private:

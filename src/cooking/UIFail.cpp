@@ -45,6 +45,8 @@ UIFail::UIFail(GameContext& ctx) : Screen("uiFail", Kind::Popup), ctx_(ctx) {
               [this] { onBtnClickMenu(); });
 }
 
+void UIFail::onShow() { ctx_.sound.play(ctx_.config.audios.fail, 1.f); }
+
 void UIFail::update(double) {
     toggleMusic->setOn(PlayerData::data->musicOn);
     toggleSound->setOn(PlayerData::data->effectOn);

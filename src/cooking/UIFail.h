@@ -1,6 +1,6 @@
 #pragma once
 // The fail screen, shown when the time bar runs out: music and sound switches, a retry through
-// the attempt notice and the way back to the dish.
+// the attempt notice and the way back to the dish. It sounds the fail clip as it opens.
 // Script names: uiFail/card/music, /sound, /retry, /menu.
 
 #include "platform/Screen.h"
@@ -21,6 +21,7 @@ public:
     void onBtnClickMenu();
 
 protected:
+    void onShow() override;
     void update(double dt) override;
 
 private:

@@ -40,6 +40,8 @@
 #include "flow/UIMgr.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -252,6 +254,29 @@ void Game::makeSound() {
     // that act through playClick.
     sound_->clickClip = config_->audios.btn;
     Button::clickHook = [sound = sound_.get()](Node&) { sound->playClick(); };
+    restoreVolumes();
+}
+
+// The player's volumes, kept on the device (not in the record: another device has other speakers).
+void Game::restoreVolumes() {
+    auto stored = [this](const char* key) -> std::optional<float> {
+        const auto text = prefs_->get(key);
+        if (!text) return std::nullopt;
+        char* end = nullptr;
+        const float v = std::strtof(text->c_str(), &end);
+        if (end == text->c_str() || !(v >= 0.f && v <= 1.f)) {
+            Log::warn("Game: the stored " + std::string(key) + " \"" + *text + "\" is not a volume; the default plays");
+            return std::nullopt;
+        }
+        return v;
+    };
+    if (auto v = stored(kMusicVolumeKey)) sound_->setMusicVolume(*v);
+    if (auto v = stored(kEffectVolumeKey)) sound_->setEffectVolume(*v);
+    sound_->commitVolumes();  // what was just read needs no writing back
+    sound_->storeVolumes = [prefs = prefs_.get()](float music, float effects) {
+        prefs->set(kMusicVolumeKey, std::to_string(music));
+        prefs->set(kEffectVolumeKey, std::to_string(effects));
+    };
 }
 
 // Purchases, the event tracker and the platform leaderboards.
@@ -288,7 +313,8 @@ void Game::buildScene() {
     getTipAni_->hide();
     giftAni_ = &aniQueue_->make<GiftAni>(*config_);
     giftAni_->hide();
-    rewardAnis_ = std::make_unique<RewardAnis>(*aniQueue_, *getTipAni_, *giftAni_);
+    rewardAnis_ = std::make_unique<RewardAnis>(*aniQueue_, *getTipAni_, *giftAni_, config_->gold,
+                                               [this] { sound_->play(config_->audios.coin, 1.f); });
     playerData_->pushAni = [r = rewardAnis_.get()](RewardAni a) { r->push(std::move(a)); };
     // The frame hooks come before the screens, so a screen may chain its own to them.
     engine_->beforeScene = [this](double dt) { beforeScene(dt); };

@@ -74,6 +74,9 @@ struct GameOptions {
 
 class Game {
 public:
+    // The preferences keys of the player's volumes (0 to 1; the pause card's sliders).
+    static constexpr const char* kMusicVolumeKey = "sound.musicVolume";
+    static constexpr const char* kEffectVolumeKey = "sound.effectVolume";
     // Builds every service and starts the screens; null with a reason when start-up cannot go on
     // (unreadable configuration, unwritable user folder).
     static std::unique_ptr<Game> create(const GameOptions& options, std::string& error);
@@ -138,6 +141,7 @@ private:
     bool loadConfigAndRecord(std::string& error);
     void connectCloud();
     void makeSound();
+    void restoreVolumes();
     void makePlatformServices();
     void buildScene();
     void startServices();

@@ -5,7 +5,7 @@ namespace tarvo {
 ButtonLook buttonLook(ButtonStyle style) {
     switch (style) {
     case ButtonStyle::Primary: return {Theme::leaf, Theme::cream};
-    case ButtonStyle::Secondary: return {Theme::wood, Theme::cream};
+    case ButtonStyle::Secondary: return {Theme::woodDark, Theme::cream};
     case ButtonStyle::Accent: return {Theme::tomato, Theme::cream};
     case ButtonStyle::Close: return {Theme::inkSoft, Theme::cream};
     case ButtonStyle::Offer: return {Theme::butter, Theme::ink};

@@ -31,7 +31,7 @@ struct Spacing {
 
 // Text sizes of the look.
 struct TextSize {
-    static constexpr float note = 0.17f;   // small print on offers and tiles
+    static constexpr float note = 0.2f;    // small print on offers and tiles: the smallest text of the look
     static constexpr float small = 0.22f;  // explanations under a title
     static constexpr float body = 0.26f;
     static constexpr float medium = 0.28f;

@@ -4,6 +4,8 @@
 
 #include "platform/SoundBank.h"
 
+#include "platform/Loudness.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -13,6 +15,20 @@ namespace tarvo {
 namespace {
 constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979;
+// Every note ends at zero: its last milliseconds fall away instead of stopping at its level.
+constexpr double kReleaseSeconds = 0.015;
+
+// How loud each clip is made (K-weighted, over its length; platform/Loudness.h). The effects are
+// heard alike at the volume their rules play them at; the music sits 8 LU under them at its
+// default volume (settings: sound.musicVolume, 0.45).
+constexpr double kEffectLufs = -24.5;
+constexpr double kPassRuleVolume = 0.3;  // the level's pass plays its sound at 0.3
+constexpr double kMusicDefaultVolume = 0.45;
+constexpr double kMusicUnderEffects = 8.0;
+double madeFor(double heardLufs, double ruleVolume) { return heardLufs - 20.0 * std::log10(ruleVolume); }
+
+// 0 over the last kReleaseSeconds of a note of n samples, 1 before.
+double release(size_t i, size_t n) { return std::min(1.0, double(n - 1 - i) / (kReleaseSeconds * kRate)); }
 
 double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
@@ -25,7 +41,7 @@ struct Synth {
         size_t start = size_t(at * kRate), n = size_t(len * kRate);
         for (size_t i = 0; i < n && start + i < buf.size(); ++i) {
             double t = double(i) / kRate;
-            double env = std::min(1.0, t / 0.004) * std::exp(-t * decay);
+            double env = std::min(1.0, t / 0.004) * std::exp(-t * decay) * release(i, n);
             double ph = 2 * kPi * hz * t;
             double s = std::sin(ph) + bright * std::sin(2 * ph) * 0.5 + bright * bright * std::sin(3 * ph) * 0.3;
             buf[start + i] += float(amp * env * s);
@@ -52,23 +68,26 @@ struct Synth {
             double w = (double(seed >> 8) / double(1u << 24)) * 2 - 1;
             y += (w - y) * smooth;
             double t = double(i) / kRate;
-            buf[start + i] += float(amp * y * std::exp(-t * decay));
+            buf[start + i] += float(amp * y * std::exp(-t * decay) * release(i, n));
         }
     }
-    AudioClip done(std::string name, bool loops = false) const {
+    // The clip at the loudness it is made for, its peak never above 0.9 of full scale.
+    AudioClip done(std::string name, bool loops, double lufs) const {
         AudioClip c;
         c.name = std::move(name);
         c.rate = kRate;
         c.loops = loops;
-        c.samples.resize(buf.size());
-        float peak = 0.0001f;
-        for (float v : buf) peak = std::max(peak, std::fabs(v));
-        float gain = peak > 0.9f ? 0.9f / peak : 1.f;
+        std::vector<float> shaped(buf.size());
         for (size_t i = 0; i < buf.size(); ++i) {
             // A few milliseconds of fade at both ends keep clicks away.
-            double edge = std::min(1.0, std::min(double(i), double(buf.size() - 1 - i)) / (0.003 * kRate));
-            c.samples[i] = int16_t(std::lround(buf[i] * gain * edge * 32767));
+            const double edge = std::min(1.0, std::min(double(i), double(buf.size() - 1 - i)) / (0.003 * kRate));
+            shaped[i] = float(buf[i] * edge);
         }
+        float peak = 0.0001f;
+        for (float v : shaped) peak = std::max(peak, std::fabs(v));
+        const double gain = std::min(std::pow(10.0, (lufs - Loudness::lufs(shaped, kRate)) / 20.0), 0.9 / peak);
+        c.samples.resize(shaped.size());
+        for (size_t i = 0; i < shaped.size(); ++i) c.samples[i] = int16_t(std::lround(shaped[i] * gain * 32767));
         return c;
     }
 };
@@ -144,27 +163,29 @@ void makeMusic(Synth& s) {
     }
 }
 
-// Every clip: its name, its length and whether it loops, known before anything is synthesized.
+// Every clip: its name, its length, whether it loops and its loudness, known before anything is
+// synthesized.
 struct Recipe {
     const char* name;
     double seconds;
     bool loops;
     void (*make)(Synth&);
+    double lufs;
     // The length of the synthesized clip: whole samples.
     size_t samples() const { return size_t(seconds * kRate); }
 };
-constexpr Recipe kRecipes[] = {
-    {"btn", 0.12, false, makeBtn},
-    {"move", 0.16, false, makeMove},
-    {"pass", 1.1, false, makePass},
-    {"fail", 0.9, false, makeFail},
-    {"cook", 1.0, false, makeCook},
-    {"cookGood", 0.9, false, makeCookGood},
-    {"cookExcellent", 1.4, false, makeCookExcellent},
-    {"upgrade", 0.9, false, makeUpgrade},
-    {"achieve", 1.3, false, makeAchieve},
-    {"coin", 0.35, false, makeCoin},
-    {"music", kBars * 4 * kBeat, true, makeMusic},
+const Recipe kRecipes[] = {
+    {"btn", 0.12, false, makeBtn, kEffectLufs},
+    {"move", 0.16, false, makeMove, kEffectLufs},
+    {"pass", 1.1, false, makePass, madeFor(kEffectLufs, kPassRuleVolume)},
+    {"fail", 0.9, false, makeFail, kEffectLufs},
+    {"cook", 1.0, false, makeCook, kEffectLufs},
+    {"cookGood", 0.9, false, makeCookGood, kEffectLufs},
+    {"cookExcellent", 1.4, false, makeCookExcellent, kEffectLufs},
+    {"upgrade", 0.9, false, makeUpgrade, kEffectLufs},
+    {"achieve", 1.3, false, makeAchieve, kEffectLufs},
+    {"coin", 0.35, false, makeCoin, kEffectLufs},
+    {"music", kBars * 4 * kBeat, true, makeMusic, madeFor(kEffectLufs - kMusicUnderEffects, kMusicDefaultVolume)},
 };
 
 const Recipe* recipe(std::string_view name) {
@@ -183,7 +204,7 @@ const Clips& clips() {
         for (const Recipe& r : kRecipes) {
             Synth s(r.seconds);
             r.make(s);
-            m.emplace(r.name, s.done(r.name, r.loops));
+            m.emplace(r.name, s.done(r.name, r.loops, r.lufs));
         }
         return m;
     }();

@@ -1,7 +1,9 @@
 #pragma once
 // Music and sound effects. Music loops through the track list one track after the other and
 // follows the record's musicOn switch every frame; effects are fired and forgotten on a small
-// pool of players used in turn, so several can sound at once.
+// pool of players used in turn, so several can sound at once. The player's two volumes (0 to 1)
+// scale the music and every effect (an effect at its rule's volume times the effects' volume);
+// a change applies at once and is kept by storeVolumes when commitVolumes() is called.
 
 #include "platform/Audio.h"
 
@@ -30,6 +32,14 @@ public:
     std::function<bool()> effectSwitch;
 
     void play(const std::string& clip, float vol);
+
+    float musicVolume() const { return musicVolume_; }
+    float effectVolume() const { return effectVolume_; }
+    void setMusicVolume(float v);
+    void setEffectVolume(float v);
+    // Hands the volumes to storeVolumes when they changed since the last commit.
+    void commitVolumes();
+    std::function<void(float music, float effects)> storeVolumes;
     // The click of a button, a toggle or any other tap that acts: the one clip every click
     // plays (clickClip, set by the game), at full volume.
     std::string clickClip;
@@ -48,6 +58,9 @@ private:
     bool musicOn() const;
     bool effectOn() const;
     std::vector<std::string> tracks_;
+    float musicVolume_;
+    float effectVolume_ = 1.f;
+    bool volumesChanged_ = false;
     int idx = 0;
     int bgidx = 0;
 };

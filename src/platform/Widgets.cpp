@@ -77,8 +77,9 @@ void Button::draw(Canvas& c) const {
     Rect face{r.center + Vec2{0, -press}, r.size};
     Color faceColor = pressed_ ? base.mix(dark, 0.25f) : hovered_ && enabled_ ? base.mix(Color::rgb(0xFFFFFF), 0.14f) : base;
     c.fillRoundRect(face, radius, faceColor);
-    c.fillRoundRect({face.center + Vec2{0, face.size.y * 0.22f}, {face.size.x * 0.86f, face.size.y * 0.28f}},
-                    radius * 0.6f, Color{255, 255, 255, 45});
+    // The shine along the top edge, above the caption's letters (it would pale the fill behind them).
+    c.fillRoundRect({face.center + Vec2{0, face.size.y * 0.33f}, {face.size.x * 0.86f, face.size.y * 0.14f}},
+                    radius * 0.4f, Color{255, 255, 255, 45});
     float textX = 0;
     if (!picture.empty()) {
         float s = r.size.y * 0.7f;
@@ -140,7 +141,18 @@ void Slider::draw(Canvas& c) const {
         c.fillRoundRect({{-r.size.x / 2 + w / 2, h * 0.18f}, {w - h * 0.4f, h * 0.25f}}, h * 0.12f,
                         Color{255, 255, 255, 60});
     }
-    if (draggable) c.fillCircle({-r.size.x / 2 + r.size.x * value_, 0}, h * 0.75f, Theme::cream);
+    for (float m : marks) {
+        // A notch across the bar: a dark line in a light edge, seen on the track and on the fill.
+        const Vec2 at{-r.size.x / 2 + r.size.x * std::clamp(m, 0.f, 1.f), 0};
+        c.fillRect({at, {h * 0.34f, h * 1.5f}}, Theme::cream);
+        c.fillRect({at, {h * 0.16f, h * 1.5f}}, Theme::ink);
+    }
+    if (draggable) {
+        // A knob that stands out on any card: a dark ring around a light face.
+        const Vec2 knob{-r.size.x / 2 + r.size.x * value_, 0};
+        c.fillCircle(knob, h * 1.1f, Theme::woodDark);
+        c.fillCircle(knob, h * 0.8f, Theme::cream);
+    }
 }
 
 TextInput::TextInput(std::string name, Vec2 size, std::string placeholder_, size_t maxChars_)

@@ -15,22 +15,25 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvo {
 
-// The palette of the look.
+// The palette of the look. Every text colour meets its background at 4.5:1 or more (cream on
+// leaf, tomato and woodDark, the button fills; ink and inkSoft on paper and cream), so captions
+// stay readable at any window size (tests/game/ContrastTest.cpp measures every screen).
 struct Theme {
     static constexpr Color cream = Color::rgb(0xFFF4E0);
     static constexpr Color paper = Color::rgb(0xFBE7C6);
     static constexpr Color wood = Color::rgb(0xB5763C);
     static constexpr Color woodDark = Color::rgb(0x7A4A22);
-    static constexpr Color tomato = Color::rgb(0xE2583E);
-    static constexpr Color tomatoDark = Color::rgb(0xB23A26);
-    static constexpr Color leaf = Color::rgb(0x6FA84B);
-    static constexpr Color leafDark = Color::rgb(0x4C7E31);
+    static constexpr Color tomato = Color::rgb(0xB8412A);
+    static constexpr Color tomatoDark = Color::rgb(0x962E1E);
+    static constexpr Color leaf = Color::rgb(0x3A7228);
+    static constexpr Color leafDark = Color::rgb(0x2F5E1F);
     static constexpr Color butter = Color::rgb(0xF6C343);
     static constexpr Color ink = Color::rgb(0x4A2E1B);
-    static constexpr Color inkSoft = Color::rgb(0x8A6A50);
+    static constexpr Color inkSoft = Color::rgb(0x604530);
     static constexpr Color disabled = Color::rgb(0xC9B8A6);
     static constexpr Color shadow = Color::rgb(0x3A2110, 70);
 };
@@ -137,6 +140,9 @@ public:
     Color fill = Theme::leaf;
     Color track = Theme::woodDark.withAlpha(90);
     bool draggable;
+    // Thresholds marked on the track (fractions 0..1): where the bar's meaning changes, shown by
+    // more than its colour.
+    std::vector<float> marks;
     std::function<void(float)> onChange;
 
     bool interactive() const override { return draggable; }

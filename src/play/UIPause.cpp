@@ -5,6 +5,7 @@
 #include "flow/GameContext.h"
 #include "flow/SeasonalDecoration.h"
 #include "platform/DialogCard.h"
+#include "platform/SoundMgr.h"
 #include "play/HrdBlockGame.h"
 #include "play/PlayScreens.h"
 #include "progress/Config.h"
@@ -27,9 +28,11 @@ constexpr float kSidePitch = 1.9f;
 constexpr Vec2 kSideSize{1.7f, 0.8f};
 constexpr float kSwitchesY = -1.5f;
 constexpr float kSwitchPitch = 0.72f;
-constexpr float kSwitchCaptionX = -0.9f;
-constexpr float kSwitchX = 1.3f;
+constexpr float kSwitchCaptionX = -1.75f;
+constexpr float kSwitchX = 1.85f;
 constexpr Vec2 kSwitchSize{1.1f, 0.55f};
+constexpr float kVolumeX = 0.1f;  // a volume slider between a sound's caption and its switch
+constexpr Vec2 kVolumeSize{1.7f, 0.2f};
 constexpr float kTreeSize = 0.7f;
 }  // namespace
 
@@ -62,6 +65,15 @@ UIPause::UIPause(GameContext& ctx) : Screen("uiPause", Kind::Popup), ctx_(ctx) {
     toggleShake = toggles[2];
     toggleMusic->onChange = [this](bool) { onBtnClickMusic(); };
     toggleSound->onChange = [this](bool) { onBtnClickEffect(); };
+    musicVolume = &card.make<Slider>("musicVolume", kVolumeSize, ctx_.sound.musicVolume(), true);
+    musicVolume->setPosition({kVolumeX, kSwitchesY});
+    musicVolume->onChange = [this](float v) { ctx_.sound.setMusicVolume(v); };
+    soundVolume = &card.make<Slider>("soundVolume", kVolumeSize, ctx_.sound.effectVolume(), true);
+    soundVolume->setPosition({kVolumeX, kSwitchesY - kSwitchPitch});
+    soundVolume->onChange = [this](float v) {
+        ctx_.sound.setEffectVolume(v);
+        ctx_.sound.playClick();  // heard at the new volume while it is chosen
+    };
     toggleShake->onChange = [this](bool) { onBtnCLickShake(); };
     // Vibration is offered only on a device that has it.
     if (!ctx_.engine.backend().canVibrate()) {
@@ -78,11 +90,15 @@ void UIPause::refresh() {
     toggleMusic->setOn(d->musicOn);
     toggleSound->setOn(d->effectOn);
     toggleShake->setOn(d->shakeOn);
+    musicVolume->setValue(ctx_.sound.musicVolume());
+    soundVolume->setValue(ctx_.sound.effectVolume());
 }
 
 void UIPause::onShow() {
     refresh();
 }
+
+void UIPause::onHide() { ctx_.sound.commitVolumes(); }
 
 void UIPause::update(double dt) {
     (void)dt;

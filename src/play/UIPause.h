@@ -1,7 +1,8 @@
 #pragma once
-// The pause pop-up (UIMgr::uiPause): continue, retry, back to the menus, the shop and three
-// settings switches. Paths: uiPause/card/continue, /retry, /menu, /shop, /music, /sound, /shake;
-// label uiPause/card/tipNum.
+// The pause pop-up (UIMgr::uiPause): continue, retry, back to the menus, the shop, three
+// settings switches and the music and sound volumes (applied at once, kept on the device when the
+// card closes). Paths: uiPause/card/continue, /retry, /menu, /shop, /music, /sound, /shake,
+// /musicVolume, /soundVolume; label uiPause/card/tipNum.
 
 #include "platform/Screen.h"
 
@@ -17,6 +18,8 @@ public:
     Toggle* toggleMusic = nullptr;
     Toggle* toggleSound = nullptr;
     Toggle* toggleShake = nullptr;
+    Slider* musicVolume = nullptr;
+    Slider* soundVolume = nullptr;
     Node* activePart = nullptr;
 
     void onBtnClickContinue();
@@ -29,6 +32,7 @@ public:
 
 protected:
     void onShow() override;
+    void onHide() override;
     void update(double dt) override;
 
 private:

@@ -266,6 +266,8 @@ struct Audios {
     Sound cookerUpgrade;
     Sound glory;
     Sound trace;
+    Sound fail = "fail";  // the fail screen (time ran out)
+    Sound coin = "coin";  // a reward tip that pays gold
 
     template <class V>
     static constexpr void fields(V& v) {
@@ -279,6 +281,8 @@ struct Audios {
         v("cookerUpgrade", &Audios::cookerUpgrade);
         v("glory", &Audios::glory);
         v("trace", &Audios::trace);
+        v("fail", &Audios::fail, CfgOptional{});
+        v("coin", &Audios::coin, CfgOptional{});
     }
 };
 

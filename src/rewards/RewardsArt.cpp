@@ -77,7 +77,7 @@ void slotPlate(Canvas& c, Rect r, int day) {
     c.fillCircle(r.center + Vec2{0, -s * 0.06f}, s * 0.92f, Theme::shadow);
     c.fillCircle(r.center, s * 0.92f, Color::rgb(0xF4F1EC));
     c.strokeCircle(r.center, s * 0.68f, s * 0.05f, Color::rgb(0xD8CFC4));
-    c.text(std::to_string(day), r.center, s * 0.72f, Color::rgb(0xC2B5A6), Align::Center, true);
+    c.text(std::to_string(day), r.center, s * 0.72f, Theme::inkSoft, Align::Center, true);
 }
 
 // The campaign level's corner decorations: a snowman in a scarf and top hat (left) and an

@@ -1,6 +1,7 @@
 #include "rewards/UIShop.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -52,31 +53,48 @@ constexpr float kPackRowPitch = 2.2f;
 constexpr Color kGoldPackFill = Color::rgb(0xFFE3A3);
 constexpr Color kVideoFill = Color::rgb(0xCFE8B8);
 constexpr Color kPackFill = Color::rgb(0xFBD9C9);
-// Inside an everyday offer: picture, name, description and price one under the other.
-constexpr float kOfferPicY = 0.4f;
-constexpr float kOfferPicSize = 0.95f;
-constexpr float kOfferNameY = -0.3f;
-constexpr float kOfferDescY = -0.62f;
-constexpr float kOfferPriceY = -0.92f;
-constexpr float kOfferDescFont = 0.15f;  // the description fits the card in one line
-// Inside a paid pack: the picture on the left, the contents on the right, the price below.
-constexpr Vec2 kPackPic{-1.05f, 0.3f};  // clear of the pack's lines
-constexpr float kPackPicSize = 0.7f;
-constexpr float kPackTextX = 0.45f;
-constexpr float kPackNameY = 0.55f;
-constexpr float kPackLinesY = 0.2f;
-constexpr float kPackLinePitch = 0.28f;
+// Inside an everyday offer: picture, name, description (two lines when one is too long at the
+// smallest text size) and price one under the other.
+constexpr float kOfferPicY = 0.5f;
+constexpr float kOfferPicSize = 0.9f;
+constexpr float kOfferNameY = -0.17f;
+constexpr float kOfferDescY = -0.47f;
+constexpr float kOfferDescPitch = 0.23f;
+constexpr float kOfferPriceY = -1.0f;
+// Inside a paid pack: the picture beside the name, the contents across the pack, the price below.
+constexpr Vec2 kPackPic{-1.1f, 0.6f};
+constexpr float kPackPicSize = 0.6f;
+constexpr float kPackNameX = 0.3f;
+constexpr float kPackNameY = 0.6f;
+constexpr float kPackLinesY = 0.22f;
+constexpr float kPackLinePitch = 0.27f;
 constexpr float kPackPriceY = -0.75f;
 constexpr Vec2 kSparkleSize{2.8f, 1.8f};
-// The room of a pack's texts: from the picture's right to the card's right edge, with a margin.
-constexpr float kPackTextRoom = 2 * (kPackSize.x / 2 - kPackTextX - 0.1f);
+// The room of a text inside a card: the card's width less a margin at each side.
+constexpr float kTextMargin = 0.12f;
+constexpr float roomIn(Vec2 card) { return card.x - 2 * kTextMargin; }
 
-// The font size at which `text` fits the pack's text room (glyphs of this font average under
-// 0.6 of the size; the code points are counted), at most `size`.
-float fitted(const std::string& text, float size) {
-    size_t glyphs = 0;
-    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80;
-    return std::min(size, kPackTextRoom / (0.6f * float(std::max<size_t>(glyphs, 1))));
+// The number of glyphs of a UTF-8 text (code points).
+size_t glyphs(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char ch : text) n += (ch & 0xC0) != 0x80;
+    return std::max<size_t>(n, 1);
+}
+// The font size at which `text` fits `room` (glyphs of this font average under 0.6 of the
+// size), at most `size`.
+float fitted(const std::string& text, float size, float room) {
+    return std::min(size, room / (0.6f * float(glyphs(text))));
+}
+// The text as lines that fit `room` at `size`: itself, or split in two at the space nearest its
+// middle.
+std::vector<std::string> fittingLines(const std::string& text, float size, float room) {
+    if (fitted(text, size, room) >= size) return {text};
+    size_t best = std::string::npos;
+    for (size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
+        if (best == std::string::npos || std::abs(int(i) - int(text.size() / 2)) < std::abs(int(best) - int(text.size() / 2)))
+            best = i;
+    if (best == std::string::npos) return {text};
+    return {text.substr(0, best), text.substr(best + 1)};
 }
 
 // A pack's lines: one per kind of good, a count of 0 left out (and a line left with nothing).
@@ -122,7 +140,10 @@ UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.ra
         Button& b = offerCard(idx, rowAt(idx, 2, kOfferPitch, {0, top - kOffersInset}), kOfferSize, fill);
         addImage(b, "pic", o.picture, {0, kOfferPicY}, {kOfferPicSize, kOfferPicSize});
         addLabel(b, "name", o.name, {0, kOfferNameY}, TextSize::medium).bold = true;
-        addLabel(b, "desc", o.desc, {0, kOfferDescY}, kOfferDescFont, Theme::inkSoft);
+        const auto lines = fittingLines(o.desc, TextSize::note, roomIn(kOfferSize));
+        for (size_t i = 0; i < lines.size(); ++i)
+            addLabel(b, i == 0 ? "desc" : "desc" + std::to_string(i + 1), lines[i],
+                     {0, kOfferDescY - kOfferDescPitch * float(i)}, TextSize::note, Theme::inkSoft);
         return b;
     };
     Button& goldPack = everyday(0, cat.goldPack, kGoldPackFill);
@@ -134,19 +155,20 @@ UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.ra
 
     const Grid packs{2, {kOfferPitch, kPackRowPitch}, {0, top - kPacksInset}};
     // Every pack's lines at one size, the one at which the longest fits.
-    float linesFont = TextSize::note;
+    float linesFont = TextSize::small;
     for (const CfgShopOffer& p : cat.packs)
-        for (const auto& line : packLines(p)) linesFont = fitted(line.second, linesFont);
+        for (const auto& line : packLines(p)) linesFont = fitted(line.second, linesFont, roomIn(kPackSize));
+    linesFont = std::max(linesFont, TextSize::note);
     for (size_t i = 0; i < cat.packs.size(); ++i) {
         const CfgShopOffer& p = cat.packs[i];
         int k = kFirstPack + int(i);
         Button& b = offerCard(k, packs.at(int(i)), kPackSize, kPackFill);
         addImage(b, "pic", p.picture, kPackPic, {kPackPicSize, kPackPicSize});
-        addLabel(b, "name", p.name, {kPackTextX, kPackNameY}, fitted(p.name, TextSize::body)).bold = true;
+        const float nameRoom = 2 * (kPackSize.x / 2 - kPackNameX - kTextMargin);
+        addLabel(b, "name", p.name, {kPackNameX, kPackNameY}, fitted(p.name, TextSize::body, nameRoom)).bold = true;
         int row = 0;
         for (const auto& [name, text] : packLines(p))
-            addLabel(b, name, text, {kPackTextX, kPackLinesY - kPackLinePitch * float(row++)}, linesFont,
-                     Theme::inkSoft);
+            addLabel(b, name, text, {0, kPackLinesY - kPackLinePitch * float(row++)}, linesFont, Theme::inkSoft);
         addLabel(b, "price", p.price, {0, kPackPriceY}, TextSize::medium, Theme::tomatoDark).bold = true;
         if (i + 1 == cat.packs.size()) b.make<UIEffectPlayer>("sparkle", kSparkleSize);  // the grandest pack
     }

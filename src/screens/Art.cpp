@@ -26,7 +26,7 @@ void registerArt(Drawables& d) {
         c.fillCircle(r.center + Vec2{0, -s * 0.08f}, s * 0.95f, Color::rgb(0xB8860B));
         c.fillCircle(r.center, s * 0.95f, Theme::butter);
         c.strokeCircle(r.center, s * 0.7f, s * 0.1f, Color::rgb(0xE0A526));
-        c.text("G", r.center, s * 0.9f, Color::rgb(0xA86E0A), Align::Center, true);
+        c.text("G", r.center, s * 0.9f, Color::rgb(0x7A4A0A), Align::Center, true);
     });
 }
 

@@ -242,8 +242,9 @@ void buildGuides(UIMgr& ui) {
         {"Tap a dish to see its ingredients", {"uiCountryGroup", "tile0", {0, 0.5f}}},
         {"Tap the first ingredient to prepare it", {"uiCountryMenus", "row0", {0, 2.0f}}},
         {"Every ingredient is ready: cook the dish!", {"uiCountryMenus", "cook", {0, -4.5f}}},
-        // The board is full of pieces: the text waits under the props, the hand on the red block.
-        {"Drag the red block to the gate on the right", {"", "", {0, 0}, false, kUnderThePropsY}},
+        // The board is full of pieces: the text waits under the props, the hand on the target. The
+        // block is named by what every player sees on it, not by its colour.
+        {"Drag the block with the dish to the gate on the right", {"", "", {0, 0}, false, kUnderThePropsY}},
         {"Well done! Back to the menu for the next one", {"uiPass", "menu", {-1.8f, -2.5f}}},
         {"Tap Fire to stop the heat gauge", {"uiCook", "fire", {-2.0f, -3.0f}}},
         {"Now stop the seasoning gauge", {"uiCook", "seasoning", {0, -3.0f}}},

@@ -33,13 +33,17 @@ Routine RewardRoutines::nothingToShow(AniQueue* queue) const {
 AniQueue::Ani RewardAnis::getAni(std::vector<RewardItem> items) {
     AniQueue* q = &queue_;
     GetTipAni* tip = &tip_;
-    return [q, tip, items = std::move(items)] {
-        bool any = false;
-        for (const auto& it : items) any = any || it.num > 0;
+    return [q, tip, items = std::move(items), gold = goldPicture_, coin = coinSound_] {
+        bool any = false, paysGold = false;
+        for (const auto& it : items) {
+            any = any || it.num > 0;
+            paysGold = paysGold || (it.num > 0 && !gold.empty() && it.img == gold);
+        }
         if (!any) {
             q->startRoutine(routines.nothingToShow(q));
             return;
         }
+        if (paysGold && coin) coin();
         tip->setGetItems(items, false);
         tip->hide();  // a fresh on-show builds the rows
         q->startRoutine(routines.showFor(q, tip, GetTipAni::kShowSeconds));

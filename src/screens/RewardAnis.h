@@ -2,11 +2,14 @@
 // The reward presentations as animation-queue entries: the standard reward tip (2 s, or one
 // frame when nothing has a count above 0), the level-up tip (2 s) and the prop gift (3 s). Each
 // entry calls completedAni() exactly once, so two presentations never overlap. A tap on the
-// showing presentation ends it at once (RewardPopup); the next one starts a frame later.
+// showing presentation ends it at once (RewardPopup); the next one starts a frame later. A reward
+// tip that pays gold rings the coin (the sound hook the root wires).
 
 #include "progress/PlayerData.h"
 #include "platform/AniQueue.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace tarvo {
@@ -16,7 +19,10 @@ class GiftAni;
 
 class RewardAnis {
 public:
-    RewardAnis(AniQueue& queue, GetTipAni& tip, GiftAni& gift) : queue_(queue), tip_(tip), gift_(gift) {}
+    // goldPicture: the gold's picture name in reward items (Config::gold); coinSound plays the coin.
+    RewardAnis(AniQueue& queue, GetTipAni& tip, GiftAni& gift, std::string goldPicture = {},
+               std::function<void()> coinSound = {})
+        : queue_(queue), tip_(tip), gift_(gift), goldPicture_(std::move(goldPicture)), coinSound_(std::move(coinSound)) {}
 
     AniQueue::Ani getAni(std::vector<RewardItem> items);
     AniQueue::Ani levelUpAni(std::vector<RewardItem> items);
@@ -30,6 +36,8 @@ private:
     AniQueue& queue_;
     GetTipAni& tip_;
     GiftAni& gift_;
+    std::string goldPicture_;
+    std::function<void()> coinSound_;
 };
 
 }  // namespace tarvo

@@ -1,11 +1,15 @@
 // The synthesized sounds and the window's audio device, which opens on a worker thread.
 
 #include "platform/Audio.h"
+#include "platform/Loudness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace tarvo {
 namespace {
@@ -23,6 +27,48 @@ TEST(SoundBank, HasEveryClipTheGameNamesAndTheyAreAudible) {
     EXPECT_GT(bank.find("music")->seconds(), 10);
     auto wav = SoundBank::toWav(*bank.find("btn"));
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+}
+
+// The measure: a full-scale 997 Hz sine is -3.01 LUFS at any rate; silence has no loudness.
+TEST(Loudness, AFullScaleSineIsMinusThreeAtEveryRate) {
+    for (int rate : {22050, 44100, 48000}) {
+        std::vector<float> sine(static_cast<size_t>(rate));
+        for (size_t i = 0; i < sine.size(); ++i) sine[i] = float(std::sin(2 * M_PI * 997 * double(i) / rate));
+        EXPECT_NEAR(Loudness::lufs(sine, rate), -3.01, 0.05) << rate;
+    }
+    EXPECT_TRUE(std::isinf(Loudness::lufs(std::vector<float>(1000, 0.f), 22050)));
+}
+
+// What a player hears: every effect at the volume its rule plays it at lies within 4 LU of the
+// others, and the music at its default volume 6 to 10 LU under them.
+TEST(SoundBank, EffectsSoundAlikeAtTheirRulesVolumesAndTheMusicSitsUnderThem) {
+    struct Played {
+        const char* clip;
+        double volume;  // the rule's
+    };
+    const Played effects[] = {{"btn", 1},      {"move", 1},          {"pass", 0.3},     {"fail", 1},
+                              {"cook", 1},     {"cookGood", 1},      {"cookExcellent", 1}, {"upgrade", 1},
+                              {"achieve", 1},  {"coin", 1}};
+    SoundBank bank;
+    auto heard = [&](const char* clip, double volume) {
+        const AudioClip* c = bank.find(clip);
+        return Loudness::lufs(c->samples, c->rate) + 20 * std::log10(volume);
+    };
+    std::vector<double> levels;
+    for (const Played& e : effects) levels.push_back(heard(e.clip, e.volume));
+    const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_LE(*loudest - *quietest, 4.0) << "loudest " << effects[loudest - levels.begin()].clip << ", quietest "
+                                         << effects[quietest - levels.begin()].clip;
+    double sum = 0;
+    for (double l : levels) sum += l;
+    const double under = sum / double(levels.size()) - heard("music", 0.45);  // sound.musicVolume's default
+    EXPECT_GE(under, 6.0);
+    EXPECT_LE(under, 10.0);
+    for (const std::string& name : bank.names()) {
+        int peak = 0;
+        for (int16_t v : bank.find(name)->samples) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_LT(peak, 32767 * 0.95) << name << " comes close to clipping";
+    }
 }
 
 // The headless game times clips by their length without synthesizing them: the length it is

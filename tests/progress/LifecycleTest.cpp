@@ -284,7 +284,7 @@ TEST(Lifecycle, PlayedOfflineTheLateAnswerChoosesAsAtStartAndKeepsTheLosingCopy)
         bool adopted;
         std::string keptAs;
     };
-    for (const Case c : {Case{9, true, "gdata.device."}, Case{6, false, "gdata.server."}}) {
+    for (const Case& c : {Case{9, true, "gdata.device."}, Case{6, false, "gdata.server."}}) {
         SCOPED_TRACE(c.keptAs);
         Progress p;
         FakeUploader up;

@@ -42,8 +42,12 @@ TEST(LocalCaTest, PairsStartedTogetherOnOneEmptyFolderAllComeUpWithOneAuthority)
         startB.join();
         EXPECT_TRUE(upA) << errorA << a.log();
         EXPECT_TRUE(upB) << errorB << b.log();
-        if (upA) EXPECT_NE(verifiedStatus(a, shared / "ca.pem"), 0) << "the first server's certificate";
-        if (upB) EXPECT_NE(verifiedStatus(b, shared / "ca.pem"), 0) << "the second server's certificate";
+        if (upA) {
+            EXPECT_NE(verifiedStatus(a, shared / "ca.pem"), 0) << "the first server's certificate";
+        }
+        if (upB) {
+            EXPECT_NE(verifiedStatus(b, shared / "ca.pem"), 0) << "the second server's certificate";
+        }
         a.stop();
         b.stop();
         std::error_code ec;
