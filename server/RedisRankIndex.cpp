@@ -161,7 +161,7 @@ void RedisRankIndex::giveBack(Conn c) {
 bool RedisRankIndex::open(const std::string& url, std::string& error) {
     shownUrl_ = withoutPassword(url);
     if (url.rfind("redis://", 0) != 0) {
-        error = "--rank needs redis://HOST:PORT: " + shownUrl_;
+        error = "--rank needs redis://[:PASSWORD@]HOST:PORT[/DB]: " + shownUrl_;
         return false;
     }
     std::string rest = url.substr(8);
@@ -181,7 +181,7 @@ bool RedisRankIndex::open(const std::string& url, std::string& error) {
     host_ = colon == std::string::npos ? rest : rest.substr(0, colon);
     if (colon != std::string::npos) port_ = std::atoi(rest.c_str() + colon + 1);
     if (host_.empty() || port_ <= 0 || port_ > 65535) {
-        error = "--rank needs redis://HOST:PORT: " + shownUrl_;
+        error = "--rank needs redis://[:PASSWORD@]HOST:PORT[/DB]: " + shownUrl_;
         return false;
     }
     Lease l(*this);

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         .text("--api-key-file", apiKeyFile, "FILE", "read the key clients sign with from FILE (its first line)")
         .text("--settings", settingsFile, "FILE", "settings read instead of data/settings.json and the override")
         .text("--db", dbUrl, "sqlite:PATH|postgresql://...", "the store; default: sqlite:<data dir>/cloud.db")
-        .text("--rank", rankUrl, "redis://HOST:PORT", "a shared rank index; default: in memory")
+        .text("--rank", rankUrl, "redis://[:PASSWORD@]HOST:PORT[/DB]", "a shared rank index; default: in memory")
         .integer("--threads", threads, 1, 1024, "N", "worker threads; default 8")
         .number("--request-seconds", requestSeconds, 0.1, 3600, "S", "time to read a request; default 10")
         .number("--idle-seconds", idleSeconds, 0.1, 3600, "S", "time a kept-alive connection waits; default 5")

@@ -140,7 +140,7 @@ void UICook::refreshButtons() {
     bool on[3] = {fireChange, seasoningChange, timeChange};
     for (int g = 0; g < 3; ++g) {
         buttons_[g]->caption = on[g] ? "Stop" : "Go";
-        buttons_[g]->fill = on[g] ? Theme::tomato : Theme::wood;
+        buttons_[g]->fill = on[g] ? Theme::tomato : Theme::woodDark;  // dark enough under the cream caption
     }
 }
 

@@ -67,6 +67,13 @@ bool openStoryOption(Game& game, int idx, std::string& error) {
     return true;
 }
 
+std::string startScreenNames() {
+    const UIMgr table;  // the fields alone: no screen is built
+    std::string names;
+    for (const auto& [name, screen] : table.fields()) names += (names.empty() ? "" : ", ") + name;
+    return names;
+}
+
 void playOfflineOption(Game& game) {
     if (auto* enter = game.ui().get<UIEnter>()) enter->playOffline();
 }

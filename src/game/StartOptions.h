@@ -19,6 +19,8 @@ bool startLevelOption(Game& game, int country, int menu, int item, std::string& 
 // uiCountryMenus, ...) the shown screen, or opens the pop-up or overlay of that field over the
 // main screen; false with a reason when there is no such screen field.
 bool openStartScreen(Game& game, const std::string& name, std::string& error);
+// The names --start-screen takes, in the table's order, separated by ", " (for --help).
+std::string startScreenNames();
 // The --story option: opens story `idx` on the story pop-up as its trigger screens do (story 0
 // also pushes the naming screen); false with a reason when there is no such story.
 bool openStoryOption(Game& game, int idx, std::string& error);

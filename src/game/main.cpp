@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         .text("--settings", settingsFile, "FILE", "settings read instead of the user folder's")
         .integers("--level", level, 0, std::numeric_limits<int>::max(), {"COUNTRY", "DISH", "ITEM"},
                   "start menu item ITEM of dish DISH of country COUNTRY")
-        .text("--start-screen", startScreen, "NAME", "open the screen of field NAME (uiCountryGroup)")
+        .text("--start-screen", startScreen, "NAME", "open the screen of field NAME: " + startScreenNames())
         .integer("--story", story, 0, std::numeric_limits<int>::max(), "N", "open story N")
         .custom("--window-size", "WxH", "open the window at W x H (headless: the offscreen surface)",
                 [&options](const std::string& v, std::string& why) {

@@ -1,8 +1,10 @@
 // The colours that carry meaning, seen with each of the three colour-vision deficiencies
-// (the simulation of Machado, Oliveira and Fernandes, 2009, at full severity): each pair stays at
-// least 10 apart (CIE76 ΔE in Lab, D65), or the game shows the difference by a second cue as
-// well, named in the table.
+// (platform/ColourVision.h): each pair stays at least 10 apart (CIE76 ΔE in Lab, D65), or the
+// game shows the difference by a second cue as well, named in the table. The simulation itself:
+// the lime and yellow gauge segments that look alike to protanopes and deuteranopes (ΔE 4.5 and
+// 4.8) measure so here too.
 
+#include "platform/ColourVision.h"
 #include "platform/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -15,30 +17,17 @@
 namespace tarvo {
 namespace {
 
-using Matrix = std::array<std::array<double, 3>, 3>;
-struct Deficiency {
-    const char* name;
-    Matrix m;  // on linear RGB
-};
-const Deficiency kDeficiencies[] = {
-    {"protanopia", {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
-    {"deuteranopia", {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
-    {"tritanopia", {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
-};
-
 double toLinear(int c) {
     const double v = c / 255.0;
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-// The colour as seen with the deficiency, in CIE Lab.
-std::array<double, 3> seenLab(Color c, const Matrix& m) {
-    const double lin[3] = {toLinear(c.r), toLinear(c.g), toLinear(c.b)};
-    double rgb[3];
-    for (int i = 0; i < 3; ++i) rgb[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
-    const double x = 0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2];
-    const double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
-    const double z = 0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2];
+// An sRGB colour in CIE Lab (D65).
+std::array<double, 3> lab(Color c) {
+    const double r = toLinear(c.r), g = toLinear(c.g), b = toLinear(c.b);
+    const double x = 0.4124 * r + 0.3576 * g + 0.1805 * b;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = 0.0193 * r + 0.1192 * g + 0.9505 * b;
     auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
     const double fx = f(x / 0.95047), fy = f(y), fz = f(z / 1.08883);
     return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
@@ -46,6 +35,18 @@ std::array<double, 3> seenLab(Color c, const Matrix& m) {
 
 double deltaE(const std::array<double, 3>& a, const std::array<double, 3>& b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+TEST(ColourVision, TheSimulationTellsTheLookalikesOfTheOldGauge) {
+    const Color yellowGreen = Color::rgb(0xC6D84A), yellow = Color::rgb(0xF6C343);
+    auto seenApart = [&](ColourVision::Deficiency d) {
+        return deltaE(lab(ColourVision::simulate(yellowGreen, d)), lab(ColourVision::simulate(yellow, d)));
+    };
+    EXPECT_NEAR(seenApart(ColourVision::Deficiency::Protanopia), 4.5, 0.3);
+    EXPECT_NEAR(seenApart(ColourVision::Deficiency::Deuteranopia), 4.8, 0.3);
+    EXPECT_GT(deltaE(lab(yellowGreen), lab(yellow)), 20) << "to a trichromat they differ plainly";
+    EXPECT_EQ(ColourVision::simulate(Color::rgb(0x808080), ColourVision::Deficiency::Tritanopia),
+              Color::rgb(0x808080)) << "greys stay grey";
 }
 
 TEST(ColourVision, ColoursThatCarryMeaningStayApartOrHaveASecondCue) {
@@ -74,8 +75,9 @@ TEST(ColourVision, ColoursThatCarryMeaningStayApartOrHaveASecondCue) {
     };
     for (const Pair& p : pairs) {
         if (p.secondCue) continue;  // the cue carries the meaning whatever the colours look like
-        for (const Deficiency& d : kDeficiencies)
-            EXPECT_GE(deltaE(seenLab(p.a, d.m), seenLab(p.b, d.m)), 10.0) << p.what << " with " << d.name;
+        for (ColourVision::Deficiency d : ColourVision::kAll)
+            EXPECT_GE(deltaE(lab(ColourVision::simulate(p.a, d)), lab(ColourVision::simulate(p.b, d))), 10.0)
+                << p.what << " with " << ColourVision::name(d);
     }
 }
 

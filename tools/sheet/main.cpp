@@ -4,9 +4,12 @@
 //   tarvo-sheet OUT.png [--columns N] [--width PX] [--title TEXT] PICTURE...
 //
 // A PICTURE is FILE=CAPTION; FILE@X,Y,W,H=CAPTION takes only that pixel rectangle of the file (a
-// close-up, scaled to the same width). A file that cannot be read is named on standard error and
-// its tile says so; the exit status is then 1, the sheet is still written.
+// close-up, scaled to the same width); FILE~protanopia=CAPTION (or ~deuteranopia, ~tritanopia,
+// after the rectangle if there is one) shows the picture as seen with that colour-vision
+// deficiency. A file that cannot be read is named on standard error and its tile says so; the exit
+// status is then 1, the sheet is still written.
 
+#include "platform/ColourVision.h"
 #include "platform/OptionParser.h"
 
 #include <SDL.h>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,7 @@ const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 struct Picture {
     std::string file, caption;
     SDL_Rect crop{0, 0, 0, 0};  // w == 0: the whole file
+    std::optional<tarvo::ColourVision::Deficiency> seenWith;
 };
 
 bool parsePicture(const std::string& arg, Picture& out) {
@@ -33,6 +38,12 @@ bool parsePicture(const std::string& arg, Picture& out) {
     if (eq == std::string::npos || eq == 0) return false;
     out.caption = arg.substr(eq + 1);
     std::string file = arg.substr(0, eq);
+    size_t tilde = file.rfind('~');
+    if (tilde != std::string::npos) {
+        out.seenWith = tarvo::ColourVision::byName(file.substr(tilde + 1));
+        if (!out.seenWith) return false;
+        file = file.substr(0, tilde);
+    }
     size_t at = file.rfind('@');
     if (at != std::string::npos) {
         int x, y, w, h;
@@ -45,6 +56,17 @@ bool parsePicture(const std::string& arg, Picture& out) {
 }
 
 uint32_t* px(SDL_Surface* s, int x, int y) { return static_cast<uint32_t*>(s->pixels) + y * (s->pitch / 4) + x; }
+
+// Recolours an ARGB8888 surface as seen with the deficiency.
+void seenWith(SDL_Surface* s, tarvo::ColourVision::Deficiency d) {
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t& v = *px(s, x, y);
+            const tarvo::Color c{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 24)};
+            const tarvo::Color seen = tarvo::ColourVision::simulate(c, d);
+            v = (uint32_t(seen.a) << 24) | (uint32_t(seen.r) << 16) | (uint32_t(seen.g) << 8) | seen.b;
+        }
+}
 
 // Scales src (ARGB8888) into a new surface w x h: each target pixel averages the source pixels it
 // covers (a clean shrink), or takes the nearest one when the picture grows (crisp close-ups).
@@ -94,7 +116,8 @@ int main(int argc, char** argv) {
         .integer("--columns", columns, 1, 64, "N", "pictures per row; default 6")
         .integer("--width", width, 16, 4096, "PX", "width of one picture on the sheet; default 240")
         .text("--title", title, "TEXT", "a title over the sheet")
-        .positionals(pictureArgs, "FILE[@X,Y,W,H]=CAPTION", "a picture (or a part of it) and its caption")
+        .positionals(pictureArgs, "FILE[@X,Y,W,H][~DEFICIENCY]=CAPTION",
+                     "a picture (or a part of it, or as seen with protanopia, deuteranopia or tritanopia) and its caption")
         .required();
     std::string error;
     if (!opts.parse(argc, argv, error)) return opts.fail(error);
@@ -102,7 +125,7 @@ int main(int argc, char** argv) {
     std::vector<Picture> pictures;
     for (const std::string& a : pictureArgs) {
         Picture p;
-        if (!parsePicture(a, p)) return opts.fail("not FILE=CAPTION: " + a);
+        if (!parsePicture(a, p)) return opts.fail("not FILE[@X,Y,W,H][~DEFICIENCY]=CAPTION: " + a);
         pictures.push_back(p);
     }
     if (TTF_Init() != 0) std::fprintf(stderr, "tarvo-sheet: no fonts (%s), captions left out\n", TTF_GetError());
@@ -126,6 +149,7 @@ int main(int argc, char** argv) {
             SDL_FreeSurface(argb);
             argb = part;
         }
+        if (argb && p.seenWith) seenWith(argb, *p.seenWith);
         SDL_Surface* tile = nullptr;
         if (argb) {
             tile = scaled(argb, width, std::max(1, int(double(argb->h) * width / argb->w + 0.5)));
