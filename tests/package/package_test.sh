@@ -127,6 +127,18 @@ kill -TERM "$server"
 wait "$server" || fail "the server did not stop cleanly: $(tail -5 "$work/server.out")"
 trap - EXIT
 
+step "the example nginx site, with the server's certificate for the site's"
+site=$root/usr/share/doc/tarvo-server/examples/tarvo-server.nginx
+[ -f "$site" ] || fail "no example nginx site"
+mkdir -p "$work/nginx"
+{
+  echo "pid $work/nginx/nginx.pid; error_log $work/nginx/error.log; events {} http {"
+  sed -e "s|/etc/ssl/certs/tarvo.example.org.pem|$state/server.pem|" \
+      -e "s|/etc/ssl/private/tarvo.example.org.key|$state/server-key.pem|" "$site"
+  echo "}"
+} > "$work/nginx/nginx.conf"
+nginx -t -q -p "$work/nginx" -c "$work/nginx/nginx.conf" || fail "nginx refuses the example site"
+
 step "lintian"
 # Every finding fails, errors and warnings alike (overrides carry their reasons in debian/).
 lintian --fail-on error,warning --tag-display-limit 0 "$work"/*.changes
