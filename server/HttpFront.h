@@ -4,21 +4,29 @@
 // answers; a pool of workers runs only the handler, on requests that arrived whole. So a client
 // that drips its bytes, or never finishes its handshake, holds no worker, and connections stay
 // open for further requests (a bounded count, closed when idle).
+//
+// In layers, each in its own files: the byte streams (PlainSocket, TlsSocket over TlsContext),
+// one HTTP/1.1 connection over a stream (HttpConnection, which knows no socket), the event
+// threads (EventLoop: epoll, accepting, the deadlines in a DeadlineHeap), the workers
+// (WorkerPool), and what they all share (FrontState).
 
 #include "HttpMessage.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tarvo::server {
 
+struct FrontState;
+
 struct HttpAnswer {
     int status = 200;
     std::string body;
+    // When set, the body instead: a text its owner keeps unchanged (a stored record's answer),
+    // written as it is, without a copy.
+    std::shared_ptr<const std::string> shared = nullptr;
 };
 
 struct HttpFrontOptions {
@@ -31,12 +39,15 @@ struct HttpFrontOptions {
     double stopSeconds = 5;      // at stop, for requests under way to finish
     int backlog = 4096;
     double requestSeconds = 10;  // handshake, head and body of one request
-    double idleSeconds = 5;      // between requests on a kept connection
-    double writeSeconds = 10;    // to take an answer
+    double idleSeconds = 5;      // between requests on a kept connection; for a peer to take answer bytes
     int maxRequestsPerConnection = 1000;
     int maxConnections = 20000;  // also kept below the descriptor limit (see run())
-    // Bytes of request bodies being read at once across all connections; a request whose body
-    // would pass it is answered 503 before its body is read.
+    // Descriptors the handler may hold open on each thread that runs it (event threads and
+    // workers): the SQLite store keeps a reader connection per thread, its database and log.
+    int descriptorsPerThread = 2;
+    // Bytes buffered across all connections beyond 16 KiB each (bodies being read, answers
+    // waiting for their peers); a request whose body would pass it is answered 503 before its
+    // body is read, and so is every request while answers waiting have passed it.
     size_t maxBufferedBytes = 256 * 1024 * 1024;
     // Requests for which this holds are answered on the event thread that read them, without
     // the hand-over to a worker and back (for handlers that never wait long: reads of a local
@@ -70,11 +81,12 @@ public:
     // The connection cap in force (after run() started: kept below the descriptor limit).
     int connectionCap() const;
 
-    struct Loop;
-    struct Shared;
-
 private:
-    std::unique_ptr<Shared> shared_;
+    // Connections stay below the descriptor limit, leaving room for every descriptor the
+    // process needs besides them.
+    int connectionCapFor(int loops) const;
+
+    std::unique_ptr<FrontState> state_;
 };
 
 }  // namespace tarvo::server

@@ -167,6 +167,8 @@ HttpRequestReader::State HttpRequestReader::parse() {
         if (!parseHead(std::string_view(buffer_).substr(0, end))) return state_;
         buffer_.erase(0, end + 4);
         haveHead_ = true;
+        // The body's room at once: no doubling past it (its length counts against a budget).
+        if (bodyLength_ > buffer_.capacity()) buffer_.reserve(bodyLength_);
     }
     if (buffer_.size() < bodyLength_) return state_ = State::Partial;
     if (buffer_.size() == bodyLength_) {
@@ -207,12 +209,40 @@ HttpRequest HttpRequestReader::take() {
     return r;
 }
 
+namespace {
+
+std::string httpHead(int status, size_t length, bool keepAlive) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(length) +
+           (keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
+}
+
+}  // namespace
+
 std::string httpResponse(int status, const std::string& body, bool keepAlive) {
-    std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
-                      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-                      (keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
+    std::string out = httpHead(status, body.size(), keepAlive);
     out += body;
     return out;
+}
+
+HttpReply httpReply(int status, std::string body, bool keepAlive) {
+    HttpReply r;
+    if (body.size() <= HttpReply::kInlineBody) {
+        r.bytes = httpResponse(status, body, keepAlive);
+    } else {
+        r.bytes = httpHead(status, body.size(), keepAlive);
+        r.body = std::move(body);
+    }
+    return r;
+}
+
+HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool keepAlive) {
+    if (!body) return httpReply(status, std::string(), keepAlive);
+    if (body->size() <= HttpReply::kInlineBody) return httpReply(status, *body, keepAlive);
+    HttpReply r;
+    r.bytes = httpHead(status, body->size(), keepAlive);
+    r.shared = std::move(body);
+    return r;
 }
 
 }  // namespace tarvo::server

@@ -2,6 +2,7 @@
 // One HTTP/1.1 request as the cloud functions see it, and the reader that takes it from the bytes
 // of a connection: bounded head, Content-Length bodies only, nothing acted on before it is whole.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
     bool keepAlive = true;
+    std::string peer;   // the client's address, as text ("127.0.0.1", "::1")
 
     // The first value of a header (name in lower case); null when absent.
     const std::string* header(std::string_view name) const;
@@ -53,7 +55,7 @@ public:
     size_t expectedBody() const { return haveHead_ ? bodyLength_ : 0; }
     // The memory the reader holds between requests: at most kKeptBytes once a request is taken.
     size_t capacity() const { return buffer_.capacity(); }
-    static constexpr size_t kKeptBytes = 64 * 1024;
+    static constexpr size_t kKeptBytes = 16 * 1024;
 
 private:
     State parse();
@@ -71,5 +73,18 @@ private:
 
 // The bytes of an answer.
 std::string httpResponse(int status, const std::string& body, bool keepAlive);
+
+// An answer as it is queued on its connection: its head with a small body in one buffer, and a
+// large body beside it, its own or shared with whoever keeps it (unchanged while it is written),
+// so a large body is never copied into the answer.
+struct HttpReply {
+    static constexpr size_t kInlineBody = 16 * 1024;  // bodies up to this go into `bytes`
+    std::string bytes;
+    std::string body;
+    std::shared_ptr<const std::string> shared;
+    size_t size() const { return bytes.size() + body.size() + (shared ? shared->size() : 0); }
+};
+HttpReply httpReply(int status, std::string body, bool keepAlive);
+HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool keepAlive);
 
 }  // namespace tarvo::server

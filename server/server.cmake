@@ -11,3 +11,7 @@ target_link_libraries(tarvo_server PUBLIC tarvo_platform tarvo_cloudapi OpenSSL:
   SQLite::SQLite3 PkgConfig::LIBPQ PkgConfig::HIREDIS PkgConfig::LIBSYSTEMD nlohmann_json::nlohmann_json Threads::Threads)
 add_executable(tarvo-server ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(tarvo-server PRIVATE tarvo_server)
+# Every frame larger than a page probes its pages in order, so a stack run past its end meets the
+# guard region below it instead of another thread's stack; and stack buffers carry a canary.
+target_compile_options(tarvo_server PUBLIC -fstack-protector-strong -fstack-clash-protection)
+target_compile_options(tarvo-server PRIVATE -fstack-protector-strong -fstack-clash-protection)

@@ -2,7 +2,12 @@
 # The cost of a get-playerdata against nginx serving a static file of the same size, side by
 # side in one run, both over HTTPS keep-alive, measured by wrk (Debian package wrk):
 #   bench/loadtest/wrk-vs-nginx.sh [BUILD_DIR] [CONNECTIONS] [SECONDS]
-# Prints, for each: requests/s, and CPU per request of the serving processes (from /proc).
+# Prints, for each: requests/s, the p99 latency, and CPU per request of the serving processes
+# (from /proc); then the same with a new connection (a full TLS handshake) for every request,
+# whose extra CPU is the cost of a handshake.
+# Like for like: both speak TLS 1.3 only with the same key exchanges (X25519, then P-256), and
+# both close a kept connection after 1,000 requests (the server's --max-requests default), so
+# the kept-alive figures include a handshake every 1,000 requests on both sides.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -46,7 +51,9 @@ http {
   access_log off;
   client_body_temp_path $dir/nginx; proxy_temp_path $dir/nginx; fastcgi_temp_path $dir/nginx;
   uwsgi_temp_path $dir/nginx; scgi_temp_path $dir/nginx;
-  keepalive_requests 100000;
+  keepalive_requests 1000;
+  ssl_protocols TLSv1.3;
+  ssl_ecdh_curve X25519:prime256v1;
   server {
     listen 127.0.0.1:$nginx_port ssl;
     ssl_certificate $dir/data/server.pem;
@@ -73,21 +80,28 @@ ticks() {
 }
 hz=$(getconf CLK_TCK)
 
-measure() {  # name url pids...
-  local name=$1 url=$2; shift 2
-  local before after out rps requests
+measure() {  # name url extra-header pids...
+  local name=$1 url=$2 header=$3; shift 3
+  local before after out rps requests p99
   before=$(ticks "$@")
-  out=$(wrk -t 2 -c "$conns" -d "${seconds}s" -H "x-api-key: $key" "$url")
+  out=$(wrk -t 2 -c "$conns" -d "${seconds}s" --latency -H "x-api-key: $key" ${header:+-H "$header"} "$url")
   after=$(ticks "$@")
   rps=$(awk '/Requests\/sec/ {print $2}' <<< "$out")
+  p99=$(awk '$1 == "99%" {print $2}' <<< "$out")
   if grep -q "Non-2xx" <<< "$out"; then echo "$name: $(grep Non-2xx <<< "$out")" >&2; fi
   requests=$(awk '/requests in/ {print $1}' <<< "$out")
-  python3 -c "import sys; t=($after-$before)/$hz; n=$requests; print('%-22s rps=%s  cpu_us_per_request=%.1f  (%d requests, %.2f s CPU)' % ('$name', '$rps', t*1e6/max(n,1), n, t))"
+  python3 -c "import sys; t=($after-$before)/$hz; n=$requests; print('%-30s rps=%s  p99=%s  cpu_us_per_request=%.1f  (%d requests, %.2f s CPU)' % ('$name', '$rps', '$p99', t*1e6/max(n,1), n, t))"
 }
 
 workers=$(pgrep -P "$nginx_pid" | tr '\n' ' ')
 echo "conns=$conns seconds=$seconds cores=$(nproc) load=$(cut -d' ' -f1 /proc/loadavg)"
 for round in 1 2; do
-  measure "nginx static 4.5 KB" "https://127.0.0.1:$nginx_port/record.json" $workers
-  measure "get-playerdata 4.5 KB" "https://127.0.0.1:$port/default/tarvo-get-playerdata?uid=w1" "$server_pid"
+  measure "nginx static 4.5 KB" "https://127.0.0.1:$nginx_port/record.json" "" $workers
+  measure "get-playerdata 4.5 KB" "https://127.0.0.1:$port/default/tarvo-get-playerdata?uid=w1" "" "$server_pid"
+done
+# A handshake per request: CPU per request less the kept-alive figure is the handshake's cost.
+for round in 1 2; do
+  measure "nginx, new connection each" "https://127.0.0.1:$nginx_port/record.json" "Connection: close" $workers
+  measure "server, new connection each" "https://127.0.0.1:$port/default/tarvo-get-playerdata?uid=w1" \
+    "Connection: close" "$server_pid"
 done

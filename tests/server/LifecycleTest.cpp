@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <poll.h>
+
 namespace tarvo::test {
 namespace {
 
@@ -178,6 +180,85 @@ TEST(BoundedMemoryTest, ABodyPastTheSharedBudgetIsAnswered503AndTheBudgetComesBa
     RawTls third(server.port);
     ASSERT_TRUE(third.send(postHead("tarvo-save-playerdata", body.size()) + body));
     EXPECT_EQ(third.answer().first, 200);
+}
+
+// A plain connection to 127.0.0.1 whose receive window stays small: a peer that takes nothing.
+int nonReader(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    return ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 ? fd : -1;
+}
+
+// The status line of a small request's answer on a connection of its own.
+std::string statusOf(int port, const std::string& request) {
+    const int fd = nonReader(port);
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char head[13] = {};
+    ::recv(fd, head, 12, MSG_WAITALL);
+    ::close(fd);
+    return head;
+}
+
+// Reads until the server ends the connection (true) or nothing comes for `seconds` (false).
+bool endsWithin(int fd, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    char buf[65536];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        if (::recv(fd, buf, sizeof buf, 0) <= 0) return true;
+    }
+    return false;
+}
+
+TEST(BoundedMemoryTest, AnswersAPeerDoesNotTakeSpendTheBudgetUntilItIsClosedAfterItsIdleTime) {
+    TestServer server;
+    server.extraArgs = {"--plain-http"};
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    // A record of newlines, each escaped to two characters in its answer: about 2 MB an answer.
+    std::string newlines;
+    for (int i = 0; i < 1000 * 1000; ++i) newlines += "%0A";
+    const std::string form = "uid=big&data=%7B%7D" + newlines;
+    const int saver = nonReader(server.port);
+    const std::string save = postHead("tarvo-save-playerdata", form.size()) + form;
+    ASSERT_EQ(::send(saver, save.data(), save.size(), MSG_NOSIGNAL), static_cast<ssize_t>(save.size()));
+    char saved[13] = {};
+    ASSERT_EQ(::recv(saver, saved, 12, MSG_WAITALL), 12);
+    ASSERT_STREQ(saved, "HTTP/1.1 200");
+    ::close(saver);
+    // Again with a budget smaller than one answer.
+    server.stop();
+    server.extraArgs = {"--plain-http", "--buffer-mb", "1", "--idle-seconds", "2"};
+    ASSERT_TRUE(server.start(error)) << error;
+
+    const int idle = nonReader(server.port);
+    const std::string get = rawRequest("GET", "/default/tarvo-get-playerdata?uid=big", "");
+    const auto start = std::chrono::steady_clock::now();
+    std::string gets;
+    for (int i = 0; i < 4; ++i) gets += get;
+    ASSERT_EQ(::send(idle, gets.data(), gets.size(), MSG_NOSIGNAL), static_cast<ssize_t>(gets.size()));
+    // Its answer waits, past the budget: another request is refused meanwhile (once the answer
+    // is made, which takes a moment).
+    const std::string small = rawRequest("GET", "/default/tarvo-get-grade?uid=a", "");
+    bool refused = false;
+    for (int i = 0; i < 30 && !refused; ++i) {
+        refused = statusOf(server.port, small) == "HTTP/1.1 503";
+        if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(refused);
+    // Taking nothing for its idle time, it is closed, and the budget comes back.
+    EXPECT_TRUE(endsWithin(idle, 5));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(seconds, 1.9);
+    EXPECT_LT(seconds, 5);
+    ::close(idle);
+    EXPECT_EQ(statusOf(server.port, small), "HTTP/1.1 200");
 }
 
 // The server's CPU time so far, in clock ticks.
