@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Settings settings;
     config = Config::load(TARVO_FUZZ_DATA_DIR, 100, settings, kNow, error);
     if (!config) std::abort();
-    config->publish();
     return 0;
 }
 

@@ -7,11 +7,7 @@
 
 namespace tarvo {
 
-AdsHelper* AdsHelper::ins = nullptr;
-
-AdsHelper::~AdsHelper() {
-    if (ins == this) ins = nullptr;
-}
+AdsHelper::~AdsHelper() = default;
 
 void AdsHelper::addAdsImpl(AdsImpl* impl) {
     if (!impl) return;

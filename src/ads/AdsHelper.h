@@ -23,7 +23,6 @@ public:
 class AdsHelper {
 public:
     using Finish = AdsImpl::Finish;
-    static AdsHelper* ins;
 
     AdsHelper() = default;
     ~AdsHelper();

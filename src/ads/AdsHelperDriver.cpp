@@ -6,7 +6,7 @@ namespace tarvo {
 
 Routine AdsHelperDriver::poll() {
     for (;;) {
-        auto impls = AdsHelper::ins->adsImpls;
+        auto impls = ads_.adsImpls;
         for (AdsImpl* a : impls) a->isVideoLoaded();
         co_await waitSeconds(kPollSeconds);
     }

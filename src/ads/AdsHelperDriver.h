@@ -6,15 +6,18 @@
 
 namespace tarvo {
 
+class AdsHelper;
+
 class AdsHelperDriver final : public Node {
 public:
     static constexpr double kPollSeconds = 60;
-    AdsHelperDriver() : Node("adsHelperDriver") {}
+    explicit AdsHelperDriver(AdsHelper& ads) : Node("adsHelperDriver"), ads_(ads) {}
 
 protected:
     void onShow() override { startRoutine(poll()); }
 
 private:
+    AdsHelper& ads_;
     Routine poll();
 };
 

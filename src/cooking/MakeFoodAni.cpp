@@ -1,6 +1,5 @@
 #include "cooking/MakeFoodAni.h"
 
-#include "play/HrdUtil.h"
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -40,8 +39,8 @@ std::vector<Image*> steamPuffs(Node& parent, int n, Vec2 at) {
 }  // namespace
 
 MakeFoodAni::MakeFoodAni(Random& random, SoundMgr& sound, const Config& config, std::vector<std::string> ingredients,
-                         std::string dishName, Vec2 view)
-    : Node("makeFoodAni"), random_(random), sound_(sound), config_(config) {
+                         std::string dishName, Vec2 view, int passLevel)
+    : Node("makeFoodAni"), random_(random), sound_(sound), config_(config), passLevel_(passLevel) {
     setSize(view);
     bg = &backdrop(*this, view);
     bg->hide();
@@ -113,11 +112,8 @@ Routine MakeFoodAni::play(int draw) {
 }
 
 void MakeFoodAni::finish() {
-    if (PlayerData::mission) {
-        int p = HrdUtil::getMenuPassLevel(PlayerData::mission->country, PlayerData::mission->menu);
-        if (p == 2) sound_.play(config_.audios.cookExcellent, 1);
-        else if (p == 1) sound_.play(config_.audios.cookGood, 1);
-    }
+    if (passLevel_ == 2) sound_.play(config_.audios.cookExcellent, 1);
+    else if (passLevel_ == 1) sound_.play(config_.audios.cookGood, 1);
     bg->hide();
     auto cb = std::move(callback);
     callback = nullptr;

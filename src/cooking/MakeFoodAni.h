@@ -21,9 +21,11 @@ class Random;
 
 class MakeFoodAni final : public Node {
 public:
-    // `ingredients`: the pictures of the dish's menu items; `dishName` is written under the plate.
+    // `ingredients`: the pictures of the dish's menu items; `dishName` is written under the plate;
+    // `passLevel` how far the dish is passed (HrdUtil::getMenuPassLevel), which picks the closing
+    // sound.
     MakeFoodAni(Random& random, SoundMgr& sound, const Config& config, std::vector<std::string> ingredients,
-                std::string dishName, Vec2 view);
+                std::string dishName, Vec2 view, int passLevel);
 
     Node* bg;
     Image* spr;  // the light behind the finished dish; turns all the time
@@ -51,6 +53,7 @@ private:
     std::vector<Image*> steam_;
     SoundMgr& sound_;
     const Config& config_;
+    int passLevel_;
 };
 
 }  // namespace tarvo

@@ -8,7 +8,8 @@
 
 namespace tarvo {
 
-ScrollScale::ScrollScale(Vec2 size, int startTarget) : Node("carousel"), targetDis(startTarget) {
+ScrollScale::ScrollScale(Vec2 size, const Engine& engine, int startTarget)
+    : Node("carousel"), targetDis(startTarget), engine_(engine) {
     setSize(size);
     // The cards beside the front one stand far enough out that their names clear it.
     posScales = {{{-500, 0}, 0}, {{-410, 0}, 0.5f}, {{-275, 0}, 0.8f}, {{0, 0}, 1},
@@ -37,8 +38,8 @@ void ScrollScale::setDeltaMove(int dis) {
 }
 
 void ScrollScale::update(double dt) {
-    const auto& p = Engine::ins->pointer();
-    step(dt, p.down, p.held, p.pos, Engine::ins->view().pixelsPerUnit());
+    const auto& p = engine_.pointer();
+    step(dt, p.down, p.held, p.pos, engine_.view().pixelsPerUnit());
 }
 
 void ScrollScale::step(double dt, bool down, bool held, Vec2 pointerWorld, float pixelsPerUnit) {

@@ -9,6 +9,7 @@
 
 namespace tarvo {
 
+class Engine;
 class UICountryGroup;
 
 class ScrollScale : public Node {
@@ -25,8 +26,8 @@ public:
 
     // size: the carousel's rectangle (drags start inside it). The card objects go into objs;
     // card i shows item i mod `kinds` (a country). Cards wrap around after max(slots, cards)
-    // steps; cards beyond the slots wait unseen at the ends.
-    ScrollScale(Vec2 size, int startTarget = 0);
+    // steps; cards beyond the slots wait unseen at the ends. The pointer is the engine's.
+    ScrollScale(Vec2 size, const Engine& engine, int startTarget = 0);
 
     std::vector<PosScale> posScales;
     float distance = 0;
@@ -52,6 +53,9 @@ public:
 
 protected:
     void update(double dt) override;
+
+private:
+    const Engine& engine_;
 };
 
 }  // namespace tarvo

@@ -3,6 +3,7 @@
 #include "flow/GameContext.h"
 #include "flow/SeasonalDecoration.h"
 #include "cooking/MakeFoodAni.h"
+#include "cooking/UICookResult.h"
 #include "play/HrdUtil.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
@@ -31,7 +32,6 @@ bool guideDone(size_t i) {
 }
 
 const CfgFood* missionFood(const Config& config) {
-    if (!PlayerData::mission) return nullptr;
     const auto& m = *PlayerData::mission;
     return config.dish(m.country, m.menu);
 }
@@ -151,7 +151,7 @@ void UICook::afterFlip(int gauge) {
     if (gauge == 0) ctx_.ui.showGuide(UIMgr::COOK2);
     if (gauge == 1) ctx_.ui.showGuide(UIMgr::COOK3);
     if (gauge == 2) {
-        CookingProgress::addProp(PlayerData::kMarrow, 1);
+        ctx_.progress.addProps(PlayerData::kMarrow, 1);
         ctx_.ui.showGuide(UIMgr::COOK4);
     }
 }
@@ -188,7 +188,8 @@ void UICook::onBtnBeginClick() {
     ctx_.progress.setGuide(2);
     ctx_.ui.showGuide(-1);
     const auto& m = *PlayerData::mission;
-    if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) return;
+    const int passLevel = HrdUtil(ctx_).getMenuPassLevel(m.country, m.menu);
+    if (passLevel <= 0) return;
     std::vector<std::string> pics;
     std::string name;
     if (const CfgFood* food = missionFood(ctx_.config)) {
@@ -196,9 +197,12 @@ void UICook::onBtnBeginClick() {
         const auto& all = ctx_.config.foodItemsWithoutTrays;
         for (int k : food->items) pics.push_back(k >= 0 && k < int(all.size()) ? all[k] : std::string());
     }
-    auto ani = std::make_unique<MakeFoodAni>(random_, ctx_.sound, ctx_.config, std::move(pics), std::move(name), viewSize());
-    ani->setCb([&ui = ctx_.ui] {
-        if (auto* cook = ui.get<UICook>()) cook->onBtnClickClose();
+    auto ani = std::make_unique<MakeFoodAni>(random_, ctx_.sound, ctx_.config, std::move(pics), std::move(name), viewSize(),
+                                             passLevel);
+    const CookRun run{{fireLevel, seasoningLevel, timeLevel}, marrow};
+    ani->setCb([this, &ui = ctx_.ui, run] {
+        onBtnClickClose();
+        if (auto* result = ui.get<UICookResult>()) result->setRun(run);
         ui.pushUi(ui.uiCookResult, true);
     });
     ani->setPosition({0, 0});

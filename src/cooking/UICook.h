@@ -24,7 +24,8 @@ class UICook final : public Screen {
 public:
     static constexpr double kStepSeconds = 0.2;
 
-    // The gauges and the marrow switch of the dish being cooked; the result screen reads them.
+    // The gauges and the marrow switch of the dish being cooked; the result screen is handed them
+    // when the cooking ends.
     int fireLevel = 1;
     int seasoningLevel = 1;
     int timeLevel = 1;

@@ -6,7 +6,7 @@
 #include "platform/Layout.h"
 #include "platform/UIEffectPlayer.h"
 #include "cooking/WrappedText.h"
-#include "progress/CookingProgress.h"
+#include "progress/Progress.h"
 #include "progress/PlayerData.h"
 #include "flow/UIMgr.h"
 
@@ -36,7 +36,7 @@ UICookAward::UICookAward(GameContext& ctx) : Screen("uiCookAward", Kind::Popup),
 }
 
 void UICookAward::setNum(int num) {
-    CookingProgress::addProp(PlayerData::kRefreshCard, num);
+    ctx_.progress.addProps(PlayerData::kRefreshCard, num);
     cardNum->text = "× " + std::to_string(num);
 }
 
@@ -57,7 +57,7 @@ UIUpgradeCard::UIUpgradeCard(GameContext& ctx) : Screen("uiUpgradeCard", Kind::P
                ButtonStyle::Primary));
 }
 
-void UIUpgradeCard::onShow() { CookingProgress::addProp(PlayerData::kUpgradeCard, 1); }
+void UIUpgradeCard::onShow() { ctx_.progress.addProps(PlayerData::kUpgradeCard, 1); }
 
 void UIUpgradeCard::onBtnClickClose() { ctx_.ui.popUi(this); }
 

@@ -1,17 +1,16 @@
 #include "cooking/UICookResult.h"
 
 #include "cooking/CookFoodsItem.h"
-#include "cooking/UICook.h"
 #include "cooking/UICookAward.h"
 #include "platform/UIEffectPlayer.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
+#include "flow/GameContext.h"
 #include "flow/SeasonalDecoration.h"
 #include "flow/UIMgr.h"
 
@@ -35,13 +34,13 @@ Color gradeColor(int level) {
 }
 }  // namespace
 
-UICookResult::UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni)
-    : Screen("uiCookResult", Kind::Popup), random_(random), aniQueue_(aniQueue), getAni_(std::move(getAni)) {
+UICookResult::UICookResult(GameContext& ctx, GetAni getAni)
+    : Screen("uiCookResult", Kind::Popup), ctx_(ctx), getAni_(std::move(getAni)) {
     DialogCard dialog(*this, kCard, {.fill = Theme::cream, .dim = DialogCard::kDimResult});
     Panel& card = dialog.card();
     float top = dialog.top();
     dialog.ribbon("Cooking result", Theme::tomato);
-    activePart = &SeasonalDecoration::of(dialog.garland(), *Config::ins);
+    activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     level = &addImage(card, "level", "", {-kCard.x / 2 + 0.85f, top - 2.2f}, {0.85f, 0.85f});
     addLabel(card, "levelCaption", "Level", {-kCard.x / 2 + 0.85f, top - 2.85f}, TextSize::note, Theme::inkSoft);
     leveltext = &addLabel(card, "leveltext", "", {-kCard.x / 2 + 0.85f, top - 3.15f}, TextSize::small, Theme::ink);
@@ -95,19 +94,14 @@ void UICookResult::onShow() {
     revealT_ = 0;
     if (!getScore()) return;
     const auto& d = *PlayerData::data;
-    const auto& levels = Config::ins->playerLevels;
+    const auto& levels = ctx_.config.playerLevels;
     int L = std::clamp(d.playerLevel, 1, std::max<int>(1, int(levels.size())));
     level->picture = levels.empty() ? std::string() : levels[L - 1].icon;
     leveltext->text = std::to_string(d.playerLevel);
 }
 
 bool UICookResult::getScore() {
-    CookRun run;
-    if (const auto* cook = UIMgr::ins->get<UICook>()) {
-        run.levels = {cook->fireLevel, cook->seasoningLevel, cook->timeLevel};
-        run.marrow = cook->marrow;
-    }
-    std::optional<CookOutcome> outcome = CookingProgress::finish(*Config::ins, run, random_);
+    std::optional<CookOutcome> outcome = CookingProgress::finish(ctx_.config, run_, ctx_.random);
     if (!outcome) return false;
     last_ = outcome->score;
     for (int i = 0; i < 3; ++i) playerinteraction[i]->text = CookScore::percentText(last_.handling[i]);
@@ -115,19 +109,18 @@ bool UICookResult::getScore() {
     if (auto* bg = stamp_->findAs<Panel>("bg")) bg->fill = gradeColor(CookScore::levelOf(last_.preBoost));
     scoreText->text = std::to_string(last_.score);
 
-    auto* award = UIMgr::ins->get<UICookAward>();
-    if (outcome->firstCooking && award) award->setFirst();
+    if (auto* award = ctx_.ui.get<UICookAward>(); award && outcome->firstCooking) award->setFirst();
     if (outcome->refreshCardAward) startRoutine(cookAward());
     else if (outcome->upgradeCardGift) startRoutine(upgradeCard());
-    if (getAni_) aniQueue_.pushQueue(getAni_(std::move(outcome->awards)));
-    if (outcome->newBest && PlayerData::ins->gradeReporter) PlayerData::ins->gradeReporter->updateGrade();
+    if (getAni_) ctx_.aniQueue.pushQueue(getAni_(std::move(outcome->awards)));
+    if (outcome->newBest && ctx_.player.gradeReporter) ctx_.player.gradeReporter->updateGrade();
     showRows(outcome->rows);
     return true;
 }
 
 void UICookResult::showRows(const std::vector<CookOutcome::Row>& rows) {
     clearChild();
-    const auto& pics = Config::ins->foodItemsWithoutTrays;
+    const auto& pics = ctx_.config.foodItemsWithoutTrays;
     const int n = int(rows.size());
     for (int j = 0; j < n; ++j) {
         auto row = template_->cloneAs<CookFoodsItem>();
@@ -167,33 +160,33 @@ void UICookResult::update(double dt) {
 
 Routine UICookResult::cookAward() {
     co_await waitSeconds(0.5);
-    if (auto* award = UIMgr::ins->get<UICookAward>()) award->setNum(1);
-    UIMgr::ins->pushUi(UIMgr::ins->uiCookAward, false);
+    if (auto* award = ctx_.ui.get<UICookAward>()) award->setNum(1);
+    ctx_.ui.pushUi(ctx_.ui.uiCookAward, false);
 }
 
 Routine UICookResult::upgradeCard() {
     co_await waitSeconds(0.5);
-    UIMgr::ins->pushUi(UIMgr::ins->uiUpgradeCard, false);
+    ctx_.ui.pushUi(ctx_.ui.uiUpgradeCard, false);
 }
 
 void UICookResult::onBtnClickNext() {
     const auto& m = *PlayerData::mission;
     const auto& plot = PlayerData::data->plot;
     bool storyWaiting = (plot.size() > 1 && !plot[1]) || (plot.size() > 2 && !plot[2]);
-    bool hasNext = Config::ins->dish(m.country, m.menu + 1) != nullptr;
+    bool hasNext = ctx_.config.dish(m.country, m.menu + 1) != nullptr;
     if ((m.menu == 4 && storyWaiting) || !hasNext) {
         // The country screen offers the story, or the next country once this one is done.
-        UIMgr::ins->popUi(this);
-        UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryGroup);
+        ctx_.ui.popUi(this);
+        ctx_.ui.switchMainUi(ctx_.ui.uiCountryGroup);
         return;
     }
-    Progress::ins->chooseNextDish();
-    UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
+    ctx_.progress.chooseNextDish();
+    ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
 }
 
 void UICookResult::onBtnClickClose() {
-    UIMgr::ins->switchMainUi(UIMgr::ins->uiCountryMenus);
-    UIMgr::ins->popUi(this);
+    ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
+    ctx_.ui.popUi(this);
 }
 
 }  // namespace tarvo

@@ -1,5 +1,6 @@
 #pragma once
-// The cooking result: shows what CookingProgress::finish did with the dish just cooked (the
+// The cooking result: shows what CookingProgress::finish did with the run it is handed (setRun:
+// the gauges where the player stopped them and the marrow switch) on the dish just cooked (the
 // scored ingredients, the three handling percentages, the score and the grade), presents the
 // props and gold it paid through the animation queue and tells the server a new best. Rarely
 // it also pays a refresh card (the cooking award); the first cooking of the tutorial dish opens
@@ -20,13 +21,13 @@
 namespace tarvo {
 
 class CookFoodsItem;
-class Random;
+struct GameContext;
 
 class UICookResult final : public Screen {
 public:
     // The standard reward tip as an animation-queue entry for a list of rewards.
     using GetAni = std::function<AniQueue::Ani(std::vector<RewardItem>)>;
-    UICookResult(Random& random, AniQueue& aniQueue, GetAni getAni);
+    UICookResult(GameContext& ctx, GetAni getAni);
     ~UICookResult() override;
 
     Image* level;
@@ -38,8 +39,10 @@ public:
     Node* activePart;
     std::vector<CookFoodsItem*> rowItems;  // the shown ingredient rows
 
-    // Finishes the cooking of the mission's dish and shows the outcome; false (nothing changed,
-    // logged) when the mission names no dish of the tables.
+    // The cooking to finish when the screen shows next (the cooking screen hands it over).
+    void setRun(const CookRun& run) { run_ = run; }
+    // Finishes the cooking of the mission's dish with the run handed over and shows the outcome;
+    // false (nothing changed, logged) when the mission names no dish of the tables.
     bool getScore();
     void onBtnClickNext();
     void onBtnClickClose();
@@ -55,9 +58,9 @@ private:
     Routine cookAward();
     Routine upgradeCard();
     void showRows(const std::vector<CookOutcome::Row>& rows);
-    Random& random_;
-    AniQueue& aniQueue_;
+    GameContext& ctx_;
     GetAni getAni_;
+    CookRun run_;
     std::unique_ptr<CookFoodsItem> template_;
     CookScore last_;
     Node* stamp_;

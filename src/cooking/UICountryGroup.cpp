@@ -107,7 +107,7 @@ UICountryGroup::UICountryGroup(GameContext& ctx) : Screen("uiCountryGroup", Kind
     float top = view.y / 2;
     const int countries = int(ctx_.config.countries.size());
 
-    scrollScale = &make<ScrollScale>(Vec2{view.x, kCarouselHeight});
+    scrollScale = &make<ScrollScale>(Vec2{view.x, kCarouselHeight}, ctx_.engine);
     scrollScale->setPosition({0, top - kCarouselInset});
     scrollScale->group = this;
     scrollScale->kinds = countries;

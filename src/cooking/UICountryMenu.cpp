@@ -51,7 +51,6 @@ constexpr Vec2 kCookSparkle{2.4f, 1.0f};
 constexpr Vec2 kCookCaption{0.9f, 0.4f};  // the sparkles keep out of "Cook"
 
 const PlayerData::Menu* shownDish() {
-    if (!PlayerData::mission) return nullptr;
     const auto& m = *PlayerData::mission;
     const auto& cs = PlayerData::data->countries;
     if (m.country < 0 || m.country >= int(cs.size())) return nullptr;
@@ -210,7 +209,7 @@ void UICountryMenu::reset() {
     auto g = [&](size_t i) { return i < guide.size() && guide[i]; };
     if (!g(0)) ctx_.ui.showGuide(UIMgr::MENU2);
     if (g(0) && !g(1)) ctx_.ui.showGuide(UIMgr::MENU4);
-    passLevel_ = HrdUtil::getMenuPassLevel(m.country, m.menu);
+    passLevel_ = HrdUtil(ctx_).getMenuPassLevel(m.country, m.menu);
 
     for (MenuPrevItem* r : childs) {
         r->setName("gone");
@@ -325,7 +324,7 @@ Routine UICountryMenu::cookPulse() {
 
 void UICountryMenu::onBtnClickStart() {
     const auto& m = *PlayerData::mission;
-    HrdUtil::startNextUnlockLevel(m.country, m.menu);
+    HrdUtil(ctx_).startNextUnlockLevel(m.country, m.menu);
 }
 
 void UICountryMenu::onBtnClickCooking() { ctx_.ui.pushUi(ctx_.ui.uiCook, true); }

@@ -68,11 +68,10 @@ std::string UIPass::allowanceText() const {
     return received >= 5 ? "(-" + std::to_string(received / 5) + ")" : std::string();
 }
 
-void UIPass::init(int star) {
-    shownStars_ = star;
-    for (int i = 0; i < int(objStars.size()); ++i) objStars[i]->setVisible(i < star);
-    const auto& m = *PlayerData::mission;
-    textMove->text = "Move " + std::to_string(m.curStep) + allowanceText() + "/" + std::to_string(m.bestStep);
+void UIPass::init(const PassedRun& run) {
+    shownStars_ = run.stars;
+    for (int i = 0; i < int(objStars.size()); ++i) objStars[i]->setVisible(i < run.stars);
+    textMove->text = "Move " + std::to_string(run.steps) + allowanceText() + "/" + std::to_string(run.bestSteps);
 }
 
 void UIPass::onShow() {
@@ -99,14 +98,14 @@ void UIPass::update(double) { txtTipNum->text = "x" + std::to_string(PlayerData:
 void UIPass::onBtnClickMenu() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus); }
 
 void UIPass::onBtnClickReset() {
-    resetLevelLayout();
+    resetLevelLayout(ctx_.ui);
     ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
 void UIPass::onBtnClickContinue() {
     const auto& m = *PlayerData::mission;
-    if (HrdUtil::getMenuPassLevel(m.country, m.menu) <= 0) {
-        HrdUtil::startNextLevel(m.country, m.menu, m.menuItem);
+    if (HrdUtil(ctx_).getMenuPassLevel(m.country, m.menu) <= 0) {
+        HrdUtil(ctx_).startNextLevel(m.country, m.menu, m.menuItem);
     } else {
         ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
     }

@@ -20,7 +20,7 @@ public:
     std::vector<Image*> objStars;
     Node* activePart;
 
-    void init(int star) override;
+    void init(const PassedRun& run) override;
     // The step allowance text: "(-n)" for n = received growth achievements / 5 when n > 0.
     std::string allowanceText() const;
     void onBtnClickMenu();

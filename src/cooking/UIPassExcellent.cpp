@@ -71,14 +71,14 @@ void UIPassExcellent::onBtnClickMenu() { ctx_.ui.switchMainUi(ctx_.ui.uiCountryG
 
 void UIPassExcellent::onBtnClickReset() {
     // A replay costs a daily attempt here as on the pass screen: through the attempt notice.
-    resetLevelLayout();
+    resetLevelLayout(ctx_.ui);
     ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
 void UIPassExcellent::onBtnClickContinue() {
     ctx_.ui.popUi(this);
     const auto& m = *PlayerData::mission;
-    HrdUtil::startNextLevel(m.country, m.menu, m.menuItem);
+    HrdUtil(ctx_).startNextLevel(m.country, m.menu, m.menuItem);
 }
 
 void UIPassExcellent::onBtnClickGift() {

@@ -7,7 +7,6 @@
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
-#include "progress/AchieveProgress.h"
 #include "platform/SoundMgr.h"
 #include "flow/UIError.h"
 #include "flow/UIMgr.h"
@@ -268,7 +267,6 @@ void UIUpgrade::onBtnUpdateClick() {
     onUpgradeClick(active);
     // The queue runs the routine, so closing the backpack cannot leave the queue waiting.
     aniQueue_.pushQueue([this] { aniQueue_.startRoutine(upgradeAni()); });
-    AchieveProgress::updateGrowth(AchieveProgress::Growth::Upgrade);
 }
 
 Routine UIUpgrade::upgradeAni() {

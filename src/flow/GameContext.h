@@ -36,7 +36,7 @@ struct GameContext {
     Clock& clock;
     Random& random;
     Drawables& drawables;
-    Config& config;
+    const Config& config;
     // The record's owner (loading, saving, the reward presentation hook); the record itself is
     // read through PlayerData::data and changed through Progress.
     PlayerData& player;

@@ -23,6 +23,11 @@ public:
     virtual void continueTiming(double waitTime) = 0;
     // Puts the board back to the level's start position.
     virtual void resetInitLayout() = 0;
+    // The running level's step count and its best.
+    virtual int steps() const = 0;
+    virtual int bestSteps() const = 0;
+    // The running attempt starts over: its step count goes back to 0, the board stays.
+    virtual void resetSteps() = 0;
     // The generator of prop placement and the level file (read once: later calls keep the lines
     // already read).
     virtual void attach(Random& random, const std::filesystem::path& levelFile) = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // What scripts and tests may ask of the stage of puzzle play (the stage implements it and
-// registers with UIMgr::ins->stageProbe while it exists). It lets `drag I DX DY` press on a
+// registers with UIMgr::stageProbe while it exists). It lets `drag I DX DY` press on a
 // piece and move along the screen path that carries it DX, DY cells in the board's current
 // orientation (a board turned by 180 degrees included), and lets `dump` report the blocks.
 

@@ -7,7 +7,6 @@
 
 namespace tarvo {
 
-UIMgr* UIMgr::ins = nullptr;
 
 UIMgr::UIMgr() : ScreenStack("ui") {
     guideLayer_ = &make<Node>("guides");
@@ -18,7 +17,9 @@ UIMgr::UIMgr() : ScreenStack("ui") {
 }
 
 UIMgr::~UIMgr() {
-    if (ins == this) ins = nullptr;
+    // The screens go first, while the table they unregister from (hrdBlockGame, stageProbe)
+    // still stands.
+    freeChildren();
 }
 
 void UIMgr::start() {
@@ -45,6 +46,7 @@ void UIMgr::stopGame() {
 }
 
 void UIMgr::toast(const std::string& text) {
+    lastToast_ = text;
     if (auto* err = get<UIError>()) err->setErrorText(text);
     // Shown afresh: its 2 s start now, over whatever the stack holds.
     uiError->hide();

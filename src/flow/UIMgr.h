@@ -22,8 +22,6 @@ namespace tarvo {
 
 class UIMgr : public ScreenStack {
 public:
-    static UIMgr* ins;
-
     enum GuideName {
         MAIN = 0, COUNTRY, COUNTRY2, MENU2, MENU3, GAME, GAME1, COOK1, COOK2, COOK3, COOK4, COOK5,
         MENU4, COOKER1, COOKER2, NOTICE
@@ -85,12 +83,16 @@ public:
     GameController* getGame() const { return hrdBlockGame; }
     // The message pop-up (uiError) with `text`, over whatever shows; gone by itself after 2 s.
     void toast(const std::string& text);
+    // The text of the last message shown, "" before the first (a screen that repeats a failure
+    // keeps the reason a server call gave).
+    const std::string& lastToast() const { return lastToast_; }
 
     // The layer of the tutorial hints, above every pop-up.
     Node& guideLayer() { return *guideLayer_; }
 
 private:
     Node* guideLayer_;
+    std::string lastToast_;
 };
 
 }  // namespace tarvo

@@ -62,9 +62,17 @@ int levelLineCount(const std::filesystem::path& dataDir, std::string& error) {
     return static_cast<int>(n);
 }
 
-nlohmann::ordered_json missionJson(const PlayerData::MissionData& m) {
-    return {{"level", m.level},     {"curStep", m.curStep}, {"bestStep", m.bestStep},
-            {"country", m.country}, {"menu", m.menu},       {"menuItem", m.menuItem}};
+// The mission with the running level's step count and best (kept by the game controller).
+nlohmann::ordered_json missionJson(const PlayerData::MissionData& m, const GameController* run) {
+    nlohmann::ordered_json j = {{"level", m.level}};
+    if (run) {
+        j["curStep"] = run->steps();
+        j["bestStep"] = run->bestSteps();
+    }
+    j["country"] = m.country;
+    j["menu"] = m.menu;
+    j["menuItem"] = m.menuItem;
+    return j;
 }
 
 void collectLabels(const Node& n, const Node* base, nlohmann::ordered_json& out) {
@@ -220,13 +228,11 @@ bool Game::loadConfigAndRecord(std::string& error) {
     if (levelLines < 0) return false;
     config_ = Config::load(options_.dataDir, levelLines, *settings_, clock_->now(), error);
     if (!config_) return false;
-    config_->publish();
 
     playerData_ = std::make_unique<PlayerData>(*config_, *prefs_, *clock_);
     config_->playerdata = playerData_.get();
     playerData_->init();
     progress_ = std::make_unique<Progress>(*config_);
-    Progress::ins = progress_.get();
     // A damaged store was set aside; the record is lost unless it was among the rows copied out.
     if (const auto& r = prefsRecovery_; r.happened &&
         std::find(r.keysKept.begin(), r.keysKept.end(), PlayerData::kSaveKey) == r.keysKept.end())
@@ -247,7 +253,6 @@ void Game::makeSound() {
     const Audios& tracks = config_->campaignEnd ? config_->audios : config_->campaignAudios;
     sound_ = std::make_unique<SoundMgr>(*audio_, std::max(1, settings_->getInt("sound.effectPlayers", 4)), tracks.bgs,
                                         float(settings_->getDouble("sound.musicVolume", 0.45)));
-    SoundMgr::ins = sound_.get();
     sound_->musicSwitch = [] { return !PlayerData::data || PlayerData::data->musicOn; };
     sound_->effectSwitch = [] { return !PlayerData::data || PlayerData::data->effectOn; };
     // Every click sounds the same: buttons and toggles through the widgets' hook, other taps
@@ -287,16 +292,13 @@ void Game::makePlatformServices() {
             if (id.is_string()) failing.insert(id.get<std::string>());
     purchases_ = std::make_unique<LocalPurchaseStore>(settings_->getBool("purchases.initFails", false), failing,
                                                       settings_->getDouble("purchases.delaySeconds", 0.5));
-    PurchaseStore::ins = purchases_.get();
     std::map<std::string, std::string> tokens;
     if (const auto& t = settings_->get("tracker.events"); t.is_object())
         for (auto it = t.begin(); it != t.end(); ++it)
             if (it.value().is_string()) tokens[it.key()] = it.value().get<std::string>();
     tracker_ = std::make_unique<FileTracker>(options_.userDir / "tracker.log", std::move(tokens));
-    Tracker::ins = tracker_.get();
     leaderboard_ = std::make_unique<LocalLeaderboard>(settings_->getBool("leaderboard.signedIn", true),
                                                       settings_->getBool("leaderboard.reportsSucceed", true));
-    PlatformLeaderboard::ins = leaderboard_.get();
     scoreService_ = std::make_unique<PlatformScoreService>(*leaderboard_, settings_->getString("leaderboard.starId", ""),
                                                            settings_->getString("leaderboard.crownId", ""));
 }
@@ -304,10 +306,8 @@ void Game::makePlatformServices() {
 // The screen manager, the animation queue, the context, every screen and the ads.
 void Game::buildScene() {
     ads_ = std::make_unique<AdsHelper>();
-    AdsHelper::ins = ads_.get();
 
     ui_ = &engine_->root().make<UIMgr>();
-    UIMgr::ins = ui_;
     aniQueue_ = &engine_->root().make<AniQueue>();
     getTipAni_ = &aniQueue_->make<GetTipAni>(*config_);
     getTipAni_->hide();
@@ -329,8 +329,8 @@ void Game::buildScene() {
         .drawables = *drawables_, .config = *config_, .player = *playerData_, .progress = *progress_,
         .sound = *sound_, .ads = *ads_, .purchases = *purchases_, .tracker = *tracker_,
         .leaderboard = *leaderboard_, .aniQueue = *aniQueue_, .server = [this] { return gameSvr_.get(); }});
-    registerScreens(*ui_, *this);
-    engine_->root().make<AdsHelperDriver>();
+    registerScreens(*ui_, *context_, {scoreService_.get(), *rewardAnis_, options_.dataDir / "levels.txt"});
+    engine_->root().make<AdsHelperDriver>(*ads_);
     // The ad video overlay lies above every screen.
     Node& overlays = engine_->root().make<Node>("overlays");
     adService_ = std::make_unique<LocalAdService>(overlays, settings_->getBool("ads.videoAvailable", true),
@@ -387,7 +387,6 @@ Game::~Game() {
     ads_.reset();
     progress_.reset();
     playerData_.reset();
-    if (config_ && Config::ins == config_.get()) Config::ins = nullptr;
     config_.reset();
     if (Drawables::ins == drawables_.get()) Drawables::ins = nullptr;
     drawables_.reset();
@@ -460,8 +459,9 @@ nlohmann::ordered_json Game::dump() const {
     j["visible"] = visible;
     j["labels"] = labels;
     j["data"] = PlayerData::data ? PlayerData::toJson(*PlayerData::data) : nlohmann::ordered_json();
-    j["mission"] = PlayerData::mission ? missionJson(*PlayerData::mission) : nlohmann::ordered_json();
-    j["missionCopy"] = PlayerData::missionCopy ? missionJson(*PlayerData::missionCopy) : nlohmann::ordered_json();
+    j["mission"] = PlayerData::mission ? missionJson(*PlayerData::mission, ui.getGame()) : nlohmann::ordered_json();
+    j["missionCopy"] =
+        PlayerData::missionCopy ? missionJson(*PlayerData::missionCopy, nullptr) : nlohmann::ordered_json();
     if (ui.stageProbe) {
         nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
         for (auto [x, y] : ui.stageProbe->blockCells()) blocks.push_back({x, y});

@@ -1,8 +1,8 @@
 #pragma once
-// The root object: owns every service of one run of the game and sets the single-instance
-// handles (Engine::ins, Config::ins, PlayerData's record, Progress::ins, UIMgr::ins, SoundMgr::ins,
-// AdsHelper::ins, Drawables::ins, PurchaseStore::ins, Tracker::ins, PlatformLeaderboard::ins)
-// while it lives; destroying it clears them, so a test builds a
+// The root object: owns every service of one run of the game and hands them on through one
+// GameContext. The few handles that remain, for code that nothing can hand a service to
+// (Engine::ins, Drawables::ins, PlayerData::ins and the record's read-only views; see
+// docs/architecture.md), are set while it lives; destroying it clears them, so a test builds a
 // fresh game, scripts it and destroys it with nothing left behind.
 //
 //   GameOptions o;            // headless by default

@@ -8,9 +8,7 @@
 
 #include "game/ScreenRegistry.h"
 
-#include "game/Game.h"
 #include "flow/GameContext.h"
-#include "game/StartOptions.h"
 #include "cooking/CookingArt.h"
 #include "cooking/KitchenArt.h"
 #include "cooking/UICook.h"
@@ -58,13 +56,12 @@
 
 namespace tarvo {
 
-void registerScreens(UIMgr& ui, Game& game) {
-    GameContext& ctx = game.context();
+void registerScreens(UIMgr& ui, GameContext& ctx, const ScreenExtras& extras) {
     ui.build<UIError>(ui.uiError, ui);
 
     // Puzzle play: the play screen carries the game controller (and registers the play art).
     ui.build<UIGame>(ui.uiGame, ctx);
-    attachPlay(game);  // the level file of the data folder and the game's generator
+    ui.hrdBlockGame->attach(ctx.random, extras.levelFile);  // the levels and the game's generator
     ui.build<UIPause>(ui.uiPause, ctx);
     ui.build<UITip>(ui.uiTip, ctx);
     ui.build<UIQuitTip>(ui.uiQuitTip, ctx);
@@ -104,7 +101,7 @@ void registerScreens(UIMgr& ui, Game& game) {
     // The start of the game: loading, the hub, naming, the leaderboard, the waiting indicator,
     // the input blocker of animations and the tutorial hints.
     ui.build<UIEnter>(ui.uiEnter, ctx);
-    auto& mainScreen = ui.build<UIMain>(ui.uiMain, ctx, game.scoreService());
+    auto& mainScreen = ui.build<UIMain>(ui.uiMain, ctx, extras.scoreService);
     ui.build<UIName>(ui.uiName, ctx);
     ui.build<UIOrder>(ui.uiOrder, ctx);
     ui.build<UILoading>(ui.uiLoading, ctx);
@@ -116,8 +113,8 @@ void registerScreens(UIMgr& ui, Game& game) {
     // story 0, which asks a new player for a name, the main screen opens).
     registerCookingArt(ctx.drawables, ctx.config);
     ui.build<UICook>(ui.uiCook, ctx);
-    ui.build<UICookResult>(ui.uiCookResult, game.random(), game.aniQueue(),
-                           [r = &game.rewardAnis()](std::vector<RewardItem> items) { return r->getAni(std::move(items)); });
+    ui.build<UICookResult>(ui.uiCookResult, ctx,
+                           [r = &extras.rewardAnis](std::vector<RewardItem> items) { return r->getAni(std::move(items)); });
     ui.build<UICookAward>(ui.uiCookAward, ctx);
     ui.build<UIUpgradeCard>(ui.uiUpgradeCard, ctx);
     ui.build<UIRain>(ui.uiRain, ctx, countryMenu);

@@ -167,6 +167,9 @@ protected:
     virtual void update(double dt) { (void)dt; }
     virtual void draw(Canvas& canvas) const { (void)canvas; }
     virtual std::unique_ptr<Node> cloneNode() const { return std::make_unique<Node>(*this); }
+    // Frees the subtree now: a node whose children keep references to it frees them in its own
+    // destructor, while it still stands.
+    void freeChildren() { children_.clear(); }
 
 private:
     void adopt(std::unique_ptr<Node> child);

@@ -4,11 +4,7 @@
 
 namespace tarvo {
 
-PlatformLeaderboard* PlatformLeaderboard::ins = nullptr;
-
-LocalLeaderboard::~LocalLeaderboard() {
-    if (ins == this) ins = nullptr;
-}
+LocalLeaderboard::~LocalLeaderboard() = default;
 
 void LocalLeaderboard::authenticate(std::function<void(bool)> done) {
     next_.push_back([this, done] {

@@ -13,7 +13,6 @@ namespace tarvo {
 
 class PlatformLeaderboard {
 public:
-    static PlatformLeaderboard* ins;
     virtual ~PlatformLeaderboard() = default;
     virtual void activate() = 0;
     virtual bool signedIn() const = 0;

@@ -4,14 +4,10 @@
 
 namespace tarvo {
 
-PurchaseStore* PurchaseStore::ins = nullptr;
-
 LocalPurchaseStore::LocalPurchaseStore(bool initFails, std::set<std::string> failProducts, double delaySeconds)
     : initFails_(initFails), failProducts_(std::move(failProducts)), delay_(delaySeconds) {}
 
-LocalPurchaseStore::~LocalPurchaseStore() {
-    if (ins == this) ins = nullptr;
-}
+LocalPurchaseStore::~LocalPurchaseStore() = default;
 
 void LocalPurchaseStore::initialize(std::vector<std::string> ids, Listener* listener) {
     listener_ = listener;

@@ -24,7 +24,6 @@ public:
         virtual void onPurchaseFailed(const std::string& productId, const std::string& reason) = 0;
     };
 
-    static PurchaseStore* ins;
     virtual ~PurchaseStore() = default;
     virtual void initialize(std::vector<std::string> consumableIds, Listener* listener) = 0;
     virtual void initiatePurchase(const std::string& productId) = 0;

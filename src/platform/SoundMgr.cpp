@@ -5,7 +5,6 @@
 
 namespace tarvo {
 
-SoundMgr* SoundMgr::ins = nullptr;
 
 SoundMgr::SoundMgr(AudioDevice& device, int effectPlayers, std::vector<std::string> tracks, float musicVolume)
     : tracks_(std::move(tracks)), musicVolume_(std::clamp(musicVolume, 0.f, 1.f)) {
@@ -15,9 +14,7 @@ SoundMgr::SoundMgr(AudioDevice& device, int effectPlayers, std::vector<std::stri
     bg->setVolume(musicVolume_);
 }
 
-SoundMgr::~SoundMgr() {
-    if (ins == this) ins = nullptr;
-}
+SoundMgr::~SoundMgr() = default;
 
 bool SoundMgr::musicOn() const { return !musicSwitch || musicSwitch(); }
 bool SoundMgr::effectOn() const { return !effectSwitch || effectSwitch(); }

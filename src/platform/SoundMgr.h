@@ -16,7 +16,6 @@ namespace tarvo {
 
 class SoundMgr {
 public:
-    static SoundMgr* ins;
 
     // sources: the effect pool (at least one player); tracks: the music list.
     SoundMgr(AudioDevice& device, int effectPlayers, std::vector<std::string> tracks, float musicVolume = 0.45f);

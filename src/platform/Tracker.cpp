@@ -6,11 +6,7 @@
 
 namespace tarvo {
 
-Tracker* Tracker::ins = nullptr;
-
-FileTracker::~FileTracker() {
-    if (ins == this) ins = nullptr;
-}
+FileTracker::~FileTracker() = default;
 
 void FileTracker::trackEvent(const std::string& name) {
     auto it = tokens_.find(name);

@@ -1,7 +1,7 @@
 #pragma once
 // The install-attribution tracker: receives named events and answers nothing. Each event name
 // has a 6-character token, a setting ("tracker.events": {"shopOpened": "sh2p9d", ...}); callers
-// only name the event: Tracker::ins->trackEvent("shopOpened"). The local tracker appends one line
+// only name the event: ctx_.tracker.trackEvent("shopOpened"). The local tracker appends one line
 // per event ("name token") to a file in the user folder (tracker.log).
 
 #include <filesystem>
@@ -13,7 +13,6 @@ namespace tarvo {
 
 class Tracker {
 public:
-    static Tracker* ins;
     virtual ~Tracker() = default;
     virtual void trackEvent(const std::string& name) = 0;
 };

@@ -35,6 +35,12 @@ Vec2 Block::extent() const {
     }
 }
 
+Footprint Block::footprint() const {
+    const auto& b = getCfgBlock();
+    const Vec2 e = extent();
+    return {b.x, b.x + int(e.x) - 1, b.y, b.y + int(e.y) - 1};
+}
+
 void Block::updateShow(float t) {
     const auto& b = getCfgBlock();
     aniTime = 0;
@@ -61,11 +67,8 @@ void Block::stepPiece(double dt) {
         } else {
             float f = moveAniTime > 0 ? aniTime / moveAniTime : 1.f;
             setPosition(srcPos + (targetPos - srcPos) * f);
-            return;
         }
     }
-    const auto& b = getCfgBlock();
-    if (stage && !stage->isGameFinished() && b.x == b.targetX && b.y == b.targetY) stage->notifyPlayGameFinished();
 }
 
 float Block::displayOffset() const {

@@ -1,13 +1,14 @@
 #pragma once
 // One wooden piece on the board: shows its block at its cell, follows a drag along the block's
-// axis as far as the free cells allow, turns the release into a move of whole cells counted in
-// the mission's step counter, and animates every change of position.
+// axis as far as the free cells allow, turns the release into a move of whole cells (which the
+// controller settles, PieceMoves), and animates every change of position.
 //
 // Positions are the stage's local board units: the anchor cell (x, y) lies at (x, y), one cell
 // per unit. A piece never passes through another block: both the drag and the release test
 // every cell the piece would sweep, not only where it would end up.
 
 #include "platform/Node.h"
+#include "play/Footprint.h"
 #include "puzzle/BlockLogic.h"
 
 #include <memory>
@@ -35,6 +36,8 @@ public:
     BlockLogic::Block& getCfgBlock() const { return logic->currentLayout->blocks[size_t(index)]; }
     // Extent in cells (columns, rows).
     Vec2 extent() const;
+    // The cells it covers where it rests.
+    Footprint footprint() const;
     bool isTarget() const { return getCfgBlock().targetX >= 0; }
 
     void updateShow(float moveAniTime);

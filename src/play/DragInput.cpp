@@ -1,13 +1,11 @@
 #include "play/DragInput.h"
 
 #include "platform/Engine.h"
-#include "platform/SoundMgr.h"
 #include "flow/UIMgr.h"
 #include "play/Block.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
 #include "play/Prop.h"
-#include "progress/Config.h"
 #include "progress/Progress.h"
 
 namespace tarvo {
@@ -19,18 +17,17 @@ void DragInput::step() {
         run.release();
         return;
     }
-    const PointerState& ptr = Engine::ins->pointer();
+    const PointerState& ptr = ctx_.engine.pointer();
     if (ptr.down) {
         // Presses that land on a widget or a pop-up are theirs, not the board's.
-        Node* over = Engine::ins->root().hit(ptr.pos);
+        Node* over = ctx_.engine.root().hit(ptr.pos);
         if (!over) {
+            g.moves().end();  // a press on the board ends the move being made by keys
             run.setPointer(ptr.pos);
             prevBoard_ = g.stage->toLocal(ptr.pos);
             Block* piece = g.stage->pieceAt(ptr.pos);
             if (piece) {
-                const auto& b = piece->getCfgBlock();
-                Vec2 e = piece->extent();
-                run.select(piece, {b.x, b.x + int(e.x) - 1, b.y, b.y + int(e.y) - 1});
+                run.select(piece, piece->footprint());
             } else {
                 run.release();
                 // A press beside the pieces may collect a buff prop; it is not kept across frames.
@@ -40,15 +37,7 @@ void DragInput::step() {
     }
     if (ptr.up && run.selected()) {
         Block* piece = run.selected();
-        const int cells = piece->handMoveEnd();
-        run.moveMade(cells);
-        if (cells != 0) {
-            const auto& b = piece->getCfgBlock();
-            Vec2 e = piece->extent();
-            g.props().propTigger(b.x, b.x + int(e.x) - 1, b.y, b.y + int(e.y) - 1);
-            g.stage->recordState();
-            SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
-        }
+        g.moves().settleDrag(*piece, run.pickedFrom(), piece->handMoveEnd());
         run.release();
     }
     if (run.selected() && ptr.held) {
@@ -59,7 +48,7 @@ void DragInput::step() {
         run.setPointer(ptr.pos);
         prevBoard_ = board;
         if (delta.x * delta.x + delta.y * delta.y > 0) run.selected()->handMove(delta, 1);
-        if (Progress::ins->endPlayTutorial()) UIMgr::ins->showGuide(-1);
+        if (ctx_.progress.endPlayTutorial()) ctx_.ui.showGuide(-1);
     }
 }
 

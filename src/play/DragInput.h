@@ -2,12 +2,13 @@
 // The pointer on the board, once per frame while the play screen is active: a press on a piece
 // selects it (a press on a buff prop collects it), the pointer's motion drags the piece along its
 // axis through the board as it is drawn (so it follows the finger while the board turns), and
-// the release settles it; a settled move that
-// changed the step count can set off the debuffs it now covers, is recorded for undo and
-// sounds. Presses on widgets and pop-ups are theirs, not the board's. The first drag ends the
+// the release settles it (PieceMoves: its steps, its record for undo, the debuffs it now covers,
+// its sound). Presses on widgets and pop-ups are theirs, not the board's. The first drag ends the
 // play tutorial.
 
 #include "platform/Geometry.h"
+
+#include "play/PlayContext.h"
 
 namespace tarvo {
 
@@ -15,11 +16,12 @@ class HrdBlockGame;
 
 class DragInput {
 public:
-    explicit DragInput(HrdBlockGame& game) : g_(game) {}
+    DragInput(HrdBlockGame& game, const PlayContext& ctx) : g_(game), ctx_(ctx) {}
     void step();
 
 private:
     HrdBlockGame& g_;
+    PlayContext ctx_;
     Vec2 prevBoard_;  // the pointer's last position in board cells
 };
 

@@ -30,8 +30,9 @@ constexpr Vec2 kBoardCentre = PlayHud::board;
 
 }  // namespace
 
-HrdBlockGame::HrdBlockGame(AniQueue& aniQueue) : Node("play"), props_(*this), input_(*this), keys_(*this), aniQueue_(aniQueue) {
-    registerPlayArt();
+HrdBlockGame::HrdBlockGame(const PlayContext& ctx)
+    : Node("play"), ctx_(ctx), props_(*this, ctx), moves_(*this, ctx), input_(*this, ctx), keys_(*this, ctx) {
+    registerPlayArt(ctx_.drawables);
     content = &make<Node>("board");
     content->setPosition(kBoardCentre);
     auto& bar = make<Slider>("timeBar", PlayHud::timeBarSize, 1.f);
@@ -58,8 +59,7 @@ HrdBlockGame::HrdBlockGame(AniQueue& aniQueue) : Node("play"), props_(*this), in
 }
 
 HrdBlockGame::~HrdBlockGame() {
-    // The screen manager may be gone already when the scene is torn down with it.
-    if (UIMgr::ins && UIMgr::ins->hrdBlockGame == this) UIMgr::ins->hrdBlockGame = nullptr;
+    if (ctx_.ui.hrdBlockGame == this) ctx_.ui.hrdBlockGame = nullptr;
 }
 
 void HrdBlockGame::attach(Random& r, const std::filesystem::path& levelFile) {
@@ -68,28 +68,24 @@ void HrdBlockGame::attach(Random& r, const std::filesystem::path& levelFile) {
 }
 
 void HrdBlockGame::startGame(int country, int menu, int item) {
-    assert(PlayerData::mission && PlayerData::data && Config::ins &&
-           "HrdBlockGame::startGame needs the save record and the configuration");
     // Checked before anything changes: a refused start leaves the mission and the record as they were.
-    const CfgFood* food = Config::ins->dish(country, menu);
+    const CfgFood* food = ctx_.config.dish(country, menu);
     if (!food) {
         Log::error("UIMgr::startGame: no dish " + std::to_string(country) + "/" + std::to_string(menu));
         return;
     }
-    if (!Config::ins->item(country, menu, item)) {
+    if (!ctx_.config.item(country, menu, item)) {
         Log::error("UIMgr::startGame: dish " + std::to_string(country) + "/" + std::to_string(menu) +
                    " has no item " + std::to_string(item));
         return;
     }
-    Progress::ins->startLevel(country, menu, item, item + food->startLevel);
-    const auto& d = *PlayerData::data;
-    UIMgr* ui = UIMgr::ins;
-    if (!ui) return;
-    if (!d.active) {
-        ui->pushUi(ui->uiNotice, false);
+    ctx_.progress.startLevel(country, menu, item, item + food->startLevel);
+    run_.restoreSteps(0);
+    if (!PlayerData::data->active) {
+        ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
         return;
     }
-    ui->switchMainUi(ui->uiGame);
+    ctx_.ui.switchMainUi(ctx_.ui.uiGame);
     restart();
 }
 
@@ -112,16 +108,16 @@ void HrdBlockGame::beginAni() {
     for (auto& r : introAnis_)
         if (Node* n = r.get()) n->remove();
     introAnis_.clear();
-    UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
+    ctx_.ui.showOverlay(ctx_.ui.uiNone, true);
     run_.setAnimating(true);
     std::string pic;
     if (PlayerData::data->active) {
-        const auto& f = Config::ins->campaignImages.foodItem;
+        const auto& f = ctx_.config.campaignImages.foodItem;
         int l = PlayerData::data->activeLevel;
         if (l >= 0 && size_t(l) < f.size()) pic = f[size_t(l)];
-    } else if (int i = Progress::ins->current().foodItem;
-               i >= 0 && size_t(i) < Config::ins->foodItemsWithoutTrays.size()) {
-        pic = Config::ins->foodItemsWithoutTrays[size_t(i)];
+    } else if (int i = ctx_.progress.current().foodItem;
+               i >= 0 && size_t(i) < ctx_.config.foodItemsWithoutTrays.size()) {
+        pic = ctx_.config.foodItemsWithoutTrays[size_t(i)];
     }
     auto intro = std::make_unique<PlayAni>(PlayAni::Kind::Intro, "intro");
     intro->setBg(pic);
@@ -130,8 +126,8 @@ void HrdBlockGame::beginAni() {
     intro->setCb([this, self] {
         if (!self.get()) return;
         run_.setAnimating(false);
-        UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
-        aniQueue_.completedAni();
+        ctx_.ui.showOverlay(ctx_.ui.uiNone, false);
+        ctx_.aniQueue.completedAni();
     });
     auto& node = gameContent->add(std::move(intro));
     introAnis_.emplace_back(&node);
@@ -146,10 +142,10 @@ void HrdBlockGame::restart() {
     pauseTiming();  // and the resumes of the level before are dropped
     continueTiming(10);
 
+    moves_.drop();
     if (stage) stage->remove();
-    stage = &content->make<HrdBlockStage>(this);
-    auto* m = PlayerData::mission;
-    if (!m) return;
+    stage = &content->make<HrdBlockStage>(this, ctx_);
+    const auto* m = PlayerData::mission;
     LevelResult lr = parseLevelData.level(m->level);
     if (!lr.ok()) {
         levelError_ = lr.error;
@@ -163,20 +159,20 @@ void HrdBlockGame::restart() {
     int t = -1;
     auto* d = PlayerData::data;
     if (d->active) {
-        Progress::ins->giveBackAttempt();
-        const auto& ab = Config::ins->campaignImages.activeBolcks;
+        ctx_.progress.giveBackAttempt();
+        const auto& ab = ctx_.config.campaignImages.activeBolcks;
         if (d->activeLevel >= 0 && size_t(d->activeLevel) < ab.size()) {
             const auto& e = ab[size_t(d->activeLevel)];
-            if (const int* pic = Config::ins->item(e.country, e.menu, e.item)) t = *pic;
+            if (const int* pic = ctx_.config.item(e.country, e.menu, e.item)) t = *pic;
         }
     } else {
-        t = Progress::ins->current().foodItem;
+        t = ctx_.progress.current().foodItem;
     }
     std::string sprTarget = "tray:🍽️";
     int group = 0;
     if (t >= 0) {
-        if (size_t(t) < Config::ins->foodItemsWithTrays.size()) sprTarget = Config::ins->foodItemsWithTrays[size_t(t)];
-        if (size_t(t) < Config::ins->foodItemTrays.size()) group = Config::ins->foodItemTrays[size_t(t)];
+        if (size_t(t) < ctx_.config.foodItemsWithTrays.size()) sprTarget = ctx_.config.foodItemsWithTrays[size_t(t)];
+        if (size_t(t) < ctx_.config.foodItemTrays.size()) group = ctx_.config.foodItemTrays[size_t(t)];
     }
     std::string error;
     if (!stage->init(initLayout, sprTarget, group, &error)) {
@@ -186,10 +182,33 @@ void HrdBlockGame::restart() {
 }
 
 void HrdBlockGame::autoFinish() {
+    moves_.end();
     if (stage && !stage->isGameFinished()) stage->autoFinish();
 }
 
+void HrdBlockGame::undo() {
+    moves_.end();
+    if (stage) stage->moveBack();
+}
+
+void HrdBlockGame::redo() {
+    moves_.end();
+    if (stage) stage->moveNext();
+}
+
+void HrdBlockGame::usePowerUp(int item) {
+    moves_.end();
+    switch (item) {
+        case PlayerData::kSugar: props_.sugar(); break;
+        case PlayerData::kSalt: props_.salt(); break;
+        case PlayerData::kWater: props_.water(); break;
+        case PlayerData::kIce: props_.ice(); break;
+        default: break;
+    }
+}
+
 void HrdBlockGame::resetInitLayout() {
+    moves_.end();
     if (stage) stage->resetInitLayout(initLayout);
 }
 
@@ -211,14 +230,14 @@ Routine HrdBlockGame::progressTiming() {
     // Alive while this frame exists: ends with the loop, or when the routine is stopped.
     auto token = std::make_shared<int>(0);
     chain_ = token;
-    int country = PlayerData::mission ? PlayerData::mission->country : 0;
+    const int country = PlayerData::mission->country;
     for (;;) {
         co_await waitSeconds(tickSeconds(country));
         // A solved level is never failed: the bar stands still once the target has left.
         if (!gaming || !stage || stage->isGameFinished()) co_return;
         progress->setValue(Countdown::afterTick(progress->value()));
         if (Countdown::expired(progress->value())) {
-            if (UIMgr::ins->uiFail) UIMgr::ins->pushUi(UIMgr::ins->uiFail, false);
+            ctx_.ui.pushUi(ctx_.ui.uiFail, false);
             co_return;
         }
     }
@@ -240,8 +259,15 @@ void HrdBlockGame::updateHintMarkers() {
 }
 
 void HrdBlockGame::update(double dt) {
+    // The run's end first: input sees a finished run, and the pass screen opens on the frame the
+    // target's slide is over.
+    if (stage && stage->step(dt) == HrdBlockStage::Outcome::Finished) {
+        moves_.end();
+        playFinishGame();
+    }
+    moves_.step(dt);
     updateHintMarkers();
-    // Input first: the pointer is read against the board as the player last saw it drawn.
+    // Input next: the pointer is read against the board as the player last saw it drawn.
     input_.step();
     // Turn the board view toward its orientation (180 degrees in about half a second).
     float want = run_.turned() ? 180.f : 0.f, now = content->rotation();
@@ -257,8 +283,6 @@ int HrdBlockGame::starsFor(int curStep, int bestStep, int claimed) {
 
 void HrdBlockGame::playFinishGame() {
     auto* d = PlayerData::data;
-    auto* m = PlayerData::mission;
-    if (!m) return;
     run_.release();
     RunFigures run;
     run.curStep = run_.steps();
@@ -269,49 +293,49 @@ void HrdBlockGame::playFinishGame() {
     run.timeLeft = progress->value();
     const RunResult result = FinishRules::finish(run);
 
-    Progress::ins->addGold(result.gold);
-    if (PlayerData::ins->pushAni)
-        PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, {RewardItem{Config::ins->gold, result.gold}}});
+    ctx_.progress.addGold(result.gold);
+    if (ctx_.player.pushAni)
+        ctx_.player.pushAni(RewardAni{RewardAni::Kind::Get, 0, {RewardItem{ctx_.config.gold, result.gold}}});
     if (d->active) {
         showFinish(result.stars, true);
         return;
     }
-    if (!Progress::ins->storeItemResult(result.stars, result.fresh)) return;
+    if (!ctx_.progress.storeItemResult(result.stars, result.fresh)) return;
     showFinish(result.stars, false);
     storeStarAndCrown();
 }
 
 void HrdBlockGame::showFinish(int stars, bool campaign) {
-    UIMgr* ui = UIMgr::ins;
+    UIMgr& ui = ctx_.ui;
     if (campaign) {
-        if (ui && ui->uiCampaignPass) ui->pushUi(ui->uiCampaignPass, false);
+        ui.pushUi(ui.uiCampaignPass, false);
         return;
     }
-    if (ui && excellentPass(stars) && ui->uiPassExcellent) {
-        ui->pushUi(ui->uiPassExcellent, false);
-    } else if (ui && ui->uiPass) {
-        if (auto* pass = ui->get<LevelPassScreen>()) pass->init(stars);
-        ui->pushUi(ui->uiPass, false);
+    if (excellentPass(stars)) {
+        ui.pushUi(ui.uiPassExcellent, false);
+    } else {
+        if (auto* pass = ui.get<LevelPassScreen>()) pass->init({stars, run_.steps(), run_.bestSteps()});
+        ui.pushUi(ui.uiPass, false);
     }
-    SoundMgr::ins->play(Config::ins->audios.pass, 0.3f);
+    ctx_.sound.play(ctx_.config.audios.pass, 0.3f);
 }
 
-bool HrdBlockGame::excellentPass(int stars) {
+bool HrdBlockGame::excellentPass(int stars) const {
     // Three stars on a dish whose tip gift still waits; the tutorial's first pass keeps the pass
     // screen its hint points at (the gift then waits for the next three-star pass).
-    const auto* dish = Progress::ins->current().record;
+    const auto* dish = ctx_.progress.current().record;
     const auto& guide = PlayerData::data->guide;
     const bool tutorialDone = guide.size() >= 2 && guide[1];
     return stars >= 3 && dish && !dish->giftFetched && tutorialDone;
 }
 
 void HrdBlockGame::storeStarAndCrown() {
-    Progress::ins->storeStarAndCrown();
+    ctx_.progress.storeStarAndCrown();
 }
 
 void HrdBlockGame::draw(Canvas& c) const {
-    int country = PlayerData::mission ? PlayerData::mission->country : 0;
-    bool campaign = !Config::ins->campaignEnd;
+    const int country = PlayerData::mission->country;
+    bool campaign = !ctx_.config.campaignEnd;
     drawGameBackground(c, country, campaign, kBoardCentre);
 }
 

@@ -6,7 +6,8 @@
 // the board's orientation); DragInput turns the pointer into piece selection, drags and moves
 // once per frame, KeyPlay the keys into the same moves; PlayProps holds the buff props, the debuffs and the power-ups; Countdown the rules of
 // the time bar and the hint markers; FinishRules what a finished run earns (stars, gold,
-// freshness), which playFinishGame stores through Progress before it shows the pass screen. It
+// freshness), which playFinishGame stores through Progress before it shows the pass screen once the
+// stage reports the run finished (HrdBlockStage::step). PieceMoves settles every move. It
 // lives in the game screen (UIGame) and is reached through UIMgr::hrdBlockGame (the
 // GameController interface).
 
@@ -19,6 +20,8 @@
 #include "play/DragInput.h"
 #include "play/KeyPlay.h"
 #include "play/LevelRun.h"
+#include "play/PieceMoves.h"
+#include "play/PlayContext.h"
 #include "play/PlayProps.h"
 
 #include <array>
@@ -29,16 +32,13 @@
 
 namespace tarvo {
 
-class AniQueue;
-
 class Block;
 class HrdBlockStage;
 class Prop;
 
 class HrdBlockGame : public Node, public GameController {
 public:
-    // aniQueue: the presentations the level start waits for.
-    explicit HrdBlockGame(AniQueue& aniQueue);
+    explicit HrdBlockGame(const PlayContext& ctx);
     ~HrdBlockGame() override;
 
     // Configured objects (built by the constructor).
@@ -79,8 +79,19 @@ public:
     void startGame(int country, int menu, int item) override;
 
     HrdBlockStage* getBlockState() const { return stage; }
+    // What the play screen's buttons and keys do to the board; each ends the move being made by
+    // keys first. A hint step (autoFinish, also salt's), undo, redo, a power-up (0 sugar, 1 salt,
+    // 2 water, 3 ice).
     void autoFinish();
+    void undo();
+    void redo();
+    void usePowerUp(int item);
     void resetInitLayout() override;
+    int steps() const override { return run_.steps(); }
+    int bestSteps() const override { return run_.bestSteps(); }
+    void resetSteps() override { run_.restoreSteps(0); }
+    // Every move of a piece, by drag or by keys, is settled here.
+    PieceMoves& moves() { return moves_; }
     // Stops the countdown; a resume still pending from before (the start delay's, the ice's) is
     // dropped, so the bar stays still until the game continues it.
     void pauseTiming() {
@@ -124,12 +135,14 @@ private:
     // The pass screen (or the campaign's) over the finished run, and its sound. A three-star pass
     // of a dish whose tip gift waits shows the excellent pass screen (uiPassExcellent) instead.
     void showFinish(int stars, bool campaign);
-    static bool excellentPass(int stars);
+    bool excellentPass(int stars) const;
     Routine progressTiming();
     Routine resumeAfter(double waitTime, int gen);
+    PlayContext ctx_;
     LevelRun run_;
     std::array<const Node*, 3> markedControls_{};
     PlayProps props_;
+    PieceMoves moves_;
     DragInput input_;
     KeyPlay keys_;
     std::vector<Node::Ref> introAnis_;  // the level intro, removed when the next level starts
@@ -140,7 +153,6 @@ private:
     std::string bgPicture_;
     std::weak_ptr<int> chain_;  // the running countdown chain, if any
     int resumeGen_ = 0;         // a pending resume goes on only while this is unchanged
-    AniQueue& aniQueue_;
 };
 
 }  // namespace tarvo

@@ -17,20 +17,19 @@ namespace tarvo {
 
 using BT = BlockLogic::BlockType;
 
-HrdBlockStage::HrdBlockStage(HrdBlockGame* g) : Node("stage"), game(g) {
+HrdBlockStage::HrdBlockStage(HrdBlockGame* g, const PlayContext& ctx) : Node("stage"), game(g), ctx_(ctx) {
     gate = &make<Node>("gate");
     propLayer_ = &make<Node>("props");
     blockLayer_ = &make<Node>("blocks");
-    for (const auto& c : Config::ins->countries) stageBg.push_back(boardPictureFor(c.bg));
-    for (size_t i = 0; i < 4 && i < Config::ins->propItems.size(); ++i)
-        propItemBgs.push_back(Config::ins->propItems[i].sprite);
-    propDebuffItemBgs = Config::ins->propDebuffItems;
-    UIMgr::ins->stageProbe = this;
+    for (const auto& c : ctx_.config.countries) stageBg.push_back(boardPictureFor(c.bg));
+    for (size_t i = 0; i < 4 && i < ctx_.config.propItems.size(); ++i)
+        propItemBgs.push_back(ctx_.config.propItems[i].sprite);
+    propDebuffItemBgs = ctx_.config.propDebuffItems;
+    ctx_.ui.stageProbe = this;
 }
 
 HrdBlockStage::~HrdBlockStage() {
-    // The screen manager may be gone already when the scene is torn down with it.
-    if (UIMgr::ins && UIMgr::ins->stageProbe == this) UIMgr::ins->stageProbe = nullptr;
+    if (ctx_.ui.stageProbe == this) ctx_.ui.stageProbe = nullptr;
 }
 
 int HrdBlockStage::width() const { return logic && logic->currentLayout ? logic->currentLayout->width : 6; }
@@ -48,8 +47,8 @@ bool HrdBlockStage::init(const BlockLogic::Layout& initLayout, const std::string
     setPosition({-initLayout.width / 2.f, -initLayout.height / 2.f});
 
     const BlockTex* tex = nullptr;
-    if (blockGroup >= 0 && blockGroup < int(Config::ins->blockTexGroups.size()))
-        tex = &Config::ins->blockTexGroups[size_t(blockGroup)];
+    if (blockGroup >= 0 && blockGroup < int(ctx_.config.blockTexGroups.size()))
+        tex = &ctx_.config.blockTexGroups[size_t(blockGroup)];
     const auto& recs = logic->currentLayout->blocks;
     for (size_t i = 0; i < recs.size(); ++i) {
         const auto& r = recs[i];
@@ -98,17 +97,26 @@ void HrdBlockStage::notifyPlayGameFinished() {
     lastAniTargetPos = lastAniStartPos + Vec2{6.f, 0};
 }
 
-void HrdBlockStage::update(double dt) {
-    if (!playLastMoveAni) return;
+bool HrdBlockStage::targetAtGate() const {
+    for (const Block* piece : blocks) {
+        const auto& b = piece->getCfgBlock();
+        if (piece->isTarget()) return !piece->animating && b.x == b.targetX && b.y == b.targetY;
+    }
+    return false;
+}
+
+HrdBlockStage::Outcome HrdBlockStage::step(double dt) {
+    if (!gameFinished && targetAtGate()) notifyPlayGameFinished();
+    if (!playLastMoveAni) return Outcome::Playing;
     lastMoveAniTime += float(dt);
     if (lastMoveAniTime < 1.5f) {
         float f = std::min(lastMoveAniTime, 1.f);
         blocks[0]->animating = false;
         blocks[0]->setPosition(lastAniStartPos + (lastAniTargetPos - lastAniStartPos) * f);
-        return;
+        return Outcome::Playing;
     }
     playLastMoveAni = false;
-    if (game) game->playFinishGame();
+    return Outcome::Finished;
 }
 
 void HrdBlockStage::autoFinish() {
@@ -176,7 +184,8 @@ int HrdBlockStage::isnotnagative() const {
 
 void HrdBlockStage::effectDisplay(bool type, int item, Vec2 worldPos) {
     if (!game || !game->fxLayer) return;
-    auto& fx = game->fxLayer->make<EffectBurst>(type, item);
+    const auto& pics = type ? propItemBgs : propDebuffItemBgs;
+    auto& fx = game->fxLayer->make<EffectBurst>(type, item >= 0 && size_t(item) < pics.size() ? pics[size_t(item)] : "");
     fx.setPosition(game->fxLayer->toLocal(worldPos));
 }
 
@@ -194,7 +203,7 @@ void HrdBlockStage::setRadomProp() {
     if (!game) return;
     Random& rnd = game->random();
     int n = rnd.range(0, 3);
-    int debuffKinds = int(Config::ins->propDebuffItems.size());
+    int debuffKinds = int(ctx_.config.propDebuffItems.size());
     for (int draw = 0; draw < n; ++draw) {
         // Every cell of the 6 x 6 range is used at most once per stage; once all are used, no
         // further props are placed.
@@ -277,17 +286,16 @@ Vec2 HrdBlockStage::pieceCenter(int i) const {
 Vec2 HrdBlockStage::boardToWorld(Vec2 board) const { return toWorld(board); }
 
 void HrdBlockStage::onShow() {
-    int country = PlayerData::mission ? PlayerData::mission->country : 0;
-    country_ = country;
-    if (Config::ins->campaignEnd) {
+    const int country = PlayerData::mission->country;
+    if (ctx_.config.campaignEnd) {
         bgPicture_ = country >= 0 && country < int(stageBg.size()) ? stageBg[size_t(country)] : boardPictureFor("");
     } else {
-        bgPicture_ = Config::ins->campaignImages.stageBg;
+        bgPicture_ = ctx_.config.campaignImages.stageBg;
     }
 }
 
 std::string HrdBlockStage::countryStage() const {
-    const int country = PlayerData::mission ? PlayerData::mission->country : country_;
+    const int country = PlayerData::mission->country;
     return country >= 0 && country < int(stageBg.size()) ? stageBg[size_t(country)] : boardPictureFor("");
 }
 

@@ -12,6 +12,7 @@
 #include "puzzle/BlockLogic.h"
 #include "puzzle/RecordHistory.h"
 #include "flow/StageProbe.h"
+#include "play/PlayContext.h"
 
 #include <memory>
 #include <optional>
@@ -28,7 +29,7 @@ class Prop;
 
 class HrdBlockStage : public Node, public StageProbe {
 public:
-    explicit HrdBlockStage(HrdBlockGame* game);
+    HrdBlockStage(HrdBlockGame* game, const PlayContext& ctx);
     ~HrdBlockStage() override;
 
     HrdBlockGame* game = nullptr;
@@ -56,7 +57,12 @@ public:
     bool init(const BlockLogic::Layout& initLayout, const std::string& sprTarget, int blockGroup,
               std::string* error = nullptr);
     bool isGameFinished() const { return gameFinished; }
-    void notifyPlayGameFinished();
+    // What a frame of the run came to, for the controller that steps it.
+    enum class Outcome { Playing, Finished };
+    // One frame of the run's end: once the target rests at its gate (after a move, a hint or a
+    // redo) the run is over (gameFinished: input stops) and the target slides out through the
+    // gate; Finished on the frame the slide is done. The controller steps it first every frame.
+    Outcome step(double dt);
     void autoFinish();
     void clearAutoFinishData() {
         autoLayout.reset();
@@ -92,15 +98,16 @@ public:
     Vec2 boardToWorld(Vec2 board) const override;
 
 protected:
-    void update(double dt) override;
     void onShow() override;
     void draw(Canvas& canvas) const override;
 
 private:
+    PlayContext ctx_;
+    bool targetAtGate() const;
+    void notifyPlayGameFinished();
     Node* propLayer_ = nullptr;
     Node* blockLayer_ = nullptr;
     std::string bgPicture_;
-    int country_ = 0;
 };
 
 }  // namespace tarvo

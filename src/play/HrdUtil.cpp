@@ -3,39 +3,37 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
+#include "flow/GameContext.h"
 #include "flow/UIMgr.h"
 
-#include <cassert>
 
 namespace tarvo {
 
-int HrdUtil::countryCount() {
-    assert(Config::ins && "HrdUtil needs the configuration");
-    return int(Config::ins->countries.size());
+HrdUtil::HrdUtil(const GameContext& ctx) : HrdUtil(ctx.config, ctx.progress, ctx.ui) {}
+
+int HrdUtil::countryCount() const {
+    return int(config_.countries.size());
 }
 
-int HrdUtil::dishCount(int country) {
-    const CfgCountry* c = Config::ins->country(country);
+int HrdUtil::dishCount(int country) const {
+    const CfgCountry* c = config_.country(country);
     return c ? int(c->foods.size()) : 0;
 }
 
-int HrdUtil::itemCount(int country, int menu) {
-    const CfgFood* dish = Config::ins->dish(country, menu);
+int HrdUtil::itemCount(int country, int menu) const {
+    const CfgFood* dish = config_.dish(country, menu);
     return dish ? int(dish->items.size()) : 0;
 }
 
-int HrdUtil::starsOf(int country, int menu, int item) {
-    assert(Progress::ins && "HrdUtil needs the progress of the save record");
-    return Progress::ins->starsOf(country, menu, item);
+int HrdUtil::starsOf(int country, int menu, int item) const {
+    return progress_.starsOf(country, menu, item);
 }
 
-bool HrdUtil::isCountryMenuLocked(int icountry, int imenu) {
-    assert(Progress::ins && "HrdUtil needs the progress of the save record");
-    return !Progress::ins->dishPlayable(icountry, imenu);
+bool HrdUtil::isCountryMenuLocked(int icountry, int imenu) const {
+    return !progress_.dishPlayable(icountry, imenu);
 }
 
 void HrdUtil::startNextLevel(int icountry, int imenu, int imenuItem) {
-    assert(PlayerData::mission && UIMgr::ins && "HrdUtil needs the mission and the screen manager");
     const auto& mission = *PlayerData::mission;
     int c = icountry, m = imenu;
     int next = imenuItem + 1;
@@ -48,11 +46,10 @@ void HrdUtil::startNextLevel(int icountry, int imenu, int imenuItem) {
             next = 0;
         }
     }
-    if (!isCountryMenuLocked(c, m)) UIMgr::ins->startGame(c, m, next);
+    if (!isCountryMenuLocked(c, m)) ui_.startGame(c, m, next);
 }
 
 void HrdUtil::startPrevLevel(int icountry, int imenu, int imenuItem) {
-    assert(UIMgr::ins && "HrdUtil needs the screen manager");
     int c = icountry, m = imenu;
     int prev = imenuItem - 1;
     if (prev < 0) {
@@ -64,39 +61,37 @@ void HrdUtil::startPrevLevel(int icountry, int imenu, int imenuItem) {
             prev = 0;
         }
     }
-    if (!isCountryMenuLocked(c, m)) UIMgr::ins->startGame(c, m, prev);
+    if (!isCountryMenuLocked(c, m)) ui_.startGame(c, m, prev);
 }
 
 void HrdUtil::startNextUnlockLevel(int icountry, int imenu) {
-    assert(UIMgr::ins && "HrdUtil needs the screen manager");
     int n = itemCount(icountry, imenu);
     if (n == 0) return;
     for (int i = 0; i < n; ++i) {
         if (starsOf(icountry, imenu, i) == 0) {
-            UIMgr::ins->startGame(icountry, imenu, i);
+            ui_.startGame(icountry, imenu, i);
             return;
         }
     }
-    UIMgr::ins->startGame(icountry, imenu, n - 1);
+    ui_.startGame(icountry, imenu, n - 1);
 }
 
 void HrdUtil::startNextUnlockLevel(int icountry) {
-    assert(UIMgr::ins && "HrdUtil needs the screen manager");
     int dishes = dishCount(icountry);
     for (int m = 0; m < dishes; ++m) {
         for (int i = 0, n = itemCount(icountry, m); i < n; ++i) {
             if (starsOf(icountry, m, i) == 0) {
-                UIMgr::ins->startGame(icountry, m, i);
+                ui_.startGame(icountry, m, i);
                 return;
             }
         }
     }
     if (dishes == 0) return;
     int last = itemCount(icountry, dishes - 1);
-    if (last > 0) UIMgr::ins->startGame(icountry, dishes - 1, last - 1);
+    if (last > 0) ui_.startGame(icountry, dishes - 1, last - 1);
 }
 
-int HrdUtil::getMenuPassLevel(int country, int menu) {
+int HrdUtil::getMenuPassLevel(int country, int menu) const {
     int n = itemCount(country, menu);
     int total = 0;
     for (int i = 0; i < n; ++i) {

@@ -1,17 +1,14 @@
 #include "play/KeyPlay.h"
 
 #include "platform/Input.h"
-#include "platform/SoundMgr.h"
 #include "play/Block.h"
 #include "play/HrdBlockGame.h"
 #include "play/HrdBlockStage.h"
-#include "progress/Config.h"
 #include "progress/Progress.h"
 #include "puzzle/LayoutOpt.h"
 #include "flow/UIMgr.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace tarvo {
 
@@ -52,22 +49,14 @@ bool KeyPlay::onKey(const InputEvent& e) {
 }
 
 void KeyPlay::choose(int i) {
-    if (i != g_.run().chosen()) move_ = {};
+    if (i != g_.run().chosen()) g_.moves().end();
     g_.run().setChosen(i);
-}
-
-bool KeyPlay::continuing(const Block& piece) const {
-    const HrdBlockStage& stage = *g_.stage;
-    const auto& b = piece.getCfgBlock();
-    return move_.piece == &piece && stage.recordHistory.idx < 0 && stage.recordHistory.records.size() == move_.records &&
-           g_.run().steps() == move_.steps && b.x == move_.x && b.y == move_.y;
 }
 
 void KeyPlay::slide(Vec2 dir) {
     HrdBlockGame& g = g_;
     HrdBlockStage& stage = *g.stage;
-    LevelRun& run = g.run();
-    Block& piece = *stage.blocks[size_t(run.chosen())];
+    Block& piece = *stage.blocks[size_t(g.run().chosen())];
     const auto& b = piece.getCfgBlock();
     const bool vertical = BlockLogic::isVertical(b.blockType);
     if (!vertical && !BlockLogic::isHorizontal(b.blockType)) return;
@@ -82,28 +71,10 @@ void KeyPlay::slide(Vec2 dir) {
     auto moved = LayoutOpt::moveBlock(L.width, L.height, L.signs, b, cell);
     if (!moved) return;
 
-    const bool same = continuing(piece);
-    if (!same) move_ = {&piece, b.x, b.y, run.steps(), 0, 0, 0, 0, 0};
-    stage.clearAutoFinishData();
+    g.moves().keyPress(piece);
     piece.move(moved->x, moved->y, 0.1f);
-    // The steps of a move of |cells| cells, as a drag of that length costs.
-    const int before = std::abs(move_.cells);
-    move_.cells += cell;
-    const int after = std::abs(move_.cells);
-    run.restoreSteps(run.steps() + run.stepCost() * (after - before));
-    if (same) stage.recordHistory.dropNewest();
-    const auto& nb = piece.getCfgBlock();
-    if (move_.cells != 0) {
-        const Vec2 e = piece.extent();
-        g.props().propTigger(nb.x, nb.x + int(e.x) - 1, nb.y, nb.y + int(e.y) - 1);
-        stage.recordState();
-    }
-    SoundMgr::ins->play(Config::ins->audios.btnMove, 1.f);
-    move_.records = stage.recordHistory.records.size();
-    move_.steps = run.steps();
-    move_.x = nb.x;
-    move_.y = nb.y;
-    if (Progress::ins->endPlayTutorial()) UIMgr::ins->showGuide(-1);
+    g.moves().keySlid(cell);
+    if (ctx_.progress.endPlayTutorial()) ctx_.ui.showGuide(-1);
 }
 
 }  // namespace tarvo

@@ -1,30 +1,20 @@
 #include "play/LevelRun.h"
 
-#include "progress/PlayerData.h"
-#include "progress/Progress.h"
+#include "progress/Saturating.h"
+
+#include <algorithm>
 
 namespace tarvo {
 
-int LevelRun::steps() const { return PlayerData::mission ? PlayerData::mission->curStep : 0; }
-
-int LevelRun::bestSteps() const { return PlayerData::mission ? PlayerData::mission->bestStep : 0; }
-
 void LevelRun::begin(int best) {
     chosen_ = -1;
-    Progress::ins->setBestStep(best);
+    steps_ = 0;
+    best_ = best;
 }
 
-void LevelRun::moveMade(int cells) {
-    Progress::ins->addSteps(stepCost_ * cells);
-}
+void LevelRun::hintStep() { addCount(steps_, 1); }
 
-void LevelRun::hintStep() {
-    Progress::ins->addSteps(1);
-}
-
-void LevelRun::restoreSteps(int steps) {
-    Progress::ins->setSteps(steps);
-}
+void LevelRun::restoreSteps(int steps) { steps_ = std::max(0, steps); }
 
 void LevelRun::sugarSteps() {
     const int s = steps();

@@ -1,12 +1,13 @@
 #pragma once
-// The state of the level being played, in one place: its step count and best (kept in the
-// mission, PlayerData::mission, and changed through Progress), what a step costs while chili
-// is on the board, whether a debuff is active, the piece the pointer holds and where it was
-// picked up, the board's orientation (pepper turns it by 180 degrees) and whether an animation
-// holds the input. The controller owns one; the pieces, the stage, the props and the drag
-// input report to it instead of writing the mission or the controller's fields.
+// The state of the level being played, in one place: its step count and best, what a step costs
+// while chili is on the board, whether a debuff is active, the piece the pointer holds and where
+// it was picked up, the piece chosen by keys, the board's orientation (pepper turns it by 180
+// degrees) and whether an animation holds the input. The controller owns one; the stage, the
+// props and the moves report to it instead of writing the controller's fields. None of it is
+// saved: a level run starts afresh (begin).
 
 #include "platform/Geometry.h"
+#include "play/Footprint.h"
 
 namespace tarvo {
 
@@ -15,15 +16,14 @@ class Block;
 class LevelRun {
 public:
     // --- Steps ---
-    int steps() const;
-    int bestSteps() const;
-    // A run of a level whose best (from its line of the level file) is `best`.
+    int steps() const { return steps_; }
+    int bestSteps() const { return best_; }
+    // A run of a level whose best (from its line of the level file) is `best`: no steps yet.
     void begin(int best);
-    // A settled move of `cells` whole cells; each costs stepCost() steps.
-    void moveMade(int cells);
     // A hint step of the stage (one step).
     void hintStep();
-    // The count a restored history entry had; back to the start layout (0).
+    // The count a restored history entry had, a move's count; back to the start layout (0).
+    // Never below 0.
     void restoreSteps(int steps);
     // Sugar takes two steps back (to 0 under 3).
     void sugarSteps();
@@ -49,17 +49,14 @@ public:
     void setTurned(bool turned) { turned_ = turned; }
 
     // --- The pointer ---
-    // The cells a piece covered when it was picked up.
-    struct Span {
-        int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    };
+    // The piece the pointer holds and the cells it covered when it was picked up.
     Block* selected() const { return selected_; }
-    void select(Block* piece, Span from) {
+    void select(Block* piece, Footprint from) {
         selected_ = piece;
         pickedFrom_ = from;
     }
     void release() { selected_ = nullptr; }
-    const Span& pickedFrom() const { return pickedFrom_; }
+    const Footprint& pickedFrom() const { return pickedFrom_; }
     // The piece chosen by keys (its index in the stage's pieces), -1 before the first key.
     int chosen() const { return chosen_; }
     void setChosen(int i) { chosen_ = i; }
@@ -71,11 +68,13 @@ public:
     void setAnimating(bool on) { animating_ = on; }
 
 private:
+    int steps_ = 0;
+    int best_ = 0;
     int stepCost_ = 1;
     bool hasDebuff_ = false;
     bool turned_ = false;
     Block* selected_ = nullptr;
-    Span pickedFrom_;
+    Footprint pickedFrom_;
     Vec2 pointer_;
     int chosen_ = -1;
     bool animating_ = false;

@@ -105,9 +105,8 @@ void addIfMissing(Drawables& d, const std::string& name, Drawables::Draw fn) {
 
 void registerPlayArtExtras(Drawables& d);
 
-void registerPlayArt() {
-    Drawables* d = Drawables::ins;
-    if (!d) return;
+void registerPlayArt(Drawables& drawables) {
+    Drawables* d = &drawables;
     for (const char* g : {"wood", "bamboo", "marble"}) {
         for (const char* t : {"h2", "h3", "v2", "v3"}) {
             std::string group = g;
@@ -244,7 +243,8 @@ void drawGameBackground(Canvas& c, int country, bool campaign, Vec2 centre) {
 
 // --- EffectBurst ---
 
-EffectBurst::EffectBurst(bool buff, int item) : Node("effect"), buff_(buff), item_(item) {}
+EffectBurst::EffectBurst(bool buff, std::string picture)
+    : Node("effect"), buff_(buff), picture_(std::move(picture)) {}
 
 void EffectBurst::update(double dt) {
     t_ += float(dt);
@@ -261,15 +261,10 @@ void EffectBurst::draw(Canvas& c) const {
         Vec2 p{std::cos(ang) * (0.3f + 1.1f * f), std::sin(ang) * (0.3f + 1.1f * f)};
         c.fillCircle(p, 0.07f * (1 - f) + 0.02f, ring);
     }
-    std::string pic;
-    if (buff_ && item_ >= 0 && size_t(item_) < Config::ins->propItems.size())
-        pic = Config::ins->propItems[size_t(item_)].sprite;
-    else if (!buff_ && item_ >= 0 && size_t(item_) < Config::ins->propDebuffItems.size())
-        pic = Config::ins->propDebuffItems[size_t(item_)];
-    if (!pic.empty()) {
+    if (!picture_.empty()) {
         c.setOpacity(c.opacity() * (1 - f));
         float s = 0.7f + 0.5f * f;
-        c.picture(pic, {{0, 0.3f * f}, {s, s}});
+        c.picture(picture_, {{0, 0.3f * f}, {s, s}});
     }
 }
 

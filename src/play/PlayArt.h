@@ -10,9 +10,11 @@
 
 namespace tarvo {
 
+class Drawables;
+
 // Registers the play pictures ("block.wood.h2", "play.board.italy", ...) that are not yet in
 // the drawable registry.
-void registerPlayArt();
+void registerPlayArt(Drawables& drawables);
 // The board picture of a cuisine, from its dish-screen background name ("country.japan.bg").
 std::string boardPictureFor(const std::string& countryBg);
 // A piece's picture in its footprint (local box); the target wears its dish item on a tray.
@@ -25,7 +27,8 @@ void drawGameBackground(Canvas& c, int country, bool campaign, Vec2 boardCentre)
 // A short burst shown where a prop was taken or a debuff fired; removes itself.
 class EffectBurst : public Node {
 public:
-    EffectBurst(bool buff, int item);
+    // picture: the prop's, drawn rising out of the burst ("" for none).
+    EffectBurst(bool buff, std::string picture);
 
 protected:
     void update(double dt) override;
@@ -33,7 +36,7 @@ protected:
 
 private:
     bool buff_;
-    int item_;
+    std::string picture_;
     float t_ = 0;
 };
 

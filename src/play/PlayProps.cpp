@@ -16,19 +16,16 @@ namespace tarvo {
 void PlayProps::takeBuffProp(Prop* prop) {
     if (!prop || !prop->type || !g_.stage) return;
     g_.stage->effectDisplay(true, prop->item, prop->toWorld({0.5f, 0.5f}));
-    Progress::ins->collectProp(prop->item);
+    ctx_.progress.collectProp(prop->item);
     prop->remove();
 }
 
-void PlayProps::propTigger(int minx, int maxx, int miny, int maxy) {
+void PlayProps::propTigger(Footprint from, Footprint to) {
     if (!g_.stage) return;
-    const LevelRun::Span& from = g_.run().pickedFrom();
-    auto inside = [](int x, int y, int x0, int x1, int y0, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
     for (Prop* p : g_.stage->liveProps()) {
         int x = int(std::nearbyint(p->position().x));
         int y = int(std::nearbyint(p->position().y));
-        if (inside(x, y, minx, maxx, miny, maxy) &&
-            !inside(x, y, from.minX, from.maxX, from.minY, from.maxY) && !p->type) {
+        if (to.contains(x, y) && !from.contains(x, y) && !p->type) {
             debuffTigger(p->item, p->toWorld({0.5f, 0.5f}));
             p->remove();
         }
@@ -65,11 +62,9 @@ void PlayProps::chili(Vec2 worldPos) {
 bool PlayProps::outOfStock(int item) {
     auto* d = PlayerData::data;
     if (item < 0 || size_t(item) >= d->props.size()) return true;
-    if (Progress::ins->propCount(item) > 0) return false;
-    if (UIMgr::ins->uiShop) {
-        if (auto* shop = UIMgr::ins->get<PlayShop>()) shop->setGaming();
-        UIMgr::ins->pushUi(UIMgr::ins->uiShop, true);
-    }
+    if (ctx_.progress.propCount(item) > 0) return false;
+    if (auto* shop = ctx_.ui.get<PlayShop>()) shop->setGaming();
+    ctx_.ui.pushUi(ctx_.ui.uiShop, true);
     g_.gaming = false;
     return true;
 }
@@ -92,23 +87,23 @@ void PlayProps::sugar() {
         });
         g_.gameContent->add(std::move(ani));
     }
-    Progress::ins->useProp(PlayerData::kSugar);
+    ctx_.progress.useProp(PlayerData::kSugar);
 }
 
 void PlayProps::salt() {
     if (outOfStock(PlayerData::kSalt)) return;
     g_.run().setAnimating(true);
-    UIMgr::ins->showOverlay(UIMgr::ins->uiNone, true);
+    ctx_.ui.showOverlay(ctx_.ui.uiNone, true);
     HrdBlockGame* g = &g_;
     auto step = [g] { g->autoFinish(); };
     g_.startRoutine(g_.afterSeconds(0, step));
-    auto canOp = [g] {
+    auto canOp = [g, &ui = ctx_.ui] {
         g->run().setAnimating(false);
-        UIMgr::ins->showOverlay(UIMgr::ins->uiNone, false);
+        ui.showOverlay(ui.uiNone, false);
     };
     g_.startRoutine(g_.afterSeconds(0.7, canOp));
     g_.gameContent->make<PlayAni>(PlayAni::Kind::Salt, "salt");
-    Progress::ins->useProp(PlayerData::kSalt);
+    ctx_.progress.useProp(PlayerData::kSalt);
 }
 
 void PlayProps::water() {
@@ -128,7 +123,7 @@ void PlayProps::water() {
         g->progress->setValue(Countdown::afterWater(g->progress->value()));
     });
     g_.waterContent[0]->add(std::move(ani));
-    Progress::ins->useProp(PlayerData::kWater);
+    ctx_.progress.useProp(PlayerData::kWater);
 }
 
 void PlayProps::ice() {
@@ -139,7 +134,7 @@ void PlayProps::ice() {
     g_.iceAni = Node::Ref(&g_.gameContent->add(std::move(ani)));
     g_.gaming = false;
     g_.continueTiming(20);
-    Progress::ins->useProp(PlayerData::kIce);
+    ctx_.progress.useProp(PlayerData::kIce);
 }
 
 void PlayProps::clearDebuff() {

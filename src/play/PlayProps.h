@@ -6,6 +6,9 @@
 // opens the shop and holds the countdown.
 
 #include "platform/Geometry.h"
+#include "play/Footprint.h"
+
+#include "play/PlayContext.h"
 
 namespace tarvo {
 
@@ -14,12 +17,12 @@ class Prop;
 
 class PlayProps {
 public:
-    explicit PlayProps(HrdBlockGame& game) : g_(game) {}
+    PlayProps(HrdBlockGame& game, const PlayContext& ctx) : g_(game), ctx_(ctx) {}
 
     void takeBuffProp(Prop* prop);
-    // A block moved to cover cells minx..maxx, miny..maxy (its cells before the move were the
-    // run's pickedFrom()): the debuffs it newly covers go off.
-    void propTigger(int minx, int maxx, int miny, int maxy);
+    // A block moved from the cells `from` to rest on `to`: the debuffs under `to` and not under
+    // `from` go off (a cell it only passed over lies under neither).
+    void propTigger(Footprint from, Footprint to);
     void debuffTigger(int item, Vec2 worldPos);
     void pepper(Vec2 worldPos);
     void chili(Vec2 worldPos);
@@ -34,6 +37,7 @@ private:
     // True (and the shop opened, the countdown held) when the player has none of `item`.
     bool outOfStock(int item);
     HrdBlockGame& g_;
+    PlayContext ctx_;
 };
 
 }  // namespace tarvo

@@ -5,11 +5,17 @@
 
 namespace tarvo {
 
-// The level pass screen (UIMgr::uiPass): shown with the stars of the finished run.
+// The level pass screen (UIMgr::uiPass): shown with the finished run's stars and steps.
+struct PassedRun {
+    int stars = 0;
+    int steps = 0;
+    int bestSteps = 0;
+};
+
 class LevelPassScreen {
 public:
     virtual ~LevelPassScreen() = default;
-    virtual void init(int stars) = 0;
+    virtual void init(const PassedRun& run) = 0;
 };
 
 // The shop (UIMgr::uiShop).

@@ -5,20 +5,16 @@
 
 namespace tarvo {
 
-namespace {
-GameController* runningGame() { return UIMgr::ins->getGame(); }
-}  // namespace
-
-void continueLevelTiming(double wait) {
-    if (auto* g = runningGame()) {
+void continueLevelTiming(UIMgr& ui, double wait) {
+    if (auto* g = ui.getGame()) {
         g->continueTiming(wait);
     } else {
         Log::info("continueTiming: no running level");
     }
 }
 
-void resetLevelLayout() {
-    if (auto* g = runningGame()) {
+void resetLevelLayout(UIMgr& ui) {
+    if (auto* g = ui.getGame()) {
         g->resetInitLayout();
     } else {
         Log::info("resetInitLayout: no running level");

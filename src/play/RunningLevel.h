@@ -5,7 +5,9 @@
 
 namespace tarvo {
 
-void continueLevelTiming(double wait);
-void resetLevelLayout();
+class UIMgr;
+
+void continueLevelTiming(UIMgr& ui, double wait);
+void resetLevelLayout(UIMgr& ui);
 
 }  // namespace tarvo

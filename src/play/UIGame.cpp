@@ -63,7 +63,7 @@ const std::array<std::array<const char*, 2>, 3> kCountryDecor{
 }  // namespace
 
 UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
-    game = &make<HrdBlockGame>(ctx_.aniQueue);
+    game = &make<HrdBlockGame>(PlayContext::of(ctx_));
     ctx_.ui.hrdBlockGame = game;
 
     // Top bar: pause, level, dish item, stars, steps.
@@ -128,13 +128,7 @@ UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
         std::string pic = size_t(i) < ctx_.config.propItems.size() ? ctx_.config.propItems[size_t(i)].sprite
                                                                                     : std::string("emoji:🍬");
         Button& b = addButton(*this, "prop" + std::to_string(i), "", PlayHud::prop(i), PlayHud::propSize,
-                              [this, i] {
-                                  if (!game) return;
-                                  if (i == 0) game->props().sugar();
-                                  if (i == 1) game->props().salt();
-                                  if (i == 2) game->props().water();
-                                  if (i == 3) game->props().ice();
-                              },
+                              [this, i] { game->usePowerUp(i); },
                               Theme::cream);
         b.picture = pic;
         b.hide();
@@ -152,7 +146,6 @@ UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
 void UIGame::reset() {
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!m) return;
     if (!d->guide.empty() && !d->guide[0]) ctx_.ui.showGuide(5);
     int stars = ctx_.progress.current().stars();
     for (int i = 0; i < 3; ++i) objStars[size_t(i)]->setVisible(i < stars);
@@ -171,7 +164,6 @@ void UIGame::update(double dt) {
     (void)dt;
     auto* d = PlayerData::data;
     auto* m = PlayerData::mission;
-    if (!m) return;
     for (size_t c = 0; c < steps.size(); ++c) steps[c]->setVisible(int(c) == m->country);
     for (int i = 0; i < 4; ++i)
         if (size_t(i) < d->props.size() && d->props[size_t(i)].unlock) propControls[size_t(i)]->show();
@@ -181,7 +173,7 @@ void UIGame::update(double dt) {
         propNums[i]->text = std::to_string(n);
     }
     if (m->country >= 0 && size_t(m->country) < steps.size()) {
-        textSteps[size_t(m->country)]->text = std::to_string(m->curStep) + "/" + std::to_string(m->bestStep);
+        textSteps[size_t(m->country)]->text = std::to_string(game->steps()) + "/" + std::to_string(game->bestSteps());
     }
     textTipNum->text = std::to_string(d->tips);
     const CfgFood* dish = ctx_.progress.current().dish;
@@ -202,7 +194,7 @@ void UIGame::onShow() {
     for (size_t i = 0; i < countriesObj.size(); ++i) {
         if (campaign && i < ctx_.config.campaignImages.uiBg.size())
             countriesObj[i]->picture = ctx_.config.campaignImages.uiBg[i];
-        else if (m && m->country >= 0 && size_t(m->country) < kCountryDecor.size())
+        else if (m->country >= 0 && size_t(m->country) < kCountryDecor.size())
             countriesObj[i]->picture = kCountryDecor[size_t(m->country)][i];
     }
     ctx_.tracker.trackEvent("gameScreen");
@@ -214,12 +206,11 @@ void UIGame::onHide() {
 }
 
 void UIGame::onBtnClickPause() {
-    if (game) game->pauseTiming();
+    game->pauseTiming();
     ctx_.ui.pushUi(ctx_.ui.uiPause, true);
 }
 
 void UIGame::onBtnClickTip() {
-    if (!game) return;
     if (!ctx_.progress.spendTip()) {
         game->pauseTiming();
         ctx_.ui.pushUi(ctx_.ui.uiTip, true);
@@ -228,24 +219,21 @@ void UIGame::onBtnClickTip() {
     game->autoFinish();
 }
 
-void UIGame::onBtnClickStepBack() {
-    if (game && game->getBlockState()) game->getBlockState()->moveBack();
-}
+void UIGame::onBtnClickStepBack() { game->undo(); }
 
-void UIGame::onBtnClickStepNext() {
-    if (game && game->getBlockState()) game->getBlockState()->moveNext();
-}
+void UIGame::onBtnClickStepNext() { game->redo(); }
 
 namespace {
-void confirmLevelChange(UIMgr& ui, int delta) {
+void confirmLevelChange(GameContext& ctx, int delta) {
+    UIMgr& ui = ctx.ui;
     auto* quit = ui.get<UIQuitTip>();
-    auto go = [delta](bool yes) {
+    auto go = [&ctx, delta](bool yes) {
         auto* m = PlayerData::mission;
-        if (!yes || !m) return;
+        if (!yes) return;
         if (delta < 0)
-            HrdUtil::startPrevLevel(m->country, m->menu, m->menuItem);
+            HrdUtil(ctx).startPrevLevel(m->country, m->menu, m->menuItem);
         else
-            HrdUtil::startNextLevel(m->country, m->menu, m->menuItem);
+            HrdUtil(ctx).startNextLevel(m->country, m->menu, m->menuItem);
     };
     if (!quit) {
         go(true);
@@ -256,7 +244,7 @@ void confirmLevelChange(UIMgr& ui, int delta) {
 }
 }  // namespace
 
-void UIGame::onBtnClickLevelBack() { confirmLevelChange(ctx_.ui, -1); }
-void UIGame::onBtnClickLevelNext() { confirmLevelChange(ctx_.ui, +1); }
+void UIGame::onBtnClickLevelBack() { confirmLevelChange(ctx_, -1); }
+void UIGame::onBtnClickLevelNext() { confirmLevelChange(ctx_, +1); }
 
 }  // namespace tarvo

@@ -112,7 +112,7 @@ void UIPause::onBtnClickContinue() {
 
 void UIPause::onBtnClickReset() {
     ctx_.ui.popUi(this);
-    ctx_.progress.resetSteps();
+    ctx_.ui.getGame()->resetSteps();
     Screen* notice = ctx_.ui.uiNotice;
     if (auto* n = ctx_.ui.get<AttemptNotice>()) n->setGaming(true);
     ctx_.ui.pushUi(notice, true);

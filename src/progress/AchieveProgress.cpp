@@ -133,15 +133,14 @@ void AchieveProgress::afterCookingResult(const Config& cfg, Data& d, int country
     if (auto g = cookedOf(country)) updateGrowth(cfg, d, *g);
 }
 
-void AchieveProgress::updateGrowth(Growth type) {
-    assert(Config::ins && PlayerData::live_ && "updateGrowth needs the published configuration and record");
-    updateGrowth(*Config::ins, *PlayerData::live_, type);
+void AchieveProgress::updateGrowth(const Config& cfg, Growth type) {
+    assert(PlayerData::live_ && "updateGrowth needs the game's record");
+    updateGrowth(cfg, *PlayerData::live_, type);
 }
 
-void AchieveProgress::updatevegetable(int level) {
-    assert(Config::ins && PlayerData::live_ && PlayerData::liveMission_ &&
-           "updatevegetable needs the published configuration, record and mission");
-    updatevegetable(*Config::ins, *PlayerData::live_, *PlayerData::liveMission_, level);
+void AchieveProgress::updatevegetable(const Config& cfg, int level) {
+    assert(PlayerData::live_ && PlayerData::liveMission_ && "updatevegetable needs the game's record and mission");
+    updatevegetable(cfg, *PlayerData::live_, *PlayerData::liveMission_, level);
 }
 
 int AchieveProgress::receivedCount(const Data& d) {

@@ -66,9 +66,9 @@ public:
     static void afterLevelRun(const Config& cfg, PlayerData::Data& d, int country);
     static void afterCookingResult(const Config& cfg, PlayerData::Data& d, int country);
 
-    // The same on the published handles (Config::ins, PlayerData::data, PlayerData::mission).
-    static void updateGrowth(Growth type);
-    static void updatevegetable(int level);
+    // The same on the game's record and mission (the ones PlayerData::data and ::mission show).
+    static void updateGrowth(const Config& cfg, Growth type);
+    static void updatevegetable(const Config& cfg, int level);
 
     // Growth achievements received so far (status 2); the star rating's step allowance is this / 5.
     static int receivedCount(const PlayerData::Data& d);

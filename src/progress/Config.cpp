@@ -16,11 +16,7 @@ namespace tarvo {
 
 using json = nlohmann::json;
 
-Config* Config::ins = nullptr;
-
-Config::~Config() {
-    if (ins == this) ins = nullptr;
-}
+Config::~Config() = default;
 
 namespace {
 
@@ -111,7 +107,7 @@ struct FieldReader {
 
 template <HasFields S>
 void readValue(const json& v, const std::string& at, S& out) {
-    static_assert(record::memberCount<S>() == record::listedCount<S>(), "a member is missing from its field list");
+    static_assert(record::listsEveryMember<S>(), "a member is missing from its field list or listed twice");
     if (!v.is_object()) throw Fault{at, "is not an object"};
     FieldReader<S> r{v, at, out};
     S::fields(r);

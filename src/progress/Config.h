@@ -2,7 +2,7 @@
 // The game's read-only tables: cuisines with their dishes and menu items, food pictures, player
 // levels, props, cookers, growth achievements, stories, loading tips, sounds, the campaign's
 // pictures and the shop's catalogue. Filled once at start from data/config/*.json and the three text resources in
-// data/text/, then published as Config::ins and never changed.
+// data/text/, then handed to everything that reads them (const) and never changed.
 //
 // Pictures and sounds are names (see docs/content.md): "emoji:🍅" is an emoji drawn with the
 // colour emoji font, "tray:🍅" the same emoji on a serving tray (the target block), every other
@@ -288,9 +288,6 @@ struct Audios {
 
 class Config {
 public:
-    // The published holder; set by the game's root object, cleared when it is destroyed.
-    static Config* ins;
-
     // The three text resources, as read from data/text/.
     std::string dishes;
     std::string plotDesc;
@@ -372,8 +369,6 @@ public:
     // Total number of dishes over all countries, and the flat index of dish m of country c.
     int dishCount() const;
     int flatDishIndex(int country, int menu) const;
-
-    void publish() { ins = this; }
 };
 
 }  // namespace tarvo

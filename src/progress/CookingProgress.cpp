@@ -225,11 +225,12 @@ PlayerData::Data& CookingProgress::live() {
     return *PlayerData::live_;
 }
 
-void CookingProgress::addProp(int item, int n) { addProp(live(), item, n); }
 std::vector<int> CookingProgress::rainStep(int c, int m) { return rainStep(live(), c, m); }
 void CookingProgress::finishStory(int idx) { finishStory(live(), idx); }
 CookingProgress::Buy CookingProgress::buyUpgrade(const Config& cfg, int k, bool withCard) {
-    return buyUpgrade(cfg, live(), k, withCard);
+    const Buy result = buyUpgrade(cfg, live(), k, withCard);
+    if (result == Buy::Done) AchieveProgress::updateGrowth(cfg, live(), AchieveProgress::Growth::Upgrade);
+    return result;
 }
 
 }  // namespace tarvo

@@ -102,9 +102,9 @@ public:
     static Buy buyUpgrade(const Config& cfg, PlayerData::Data& d, int k, bool withCard);
 
     // The same operations on the game's record (the one PlayerData::data shows).
-    static void addProp(int item, int n);
     static std::vector<int> rainStep(int c, int m);
     static void finishStory(int idx);
+    // A cooker bought on the game's record also moves the upgrade growth achievement.
     static Buy buyUpgrade(const Config& cfg, int k, bool withCard);
 
 private:

@@ -470,14 +470,16 @@ void PlayerData::UpdateLevel() {
     if (gradeReporter) gradeReporter->updateGrade();
 }
 
+void PlayerData::addBundles(Data& d, int num) {
+    if (num <= 0 || d.props.size() <= kIce) return;
+    addCount(d.props[kSugar].number, int64_t(num) * 1);
+    addCount(d.props[kSalt].number, int64_t(num) * 1);
+    addCount(d.props[kWater].number, int64_t(num) * 2);
+    addCount(d.props[kIce].number, int64_t(num) * 2);
+}
+
 void PlayerData::propGift(int num, bool ani) {
-    Data& d = *live_;
-    if (num > 0 && d.props.size() > kIce) {
-        addCount(d.props[kSugar].number, int64_t(num) * 1);
-        addCount(d.props[kSalt].number, int64_t(num) * 1);
-        addCount(d.props[kWater].number, int64_t(num) * 2);
-        addCount(d.props[kIce].number, int64_t(num) * 2);
-    }
+    addBundles(*live_, num);
     if (ani) giftAni(num);
 }
 

@@ -205,10 +205,13 @@ public:
         //      it) should have;
         //   2. add one line here, `v("key", &Data::member);`, at the same position as the
         //      declaration (the text is written in this order);
-        //   3. if it is a struct, give that struct its own `fields` list like the ones above;
+        //   3. add its key to the saved order in tests/progress/SaveRecordTest.cpp
+        //      (MembersAreWrittenInDeclaredOrder), at the same position;
+        //   4. if it is a struct, give that struct its own `fields` list like the ones above;
         //      supported member types are int, bool, std::optional<std::string>, LocalTime,
         //      NullableList<int|bool> and NullableList<struct with fields>.
-        // A member missing from this list fails the build (see the check after PlayerData).
+        // A member missing from this list, or listed twice, fails the build (see the check after
+        // PlayerData).
         // Reading is tolerant: an absent member keeps its default, an unknown key is ignored.
         template <class V>
         static constexpr void fields(V& v) {
@@ -254,8 +257,6 @@ public:
     // The level being played (not saved).
     struct MissionData {
         int level = 0;
-        int curStep = 0;
-        int bestStep = 0;
         int country = 0;
         int menu = 0;
         int menuItem = 0;
@@ -358,7 +359,9 @@ public:
 
     // --- Player level and gifts ---
     void UpdateLevel();
+    // The player level's and the campaign's prop bundles, shown with the gift pop-up when `ani`.
     void propGift(int num, bool ani);
+    // The gift pop-up for `num` bundles, on the animation queue.
     void giftAni(int num);
     void levelUpAni(std::vector<RewardItem> items);
     void getAni(std::vector<RewardItem> items);
@@ -375,6 +378,8 @@ public:
     const Config& config() const { return config_; }
 
 private:
+    // Prop bundles into a record: each adds 1 sugar, 1 salt, 2 water and 2 ice.
+    static void addBundles(Data& d, int bundles);
     // The writable record behind the handles, for the operations of progress/ alone.
     static Data* live_;
     static MissionData* liveMission_;
@@ -415,9 +420,9 @@ private:
     static constexpr int oneGift[5] = {1, 1, 2, 2, 1};
 };
 
-// Every member of each record struct is in its field list.
+// Every member of each record struct is in its field list, once.
 #define TARVO_RECORD_LISTED(T) \
-    static_assert(record::memberCount<T>() == record::listedCount<T>(), #T ": a member is missing from its field list")
+    static_assert(record::listsEveryMember<T>(), #T ": a member is missing from its field list or listed twice")
 TARVO_RECORD_LISTED(PlayerData::Menu);
 TARVO_RECORD_LISTED(PlayerData::Country);
 TARVO_RECORD_LISTED(PlayerData::PlayerAchieve);

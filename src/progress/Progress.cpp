@@ -1,8 +1,10 @@
 #include "progress/Progress.h"
 
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "progress/AchieveProgress.h"
 #include "progress/Config.h"
+#include "progress/CookingProgress.h"
 #include "progress/Saturating.h"
 
 #include <algorithm>
@@ -10,11 +12,7 @@
 
 namespace tarvo {
 
-Progress* Progress::ins = nullptr;
-
-Progress::~Progress() {
-    if (ins == this) ins = nullptr;
-}
+Progress::~Progress() = default;
 
 // --- The current level ---
 
@@ -144,10 +142,8 @@ int Progress::propCount(int item) const {
 }
 
 void Progress::addProps(int item, int n) {
-    auto* d = PlayerData::live_;
-    if (!d || item < 0 || size_t(item) >= d->props.size()) return;
-    auto& number = d->props[size_t(item)].number;
-    addCount(number, n);
+    // One rule for a prop count, with its refusal of an item the record does not hold.
+    if (auto* d = PlayerData::live_) CookingProgress::addProp(*d, item, n);
 }
 
 bool Progress::useProp(int item) {
@@ -241,8 +237,88 @@ void Progress::setCampaignActive(bool active) {
     if (auto* d = PlayerData::live_) d->active = active;
 }
 
-void Progress::countGoldPurchase() {
-    if (auto* d = PlayerData::live_) addCount(d->goldPurchase, 1);
+namespace {
+Progress::Purchase refused(std::string why) {
+    Progress::Purchase p;
+    p.refusal = std::move(why);
+    return p;
+}
+
+Progress::Purchase given(int bundles, std::vector<RewardItem> items) {
+    Progress::Purchase p;
+    p.done = true;
+    p.bundles = bundles;
+    p.items = std::move(items);
+    return p;
+}
+
+std::string propSprite(const Config& config, int prop) {
+    const auto& p = config.propItems;
+    return prop >= 0 && prop < int(p.size()) ? p[size_t(prop)].sprite : std::string();
+}
+}  // namespace
+
+void Progress::addBundles(int bundles) {
+    if (PlayerData::live_) PlayerData::addBundles(*PlayerData::live_, bundles);
+}
+
+// The bundles' items for the reward tip, and one marrow with the catalogue's chance (paid here).
+std::vector<RewardItem> Progress::bundleItems(int bundles, Random& random) {
+    static constexpr int kPerBundle[4] = {1, 1, 2, 2};
+    std::vector<RewardItem> items;
+    for (int i = 0; i < 4; ++i) items.push_back({propSprite(config_, i), bundles * kPerBundle[i]});
+    items.push_back({});
+    if (random.rangeF(0, 1) < config_.shop.marrowChance) {
+        addProps(PlayerData::kMarrow, 1);
+        items[4] = {propSprite(config_, PlayerData::kMarrow), 1};
+    }
+    return items;
+}
+
+int Progress::goldPackPrice() const {
+    const CfgShop& cat = config_.shop;
+    const int bought = PlayerData::live_ ? PlayerData::live_->goldPurchase : 0;
+    return satAdd(cat.goldPackPrice, int64_t(cat.goldPackPriceStep) * bought);
+}
+
+Progress::Purchase Progress::buyGoldPack(Random& random) {
+    auto* d = PlayerData::live_;
+    const int price = goldPackPrice();
+    if (!d || d->gold < price) return refused("Lack of resources");
+    const int bundles = config_.shop.goldPack.bundles;
+    Purchase p = given(bundles, bundleItems(bundles, random));
+    addBundles(bundles);
+    spendGold(price);
+    addCount(d->goldPurchase, 1);
+    return p;
+}
+
+Progress::Purchase Progress::payVideoGift(Random& random) {
+    const int bundles = config_.shop.videoGift.bundles;
+    Purchase p = given(bundles, bundleItems(bundles, random));
+    addBundles(bundles);
+    return p;
+}
+
+Progress::Purchase Progress::payPack(int pack) {
+    auto* d = PlayerData::live_;
+    const auto& packs = config_.shop.packs;
+    if (!d || pack < 0 || size_t(pack) >= packs.size()) {
+        Log::error("Progress::payPack: no pack " + std::to_string(pack));
+        return refused("");
+    }
+    const CfgShopOffer& o = packs[size_t(pack)];
+    addBundles(o.bundles);
+    if (int(d->props.size()) > PlayerData::kRefreshCard) {
+        addProps(PlayerData::kUpgradeCard, o.upgradeCards);
+        addProps(PlayerData::kRefreshCard, o.refreshCards);
+        addProps(PlayerData::kMarrow, o.marrow);
+    }
+    addGold(o.gold);
+    return given(o.bundles, {{propSprite(config_, PlayerData::kUpgradeCard), o.upgradeCards},
+                             {propSprite(config_, PlayerData::kRefreshCard), o.refreshCards},
+                             {propSprite(config_, PlayerData::kMarrow), o.marrow},
+                             {config_.gold, o.gold}});
 }
 
 bool Progress::fetchDishGift() {
@@ -288,10 +364,6 @@ void Progress::chooseSelectedDish() {
     if (PlayerData::live_) chooseDish(PlayerData::live_->preSelCountry, PlayerData::live_->preSelMenu);
 }
 
-void Progress::resetSteps() {
-    if (PlayerData::liveMission_) PlayerData::liveMission_->curStep = 0;
-}
-
 void Progress::setSignGifts(const std::vector<PlayerData::gift>& gifts) {
     if (PlayerData::live_) PlayerData::live_->gifts = gifts;
 }
@@ -333,24 +405,11 @@ void Progress::setShakeOn(bool on) {
 void Progress::startLevel(int country, int menu, int item, int level) {
     auto* m = PlayerData::liveMission_;
     if (!m) return;
-    m->curStep = 0;
     m->country = country;
     m->menu = menu;
     m->menuItem = item;
     selectLevel(country, menu, item);
     m->level = level;
-}
-
-void Progress::setBestStep(int best) {
-    if (auto* m = PlayerData::liveMission_) m->bestStep = best;
-}
-
-void Progress::setSteps(int steps) {
-    if (auto* m = PlayerData::liveMission_) m->curStep = std::max(0, steps);
-}
-
-void Progress::addSteps(int delta) {
-    if (auto* m = PlayerData::liveMission_) addCount(m->curStep, delta);
 }
 
 void Progress::chooseNextDish() {

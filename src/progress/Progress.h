@@ -14,17 +14,17 @@
 #include "progress/PlayerData.h"
 
 #include <string>
+#include <vector>
 
 namespace tarvo {
 
 class Config;
+class Random;
 struct CfgFood;
+struct CfgShopOffer;
 
 class Progress {
 public:
-    // Set while the root object lives.
-    static Progress* ins;
-
     explicit Progress(const Config& config) : config_(config) {}
     ~Progress();
     Progress(const Progress&) = delete;
@@ -74,7 +74,8 @@ public:
     // Uses one hint when there is one.
     bool spendTip();
     int propCount(int item) const;
-    // Props given or bought (not counted progress).
+    // Props given or bought (not counted progress): the one way screens give props (bundles:
+    // addBundles; a purchase: the shop's operations below).
     void addProps(int item, int n);
     // Uses one prop when there is one.
     bool useProp(int item);
@@ -100,8 +101,27 @@ public:
     void setName(const std::string& name, int gender);
     // The campaign event is being played (true) or normal play (false).
     void setCampaignActive(bool active);
-    // The gold pack was bought: its next price is one step higher.
-    void countGoldPurchase();
+    // --- The shop ---
+    // What one purchase did, for the shop to present: refused (with the player's message), or
+    // done with the prop bundles it gave (the gift pop-up shows them) and the items of the reward
+    // tip. Each purchase is one operation: the price check, the payment, the goods, the marrow
+    // chance and the gold-purchase count in one place (not counted progress).
+    struct Purchase {
+        bool done = false;
+        std::string refusal;
+        int bundles = 0;
+        std::vector<RewardItem> items;
+    };
+    // The gold pack at its price (goldPackPrice): one marrow with the catalogue's chance, and
+    // the next price one step higher.
+    Purchase buyGoldPack(Random& random);
+    int goldPackPrice() const;
+    // The video gift after a rewarded video: its bundles and the marrow chance.
+    Purchase payVideoGift(Random& random);
+    // A paid pack of the catalogue (its index in the shop's packs), once the store confirmed it.
+    Purchase payPack(int pack);
+    // Prop bundles given: each adds 1 sugar, 1 salt, 2 water and 2 ice (none for a count <= 0).
+    void addBundles(int bundles);
     // The dish's one-time gift of the excellent pass screen; false when it was fetched before
     // (or the record has no such dish).
     bool fetchDishGift();
@@ -122,8 +142,6 @@ public:
     void chooseLevel(int country, int menu, int item);
     // The mission goes to the dish selected last (preSel...).
     void chooseSelectedDish();
-    // The running attempt starts over: its step count goes back to 0.
-    void resetSteps();
     // The gifts offered for the next sign-in.
     void setSignGifts(const std::vector<PlayerData::gift>& gifts);
     void setMusicOn(bool on);
@@ -131,15 +149,9 @@ public:
     void setShakeOn(bool on);
 
     // --- The level being played (PlayerData::mission; not saved) ---
-    // A level of the tables starts: the mission takes its indices, its level number and a step
-    // count of 0, and the level becomes the one selected last.
+    // A level of the tables starts: the mission takes its indices and its level number, and the
+    // level becomes the one selected last.
     void startLevel(int country, int menu, int item, int level);
-    // The level's best step count, as its line in the level file gives it.
-    void setBestStep(int best);
-    // The running attempt's step count: set (a restored history entry, the start) or changed by
-    // `delta` (a move, a prop); it never falls below 0.
-    void setSteps(int steps);
-    void addSteps(int delta);
     // The mission moves on to the first item of the next dish.
     void chooseNextDish();
     // One of today's attempts at the current item is used; false (nothing changes) when the
@@ -149,6 +161,7 @@ public:
     void giveBackAttempt();
 
 private:
+    std::vector<RewardItem> bundleItems(int bundles, Random& random);
     // The record's entry of the level's dish, writable (null when the record has none).
     static PlayerData::Menu* writableDish(const Level& l);
     const Config& config_;

@@ -1,7 +1,6 @@
 #include "rewards/AchieveAni.h"
 
 #include "platform/AniCallback.h"
-#include "platform/Engine.h"
 
 #include <algorithm>
 
@@ -34,6 +33,7 @@ void AchieveAni::onShow() {
 
 Routine AchieveAni::run() {
     // Slides in, eases to its place, then waits out the rest of its time.
+    const double start = shownFor_;
     double t = 0;
     while (t < kSlideSeconds) {
         float k = float(std::min(1.0, t / kSlideSeconds));
@@ -41,7 +41,7 @@ Routine AchieveAni::run() {
         body_->setPosition({0, kSlideFrom * (1 - ease)});
         body_->setOpacity(0.3f + 0.7f * ease);
         co_await nextFrame();
-        t += Engine::ins->frameTime();
+        t = shownFor_ - start;
     }
     body_->setPosition({0, 0});
     body_->setOpacity(1);

@@ -28,10 +28,13 @@ public:
 
 protected:
     void onShow() override;
+    // Counts its own time (frames step a node's update before its routines).
+    void update(double dt) override { shownFor_ += dt; }
 
 private:
     Routine run();
     Node* body_;
+    double shownFor_ = 0;
     std::function<void()> cb_;
     bool done_ = false;
 };

@@ -21,14 +21,12 @@ SignItem::SignItem(const SignItem& o) : Cloneable(o) {
     img = findAs<Image>("img");
 }
 
-void SignItem::init(int number, const std::string& type, int item) {
+void SignItem::init(int number, const std::string& type, int item, const Config& config) {
     num->text = "×" + std::to_string(number);
-    const Config* cfg = Config::ins;
-    if (!cfg) return;
     if (type == "prop")
-        img->picture = item >= 0 && size_t(item) < cfg->propItems.size() ? cfg->propItems[size_t(item)].sprite : "";
+        img->picture = item >= 0 && size_t(item) < config.propItems.size() ? config.propItems[size_t(item)].sprite : "";
     else
-        img->picture = cfg->gold;
+        img->picture = config.gold;
 }
 
 }  // namespace tarvo

@@ -7,6 +7,8 @@
 
 namespace tarvo {
 
+class Config;
+
 class SignItem final : public Cloneable<SignItem, Node> {
 public:
     static constexpr Vec2 kSize{1.5f, 1.2f};
@@ -15,7 +17,7 @@ public:
     Label* num;
     Image* img;
     // A "prop" entry shows prop item `item`'s picture, any other the gold coin.
-    void init(int number, const std::string& type, int item);
+    void init(int number, const std::string& type, int item, const Config& config);
 };
 
 }  // namespace tarvo

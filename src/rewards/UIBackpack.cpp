@@ -126,14 +126,6 @@ void UIBackpack::onBtnClickupgrade() {
     clearChild();
 }
 
-void UIBackpack::onBtnClickBpIcon() {
-    ctx_.ui.pushUi(ctx_.ui.uiBackpack, true);
-    if (!guideSet(1)) {
-        ctx_.ui.showGuide(-1);
-        ctx_.ui.showGuide(UIMgr::COOKER1);
-    }
-}
-
 void UIBackpack::onBtnClickColse() {
     ctx_.ui.popUi(this);
     if (!guideSet(1)) {
@@ -144,10 +136,16 @@ void UIBackpack::onBtnClickColse() {
 
 UIBackpackIcon::UIBackpackIcon(GameContext& ctx) : Screen("uiBackpackIcon", Kind::Overlay), ctx_(ctx) {
     Button& b = addButton(*this, "icon", "", CornerBadges::at(1, viewSize()), CornerBadges::size, ButtonStyle::Offer,
-                          [this] {
-                              if (auto* bp = ctx_.ui.get<UIBackpack>()) bp->onBtnClickBpIcon();
-                          });
+                          [this] { onBtnClickIcon(); });
     b.picture = "emoji:🎒";
+}
+
+void UIBackpackIcon::onBtnClickIcon() {
+    ctx_.ui.pushUi(ctx_.ui.uiBackpack, true);
+    if (!guideSet(1)) {
+        ctx_.ui.showGuide(-1);
+        ctx_.ui.showGuide(UIMgr::COOKER1);
+    }
 }
 
 }  // namespace tarvo

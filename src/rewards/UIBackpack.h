@@ -35,7 +35,6 @@ public:
 
     void onBtnClickProp();
     void onBtnClickupgrade();
-    void onBtnClickBpIcon();
     void onBtnClickColse();
     void clearActiveBg();
     void clearChild();
@@ -56,6 +55,8 @@ public:
     explicit UIBackpackIcon(GameContext& ctx);
 
 private:
+    // Opens the backpack (and, in the tutorial, points at the cooker).
+    void onBtnClickIcon();
     GameContext& ctx_;
 };
 

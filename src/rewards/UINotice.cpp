@@ -104,7 +104,7 @@ void UINotice::startGame() {
 void UINotice::onBtnClickClose() {
     if (gaming) {
         gaming = false;
-        continueLevelTiming(0);
+        continueLevelTiming(ctx_.ui, 0);
     }
     ctx_.ui.popUi(this);
 }

@@ -28,13 +28,6 @@ void track(Tracker& tracker, const char* event) {
     tracker.trackEvent(event);
 }
 
-std::string spriteOf(const Config& config, int prop) {
-    const auto& p = config.propItems;
-    return prop >= 0 && prop < int(p.size()) ? p[prop].sprite : std::string();
-}
-}  // namespace
-
-namespace {
 constexpr float kCardShortfall = 1.0f;  // the card leaves room above and below in the view
 constexpr float kTitleInset = 0.55f;
 constexpr float kTitleSize = 0.46f;
@@ -174,10 +167,7 @@ UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.ra
     }
 }
 
-int UIShop::goldPackPrice() const {
-    const CfgShop& cat = ctx_.config.shop;
-    return cat.goldPackPrice + cat.goldPackPriceStep * PlayerData::data->goldPurchase;
-}
+int UIShop::goldPackPrice() const { return ctx_.progress.goldPackPrice(); }
 
 void UIShop::onShow() {
     track(ctx_.tracker, "shopOpened");
@@ -201,32 +191,19 @@ void UIShop::message(const std::string& text) {
     ctx_.ui.toast(text);
 }
 
-std::vector<RewardItem> UIShop::bundleItems(int bundles) {
-    std::vector<RewardItem> items;
-    for (int i = 0; i < 4; ++i) items.push_back({spriteOf(ctx_.config, i), bundles * oneGift[i]});
-    items.push_back({});
-    if (random_.rangeF(0, 1) < ctx_.config.shop.marrowChance) {
-        ctx_.progress.addProps(PlayerData::kMarrow, 1);
-        items[4] = {spriteOf(ctx_.config, PlayerData::kMarrow), 1};
+void UIShop::present(Progress::Purchase purchase) {
+    if (!purchase.done) {
+        if (!purchase.refusal.empty()) message(purchase.refusal);
+        return;
     }
-    return items;
+    ctx_.player.giftAni(purchase.bundles);
+    getAni(std::move(purchase.items));
 }
 
 void UIShop::onBtnClickBuy(int idx) {
-    auto& d = *PlayerData::data;
     if (idx == 0) {
         track(ctx_.tracker, "goldPack");
-        int p = goldPackPrice();
-        if (d.gold < p) {
-            message("Lack of resources");
-            return;
-        }
-        const int bundles = ctx_.config.shop.goldPack.bundles;
-        auto items = bundleItems(bundles);
-        ctx_.player.propGift(bundles, true);
-        ctx_.progress.spendGold(p);
-        ctx_.progress.countGoldPurchase();
-        getAni(std::move(items));
+        present(ctx_.progress.buyGoldPack(random_));
     } else if (idx == 1) {
         track(ctx_.tracker, "videoGift");
         if (!ctx_.ads.isVideoLoaded()) {
@@ -251,19 +228,14 @@ void UIShop::onBtnClickBuy(int idx) {
     }
 }
 
-void UIShop::payVideoGift() {
-    const int bundles = ctx_.config.shop.videoGift.bundles;
-    auto items = bundleItems(bundles);
-    ctx_.player.propGift(bundles, true);
-    getAni(std::move(items));
-}
+void UIShop::payVideoGift() { present(ctx_.progress.payVideoGift(random_)); }
 
 void UIShop::getAni(std::vector<RewardItem> items) { ctx_.player.getAni(std::move(items)); }
 
 void UIShop::onBtnClickClose() {
     if (gaming) {
         gaming = false;
-        continueLevelTiming(0);
+        continueLevelTiming(ctx_.ui, 0);
     }
     ctx_.ui.popUi(this);
 }
@@ -310,18 +282,7 @@ void UIShop::getBuyProduct(const std::string& goodid) {
         Log::info("idx=" + std::to_string(k));
         return;
     }
-    const CfgShopOffer& p = ctx_.config.shop.packs[size_t(k - kFirstPack)];
-    ctx_.player.propGift(p.bundles, true);
-    if (int(PlayerData::data->props.size()) > PlayerData::kRefreshCard) {
-        ctx_.progress.addProps(PlayerData::kUpgradeCard, p.upgradeCards);
-        ctx_.progress.addProps(PlayerData::kRefreshCard, p.refreshCards);
-        ctx_.progress.addProps(PlayerData::kMarrow, p.marrow);
-    }
-    ctx_.progress.addGold(p.gold);
-    getAni({{spriteOf(ctx_.config, PlayerData::kUpgradeCard), p.upgradeCards},
-            {spriteOf(ctx_.config, PlayerData::kRefreshCard), p.refreshCards},
-            {spriteOf(ctx_.config, PlayerData::kMarrow), p.marrow},
-            {ctx_.config.gold, p.gold}});
+    present(ctx_.progress.payPack(k - kFirstPack));
 }
 
 }  // namespace tarvo

@@ -11,6 +11,7 @@
 #include "platform/PurchaseStore.h"
 #include "play/PlayScreens.h"
 #include "progress/PlayerData.h"
+#include "progress/Progress.h"
 #include "platform/Screen.h"
 
 #include <string>
@@ -68,7 +69,8 @@ private:
     void getBuyProduct(const std::string& goodid);
     void setUpStore();
     // Five reward items for `bundles` prop bundles, with the one-in-five marrow in the fifth.
-    std::vector<RewardItem> bundleItems(int bundles);
+    // Shows what a purchase did: its refusal, or the gift pop-up and the reward tip.
+    void present(Progress::Purchase purchase);
     void message(const std::string& text);
 
     Random& random_;

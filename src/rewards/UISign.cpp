@@ -116,7 +116,7 @@ void UISign::signShow() {
                           -float(line) * (SignItem::kSize.y + 0.12f)});
         row->show();
         SignItem& r = content->add(std::move(row));
-        r.init(shown[i]->number, shown[i]->type.value_or(""), shown[i]->item);
+        r.init(shown[i]->number, shown[i]->type.value_or(""), shown[i]->item, ctx_.config);
         childs.push_back(&r);
     }
     showCalendar();

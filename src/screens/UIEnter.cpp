@@ -8,7 +8,6 @@
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "flow/UIError.h"
 #include "flow/UIMgr.h"
 #include "screens/WrapLabel.h"
 
@@ -188,9 +187,9 @@ void UIEnter::onFailure(const std::string&) {
         Log::info("UIEnter: the server still cannot be reached; playing on offline");
         return;
     }
-    // A message already set (by a server call's failure) stays.
-    const auto* err = ctx_.ui.get<UIError>();
-    ctx_.ui.toast(err && !err->errorText.empty() ? err->errorText : "Network Error");
+    // A message already shown (by a server call's failure) stays.
+    const std::string& last = ctx_.ui.lastToast();
+    ctx_.ui.toast(last.empty() ? "Network Error" : last);
     retry->show();
     offline->show();
     unreachable->show();  // stays, through the retries, until a fetch succeeds

@@ -5,7 +5,7 @@
 
 namespace tarvo {
 
-togglebtn::togglebtn(std::string name, Vec2 size) : Node(std::move(name)) {
+togglebtn::togglebtn(Progress& progress, std::string name, Vec2 size) : Node(std::move(name)), progress_(progress) {
     setSize(size);
     image = &make<Image>("image", active, size * 0.7f);
 }
@@ -24,7 +24,7 @@ void togglebtn::onTap() {
 
 void togglebtn::apply() {
     image->picture = curActive ? active : inactive;
-    Progress::ins->setMusicOn(curActive);
+    progress_.setMusicOn(curActive);
 }
 
 void togglebtn::draw(Canvas& c) const {

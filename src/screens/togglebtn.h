@@ -8,9 +8,12 @@
 
 namespace tarvo {
 
+class Progress;
+
 class togglebtn final : public Node {
 public:
-    explicit togglebtn(std::string name = "music", Vec2 size = {0.8f, 0.8f});
+    // The switch writes the music setting through `progress`.
+    explicit togglebtn(Progress& progress, std::string name = "music", Vec2 size = {0.8f, 0.8f});
     Image* image = nullptr;
     std::string active = "emoji:🔊";
     std::string inactive = "emoji:🔇";
@@ -27,6 +30,7 @@ protected:
     void draw(Canvas& c) const override;
 
 private:
+    Progress& progress_;
     void apply();
     bool started_ = false;
 };

@@ -68,15 +68,13 @@ TEST_F(AroundLevelTest, ThreeAttemptsADayThenRefreshCards) {
 
 TEST_F(AroundLevelTest, PassScreenMovesAllowanceAndContinue) {
     auto& pass = screen<UIPass>(ui().uiPass);
-    mission().curStep = 25;
-    mission().bestStep = 20;
     struct Case {
         int received;
         const char* text;
     };
     for (const Case& k : {Case{4, "Move 25/20"}, Case{5, "Move 25(-1)/20"}, Case{14, "Move 25(-2)/20"}}) {
         for (size_t i = 0; i < data().achieves.size(); ++i) data().achieves[i].status = int(i) < k.received ? 2 : 1;
-        pass.init(2);
+        pass.init({.stars = 2, .steps = 25, .bestSteps = 20});
         EXPECT_EQ(pass.textMove->text, k.text);
     }
     EXPECT_TRUE(pass.objStars[1]->visibleSelf());

@@ -20,13 +20,9 @@ protected:
         mission().menu = m;
         ui().switchMainUi(ui().uiCountryMenus);
         const auto& f = ctx().config.countries[c].foods[m].factors;
-        cookScreen().fireLevel = std::max(1, f[0]) + off;
-        cookScreen().seasoningLevel = std::max(1, f[1]);
-        cookScreen().timeLevel = std::max(1, f[2]);
-        cookScreen().marrow = marrow;
+        result().setRun({{std::max(1, f[0]) + off, std::max(1, f[1]), std::max(1, f[2])}, marrow});
         ui().pushUi(ui().uiCookResult, true);
     }
-    UICook& cookScreen() { return screen<UICook>(ui().uiCook); }
     UICookResult& result() { return screen<UICookResult>(ui().uiCookResult); }
     int props0to3() {
         int n = 0;
@@ -82,7 +78,7 @@ TEST_F(CookResultTest, MarrowBoostAfterTheGradeAndALowerResultKeepsTheBest) {
 }
 
 TEST_F(CookResultTest, NoRewardMeansNoTipAndTheQueueMovesOn) {
-    ctx().config.cookerUpgrade[1].level[0].effect = 0;  // no gold, and the pantry draws 0 props
+    tables().cookerUpgrade[1].level[0].effect = 0;  // no gold, and the pantry draws 0 props
     passDish(0, 0, 3, 10, 100);
     int props = props0to3();
     cook(0, 0);

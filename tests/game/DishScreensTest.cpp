@@ -3,6 +3,8 @@
 
 #include "KitchenFixture.h"
 #include "cooking/ScrollScale.h"
+#include "platform/Backend.h"
+#include "platform/Engine.h"
 #include "cooking/UICountryGroup.h"
 #include "cooking/UICountryMenu.h"
 #include "rewards/UIPropUnlock.h"
@@ -57,7 +59,7 @@ TEST_F(CountryScreenTest, LocksFollowPassedAndCookedDishes) {
 }
 
 TEST_F(CountryScreenTest, NumbersHatsAndTheAllThreeCount) {
-    ctx().config.countries[0].foods[0].gift = 1;  // a gift dish shows no number until passed
+    tables().countries[0].foods[0].gift = 1;  // a gift dish shows no number until passed
     show(0);
     EXPECT_EQ(label("uiCountryGroup/tally/queueStars"), "00/6");
     EXPECT_EQ(label("uiCountryGroup/content/tile0/num"), "");
@@ -133,8 +135,9 @@ TEST_F(CountryScreenTest, CarouselSnapsStepsAndWraps) {
 TEST(Carousel, TheCardInFrontIsTheCuisineChosenForAnyNumberOfCuisines) {
     // With other than three cuisines the cards must still fill the slots, and the card that
     // stands in front (scale 1) must show the cuisine the carousel reports.
+    Engine engine{std::make_unique<HeadlessBackend>()};
     for (int kinds : {1, 2, 3, 4, 5, 7}) {
-        ScrollScale s({7.3f, 2.3f});
+        ScrollScale s({7.3f, 2.3f}, engine);
         s.kinds = kinds;
         const int cards = ScrollScale::cardsFor(kinds);
         EXPECT_EQ(cards % kinds, 0) << kinds;

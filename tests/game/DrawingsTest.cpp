@@ -65,10 +65,10 @@ TEST_F(DrawingsTest, EveryScreenPopupAndLevelKindDrawsOnlyPicturesThatExist) {
             ui().showOverlay(s, false);
         }
     }
-    for (int country = 0; country < int(Config::ins->countries.size()); ++country) {
+    for (int country = 0; country < int(ctx().config.countries.size()); ++country) {
         ui().switchMainUi(ui().uiCountryMenus);
         ui().startGame(country, 0, 0);
-        run("tap uiNotice/card/play\nwait 4", "a level of " + Config::ins->countries[size_t(country)].name);
+        run("tap uiNotice/card/play\nwait 4", "a level of " + ctx().config.countries[size_t(country)].name);
         EXPECT_EQ(base(), "uiGame");
     }
     // A pass of the first level (three stars, the reward chain) and the campaign's own level.
@@ -87,7 +87,7 @@ TEST_F(DrawingsTest, EveryScreenPopupAndLevelKindDrawsOnlyPicturesThatExist) {
 }
 
 TEST_F(DrawingsTest, EveryPictureTheTablesNameExists) {
-    const Config& cfg = *Config::ins;
+    const Config& cfg = ctx().config;
     std::vector<std::string> names{cfg.gold, cfg.campaignImages.stageBg, cfg.campaignImages.stageShadowBg,
                                    cfg.campaignImages.gameBg};
     auto addAll = [&](const std::vector<Picture>& v) { names.insert(names.end(), v.begin(), v.end()); };

@@ -27,11 +27,11 @@ TEST_F(BlockTest, ReleaseRoundsHalfAwayFromZeroAndCostsOneStepPerCell) {
     for (Case c : {Case{0.49f, 0}, {0.5f, 1}, {1.49f, 1}, {1.5f, 2}, {-0.49f, 0}, {-0.5f, -1}, {-2.6f, -3}}) {
         piece(1).move(3, 0, 0);
         settle();
-        mission().curStep = 0;
+        run().restoreSteps(0);
         piece(1).setPosition({3 + c.offset, 0});
-        mission().curStep += piece(1).handMoveEnd();
+        run().restoreSteps(run().steps() + piece(1).handMoveEnd());
         EXPECT_EQ(piece(1).getCfgBlock().x, 3 + c.cells) << "offset " << c.offset;
-        EXPECT_EQ(mission().curStep, std::abs(c.cells)) << "offset " << c.offset;
+        EXPECT_EQ(run().steps(), std::abs(c.cells)) << "offset " << c.offset;
         settle();
         EXPECT_FLOAT_EQ(piece(1).displayOffset(), 0) << "offset " << c.offset;
     }
@@ -44,16 +44,16 @@ TEST_F(BlockTest, DragStopsShortOfTheFirstBlockedCell) {
     EXPECT_NEAR(piece(1).displayOffset(), 0.9f, 1e-4);
     piece(1).handMove({0.2f, 0}, 1);  // would reach 1.1: refused as a whole
     EXPECT_NEAR(piece(1).displayOffset(), 0.9f, 1e-4);
-    mission().curStep += piece(1).handMoveEnd();
+    run().restoreSteps(run().steps() + piece(1).handMoveEnd());
     EXPECT_EQ(piece(1).getCfgBlock().x, 4);
 
     // Released at +2.5 with one free cell ahead: moves one cell.
     useBoard(BlockLogic::Layout({B(BT::H2, 0, 5, 6, 5), B(BT::H2, 3, 0), B(BT::V2, 6, 0)}, 8, 6));
-    mission().curStep = 0;
+    run().restoreSteps(0);
     piece(1).setPosition({5.5f, 0});
-    mission().curStep += piece(1).handMoveEnd();
+    run().restoreSteps(run().steps() + piece(1).handMoveEnd());
     EXPECT_EQ(piece(1).getCfgBlock().x, 4);
-    EXPECT_EQ(mission().curStep, 1);
+    EXPECT_EQ(run().steps(), 1);
 }
 
 TEST_F(BlockTest, APieceNeverPassesThroughAnotherBlock) {
@@ -66,24 +66,24 @@ TEST_F(BlockTest, APieceNeverPassesThroughAnotherBlock) {
     // ...but a flick of three cells in one frame is refused, and so is a release beyond it.
     piece(1).handMove({3.f, 0}, 1);
     EXPECT_FLOAT_EQ(piece(1).displayOffset(), 0);
-    mission().curStep = 0;
+    run().restoreSteps(0);
     piece(1).setPosition({6.2f, 0});
-    mission().curStep += piece(1).handMoveEnd();
+    run().restoreSteps(run().steps() + piece(1).handMoveEnd());
     EXPECT_EQ(piece(1).getCfgBlock().x, 3);
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
     // Through the input loop: a fast drag over the blocker leaves the piece where it was.
     ASSERT_EQ("", script("drag 1 3 0"));
     settle();
     EXPECT_EQ(piece(1).getCfgBlock().x, 3);
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
 }
 
 TEST_F(BlockTest, ChiliCostAndMotionlessMoves) {
-    mission().curStep = 0;
+    run().restoreSteps(0);
     piece(1).setPosition({6.f, 0});
-    mission().curStep += 2 * piece(1).handMoveEnd();
+    run().restoreSteps(run().steps() + 2 * piece(1).handMoveEnd());
     EXPECT_EQ(piece(1).getCfgBlock().x, 6);
-    EXPECT_EQ(mission().curStep, 6);
+    EXPECT_EQ(run().steps(), 6);
     settle();
     // A move to its own cell rebuilds the grid and still runs a (motionless) animation.
     piece(1).move(6, 0, 0.3f);
@@ -92,13 +92,13 @@ TEST_F(BlockTest, ChiliCostAndMotionlessMoves) {
 }
 
 TEST_F(BlockTest, ATapWithoutMovementCountsNothing) {
-    mission().curStep = 0;
+    run().restoreSteps(0);
     size_t records = stage().recordHistory.records.size();
     Vec2 at = stage().boardToWorld(stage().pieceCenter(1));
     game->engine().input().pointerDown(at);
     game->engine().input().pointerUp(at);
     game->runFrames(3);
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
     EXPECT_EQ(stage().recordHistory.records.size(), records);
 }
 

@@ -50,7 +50,7 @@ TEST_F(ControllerTest, FinishWritesStarsFreshnessGoldAndTotals) {
     auto& menu = data().countries[0].menus[0];
     menu.stars[1] = 3;
     data().playerLevel = 4;
-    mission().curStep = mission().bestStep + 100;  // a 1-star run over a 3-star item
+    run().restoreSteps(run().bestSteps() + 100);  // a 1-star run over a 3-star item
     ctl().progress->setValue(0.456f);
     int gold = data().gold, saves = data().saveNum;
     ctl().playFinishGame();
@@ -108,7 +108,7 @@ TEST_F(ControllerTest, HintMarkersFollowTheBarAndTheSteps) {
     EXPECT_FALSE(shown(1));
     EXPECT_FALSE(shown(2));
     ctl().progress->setValue(0.5f);
-    mission().curStep = mission().bestStep + 5;
+    run().restoreSteps(run().bestSteps() + 5);
     game->runSeconds(9);  // the countdown runs again
     EXPECT_TRUE(shown(0));
     EXPECT_TRUE(shown(1));
@@ -125,7 +125,7 @@ TEST_F(ControllerTest, HintMarkersStandOnlyAtShownControls) {
     auto shown = [&](int i) { return ctl().propTips[size_t(i)]->visibleSelf(); };
     // Time runs low and the run is far over its best: every marker is due.
     ctl().progress->setValue(0.3f);
-    mission().curStep = mission().bestStep + 6;
+    run().restoreSteps(run().bestSteps() + 6);
     data().props[PlayerData::kWater].unlock = data().props[PlayerData::kIce].unlock = false;
     game->runSeconds(9);  // the countdown runs again after the intro
     EXPECT_FALSE(shown(0));  // ice locked: its button is hidden
@@ -150,11 +150,11 @@ TEST_F(ControllerTest, PressesDuringTheIntroAreIgnored) {
     clearProps();
     ASSERT_TRUE(ctl().run().animating());
     ASSERT_EQ("", script("drag 0 3 0"));
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
     game->runSeconds(1.6);
     EXPECT_FALSE(ctl().run().animating());
     ASSERT_EQ("", script("drag 0 1 0"));
-    EXPECT_EQ(mission().curStep, 1);
+    EXPECT_EQ(run().steps(), 1);
     EXPECT_TRUE(data().guide[0]);
 }
 

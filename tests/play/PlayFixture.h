@@ -25,6 +25,7 @@ class PlayTest : public GameTest {
 protected:
     HrdBlockGame& ctl() { return *dynamic_cast<HrdBlockGame*>(ui().hrdBlockGame); }
     HrdBlockStage& stage() { return *ctl().stage; }
+    LevelRun& run() { return ctl().run(); }
     PlayerData::Data& data() { return RecordEdit::data(); }
     PlayerData::MissionData& mission() { return RecordEdit::mission(); }
 
@@ -50,7 +51,7 @@ protected:
     void useBoard(const BlockLogic::Layout& layout) {
         ctl().initLayout = layout;
         stage().recordHistory = RecordHistory{};
-        mission().curStep = 0;
+        run().restoreSteps(0);
         ASSERT_TRUE(stage().init(layout, "tray:🍅", 0));
         clearProps();
         game->runSeconds(0.6);

@@ -86,31 +86,31 @@ TEST_F(PropsTest, TwoChilisMakeEveryCellCostThree) {
     ctl().props().chili({0, 0});
     EXPECT_EQ(ctl().run().stepCost(), 3);
     ASSERT_EQ("", script("drag 0 1 0\nwait 0.3"));
-    EXPECT_EQ(mission().curStep, 3);
+    EXPECT_EQ(run().steps(), 3);
     // Hints and undo are not affected.
     ctl().autoFinish();
-    EXPECT_EQ(mission().curStep, 4);
+    EXPECT_EQ(run().steps(), 4);
     stage().moveBack();
-    EXPECT_EQ(mission().curStep, 3);
+    EXPECT_EQ(run().steps(), 3);
 }
 
 TEST_F(PropsTest, SugarTakesBackTwoStepsOrClearsTheDebuffs) {
     startLevel(0, 0, 0);
     stock(0) = 3;
     for (auto [before, after] : {std::pair{2, 0}, {7, 5}}) {
-        mission().curStep = before;
+        run().restoreSteps(before);
         ctl().props().sugar();
         game->runSeconds(3.3);
-        EXPECT_EQ(mission().curStep, after);
+        EXPECT_EQ(run().steps(), after);
     }
     ctl().props().pepper({0, 0});
     ctl().props().chili({0, 0});
-    mission().curStep = 7;
+    run().restoreSteps(7);
     ctl().props().sugar();
     game->runSeconds(3.1);
     EXPECT_EQ(ctl().isnotnagative(), -1);
     game->runSeconds(0.2);
-    EXPECT_EQ(mission().curStep, 7);
+    EXPECT_EQ(run().steps(), 7);
     EXPECT_EQ(ctl().isnotnagative(), 1);
     EXPECT_EQ(ctl().run().stepCost(), 1);
     EXPECT_FALSE(ctl().run().hasDebuff());
@@ -168,7 +168,7 @@ TEST_F(PropsTest, SaltPlaysOneHintStepAndBlocksInputBriefly) {
     ctl().props().salt();
     EXPECT_TRUE(ctl().run().animating());
     game->runFrames(2);
-    EXPECT_EQ(mission().curStep, 1);
+    EXPECT_EQ(run().steps(), 1);
     game->runSeconds(0.7);
     EXPECT_FALSE(ctl().run().animating());
     EXPECT_EQ(stock(1), 0);
@@ -181,7 +181,7 @@ TEST_F(PropsTest, AnEmptyStockOpensTheShopAndPausesWithoutSpending) {
         ui().clearUi();
         ui().switchMainUi(ui().uiGame);
         ctl().gaming = true;
-        int steps = mission().curStep;
+        int steps = run().steps();
         if (item == 0) ctl().props().sugar();
         if (item == 1) ctl().props().salt();
         if (item == 2) ctl().props().water();
@@ -191,7 +191,7 @@ TEST_F(PropsTest, AnEmptyStockOpensTheShopAndPausesWithoutSpending) {
         EXPECT_FALSE(ctl().run().animating()) << item;
         EXPECT_EQ(stock(item), 0) << item;
         game->runSeconds(4);
-        EXPECT_EQ(mission().curStep, steps) << item;
+        EXPECT_EQ(run().steps(), steps) << item;
     }
 }
 

@@ -192,10 +192,10 @@ TEST_F(ScenarioTest, EachPowerUpFromTheHud) {
     game->runFrames(1);
     // salt: one hint step
     ASSERT_EQ("", script("tap uiGame/prop1\nwait 1"));
-    EXPECT_EQ(mission().curStep, 1);
+    EXPECT_EQ(run().steps(), 1);
     // sugar: the step comes back after its animation
     ASSERT_EQ("", script("tap uiGame/prop0\nwait 3.5"));
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
     // ice: the bar stands still; water refills it
     ASSERT_EQ("", script("wait 10"));
     ASSERT_TRUE(ctl().gaming);

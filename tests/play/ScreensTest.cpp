@@ -61,7 +61,7 @@ TEST_F(ScreensTest, HudShowsStepsLevelAndLevelButtonsStayInsideTheDish) {
         ASSERT_EQ("", script("tap uiNotice/card/play"));
     }
     EXPECT_EQ(mission().menuItem, 1);
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
     game->runSeconds(1.6);
     EXPECT_TRUE(hud().btnPrevLevel->enabled());
     // The last item of the dish: no next level.
@@ -105,11 +105,11 @@ TEST_F(ScreensTest, HintWithoutTipsOpensTheTipDialogAndClosingResumesOnce) {
     data().tips = 2;
     ASSERT_EQ("", script("tap uiGame/tip"));
     EXPECT_EQ(data().tips, 1);
-    EXPECT_EQ(mission().curStep, 1);
+    EXPECT_EQ(run().steps(), 1);
     stage().gameFinished = true;
     ASSERT_EQ("", script("tap uiGame/tip"));
     EXPECT_EQ(data().tips, 0);
-    EXPECT_EQ(mission().curStep, 1);
+    EXPECT_EQ(run().steps(), 1);
 }
 
 class CountingShop final : public Screen, public PlayShop {
@@ -159,7 +159,7 @@ TEST_F(ScreensTest, PauseContinueRetryAndSettings) {
     EXPECT_TRUE(ctl().gaming);
     // Retry: the step counter is 0 before the attempt notice shows.
     ASSERT_EQ("", script("drag 0 1 0\nwait 0.3\ntap uiGame/pause\ntap uiPause/card/retry"));
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
     EXPECT_TRUE(onStack(ui().uiNotice));
     ASSERT_EQ("", script("tap uiNotice/card/play"));
     game->runSeconds(1.6);
@@ -205,7 +205,7 @@ TEST_F(ScreensTest, BackTwiceQuitsOnlyWhileTheNoticeShows) {
 TEST_F(ScreensTest, MusicSwitchFollowsTheSavedSettingAndFlipsOnEveryTap) {
     start();
     data().musicOn = false;
-    auto& sw = ui().baseScreen()->make<togglebtn>("musicSwitch");
+    auto& sw = ui().baseScreen()->make<togglebtn>(ctx().progress, "musicSwitch");
     game->runFrames(1);
     EXPECT_FALSE(sw.curActive);
     EXPECT_EQ(sw.image->picture, sw.inactive);

@@ -16,7 +16,7 @@ TEST_F(StageTest, BuildRecordsTheStartAndPlacesPiecesOnTheirCells) {
         EXPECT_EQ(stage().blocks[i]->position(), Vec2(float(b.x), float(b.y))) << i;
     }
     EXPECT_EQ(stage().gate->position(), Vec2(4, 1));
-    EXPECT_EQ(mission().bestStep, 8);
+    EXPECT_EQ(run().bestSteps(), 8);
 }
 
 TEST_F(StageTest, HintsLeadToTheGoalFromWhereverTheBoardStands) {
@@ -24,12 +24,12 @@ TEST_F(StageTest, HintsLeadToTheGoalFromWhereverTheBoardStands) {
     // Each hint is one step along a shortest path, recorded for undo.
     ctl().autoFinish();
     ctl().autoFinish();
-    EXPECT_EQ(mission().curStep, 2);
+    EXPECT_EQ(run().steps(), 2);
     EXPECT_EQ(stage().recordHistory.records.size(), 3u);
     // After an undo the hints go on from where the board stands: the rest of a shortest path.
     stage().moveBack();
     game->runSeconds(0.5);
-    EXPECT_EQ(mission().curStep, 1);
+    EXPECT_EQ(run().steps(), 1);
     int hints = 0;
     for (; hints < 20 && !stage().isGameFinished(); ++hints) {
         ctl().autoFinish();
@@ -37,7 +37,7 @@ TEST_F(StageTest, HintsLeadToTheGoalFromWhereverTheBoardStands) {
     }
     EXPECT_TRUE(stage().isGameFinished());
     EXPECT_EQ(hints, 7);
-    EXPECT_EQ(mission().curStep, 8);
+    EXPECT_EQ(run().steps(), 8);
 }
 
 TEST_F(StageTest, AHintAfterADragSolvesFromTheNewPosition) {
@@ -49,9 +49,8 @@ TEST_F(StageTest, AHintAfterADragSolvesFromTheNewPosition) {
     for (Block* piece : stage().blocks) {
         for (float dir : {1.f, -1.f}) {
             piece->handMove({dir, dir}, 1);
-            if (int cells = piece->handMoveEnd()) {
-                ctl().run().moveMade(cells);
-                stage().recordState();
+            const Footprint from = piece->footprint();
+            if (ctl().moves().settleDrag(*piece, from, piece->handMoveEnd())) {
                 moved = true;
                 break;
             }
@@ -60,14 +59,14 @@ TEST_F(StageTest, AHintAfterADragSolvesFromTheNewPosition) {
     }
     ASSERT_TRUE(moved);
     game->runSeconds(0.5);
-    const int before = mission().curStep;
+    const int before = run().steps();
     int hints = 0;
     for (; hints < 30 && !stage().isGameFinished(); ++hints) {
         ctl().autoFinish();
         game->runSeconds(0.5);
     }
     EXPECT_TRUE(stage().isGameFinished());
-    EXPECT_EQ(mission().curStep, before + hints);
+    EXPECT_EQ(run().steps(), before + hints);
 }
 
 TEST_F(StageTest, UndoAndRedoRestorePositionsAndTheStepCounter) {
@@ -75,17 +74,17 @@ TEST_F(StageTest, UndoAndRedoRestorePositionsAndTheStepCounter) {
     auto cells = [&] { return stage().blockCells(); };
     auto start = cells();
     ASSERT_EQ("", script("drag 3 0 2\nwait 0.3"));
-    EXPECT_EQ(mission().curStep, 2);
+    EXPECT_EQ(run().steps(), 2);
     auto afterMove = cells();
     EXPECT_NE(afterMove, start);
     stage().moveBack();
     EXPECT_EQ(cells(), start);
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
     stage().moveBack();  // nothing older: no change
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
     stage().moveNext();
     EXPECT_EQ(cells(), afterMove);
-    EXPECT_EQ(mission().curStep, 2);
+    EXPECT_EQ(run().steps(), 2);
     game->runSeconds(0.4);
     EXPECT_EQ(stage().blocks[3]->position(), Vec2(5, 2));
 }
@@ -97,7 +96,7 @@ TEST_F(StageTest, ResetReturnsToTheStartKeepingHistoryAndTurningTheBoardBack) {
     EXPECT_EQ(stage().isnotnagative(), -1);
     ctl().resetInitLayout();
     EXPECT_EQ(stage().isnotnagative(), 1);
-    EXPECT_EQ(mission().curStep, 0);
+    EXPECT_EQ(run().steps(), 0);
     EXPECT_EQ(stage().blockCells()[3], std::make_pair(5, 0));
     EXPECT_EQ(stage().recordHistory.records.size(), 2u);
 }

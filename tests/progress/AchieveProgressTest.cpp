@@ -92,12 +92,12 @@ TEST(AchieveProgress, ThresholdsAreReachedAndNeverLowered) {
 TEST(AchieveProgress, CountryStarsAndCountryCookingAreDifferentMeasures) {
     AchieveFixture f;
     f.d().countries[0].menus[2].score = 30;  // cooked, no stars
-    AchieveProgress::updateGrowth(AchieveProgress::Growth::ItyHrdLevel);
-    AchieveProgress::updateGrowth(AchieveProgress::Growth::ItyHrdStarLevel);
+    AchieveProgress::updateGrowth(*f.p.config, AchieveProgress::Growth::ItyHrdLevel);
+    AchieveProgress::updateGrowth(*f.p.config, AchieveProgress::Growth::ItyHrdStarLevel);
     EXPECT_EQ(f.status(3), 0);
     EXPECT_EQ(f.status(4), 1);
     f.d().countries[0].menus[1].stars = std::vector<int>{3, 3, 3, 3};
-    AchieveProgress::updateGrowth(AchieveProgress::Growth::ItyHrdLevel);
+    AchieveProgress::updateGrowth(*f.p.config, AchieveProgress::Growth::ItyHrdLevel);
     EXPECT_EQ(f.status(3), 1);
 }
 
@@ -132,7 +132,7 @@ TEST(AchieveProgress, DishTiersFromCookingAndTheirClaims) {
     const int idx = f.p.config->flatDishIndex(1, 2);
     auto& a = d.dishAchieves[idx];
 
-    AchieveProgress::updatevegetable(5);  // first result already Excellent
+    AchieveProgress::updatevegetable(*f.p.config, 5);  // first result already Excellent
     EXPECT_EQ(a.level, 2);
     EXPECT_EQ(a.status, 1);
     EXPECT_EQ(AchieveProgress::dishClaimTier(d, idx), 1);
@@ -146,7 +146,7 @@ TEST(AchieveProgress, DishTiersFromCookingAndTheirClaims) {
     EXPECT_EQ(d.props[PlayerData::kMarrow].number, 2);
     EXPECT_EQ(d.saveNum, 2);
     EXPECT_FALSE(AchieveProgress::beginDishClaim(d, idx));
-    AchieveProgress::updatevegetable(3);
+    AchieveProgress::updatevegetable(*f.p.config, 3);
     EXPECT_EQ(a.level, 2);
     EXPECT_EQ(a.status, 4);
 }
@@ -156,17 +156,17 @@ TEST(AchieveProgress, SilverThenGoldByLaterCooking) {
     Data& d = f.d();
     const int idx = f.p.config->flatDishIndex(0, 0);
     auto& a = d.dishAchieves[idx];
-    AchieveProgress::updatevegetable(4);
+    AchieveProgress::updatevegetable(*f.p.config, 4);
     EXPECT_EQ(a.level, 1);
     EXPECT_EQ(a.status, 1);
-    AchieveProgress::updatevegetable(3);  // no change while silver is unclaimed
+    AchieveProgress::updatevegetable(*f.p.config, 3);  // no change while silver is unclaimed
     EXPECT_EQ(a.status, 1);
     ASSERT_TRUE(AchieveProgress::beginDishClaim(d, idx));
     AchieveProgress::completeDishClaim(d, idx, 1);
     EXPECT_EQ(a.status, 2);
-    AchieveProgress::updatevegetable(4);  // not gold
+    AchieveProgress::updatevegetable(*f.p.config, 4);  // not gold
     EXPECT_EQ(a.status, 2);
-    AchieveProgress::updatevegetable(5);
+    AchieveProgress::updatevegetable(*f.p.config, 5);
     EXPECT_EQ(a.level, 2);
     EXPECT_EQ(a.status, 3);
     EXPECT_EQ(AchieveProgress::dishClaimTier(d, idx), 2);

@@ -335,11 +335,9 @@ TEST(Lifecycle, HandlesFollowTheOwner) {
         EXPECT_NE(PlayerData::data, nullptr);
         EXPECT_NE(PlayerData::mission, nullptr);
         EXPECT_NE(PlayerData::missionCopy, nullptr);
-        EXPECT_EQ(Config::ins, p.config.get());
     }
     EXPECT_EQ(PlayerData::ins, nullptr);
     EXPECT_EQ(PlayerData::data, nullptr);
-    EXPECT_EQ(Config::ins, nullptr);
 }
 
 // Refresh cards: the catch-up at load and the running timer, on a settable clock.

@@ -42,7 +42,6 @@ inline std::unique_ptr<Config> shippedConfig(LocalTime now = makeLocalTime(2026,
 // A configuration, store, clock and owner, as the game's root object wires them.
 struct Progress {
     explicit Progress(LocalTime now = makeLocalTime(2026, 5, 1, 12, 0, 0)) : clock(now), config(shippedConfig(now)) {
-        config->publish();
     }
     PlayerData& owner() {
         if (!pd) {

@@ -47,7 +47,6 @@ TEST(SaveCrashChild, PlaysUntilKilled) {
     SystemClock clock;
     auto cfg = shippedConfig();
     ASSERT_TRUE(cfg);
-    cfg->publish();
     PlayerData pd(*cfg, *store, clock);
     pd.init();
     pd.start();

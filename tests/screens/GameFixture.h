@@ -49,6 +49,8 @@ protected:
     UIMgr& ui() { return game->ui(); }
     // The services as the screens receive them.
     GameContext& ctx() { return game->context(); }
+    // The tables, writable: a test arranges them through the root (screens see them const).
+    Config& tables() { return *game->config(); }
     // Runs script lines; returns the failure text or "".
     std::string script(const std::string& lines) {
         std::istringstream in(lines);

@@ -103,10 +103,10 @@ TEST_F(UIMgrTest, ShowGuideOutOfRangeShowsNone) {
 
 TEST_F(UIMgrTest, StartGameFillsTheMissionAndAsksForAnAttempt) {
     start();
-    ctx().config.countries[1].foods[2].startLevel = 40;
+    tables().countries[1].foods[2].startLevel = 40;
     ui().startGame(1, 2, 3);
     EXPECT_EQ(PlayerData::mission->level, 43);
-    EXPECT_EQ(PlayerData::mission->curStep, 0);
+    EXPECT_EQ(ui().getGame()->steps(), 0);
     EXPECT_EQ(PlayerData::data->preSelMenuItem, 3);
     ASSERT_FALSE(ui().uiStack.empty());
     EXPECT_EQ(ui().uiStack.back(), ui().uiNotice);
