@@ -1,5 +1,6 @@
 #include "CloudServer.h"
 
+#include "JsonText.h"
 #include "RequestLog.h"
 #include "cloudapi/CloudFields.h"
 #include "cloudapi/LeaderboardEntry.h"
@@ -180,60 +181,36 @@ bool parseNumber(const std::string& text, double& out) {
     return true;
 }
 
-// True when one of the eight bytes at p is below 0x20, '"' or '\\' (exact: no false answers).
-inline bool needsEscape8(const char* p) {
-    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    uint64_t x;
-    std::memcpy(&x, p, 8);
-    const auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
-    const uint64_t control = (x - ones * 0x20) & ~x & highs;
-    return (control | hasZero(x ^ (ones * '"')) | hasZero(x ^ (ones * '\\'))) != 0;
-}
-
-// Appends text as a JSON string: the runs that need no escape are copied whole.
-void appendJsonString(std::string& out, std::string_view text) {
-    static const char* hex = "0123456789abcdef";
-    out += '"';
-    size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        // Eight bytes at a time while none is a control character, a quote or a backslash.
-        while (i + 8 <= text.size() && !needsEscape8(text.data() + i)) i += 8;
-        if (i >= text.size()) break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.substr(run, i - run));
-        run = i + 1;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    out.append(text.substr(run));
-    out += '"';
-}
-
 // A save record must be a JSON object: checked without building it (a parse that only accepts).
 bool isJsonObject(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
     return first != std::string::npos && text[first] == '{' && json::accept(text);
 }
 
-json entryJson(const BoardEntry& e) {
+// An answer written straight into its bytes: the envelope's members in the order a document
+// would write them, its info written by `info`.
+template <class WriteInfo>
+CloudAnswer writtenEnvelope(WriteInfo&& info, size_t expectedBytes = 256) {
+    CloudAnswer a{200, {}};
+    a.body.reserve(expectedBytes);
+    JsonText j(a.body);
+    j.beginObject().key(cloud::envelope::error).string("").key(cloud::envelope::info);
+    info(j);
+    j.key(cloud::envelope::subCode).integer(0).endObject();
+    return a;
+}
+
+void writeValue(JsonText& j, double v) { j.number(v); }
+void writeValue(JsonText& j, int v) { j.integer(v); }
+void writeValue(JsonText& j, const std::string& v) { j.string(v); }
+
+void writeEntry(JsonText& j, const BoardEntry& e) {
     // Levels are stored as checked on their way in (0 to 100000).
     const cloud::LeaderboardEntry row{static_cast<double>(e.num), e.name, static_cast<int>(e.level), e.score};
-    json j = json::object();
-    auto each = [&](const char* key, auto member) { j[key] = row.*member; };
+    j.beginObject();
+    auto each = [&](const char* key, auto member) { writeValue(j.key(key), row.*member); };
     cloud::LeaderboardEntry::fields(each);
-    return j;
+    j.endObject();
 }
 
 std::string functionOf(const std::string& path) {
@@ -295,9 +272,13 @@ CloudAnswer CloudApi::getLeaderboard(const CloudCall& c, const std::string&) {
     if (!parseInteger(pageText, 0, 1000000, page)) return refusal(400, "page must be a whole number from 0");
     std::vector<BoardEntry> board;
     if (const auto r = board_.page(page, board); r != CloudStore::Result::Ok) return storeFailure(r);
-    json info = json::array();
-    for (const auto& e : board) info.push_back(entryJson(e));
-    return envelope(std::move(info));
+    return writtenEnvelope(
+        [&board](JsonText& j) {
+            j.beginArray();
+            for (const auto& e : board) writeEntry(j, e);
+            j.endArray();
+        },
+        64 + 80 * board.size());
 }
 
 CloudAnswer CloudApi::getGrade(const CloudCall&, const std::string& uid) {
@@ -305,33 +286,20 @@ CloudAnswer CloudApi::getGrade(const CloudCall&, const std::string& uid) {
     const auto r = board_.grade(uid, e);
     if (r == CloudStore::Result::NotFound) return {200, envelopeJson(json::object(), cloud::kNoGrade, "no grade yet").dump()};
     if (r != CloudStore::Result::Ok) return storeFailure(r);
-    return envelope(entryJson(e));
+    return writtenEnvelope([&e](JsonText& j) { writeEntry(j, e); });
 }
 
 CloudAnswer CloudApi::getPlayerData(const CloudCall&, const std::string& uid) {
-    std::string data;
-    const auto r = store_.loadData(uid, data);
+    // The record's escaped copy, made when it was saved, goes from the store into the answer in
+    // one copy: nothing is escaped or built here.
+    CloudAnswer a{200, {}};
+    JsonText j(a.body);
+    j.beginObject().key(cloud::envelope::error).string("").key(cloud::envelope::info).beginObject();
+    const auto r = store_.appendQuotedData(uid, j.key(cloud::kRecordData).rawValue());
     if (r == CloudStore::Result::NotFound) return envelope({{cloud::kRecordData, nullptr}});
     if (r != CloudStore::Result::Ok) return storeFailure(r);
-    // The record is spliced into the envelope as it is, escaped in one pass (no document); the
-    // members in the order a document would write them.
-    std::string body;
-    body.reserve(data.size() + data.size() / 8 + 64);
-    auto key = [&body](std::string_view k) {
-        appendJsonString(body, k);
-        body += ':';
-    };
-    body += '{';
-    key(cloud::envelope::error);
-    body += "\"\",";
-    key(cloud::envelope::info);
-    body += '{';
-    key(cloud::kRecordData);
-    appendJsonString(body, data);
-    body += "},";
-    key(cloud::envelope::subCode);
-    body += "0}";
-    return {200, std::move(body)};
+    j.endObject().key(cloud::envelope::subCode).integer(0).endObject();
+    return a;
 }
 
 CloudAnswer CloudApi::updateGrade(const CloudCall& c, const std::string& uid) {
@@ -372,7 +340,11 @@ CloudAnswer CloudApi::savePlayerData(const CloudCall& c, const std::string& uid)
         return refusal(413, "data larger than " + std::to_string(options_.maxDataBytes) + " bytes");
     if (utf8Chars(data, true) < 0) return refusal(400, "data must be UTF-8 text");
     if (!isJsonObject(data)) return refusal(400, "data must be a JSON object");
-    if (const auto r = store_.saveData(uid, data); r != CloudStore::Result::Ok) return storeFailure(r);
+    // Escaped once, here: every read answers with this copy as it is.
+    std::string quoted;
+    quoted.reserve(data.size() + data.size() / 4 + 2);
+    JsonText::appendString(quoted, data);
+    if (const auto r = store_.saveData(uid, data, quoted); r != CloudStore::Result::Ok) return storeFailure(r);
     return envelope(nullptr);
 }
 

@@ -61,9 +61,13 @@ public:
     // Up to `count` graded rows in board order, starting at `from` (inclusive), read by key
     // from the ordering index.
     virtual Result pageFrom(const RankKey& from, int count, std::vector<GradeRow>& out) = 0;
-    virtual Result saveData(const std::string& uid, const std::string& data) = 0;
-    // NotFound when nothing was stored for the uid.
+    // Stores a record as it came and, beside it, `quoted`: the same text as a JSON string
+    // literal, escaped once here so that every read answers with it as it is.
+    virtual Result saveData(const std::string& uid, const std::string& data, const std::string& quoted) = 0;
+    // The record as it was saved; NotFound when nothing was stored for the uid.
     virtual Result loadData(const std::string& uid, std::string& out) = 0;
+    // Appends the record's escaped copy (a JSON string literal) to `out`; NotFound as above.
+    virtual Result appendQuotedData(const std::string& uid, std::string& out) = 0;
     // Every graded row's uid and key, for building a rank index.
     virtual Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) = 0;
     // Every graded row's key, in board order where the store can read them so (the default
@@ -71,11 +75,19 @@ public:
     virtual Result forEachKey(const std::function<void(const RankKey&)>& f) {
         return forEachGrade([&f](const std::string&, const RankKey& k) { f(k); });
     }
+    // How many players are graded (for sizing a rank index before it is filled).
+    virtual Result countGraded(long long& out) {
+        out = 0;
+        return forEachKey([&out](const RankKey&) { ++out; });
+    }
     // Writes many graded players at once (for filling a store for measurements); the rows'
     // sequence numbers are assigned in the given order.
     virtual Result bulkGrades(const std::vector<GradeRow>& rows) = 0;
     // A description of the back end for the log (never with a password).
     virtual std::string describe() const = 0;
+    // The server is stopping: calls that wait on a back end across the network give up soon
+    // (a second at most) instead of at their deadline, so the stop is not held up.
+    virtual void interrupt() {}
     // At a clean stop: leaves the back end tidy (SQLite copies its log back and empties it).
     virtual void close() {}
 };

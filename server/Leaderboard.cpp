@@ -85,11 +85,11 @@ Leaderboard::Result Leaderboard::update(const std::string& uid, const std::strin
         return r;
     }
     if (index_.put(uid, before, after.key) != RankIndex::Result::Ok) {
-        std::fprintf(stderr, "rank index: %s cannot be reached; the grade is stored and ranked once it is back\n",
-                     index_.describe().c_str());
+        indexFailures_.failed("missed a move; the grade is stored and ranked once the index is back");
         suspect();
         return Result::Unavailable;
     }
+    indexFailures_.worked();
     return Result::Ok;
 }
 

@@ -7,6 +7,7 @@
 // or the store, and every healSeconds besides, on a thread of its own.
 
 #include "CloudStore.h"
+#include "FailureLog.h"
 #include "RankIndex.h"
 
 #include <atomic>
@@ -23,7 +24,7 @@ public:
     using Result = CloudStore::Result;
 
     Leaderboard(CloudStore& store, RankIndex& index, double healSeconds = 60)
-        : store_(store), index_(index), healSeconds_(healSeconds) {}
+        : store_(store), index_(index), healSeconds_(healSeconds), indexFailures_("rank index: " + index.describe()) {}
     ~Leaderboard();
     Leaderboard(const Leaderboard&) = delete;
     Leaderboard& operator=(const Leaderboard&) = delete;
@@ -46,6 +47,7 @@ private:
     CloudStore& store_;
     RankIndex& index_;
     double healSeconds_;
+    FailureLog indexFailures_;  // updates the index missed: logged once, then counted
     std::mutex healMutex_;  // one comparison at a time
     std::atomic<bool> suspect_{false};
     bool healFailing_ = false;  // under healMutex_: logged once until it works again

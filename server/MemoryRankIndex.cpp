@@ -98,14 +98,20 @@ RankIndex::Result MemoryRankIndex::empty(bool& out) {
 }
 
 RankIndex::Result MemoryRankIndex::rebuild(CloudStore& store) {
-    // The keys come in board order from the store's ordering index; one pass fills the array.
+    // The array is sized once from the count (with room for the grades written while it is
+    // read): grown by doubling, it would hold up to twice the keys, and twice that while a
+    // doubling copies, at its peak.
+    long long count = 0;
+    if (store.countGraded(count) != CloudStore::Result::Ok) return Result::Unavailable;
     std::vector<RankKey> fresh;
+    fresh.reserve(static_cast<size_t>(count) + static_cast<size_t>(count) / 256 + 1024);
+    // The keys come in board order from the store's ordering index; one pass fills the array.
     if (store.forEachKey([&](const RankKey& k) { fresh.push_back(k); }) != CloudStore::Result::Ok)
         return Result::Unavailable;
     if (!std::is_sorted(fresh.begin(), fresh.end(), BoardOrder{})) std::sort(fresh.begin(), fresh.end(), BoardOrder{});
-    fresh.shrink_to_fit();
     std::unique_lock lock(mutex_);
     base_.swap(fresh);
+    fresh = {};  // the array it replaces goes before the counts are made
     removed_.assign(base_.size(), false);
     fenwick_.assign(base_.size() + 1, 0);
     removedCount_ = 0;

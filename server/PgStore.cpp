@@ -1,9 +1,11 @@
 #include "PgStore.h"
 
+#include "FailureLog.h"
 #include "StoreUrl.h"
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +13,7 @@ namespace tarvo::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // The statements every connection prepares: name, text, parameter count.
 struct Statement {
@@ -26,35 +28,41 @@ const Statement kStatements[] = {
      "ON CONFLICT(uid) DO UPDATE SET name = excluded.name, registered = TRUE WHERE players.registered = FALSE",
      2},
     {"rename", "UPDATE players SET name = $2 WHERE uid = $1 AND registered", 2},
-    // One statement: the row as the statement's snapshot has it, and the row written with the next
-    // number. (Two processes writing one player's grade at the same moment may both see the same
-    // row before; within a process the board writes one player's grades one at a time.)
+    // One statement. The sequence number is taken in the update's SET, which PostgreSQL
+    // evaluates once it holds the row's lock: of two processes writing one player at once, the
+    // one that commits later always carries the larger number, so the rank index (which keeps
+    // the newest number) ends on the grade the store ends on. The row before comes from the
+    // statement's snapshot; within a process one player's grades are written one at a time, so
+    // it is the row the last write left.
     {"write_grade",
      "WITH old AS (SELECT graded, level, score, grade_seq FROM players WHERE uid = $1) "
      "INSERT INTO players(uid, name, graded, level, score, grade_seq) "
      "VALUES($1, $2, TRUE, $3, $4, nextval('grade_seq_counter')) "
      "ON CONFLICT(uid) DO UPDATE SET "
      " name = CASE WHEN excluded.name <> '' THEN excluded.name ELSE players.name END,"
-     " graded = TRUE, level = excluded.level, score = excluded.score, grade_seq = excluded.grade_seq "
+     " graded = TRUE, level = excluded.level, score = excluded.score, grade_seq = nextval('grade_seq_counter') "
      "RETURNING name, grade_seq, (SELECT graded FROM old), (SELECT level FROM old), (SELECT score FROM old), "
      "(SELECT grade_seq FROM old)",
      4},
     {"grade", "SELECT name, level, score, grade_seq FROM players WHERE uid = $1 AND graded", 1},
-    {"page_same_level",
-     "SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score = $1 AND level = $2 "
-     "AND grade_seq >= $3 ORDER BY grade_seq LIMIT $4",
+    // A page from a key in one statement: the rest of its (score, level) group, the rest of its
+    // score, lower scores, each a range of the ordering index read no further than the page
+    // needs, the few rows put in board order at the end.
+    {"page_from",
+     "(SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score = $1 AND level = $2 "
+     "AND grade_seq >= $3 ORDER BY grade_seq LIMIT $4) "
+     "UNION ALL (SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score = $1 AND level < $2 "
+     "ORDER BY level DESC, grade_seq LIMIT $4) "
+     "UNION ALL (SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score < $1 "
+     "ORDER BY score DESC, level DESC, grade_seq LIMIT $4) "
+     "ORDER BY score DESC, level DESC, grade_seq LIMIT $4",
      4},
-    {"page_lower_level",
-     "SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score = $1 AND level < $2 "
-     "ORDER BY level DESC, grade_seq LIMIT $3",
-     3},
-    {"page_lower_score",
-     "SELECT uid, name, level, score, grade_seq FROM players WHERE graded AND score < $1 "
-     "ORDER BY score DESC, level DESC, grade_seq LIMIT $2",
-     2},
     {"save_data",
-     "INSERT INTO players(uid, data) VALUES($1, $2) ON CONFLICT(uid) DO UPDATE SET data = excluded.data", 2},
+     "INSERT INTO players(uid, data, data_json) VALUES($1, $2, $3) "
+     "ON CONFLICT(uid) DO UPDATE SET data = excluded.data, data_json = excluded.data_json",
+     3},
     {"load_data", "SELECT data FROM players WHERE uid = $1", 1},
+    {"load_quoted_data", "SELECT data_json FROM players WHERE uid = $1", 1},
     {"bulk_grade",
      "INSERT INTO players(uid, name, registered, graded, level, score, grade_seq) "
      "VALUES($1, $2, TRUE, TRUE, $3, $4, nextval('grade_seq_counter')) ON CONFLICT(uid) DO UPDATE SET "
@@ -76,6 +84,10 @@ const char* kMigrations[] = {
     " data TEXT);"
     "CREATE INDEX IF NOT EXISTS players_board ON players(graded, score DESC, level DESC, grade_seq);"
     "CREATE SEQUENCE IF NOT EXISTS grade_seq_counter;",
+    // Each record's escaped copy (a JSON string literal) beside it; the records saved before get
+    // theirs from PostgreSQL's own JSON quoting.
+    "ALTER TABLE players ADD COLUMN IF NOT EXISTS data_json TEXT;"
+    "UPDATE players SET data_json = to_json(data)::text WHERE data IS NOT NULL;",
 };
 
 std::string text(PGresult* r, int row, int col) {
@@ -93,15 +105,11 @@ std::string number(double v) {
 
 }  // namespace
 
-struct PgStore::Conn {
-    PGconn* pg = nullptr;
-    ~Conn() {
-        if (pg) PQfinish(pg);
-    }
-    bool alive() const { return pg && PQstatus(pg) == CONNECTION_OK; }
+struct PgStore::Conn : PgLink {
+    using PgLink::PgLink;
 };
 
-// One statement's result; ok() tells whether it ran, lost() whether the connection dropped.
+// One statement's result; ok() tells whether it ran.
 class Outcome {
 public:
     explicit Outcome(PGresult* r) : r_(r) {}
@@ -120,15 +128,15 @@ private:
     PGresult* r_;
 };
 
-// A connection for the duration of one call; the result of the call tells whether it failed
-// because the database is gone.
+// A connection for the duration of one call, and the call's deadline; the result of the call
+// tells whether it failed because the database is gone (or gave no answer in time).
 class PgStore::Lease {
 public:
-    explicit Lease(PgStore& s) : store_(s), conn_(s.take()) {}
+    explicit Lease(PgStore& s, double seconds = kCallSeconds)
+        : store_(s), deadline_(s.deadline(seconds)), conn_(s.take(deadline_)) {}
     ~Lease() {
         // Only a connection that is alive and outside any transaction goes back to the pool.
-        if (conn_ && conn_->alive() && PQtransactionStatus(conn_->pg) == PQTRANS_IDLE)
-            store_.giveBack(std::move(conn_));
+        if (conn_ && conn_->reusable()) store_.giveBack(std::move(conn_));
     }
     explicit operator bool() const { return conn_ != nullptr; }
     PGresult* run(const char* statement, std::initializer_list<const std::string*> params) {
@@ -140,35 +148,48 @@ public:
             lengths[i] = static_cast<int>(p->size());
             ++i;
         }
-        PGresult* r = PQexecPrepared(conn_->pg, statement, i, values, lengths, nullptr, 0);
-        report(r);
-        return r;
+        return report(conn_->prepared(statement, i, values, lengths, deadline_));
     }
-    PGresult* exec(const char* sql) {
-        PGresult* r = PQexec(conn_->pg, sql);
-        report(r);
-        return r;
-    }
+    PGresult* exec(const char* sql) { return report(conn_->exec(sql, deadline_)); }
     // What a failed statement means for the caller.
     CloudStore::Result failure() const {
         return conn_->alive() ? CloudStore::Result::Failed : CloudStore::Result::Unavailable;
     }
 
 private:
-    void report(PGresult* r) {
+    PGresult* report(PGresult* r) {
         const auto s = PQresultStatus(r);
-        if (r && (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)) return;
-        std::fprintf(stderr, "store: %s: %s", conn_->alive() ? "statement failed" : "the database connection dropped",
-                     PQerrorMessage(conn_->pg));
+        if (r && (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)) {
+            store_.failures_->worked();
+            return r;
+        }
+        if (conn_->alive())
+            std::fprintf(stderr, "store: statement failed: %s\n", conn_->error().c_str());
+        else
+            store_.failures_->failed(conn_->timedOut() ? conn_->error()
+                                                       : "the database connection dropped: " + conn_->error());
+        return r;
     }
     PgStore& store_;
+    const PgLink::Clock::time_point deadline_;
     std::unique_ptr<Conn> conn_;
 };
 
 PgStore::PgStore() = default;
 PgStore::~PgStore() = default;
 
-std::unique_ptr<PgStore::Conn> PgStore::take() {
+PgLink::Clock::time_point PgStore::deadline(double seconds) {
+    return PgLink::Clock::now() +
+           std::chrono::duration_cast<PgLink::Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void PgStore::interrupt() {
+    const auto by = PgLink::Clock::now() + std::chrono::duration_cast<PgLink::Clock::duration>(
+                                               std::chrono::duration<double>(kStopSeconds));
+    giveUpBy_ = std::min(giveUpBy_.load(), by.time_since_epoch().count());
+}
+
+std::unique_ptr<PgStore::Conn> PgStore::take(PgLink::Clock::time_point deadline) {
     {
         std::lock_guard lock(poolMutex_);
         if (!idle_.empty()) {
@@ -177,18 +198,16 @@ std::unique_ptr<PgStore::Conn> PgStore::take() {
             return c;
         }
     }
-    auto c = std::make_unique<Conn>();
-    c->pg = PQconnectdb(url_.c_str());
-    if (!c->alive()) {
-        std::fprintf(stderr, "store: %s cannot be reached: %s", shownUrl_.c_str(),
-                     c->pg ? PQerrorMessage(c->pg) : "out of memory\n");
+    auto c = std::make_unique<Conn>(&giveUpBy_);
+    std::string error;
+    if (!c->connect(url_, deadline, error)) {
+        failures_->failed("cannot be reached: " + error);
         return nullptr;
     }
-    PQsetNoticeProcessor(c->pg, [](void*, const char*) {}, nullptr);
     for (const auto& s : kStatements) {
-        Outcome r(PQprepare(c->pg, s.name, s.sql, s.params, nullptr));
+        Outcome r(c->prepare(s.name, s.sql, s.params, deadline));
         if (!r.ok()) {
-            std::fprintf(stderr, "store: cannot prepare %s: %s", s.name, PQerrorMessage(c->pg));
+            failures_->failed(std::string("cannot prepare ") + s.name + ": " + c->error());
             return nullptr;
         }
     }
@@ -203,26 +222,26 @@ void PgStore::giveBack(std::unique_ptr<Conn> c) {
 bool PgStore::open(const std::string& url, std::string& error) {
     url_ = url;
     shownUrl_ = withoutPassword(url);
+    failures_ = std::make_unique<FailureLog>("store: " + shownUrl_);
     // The schema first, on a connection without the prepared statements (they need the tables).
-    PGconn* pg = PQconnectdb(url.c_str());
-    if (!pg || PQstatus(pg) != CONNECTION_OK) {
-        std::string why = pg ? PQerrorMessage(pg) : "out of memory";
+    const auto by = deadline(kCallSeconds);
+    PgLink link(&giveUpBy_);
+    std::string why;
+    if (!link.connect(url, by, why)) {
         while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
         error = "the database " + shownUrl_ + " cannot be reached (" + why + ")";
-        if (pg) PQfinish(pg);
         return false;
     }
-    PQsetNoticeProcessor(pg, [](void*, const char*) {}, nullptr);
     auto exec = [&](const std::string& sql) {
-        Outcome r(PQexec(pg, sql.c_str()));
-        if (!r.ok()) error = "the database " + shownUrl_ + " cannot be prepared (" + PQerrorMessage(pg) + ")";
+        Outcome r(link.exec(sql.c_str(), deadline(kSchemaSeconds)));
+        if (!r.ok()) error = "the database " + shownUrl_ + " cannot be prepared (" + link.error() + ")";
         return r.ok();
     };
     bool ok = exec("BEGIN") && exec("SELECT pg_advisory_xact_lock(727274001)") &&
               exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     long long version = 0;
     if (ok) {
-        Outcome r(PQexec(pg, "SELECT COALESCE(MAX(version), 0) FROM schema_version"));
+        Outcome r(link.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version", deadline(kCallSeconds)));
         ok = r.ok() && r.rows() == 1;
         if (ok) version = integer(r.get(), 0, 0);
     }
@@ -236,9 +255,8 @@ bool PgStore::open(const std::string& url, std::string& error) {
         ok = exec("DELETE FROM schema_version") &&
              exec("INSERT INTO schema_version VALUES(" + std::to_string(kSchemaVersion) + ")");
     ok = ok && exec("COMMIT");
-    PQfinish(pg);
     if (!ok) return false;
-    auto first = take();
+    auto first = take(deadline(kCallSeconds));
     if (!first) {
         error = "the database " + shownUrl_ + " cannot be used";
         return false;
@@ -292,54 +310,43 @@ CloudStore::Result PgStore::pageFrom(const RankKey& from, int count, std::vector
     Lease l(*this);
     if (!l) return Result::Unavailable;
     const std::string score = number(from.score), level = std::to_string(from.level),
-                      seq = std::to_string(from.seq);
-    auto collect = [&](PGresult* raw) {
-        Outcome r(raw);
-        if (!r.ok()) return false;
-        for (int i = 0; i < r.rows(); ++i)
-            out.push_back({text(r.get(), i, 0), text(r.get(), i, 1),
-                           {real(r.get(), i, 3), integer(r.get(), i, 2), integer(r.get(), i, 4)}});
-        return true;
-    };
-    // One snapshot for the three ranges.
-    if (!Outcome(l.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")).ok()) return l.failure();
-    std::string left = std::to_string(count);
-    bool ok = collect(l.run("page_same_level", {&score, &level, &seq, &left}));
-    if (ok && static_cast<int>(out.size()) < count) {
-        left = std::to_string(count - static_cast<int>(out.size()));
-        ok = collect(l.run("page_lower_level", {&score, &level, &left}));
-    }
-    if (ok && static_cast<int>(out.size()) < count) {
-        left = std::to_string(count - static_cast<int>(out.size()));
-        ok = collect(l.run("page_lower_score", {&score, &left}));
-    }
-    if (!ok) {
-        const Result f = l.failure();
-        if (f == Result::Failed) Outcome(l.exec("ROLLBACK"));
-        return f;
-    }
-    return Outcome(l.exec("COMMIT")).ok() ? Result::Ok : l.failure();
+                      seq = std::to_string(from.seq), limit = std::to_string(count);
+    Outcome r(l.run("page_from", {&score, &level, &seq, &limit}));
+    if (!r.ok()) return l.failure();
+    for (int i = 0; i < r.rows(); ++i)
+        out.push_back({text(r.get(), i, 0), text(r.get(), i, 1),
+                       {real(r.get(), i, 3), integer(r.get(), i, 2), integer(r.get(), i, 4)}});
+    return Result::Ok;
 }
 
-CloudStore::Result PgStore::saveData(const std::string& uid, const std::string& data) {
+CloudStore::Result PgStore::saveData(const std::string& uid, const std::string& data, const std::string& quoted) {
     Lease l(*this);
     if (!l) return Result::Unavailable;
-    Outcome r(l.run("save_data", {&uid, &data}));
+    Outcome r(l.run("save_data", {&uid, &data, &quoted}));
     return r.ok() ? Result::Ok : l.failure();
 }
 
 CloudStore::Result PgStore::loadData(const std::string& uid, std::string& out) {
+    out.clear();
+    return readData("load_data", uid, out);
+}
+
+CloudStore::Result PgStore::appendQuotedData(const std::string& uid, std::string& out) {
+    return readData("load_quoted_data", uid, out);
+}
+
+CloudStore::Result PgStore::readData(const char* statement, const std::string& uid, std::string& out) {
     Lease l(*this);
     if (!l) return Result::Unavailable;
-    Outcome r(l.run("load_data", {&uid}));
+    Outcome r(l.run(statement, {&uid}));
     if (!r.ok()) return l.failure();
     if (r.rows() == 0 || PQgetisnull(r.get(), 0, 0)) return Result::NotFound;
-    out = text(r.get(), 0, 0);
+    out.append(PQgetvalue(r.get(), 0, 0), static_cast<size_t>(PQgetlength(r.get(), 0, 0)));
     return Result::Ok;
 }
 
 CloudStore::Result PgStore::forEachGrade(const std::function<void(const std::string&, const RankKey&)>& f) {
-    Lease l(*this);
+    Lease l(*this, kBulkSeconds);
     if (!l) return Result::Unavailable;
     Outcome r(l.exec("SELECT uid, score, level, grade_seq FROM players WHERE graded"));
     if (!r.ok()) return l.failure();
@@ -348,8 +355,17 @@ CloudStore::Result PgStore::forEachGrade(const std::function<void(const std::str
     return Result::Ok;
 }
 
+CloudStore::Result PgStore::countGraded(long long& out) {
+    Lease l(*this, kBulkSeconds);
+    if (!l) return Result::Unavailable;
+    Outcome r(l.exec("SELECT COUNT(*) FROM players WHERE graded"));
+    if (!r.ok() || r.rows() != 1) return l.failure();
+    out = integer(r.get(), 0, 0);
+    return Result::Ok;
+}
+
 CloudStore::Result PgStore::bulkGrades(const std::vector<GradeRow>& rows) {
-    Lease l(*this);
+    Lease l(*this, kBulkSeconds);
     if (!l) return Result::Unavailable;
     if (!Outcome(l.exec("BEGIN")).ok()) return l.failure();
     for (const auto& row : rows) {

@@ -1,5 +1,6 @@
 #include "RedisRankIndex.h"
 
+#include "FailureLog.h"
 #include "StoreUrl.h"
 
 #include <hiredis/hiredis.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace tarvo::server {
 namespace {
@@ -30,6 +32,25 @@ if cur then
   else
     redis.call('ZREM', KEYS[1], cur)
   end
+end
+redis.call('ZADD', KEYS[1], ARGV[2], ARGV[3])
+redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+return 1)";
+
+// A repair: KEYS board, current; ARGV uid, score, member (the store's row, read after `seen`),
+// seen (the player's current member as the comparison found it). The store's row replaces
+// whatever the set holds, newer or not, unless the current member changed since it was seen to
+// one newer than the store's row (a move under way, which the next comparison looks at again).
+// A member newer than the store's row that is still there when the row was read after it never
+// came from the store: a write that lost a race, or a set restored from a copy newer than the
+// store.
+const char* kRepairScript = R"(
+local cur = redis.call('HGET', KEYS[2], ARGV[1])
+if cur and cur ~= ARGV[4] and string.sub(ARGV[3], 14, 31) > string.sub(cur, 14, 31) then return 0 end
+if cur == ARGV[3] then
+  if redis.call('ZSCORE', KEYS[1], cur) then return 0 end
+elseif cur then
+  redis.call('ZREM', KEYS[1], cur)
 end
 redis.call('ZADD', KEYS[1], ARGV[2], ARGV[3])
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
@@ -104,14 +125,16 @@ class RedisRankIndex::Lease {
 public:
     explicit Lease(RedisRankIndex& i) : index_(i), conn_(i.take()) {}
     ~Lease() {
-        if (conn_ && conn_->err == 0) index_.giveBack(std::move(conn_));
+        if (!conn_ || conn_->err != 0) return;
+        index_.failures_->worked();
+        index_.giveBack(std::move(conn_));
     }
     explicit operator bool() const { return conn_ != nullptr; }
     redisContext* get() const { return conn_.get(); }
     // A command's reply; a null reply means the connection is lost (logged once here).
     void* command(int argc, const char** argv, const size_t* lengths) {
         void* r = redisCommandArgv(conn_.get(), argc, argv, lengths);
-        if (!r) std::fprintf(stderr, "rank index: %s dropped: %s\n", index_.shownUrl_.c_str(), conn_->errstr);
+        if (!r) index_.failures_->failed(std::string("dropped: ") + conn_->errstr);
         return r;
     }
 
@@ -135,14 +158,14 @@ RedisRankIndex::Conn RedisRankIndex::take() {
     const timeval timeout{2, 0};
     Conn c(redisConnectWithTimeout(host_.c_str(), port_, timeout));
     if (!c || c->err) {
-        std::fprintf(stderr, "rank index: %s cannot be reached: %s\n", shownUrl_.c_str(), c ? c->errstr : "no memory");
+        failures_->failed(std::string("cannot be reached: ") + (c ? c->errstr : "no memory"));
         return nullptr;
     }
     redisSetTimeout(c.get(), timeout);
     if (!password_.empty()) {
         Reply r(redisCommand(c.get(), "AUTH %b", password_.data(), password_.size()));
         if (!r.ok()) {
-            std::fprintf(stderr, "rank index: %s refused the password\n", shownUrl_.c_str());
+            failures_->failed("refused the password");
             return nullptr;
         }
     }
@@ -160,6 +183,7 @@ void RedisRankIndex::giveBack(Conn c) {
 
 bool RedisRankIndex::open(const std::string& url, std::string& error) {
     shownUrl_ = withoutPassword(url);
+    failures_ = std::make_unique<FailureLog>("rank index: " + shownUrl_);
     if (url.rfind("redis://", 0) != 0) {
         error = "--rank needs redis://[:PASSWORD@]HOST:PORT[/DB]: " + shownUrl_;
         return false;
@@ -199,17 +223,21 @@ bool RedisRankIndex::open(const std::string& url, std::string& error) {
 
 namespace {
 
-// Queues one move on the connection (its reply is read later).
-void appendMove(redisContext* c, const std::string& board, const std::string& current, const std::string& uid,
-                const RankKey& key) {
+// Queues one run of a script that places a player (KEYS board, current; ARGV uid, score,
+// member, then `extra` when given) on the connection; its reply is read later.
+void appendPlacing(redisContext* c, const char* script, const std::string& board, const std::string& current,
+                   const std::string& uid, const RankKey& key, const std::string* extra = nullptr) {
     const std::string m = RedisRankIndex::member(uid, key);
     const std::string score = scoreText(key.score);
-    const char* argv[] = {"EVAL", kMoveScript, "2", board.c_str(), current.c_str(), uid.c_str(), score.c_str(),
-                          m.c_str()};
-    const size_t lengths[] = {4, std::strlen(kMoveScript), 1, board.size(), current.size(), uid.size(),
-                              score.size(), m.size()};
-    redisAppendCommandArgv(c, 8, argv, lengths);
+    const char* argv[] = {"EVAL", script, "2", board.c_str(), current.c_str(), uid.c_str(), score.c_str(),
+                          m.c_str(), extra ? extra->c_str() : ""};
+    const size_t lengths[] = {4, std::strlen(script), 1, board.size(), current.size(), uid.size(),
+                              score.size(), m.size(), extra ? extra->size() : 0};
+    redisAppendCommandArgv(c, extra ? 9 : 8, argv, lengths);
 }
+
+// The sequence digits of a member (smaller is newer); empty for no member.
+std::string_view seqDigits(std::string_view member) { return member.size() >= 31 ? member.substr(13, 18) : ""; }
 
 }  // namespace
 
@@ -217,10 +245,10 @@ RankIndex::Result RedisRankIndex::put(const std::string& uid, const std::optiona
     // The player's current member is known to Redis itself: the move takes it away there.
     Lease l(*this);
     if (!l) return Result::Unavailable;
-    appendMove(l.get(), key_, currentKey_, uid, now);
+    appendPlacing(l.get(), kMoveScript, key_, currentKey_, uid, now);
     void* raw = nullptr;
     if (redisGetReply(l.get(), &raw) != REDIS_OK) {
-        std::fprintf(stderr, "rank index: %s dropped: %s\n", shownUrl_.c_str(), l.get()->errstr);
+        failures_->failed(std::string("dropped: ") + l.get()->errstr);
         return Result::Unavailable;
     }
     Reply r(raw);
@@ -341,14 +369,35 @@ RankIndex::Result RedisRankIndex::reconcile(CloudStore& store, std::string& repa
     const size_t differing = static_cast<size_t>(std::count(differs.begin(), differs.end(), true));
     if (countsMatch && differing == 0) return Result::Ok;
 
-    // The store's grades of those ranges are moved in (a move older than the player's current
-    // member does nothing), then every member that is not its player's current one goes.
+    // The store's grades of those ranges are moved in. A player whose current member is newer
+    // than the store's row is read again from the store (a write may have landed since the
+    // board was read); the store's row then replaces the member whatever their sequence numbers
+    // say. Then every member that is not its player's current one goes.
     long long moved = 0, removed = 0;
     for (size_t r = 0; r < ranges; ++r) {
         if (!differs[r]) continue;
-        const size_t end = std::min(rows.size(), (r + 1) * kRange);
-        for (size_t i = r * kRange; i < end; ++i) appendMove(l.get(), key_, currentKey_, rows[i].second, rows[i].first);
-        if (!replies(end - r * kRange, [&](redisReply* reply) { moved += reply->integer; })) return Result::Unavailable;
+        const size_t begin = r * kRange, end = std::min(rows.size(), (r + 1) * kRange);
+        for (size_t i = begin; i < end; ++i)
+            redisAppendCommand(l.get(), "HGET %b %b", currentKey_.data(), currentKey_.size(), rows[i].second.data(),
+                               rows[i].second.size());
+        std::vector<std::string> seen;
+        if (!replies(end - begin, [&](redisReply* reply) {
+                seen.emplace_back(reply->type == REDIS_REPLY_STRING ? std::string(reply->str, reply->len) : "");
+            }))
+            return Result::Unavailable;
+        size_t queued = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const std::string& current = seen[i - begin];
+            GradeRow row{rows[i].second, {}, rows[i].first};
+            if (!current.empty() && seqDigits(current) < seqDigits(member(row.uid, row.key))) {
+                const auto g = store.grade(row.uid, row);
+                if (g == CloudStore::Result::NotFound) continue;
+                if (g != CloudStore::Result::Ok) return Result::Unavailable;
+            }
+            appendPlacing(l.get(), kRepairScript, key_, currentKey_, row.uid, row.key, &current);
+            ++queued;
+        }
+        if (!replies(queued, [&](redisReply* reply) { moved += reply->integer; })) return Result::Unavailable;
     }
     std::string cursor = "0";
     do {

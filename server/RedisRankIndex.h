@@ -24,6 +24,8 @@ struct redisContext;
 
 namespace tarvo::server {
 
+class FailureLog;
+
 class RedisRankIndex : public RankIndex {
 public:
     RedisRankIndex();
@@ -59,6 +61,7 @@ private:
     std::string currentKey_ = "tarvo:board:current";  // uid -> member
     std::mutex poolMutex_;
     std::vector<Conn> idle_;
+    std::unique_ptr<FailureLog> failures_;  // a Redis that keeps failing is logged once, then counted
 };
 
 }  // namespace tarvo::server

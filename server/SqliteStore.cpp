@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -82,6 +83,11 @@ public:
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
         return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, i))) : std::string();
     }
+    // Appends the column's text to out: one copy from SQLite's page.
+    void appendText(int i, std::string& out) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+        if (p) out.append(p, static_cast<size_t>(sqlite3_column_bytes(s_, i)));
+    }
     long long columnInt(int i) const { return sqlite3_column_int64(s_, i); }
     double columnReal(int i) const { return sqlite3_column_double(s_, i); }
     bool columnNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
@@ -119,20 +125,51 @@ bool openConn(Conn& c, const std::filesystem::path& file, int flags, std::string
     return true;
 }
 
-constexpr int kSchemaVersion = 2;
+// The steps that bring the schema to version `to` from the one before.
+struct Migration {
+    int to;
+    const char* sql;
+};
+const Migration kMigrations[] = {
+    {2,
+     "CREATE TABLE IF NOT EXISTS players ("
+     " uid TEXT PRIMARY KEY,"
+     " name TEXT NOT NULL DEFAULT '',"
+     " registered INTEGER NOT NULL DEFAULT 0,"
+     " graded INTEGER NOT NULL DEFAULT 0,"
+     " level INTEGER NOT NULL DEFAULT 0,"
+     " score REAL NOT NULL DEFAULT 0,"
+     " grade_seq INTEGER NOT NULL DEFAULT 0,"
+     " data TEXT);"
+     "CREATE INDEX IF NOT EXISTS players_board ON players(graded, score DESC, level DESC, grade_seq);"},
+    // Each record's escaped copy (a JSON string literal) beside it; the records saved before
+    // get theirs from SQLite's own JSON quoting.
+    {3,
+     "ALTER TABLE players ADD COLUMN data_json TEXT;"
+     "UPDATE players SET data_json = json_quote(data) WHERE data IS NOT NULL;"},
+};
+constexpr int kSchemaVersion = 3;
+// The page of a new file: a save (a record and its escaped copy, about 10 KB for a game's)
+// fits in one or two pages instead of three or four overflow pages, each written to the log
+// on its own. A file made before keeps its page.
+constexpr int kNewFilePageBytes = 16384;
+constexpr int kRestartAttempts = 100;  // 2 ms apart: a log past its bound holds the writes 0.2 s at most
 
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
-// A page from a key: the rest of its (score, level) group, then the rest of its score, then lower
-// scores; each a range of the ordering index.
-const char* kPageSameLevel =
-    "SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score = ?1 AND level = ?2 "
-    "AND grade_seq >= ?3 ORDER BY grade_seq LIMIT ?4";
-const char* kPageLowerLevel =
-    "SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score = ?1 AND level < ?2 "
-    "ORDER BY level DESC, grade_seq LIMIT ?3";
-const char* kPageLowerScore =
-    "SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score < ?1 "
-    "ORDER BY score DESC, level DESC, grade_seq LIMIT ?2";
+// A page from a key, in one statement (one read of one state, no transaction to open and
+// close): the rest of its (score, level) group, then the rest of its score, then lower scores,
+// each a range of the ordering index in board order. SQLite runs the parts of a UNION ALL one
+// after another and stops them at the outer LIMIT, so the page reads no row it does not show
+// (an ORDER BY over the whole would sort the three parts, each read to the limit: four times
+// the cost). The board tests check the order on every back end.
+const char* kPageFrom =
+    "SELECT * FROM (SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 AND score = ?1 "
+    "AND level = ?2 AND grade_seq >= ?3 ORDER BY grade_seq LIMIT ?4) "
+    "UNION ALL SELECT * FROM (SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 "
+    "AND score = ?1 AND level < ?2 ORDER BY level DESC, grade_seq LIMIT ?4) "
+    "UNION ALL SELECT * FROM (SELECT uid, name, level, score, grade_seq FROM players WHERE graded = 1 "
+    "AND score < ?1 ORDER BY score DESC, level DESC, grade_seq LIMIT ?4) "
+    "LIMIT ?4";
 
 GradeRow rowOf(const Step& s) {
     return {s.columnText(0), s.columnText(1), {s.columnReal(3), s.columnInt(2), s.columnInt(4)}};
@@ -200,17 +237,41 @@ void SqliteStore::close() {
 }
 
 void SqliteStore::checkpoint(Conn& cp) {
+    // Readers holding old pages keep a passive checkpoint from finishing, and under a steady
+    // load one always reads: the writes start the log over themselves once it passes its
+    // limit (lockWriter).
+    std::lock_guard running(checkpointRun_);
     int logged = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
-    // Readers keep the log from starting over while any of them reads through it (and under a
-    // steady load one always does), and readers holding old pages keep a passive checkpoint
-    // from finishing: once the log has passed its limit, the writes wait for a RESTART
-    // checkpoint, which waits for those readers, so the next write starts the log over.
-    const long long pageSize = 4096;
-    if (static_cast<long long>(logged) * pageSize > options_.logLimitBytes) {
-        std::lock_guard lock(writeMutex_);
-        sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+    sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+}
+
+std::unique_lock<std::mutex> SqliteStore::lockWriter() {
+    std::unique_lock lock(writeMutex_);
+    // The log past its limit: it is copied back whole (a RESTART checkpoint waits for the
+    // readers still in it) before anything more is written, so the next commit starts it over
+    // and the file is cut back to the limit. While the checkpoint thread is copying it, the
+    // writes go on, up to a quarter past the limit; beyond that they wait for it. However large
+    // the records, the log then passes that by one transaction at most (a group of saves is
+    // bounded).
+    const long long logBytes = logFrames_.load(std::memory_order_relaxed) * pageBytes_;
+    if (logBytes <= options_.logLimitBytes || !checkpointer_.joinable()) return lock;
+    std::unique_lock running(checkpointRun_, std::defer_lock);  // another checkpoint makes this one busy
+    const bool past = logBytes > options_.logLimitBytes + options_.logLimitBytes / 4;
+    if (past) running.lock();
+    else if (!running.try_lock()) return lock;
+    // A reader still in the log can make the checkpoint busy: past the bound it is tried again
+    // for a moment (readers are short) before the write goes on.
+    for (int attempt = 0;; ++attempt) {
+        int logged = 0, copied = 0;
+        if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied) ==
+            SQLITE_OK) {
+            logFrames_ = 0;
+            break;
+        }
+        if (!past || attempt == kRestartAttempts) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    return lock;
 }
 
 SqliteStore::Conn* SqliteStore::takeReader() {
@@ -252,11 +313,20 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         error = file.string() + ": " + what + " (" + sqlite3_errmsg(w.db) + ")";
         return false;
     };
+    // The page size first: it can be set only while the file is empty and not yet in WAL mode.
+    if (!w.exec(("PRAGMA page_size=" + std::to_string(kNewFilePageBytes) + ";").c_str()))
+        return fail("cannot be prepared");
+    {
+        Step s(w, "PRAGMA page_size");
+        if (s.step() != SQLITE_ROW) return fail("cannot be read");
+        pageBytes_ = s.columnInt(0);
+    }
     if (!w.exec("PRAGMA journal_mode=WAL;") || !w.exec("PRAGMA synchronous=NORMAL;") ||
         !w.exec(("PRAGMA journal_size_limit=" + std::to_string(options_.logLimitBytes) + ";").c_str()))
         return fail("cannot use write-ahead logging");
     // Version 1 is the table as the first server made it (no version table); version 2 adds the
-    // version table itself. Each step runs once, in a transaction with its version.
+    // version table itself; version 3 the records' escaped copies. Each step runs once, in a
+    // transaction with its version.
     if (!w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);"))
         return fail("cannot be prepared");
     long long version = 0;
@@ -269,22 +339,11 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         error = file.string() + ": made by a newer server (schema version " + std::to_string(version) + ")";
         return false;
     }
-    if (version < kSchemaVersion) {
+    for (const Migration& m : kMigrations) {
+        if (m.to <= version) continue;
         Transaction t(w);
-        if (!t.ok() ||
-            !w.exec("CREATE TABLE IF NOT EXISTS players ("
-                    " uid TEXT PRIMARY KEY,"
-                    " name TEXT NOT NULL DEFAULT '',"
-                    " registered INTEGER NOT NULL DEFAULT 0,"
-                    " graded INTEGER NOT NULL DEFAULT 0,"
-                    " level INTEGER NOT NULL DEFAULT 0,"
-                    " score REAL NOT NULL DEFAULT 0,"
-                    " grade_seq INTEGER NOT NULL DEFAULT 0,"
-                    " data TEXT);"
-                    "CREATE INDEX IF NOT EXISTS players_board ON players(graded, score DESC, level DESC, grade_seq);"
-                    "DELETE FROM schema_version;") ||
-            !w.exec(("INSERT INTO schema_version VALUES(" + std::to_string(kSchemaVersion) + ")").c_str()) ||
-            !t.commit())
+        if (!t.ok() || !w.exec(m.sql) || !w.exec("DELETE FROM schema_version;") ||
+            !w.exec(("INSERT INTO schema_version VALUES(" + std::to_string(m.to) + ")").c_str()) || !t.commit())
             return fail("cannot be brought to the current schema");
     }
     {
@@ -315,7 +374,8 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
         w.db,
         [](void* self, sqlite3*, const char*, int frames) {
             auto* store = static_cast<SqliteStore*>(self);
-            if (static_cast<long long>(frames) * 4096 > store->options_.logLimitBytes / 2 &&
+            store->logFrames_.store(frames, std::memory_order_relaxed);
+            if (static_cast<long long>(frames) * store->pageBytes_ > store->options_.logLimitBytes / 2 &&
                 !store->checkpointDue_.exchange(true)) {
                 { std::lock_guard lock(store->checkpointMutex_); }
                 store->checkpointWake_.notify_all();
@@ -338,7 +398,7 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
 }
 
 CloudStore::Result SqliteStore::newPlayer(const std::string& uid, const std::string& name) {
-    std::lock_guard lock(writeMutex_);
+    const auto lock = lockWriter();
     Step s(*writer_,
            "INSERT INTO players(uid, name, registered) VALUES(?1, ?2, 1) "
            "ON CONFLICT(uid) DO UPDATE SET name = excluded.name, registered = 1 WHERE registered = 0");
@@ -347,7 +407,7 @@ CloudStore::Result SqliteStore::newPlayer(const std::string& uid, const std::str
 }
 
 CloudStore::Result SqliteStore::renamePlayer(const std::string& uid, const std::string& name) {
-    std::lock_guard lock(writeMutex_);
+    const auto lock = lockWriter();
     Step s(*writer_, "UPDATE players SET name = ?2 WHERE uid = ?1 AND registered = 1");
     if (s.text(1, uid).text(2, name).step() != SQLITE_DONE) return Result::Failed;
     return sqlite3_changes(writer_->db) == 0 ? Result::NotFound : Result::Ok;
@@ -355,7 +415,7 @@ CloudStore::Result SqliteStore::renamePlayer(const std::string& uid, const std::
 
 CloudStore::Result SqliteStore::updateGrade(const std::string& uid, const std::string& name, long long level,
                                             double score, std::optional<RankKey>& before, GradeRow& after) {
-    std::lock_guard lock(writeMutex_);
+    const auto lock = lockWriter();
     Conn& w = *writer_;
     Transaction t(w);
     if (!t.ok()) return Result::Failed;
@@ -400,83 +460,103 @@ CloudStore::Result SqliteStore::pageFrom(const RankKey& from, int count, std::ve
     out.clear();
     Reader r(*this);
     if (!r) return Result::Failed;
-    // One read transaction, so the three ranges see the same state.
-    if (!r->exec("BEGIN")) return Result::Failed;
-    auto collect = [&](Step& s) {
-        int rc;
-        while ((rc = s.step()) == SQLITE_ROW) out.push_back(rowOf(s));
-        return rc == SQLITE_DONE;
-    };
-    bool ok;
-    {
-        Step s(*r, kPageSameLevel);
-        s.real(1, from.score).integer(2, from.level).integer(3, from.seq).integer(4, count);
-        ok = collect(s);
-    }
-    if (ok && static_cast<int>(out.size()) < count) {
-        Step s(*r, kPageLowerLevel);
-        s.real(1, from.score).integer(2, from.level).integer(3, count - static_cast<int>(out.size()));
-        ok = collect(s);
-    }
-    if (ok && static_cast<int>(out.size()) < count) {
-        Step s(*r, kPageLowerScore);
-        s.real(1, from.score).integer(2, count - static_cast<int>(out.size()));
-        ok = collect(s);
-    }
-    r->exec("COMMIT");
-    return ok ? Result::Ok : Result::Failed;
+    Step s(*r, kPageFrom);
+    s.real(1, from.score).integer(2, from.level).integer(3, from.seq).integer(4, count);
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) out.push_back(rowOf(s));
+    return rc == SQLITE_DONE ? Result::Ok : Result::Failed;
 }
 
 struct SqliteStore::PendingSave {
+    enum class State { Waiting, Written, Leading };
     const std::string* uid;
     const std::string* data;
+    const std::string* quoted;
+    size_t bytes() const { return data->size() + quoted->size(); }
     Result result = Result::Failed;
-    bool done = false;
+    State state = State::Waiting;  // under saveMutex_
+    std::condition_variable wake;  // woken alone, when its state changes
 };
 
-CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::string& data) {
-    PendingSave me{&uid, &data};
+std::vector<SqliteStore::PendingSave*> SqliteStore::takeGroup() {
+    // The oldest saves first, up to an eighth of the log's limit (one at least): a group of
+    // large records would otherwise carry the log far past its limit in one transaction.
+    const size_t bound = static_cast<size_t>(std::max<long long>(1, options_.logLimitBytes / 8));
+    size_t taken = 0, bytes = 0;
+    while (taken < saveQueue_.size() && (taken == 0 || bytes + saveQueue_[taken]->bytes() <= bound))
+        bytes += saveQueue_[taken++]->bytes();
+    std::vector<PendingSave*> group(saveQueue_.begin(), saveQueue_.begin() + static_cast<long>(taken));
+    saveQueue_.erase(saveQueue_.begin(), saveQueue_.begin() + static_cast<long>(taken));
+    return group;
+}
+
+CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::string& data, const std::string& quoted) {
+    PendingSave me{&uid, &data, &quoted};
     std::unique_lock lock(saveMutex_);
     saveQueue_.push_back(&me);
-    while (!me.done) {
-        if (saveLeader_) {
-            saveDone_.wait(lock);
-            continue;
-        }
-        // This thread writes every save waiting now, its own among them, in one transaction.
+    if (!saveLeader_) {
         saveLeader_ = true;
-        std::vector<PendingSave*> group;
-        group.swap(saveQueue_);
+        me.state = PendingSave::State::Leading;
+    }
+    // Each waiting save is woken alone, once: when it is written, or when it is its turn to
+    // write the next group (no wake-up of every waiter for each group).
+    me.wake.wait(lock, [&me] { return me.state != PendingSave::State::Waiting; });
+    while (me.state == PendingSave::State::Leading) {
+        // This thread writes the saves waiting now, its own among them, in one transaction.
+        const std::vector<PendingSave*> group = takeGroup();
         lock.unlock();
-        {
-            std::lock_guard write(writeMutex_);
-            Transaction t(*writer_);
-            bool ok = t.ok();
-            for (PendingSave* p : group) {
-                Step s(*writer_,
-                       "INSERT INTO players(uid, data) VALUES(?1, ?2) ON CONFLICT(uid) DO UPDATE SET data = excluded.data");
-                p->result = ok && s.text(1, *p->uid).text(2, *p->data).step() == SQLITE_DONE ? Result::Ok : Result::Failed;
-            }
-            if (!ok || !t.commit())
-                for (PendingSave* p : group) p->result = Result::Failed;
-        }
+        writeGroup(group);
         lock.lock();
-        for (PendingSave* p : group) p->done = true;
-        saveLeader_ = false;
-        saveDone_.notify_all();
+        for (PendingSave* p : group) {
+            if (p == &me) continue;
+            p->state = PendingSave::State::Written;
+            p->wake.notify_one();  // under the lock: p lives until its thread has it again
+        }
+        if (std::find(group.begin(), group.end(), &me) == group.end()) continue;
+        me.state = PendingSave::State::Written;
+        if (saveQueue_.empty()) {
+            saveLeader_ = false;
+        } else {
+            saveQueue_.front()->state = PendingSave::State::Leading;
+            saveQueue_.front()->wake.notify_one();
+        }
     }
     return me.result;
 }
 
+void SqliteStore::writeGroup(const std::vector<PendingSave*>& group) {
+    const auto write = lockWriter();
+    Transaction t(*writer_);
+    bool ok = t.ok();
+    for (PendingSave* p : group) {
+        Step s(*writer_,
+               "INSERT INTO players(uid, data, data_json) VALUES(?1, ?2, ?3) "
+               "ON CONFLICT(uid) DO UPDATE SET data = excluded.data, data_json = excluded.data_json");
+        s.text(1, *p->uid).text(2, *p->data).text(3, *p->quoted);
+        p->result = ok && s.step() == SQLITE_DONE ? Result::Ok : Result::Failed;
+    }
+    if (!ok || !t.commit())
+        for (PendingSave* p : group) p->result = Result::Failed;
+}
+
 CloudStore::Result SqliteStore::loadData(const std::string& uid, std::string& out) {
+    out.clear();
+    return readData("SELECT data FROM players WHERE uid = ?1", uid, out);
+}
+
+CloudStore::Result SqliteStore::appendQuotedData(const std::string& uid, std::string& out) {
+    return readData("SELECT data_json FROM players WHERE uid = ?1", uid, out);
+}
+
+CloudStore::Result SqliteStore::readData(const char* sql, const std::string& uid, std::string& out) {
     Reader r(*this);
     if (!r) return Result::Failed;
-    Step s(*r, "SELECT data FROM players WHERE uid = ?1");
+    Step s(*r, sql);
     const int rc = s.text(1, uid).step();
     if (rc == SQLITE_DONE) return Result::NotFound;
     if (rc != SQLITE_ROW) return Result::Failed;
     if (s.columnNull(0)) return Result::NotFound;
-    out = s.columnText(0);
+    s.appendText(0, out);
     return Result::Ok;
 }
 
@@ -501,8 +581,17 @@ CloudStore::Result SqliteStore::forEachKey(const std::function<void(const RankKe
     return rc == SQLITE_DONE ? Result::Ok : Result::Failed;
 }
 
+CloudStore::Result SqliteStore::countGraded(long long& out) {
+    Reader r(*this);
+    if (!r) return Result::Failed;
+    Step s(*r, "SELECT COUNT(*) FROM players INDEXED BY players_board WHERE graded = 1");
+    if (s.step() != SQLITE_ROW) return Result::Failed;
+    out = s.columnInt(0);
+    return Result::Ok;
+}
+
 CloudStore::Result SqliteStore::bulkGrades(const std::vector<GradeRow>& rows) {
-    std::lock_guard lock(writeMutex_);
+    const auto lock = lockWriter();
     Conn& w = *writer_;
     Transaction t(w);
     if (!t.ok()) return Result::Failed;

@@ -44,10 +44,12 @@ public:
                        std::optional<RankKey>& before, GradeRow& after) override;
     Result grade(const std::string& uid, GradeRow& out) override;
     Result pageFrom(const RankKey& from, int count, std::vector<GradeRow>& out) override;
-    Result saveData(const std::string& uid, const std::string& data) override;
+    Result saveData(const std::string& uid, const std::string& data, const std::string& quoted) override;
     Result loadData(const std::string& uid, std::string& out) override;
+    Result appendQuotedData(const std::string& uid, std::string& out) override;
     Result forEachGrade(const std::function<void(const std::string& uid, const RankKey&)>& f) override;
     Result forEachKey(const std::function<void(const RankKey&)>& f) override;
+    Result countGraded(long long& out) override;
     Result bulkGrades(const std::vector<GradeRow>& rows) override;
     std::string describe() const override { return "sqlite:" + file_.string(); }
     void close() override;
@@ -60,14 +62,21 @@ private:
     Conn* takeReader();
     void giveBack(Conn* c);
     void stopCheckpointer();
+    // Appends the text of a record's column (`sql` selects one for ?1 = uid).
+    Result readData(const char* sql, const std::string& uid, std::string& out);
     void checkpoint(Conn& cp);
+    // The writer, once the log is within its limit.
+    std::unique_lock<std::mutex> lockWriter();
+    struct PendingSave;
+    // The saves of the next group, taken from the queue (under saveMutex_).
+    std::vector<PendingSave*> takeGroup();
+    // Writes a group of saves in one transaction, each with its result.
+    void writeGroup(const std::vector<PendingSave*>& group);
 
     Options options_;
-    struct PendingSave;
     std::mutex saveMutex_;
-    std::condition_variable saveDone_;
     std::vector<PendingSave*> saveQueue_;
-    bool saveLeader_ = false;  // a thread is writing a group
+    bool saveLeader_ = false;  // a thread writes groups (under saveMutex_)
     std::filesystem::path file_;
     std::unique_ptr<Conn> writer_;
     std::mutex writeMutex_;
@@ -76,10 +85,13 @@ private:
     std::vector<std::unique_ptr<Conn>> readers_;  // every reader connection made
     std::vector<Conn*> idle_;
     const unsigned long long id_;  // names this store in the threads' kept readers; never reused
+    std::mutex checkpointRun_;  // held while a checkpoint runs
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
-    std::atomic<bool> checkpointDue_{false};  // the log passed half its limit: checkpoint now
+    std::atomic<bool> checkpointDue_{false};
+    std::atomic<long long> logFrames_{0};  // the log's frames after the last commit
+    long long pageBytes_ = 4096;            // the file's page (a frame of the log holds one)  // the log passed half its limit: checkpoint now
     std::thread checkpointer_;
 };
 

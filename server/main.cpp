@@ -204,6 +204,7 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         servicenotify::stopping();
         server.stop();
+        store->interrupt();  // a store that does not answer holds no request past the stop
     });
     std::printf("tarvo-server listening on %s://%s:%d (data in %s; store %s; %s)\n", plain ? "http" : "https",
                 bind.c_str(), bound,

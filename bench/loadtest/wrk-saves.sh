@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Saves per second and the SQLite log's size under them, measured by wrk (Debian package wrk):
 #   bench/loadtest/wrk-saves.sh [BUILD_DIR] [CONNECTIONS] [SECONDS]
-# Each request saves a 4.5 KB record for a player of its own over HTTPS keep-alive (4 threads,
+# Each request saves a game-like record (4.5 KB, 570 quote characters) for a player of its own over HTTPS keep-alive (4 threads,
 # 32 connections, 5 s by default). Prints saves/s, errors, and the log (cloud.db-wal) at its
 # largest during the run (sampled every 50 ms) and after it.
 set -euo pipefail
@@ -23,14 +23,15 @@ trap cleanup EXIT
 
 . bench/loadtest/wrk-server.sh
 
+{ read -r record_head; read -r record_tail; } < <(python3 bench/loadtest/game-record.py --form)
 cat > "$dir/saves.lua" <<LUA
 local counter = 0
-local pad = string.rep("x", 4500)
+local head, tail = "$record_head", "$record_tail"
 function setup(thread) thread:set("id", tostring(math.random(1, 1e9))) end
 function request()
   counter = counter + 1
   local uid = "s" .. id .. "-" .. counter
-  local body = "uid=" .. uid .. "&data=%7B%22saveNum%22%3A" .. counter .. "%2C%22pad%22%3A%22" .. pad .. "%22%7D"
+  local body = "uid=" .. uid .. "&data=" .. head .. counter .. tail
   return wrk.format("POST", "/default/tarvo-save-playerdata",
     {["x-api-key"] = "$key", ["Content-Type"] = "application/x-www-form-urlencoded"}, body)
 end

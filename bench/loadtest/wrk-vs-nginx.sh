@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The cost of a get-playerdata against nginx serving a static file of the same size, side by
-# side in one run, both over HTTPS keep-alive, measured by wrk (Debian package wrk):
+# The cost of a get-playerdata (a game-like record: 4.5 KB, 570 quote characters) and of a
+# leaderboard page against nginx serving each answer as a static file, side by side in one run,
+# both over HTTPS keep-alive, measured by wrk (Debian package wrk):
 #   bench/loadtest/wrk-vs-nginx.sh [BUILD_DIR] [CONNECTIONS] [SECONDS]
 # Prints, for each: requests/s, the p99 latency, and CPU per request of the serving processes
 # (from /proc); then the same with a new connection (a full TLS handshake) for every request,
@@ -29,17 +30,22 @@ trap cleanup EXIT
 
 . bench/loadtest/wrk-server.sh
 
-# A 4.5 KB record, saved once; the same bytes as nginx's static file.
-record=$(python3 -c 'import json; print(json.dumps({"saveNum": 1, "pad": "x" * 4500}))')
-curl -s -o /dev/null --cacert "$dir/data/ca.pem" -H "x-api-key: $key" \
-  --data-urlencode "uid=w1" --data-urlencode "data=$record" "https://localhost:$port/default/tarvo-save-playerdata"
+# A game-like record, saved once, and a full leaderboard page; the same bytes as nginx's files.
+record=$(python3 bench/loadtest/game-record.py)
+api() { curl -s --cacert "$dir/data/ca.pem" -H "x-api-key: $key" "$@"; }
+api -o /dev/null --data-urlencode "uid=w1" --data-urlencode "data=$record" \
+  "https://localhost:$port/default/tarvo-save-playerdata"
+for i in $(seq 1 20); do
+  api -o /dev/null --data-urlencode "uid=b$i" --data-urlencode "name=Player $i" -d "level=$((i % 7))" \
+    -d "score=$((1000 - i * 13))" "https://localhost:$port/default/tarvo-update-grade"
+done
 mkdir -p "$dir/www" "$dir/nginx"
-curl -s --cacert "$dir/data/ca.pem" -H "x-api-key: $key" \
-  "https://localhost:$port/default/tarvo-get-playerdata?uid=w1" > "$dir/www/record.json"
+api "https://localhost:$port/default/tarvo-get-playerdata?uid=w1" > "$dir/www/record.json"
+api "https://localhost:$port/default/tarvo-get-leaderboard?page=0" > "$dir/www/board.json"
 
 # nginx's workers run as another user: the static file must be readable to them.
 chmod 755 "$dir" "$dir/www"
-chmod 644 "$dir/www/record.json"
+chmod 644 "$dir/www/record.json" "$dir/www/board.json"
 nginx_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 cat > "$dir/nginx/nginx.conf" <<EOF
 worker_processes auto;
@@ -96,8 +102,10 @@ measure() {  # name url extra-header pids...
 workers=$(pgrep -P "$nginx_pid" | tr '\n' ' ')
 echo "conns=$conns seconds=$seconds cores=$(nproc) load=$(cut -d' ' -f1 /proc/loadavg)"
 for round in 1 2; do
-  measure "nginx static 4.5 KB" "https://127.0.0.1:$nginx_port/record.json" "" $workers
-  measure "get-playerdata 4.5 KB" "https://127.0.0.1:$port/default/tarvo-get-playerdata?uid=w1" "" "$server_pid"
+  measure "nginx static record" "https://127.0.0.1:$nginx_port/record.json" "" $workers
+  measure "get-playerdata" "https://127.0.0.1:$port/default/tarvo-get-playerdata?uid=w1" "" "$server_pid"
+  measure "nginx static board" "https://127.0.0.1:$nginx_port/board.json" "" $workers
+  measure "get-leaderboard" "https://127.0.0.1:$port/default/tarvo-get-leaderboard?page=0" "" "$server_pid"
 done
 # A handshake per request: CPU per request less the kept-alive figure is the handshake's cost.
 for round in 1 2; do

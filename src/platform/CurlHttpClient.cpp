@@ -30,7 +30,11 @@ struct CurlHttpClient::Transfer {
 
 struct CurlHttpClient::Impl {
     Options options;
-    CURLM* multi = nullptr;
+    CURLM* multi = nullptr;  // its connection cache keeps each server's connection for the next request
+    // The TLS sessions and name look-ups of every transfer: a connection the server closed (at
+    // its request limit, after idling) is made again with the session resumed, not a whole new
+    // handshake. One thread uses the client, so the share needs no locks.
+    CURLSH* share = nullptr;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
     struct Delayed {
         std::chrono::steady_clock::time_point due;
@@ -65,6 +69,11 @@ CurlHttpClient::CurlHttpClient(Options options) : impl_(std::make_unique<Impl>()
     impl_->options = std::move(options);
     impl_->multi = curl_multi_init();
     assert(impl_->multi && "curl_multi_init failed: libcurl is unusable");
+    impl_->share = curl_share_init();
+    if (impl_->share) {
+        curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
 }
 
 CurlHttpClient::~CurlHttpClient() {
@@ -72,6 +81,7 @@ CurlHttpClient::~CurlHttpClient() {
     for (auto& [easy, t] : impl_->transfers) curl_multi_remove_handle(impl_->multi, easy);
     impl_->transfers.clear();
     curl_multi_cleanup(impl_->multi);
+    if (impl_->share) curl_share_cleanup(impl_->share);
 }
 
 CurlHttpClient::Options CurlHttpClient::optionsFromSettings(const Settings& settings,
@@ -111,6 +121,7 @@ void CurlHttpClient::send(HttpRequest request, Completion done) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    if (impl_->share) curl_easy_setopt(easy, CURLOPT_SHARE, impl_->share);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!impl_->options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, impl_->options.caFile.c_str());

@@ -135,6 +135,28 @@ public:
         if (running_) run({pgCtl_, "-D", data_, "-m", "immediate", "-w", "stop"});
         running_ = false;
     }
+    // Stops (SIGSTOP) or resumes (SIGCONT) every process of the database, as a machine that
+    // stalls would: connections stay open and nothing answers.
+    void freeze(bool frozen) {
+        std::ifstream pidFile(std::filesystem::path(data_) / "postmaster.pid");
+        pid_t postmaster = 0;
+        if (!(pidFile >> postmaster) || postmaster <= 0) return;
+        std::vector<pid_t> all = {postmaster};
+        for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = e.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream stat(e.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream rest(line.substr(close + 2));
+            char state;
+            pid_t parent = 0;
+            if (rest >> state >> parent && parent == postmaster) all.push_back(std::stoi(name));
+        }
+        for (pid_t p : all) ::kill(p, frozen ? SIGSTOP : SIGCONT);
+    }
     ~LocalPostgres() {
         stop();
         std::error_code ec;

@@ -7,6 +7,7 @@
 
 #include "CloudServer.h"
 #include "HttpMessage.h"
+#include "JsonText.h"
 #include "SqliteStore.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,13 @@ using json = nlohmann::json;
 // A save of a record of about `bytes` characters, as a form with its exact length.
 std::string saveForm(const std::string& uid, size_t bytes) {
     return "uid=" + uid + "&data=%7B%22p%22%3A%22" + std::string(bytes, 'x') + "%22%7D";
+}
+
+// Saves a record with its escaped copy, as the server does.
+server::CloudStore::Result save(server::CloudStore& store, const std::string& uid, const std::string& data) {
+    std::string quoted;
+    server::JsonText::appendString(quoted, data);
+    return store.saveData(uid, data, quoted);
 }
 
 std::string postHead(const std::string& function, size_t length) {
@@ -75,38 +83,48 @@ TEST(CleanStopTest, StopSignalFinishesTheRequestUnderWayClosesTheStoreAndExitsZe
     }
 }
 
-TEST(SqliteLogTest, LogShrinksBackUnderASaveLoadAndIsEmptyAfterClose) {
-    const auto dir = makeTempDir("wal");
-    const auto file = dir / "cloud.db";
-    const auto wal = dir / "cloud.db-wal";
-    constexpr long long kLimit = 1024 * 1024;
-    {
+TEST(SqliteLogTest, LogStaysNearItsLimitForAnyRecordSizeShrinksBackAndIsEmptyAfterClose) {
+    constexpr long long kLimit = 4 * 1024 * 1024;
+    struct Load {
+        size_t recordBytes;
+        int savesPerThread;
+    };
+    // About 36 MB of saves each, from records of a game's size to the largest a save may carry.
+    for (const Load load : {Load{4500, 2000}, Load{200 * 1024, 45}, Load{1024 * 1024, 9}}) {
+        SCOPED_TRACE(load.recordBytes);
+        const auto dir = makeTempDir("wal");
+        const auto file = dir / "cloud.db";
+        const auto wal = dir / "cloud.db-wal";
         server::SqliteStore store({.logLimitBytes = kLimit, .checkpointMs = 20});
         std::string error;
         ASSERT_TRUE(store.open(file, error)) << error;
-        // Readers keep reading while the saves go on, as the server's workers do.
+        // Readers keep reading while the saves go on, as the server's workers do; one thread
+        // watches the log's size.
         std::atomic<bool> done{false};
+        std::atomic<uintmax_t> largest{0};
         std::vector<std::thread> readers;
         for (int t = 0; t < 2; ++t)
             readers.emplace_back([&, t] {
                 std::string out;
                 for (int i = 0; !done; ++i) store.loadData("p" + std::to_string((i * 7 + t) % 500), out);
             });
-        const std::string record = "{\"pad\":\"" + std::string(4500, 'r') + "\"}";
-        // 36 MB of saves from four threads at once (committed in groups), each to players of its own.
-        std::atomic<uintmax_t> largest{0};
+        readers.emplace_back([&] {
+            while (!done) {
+                std::error_code ec;
+                largest = std::max<uintmax_t>(largest, std::filesystem::file_size(wal, ec));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));  // real time between samples
+            }
+        });
+        const std::string record = "{\"pad\":\"" + std::string(load.recordBytes, 'r') + "\"}";
+        // Four threads at once (committed in groups), each to players of its own.
         std::atomic<int> failed{0};
         std::vector<std::thread> savers;
+        const int last = load.savesPerThread - 1;
         for (int t = 0; t < 4; ++t)
             savers.emplace_back([&, t] {
-                for (int i = 0; i < 2000; ++i) {
+                for (int i = 0; i <= last; ++i) {
                     const std::string uid = "p" + std::to_string(t * 125 + i % 125);
-                    if (store.saveData(uid, record + std::to_string(i)) != server::CloudStore::Result::Ok) ++failed;
-                    if (i % 100 == 0) {
-                        std::error_code ec;
-                        const uintmax_t size = std::filesystem::file_size(wal, ec);
-                        if (size > largest) largest = size;
-                    }
+                    if (save(store, uid, record + std::to_string(i)) != server::CloudStore::Result::Ok) ++failed;
                 }
             });
         for (auto& t : savers) t.join();
@@ -116,25 +134,26 @@ TEST(SqliteLogTest, LogShrinksBackUnderASaveLoadAndIsEmptyAfterClose) {
         // Each player holds its own last save.
         for (int t = 0; t < 4; ++t) {
             std::string got;
-            ASSERT_EQ(store.loadData("p" + std::to_string(t * 125 + 1999 % 125), got), server::CloudStore::Result::Ok);
-            EXPECT_EQ(got, record + "1999");
+            ASSERT_EQ(store.loadData("p" + std::to_string(t * 125 + last % 125), got), server::CloudStore::Result::Ok);
+            EXPECT_EQ(got, record + std::to_string(last));
         }
-        // Bounded while the saves went on (without checkpoints it would hold all 36 MB)...
-        EXPECT_LT(largest.load(), 12u * 1024 * 1024);
+        // Near its limit while the saves went on (without checkpoints it would hold all 36 MB):
+        // a quarter past it at most, and one more save (the record and its escaped copy)...
+        EXPECT_LT(largest.load(), static_cast<uintmax_t>(kLimit + kLimit / 4) + 2 * (load.recordBytes + 65536));
         // ...and back to the limit once the log starts over.
         std::error_code ec;
         bool shrunk = false;
         for (int i = 0; i < 500 && !shrunk; ++i) {
             // A record that differs from the one stored (an equal one writes no page).
-            ASSERT_EQ(store.saveData("p0", record + std::to_string(i)), server::CloudStore::Result::Ok);
+            ASSERT_EQ(save(store, "p0", "{\"n\":" + std::to_string(i) + "}"), server::CloudStore::Result::Ok);
             shrunk = std::filesystem::file_size(wal, ec) <= static_cast<uintmax_t>(kLimit);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_TRUE(shrunk) << std::filesystem::file_size(wal, ec);
         store.close();
         EXPECT_EQ(std::filesystem::file_size(wal, ec), 0u);
+        std::filesystem::remove_all(dir);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(BoundedMemoryTest, ALargeBodyLeavesNoLargeBufferAndTinyFieldsBuildNoLargeMap) {

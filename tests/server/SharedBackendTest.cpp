@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 namespace tarvo::test {
@@ -19,6 +21,12 @@ namespace {
 using json = nlohmann::json;
 
 const std::string kDbPassword = "Db5ecretPw";
+
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
 
 HttpResponse call(TestServer& server, const std::string& method, const std::string& function,
                   const std::string& data) {
@@ -122,6 +130,8 @@ TEST_F(SharedBackendTest, LostRankIndexAnswers503UntilItIsBackAndFilledFromTheSt
     // Records do not need the rank index.
     EXPECT_EQ(call(s, "POST", "tarvo-save-playerdata", "uid=k1&data=%7B%7D").status, 200);
     EXPECT_NE(s.log().find("rank index: redis://"), std::string::npos) << s.log();
+    // Each failing call fails on Redis; one line says so, the others are counted.
+    EXPECT_EQ(occurrences(s.log(), "rank index: " + redis().url() + ": "), 1u) << s.log();
     // Back, but empty: the board is filled again from the store.
     ASSERT_TRUE(redis().start()) << redis().why;
     r = call(s, "GET", "tarvo-get-leaderboard", "?page=0");
@@ -147,10 +157,38 @@ TEST_F(SharedBackendTest, LostDatabaseAnswers503AndServesAgainWhenItIsBack) {
         const HttpResponse r = call(s, method, function, data);
         EXPECT_EQ(r.status, 503) << r.body;
     }
-    EXPECT_NE(s.log().find("store: "), std::string::npos) << s.log();
+    // Four failing calls, one line: the others are counted, and told when it works again.
+    EXPECT_EQ(occurrences(s.log(), "store: "), 1u) << s.log();
     ASSERT_TRUE(postgres().start());
     EXPECT_EQ(json::parse(call(s, "GET", "tarvo-get-playerdata", "?uid=d1").body)["info"]["data"], "{\"n\":1}");
+    EXPECT_NE(s.log().find("works again after 4 failures"), std::string::npos) << s.log();
     EXPECT_EQ(call(s, "POST", "tarvo-update-grade", "uid=d1&name=D&level=1&score=3").status, 200);
+}
+
+TEST_F(SharedBackendTest, FrozenDatabaseAnswers503InTimeAndDoesNotHoldTheStop) {
+    TestServer s;
+    std::string error;
+    ASSERT_TRUE(start(s, error)) << error;
+    ASSERT_EQ(call(s, "POST", "tarvo-save-playerdata", "uid=f1&data=%7B%22n%22%3A1%7D").status, 200);
+    postgres().freeze(true);
+    struct Thaw {
+        ~Thaw() { postgres().freeze(false); }
+    } thaw;
+    using Clock = std::chrono::steady_clock;
+    const auto asked = Clock::now();
+    EXPECT_EQ(call(s, "GET", "tarvo-get-playerdata", "?uid=f1").status, 503);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - asked).count(), 8) << "the call's deadline";
+    // A request waits on the database when the stop comes.
+    std::thread pending([&] { call(s, "POST", "tarvo-save-playerdata", "uid=f1&data=%7B%22n%22%3A2%7D"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // real time: the save reaches the store
+    const auto stopped = Clock::now();
+    const int status = s.stop(SIGTERM);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - stopped).count(), 5);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    pending.join();
+    // The failures were logged once, not once per call.
+    const std::string log = s.log();
+    EXPECT_NE(log.find("no answer in time"), std::string::npos) << log;
 }
 
 }  // namespace
