@@ -4,7 +4,10 @@
 #   scripts/deps.sh        that and what the tests need (./test): the test libraries, Xvfb, the
 #                          scale-out servers the server tests start (PostgreSQL, Redis, nginx;
 #                          several of them start a system service when installed) and clang 14
-#                          for the fuzz targets
+#                          for the fuzz targets, and what the browser build and its tests need
+#   scripts/deps.sh web    what the game, the server and the browser build need (scripts/web.sh)
+# The browser build's packages (emscripten, chromium, ...) are tried apart: where they cannot be
+# installed, everything else still builds and ./test skips the browser tests, saying so.
 set -euo pipefail
 
 PLAY_PACKAGES=(
@@ -23,23 +26,40 @@ TEST_PACKAGES=(
   systemd debhelper dpkg-dev lintian desktop-file-utils appstream
 )
 
+# emscripten and the tools that build its libraries from Debian's sources; chromium to test it in.
+WEB_PACKAGES=(
+  emscripten dpkg-dev tcl python3-fonttools python3-brotli
+  chromium python3-websockets
+)
+
+web=()
 case "${1:-test}" in
   play) wanted=("${PLAY_PACKAGES[@]}") ;;
-  test) wanted=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
-  *) echo "usage: scripts/deps.sh [play|test]" >&2; exit 2 ;;
+  test) wanted=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}"); web=("${WEB_PACKAGES[@]}") ;;
+  web) wanted=("${PLAY_PACKAGES[@]}"); web=("${WEB_PACKAGES[@]}") ;;
+  *) echo "usage: scripts/deps.sh [play|test|web]" >&2; exit 2 ;;
 esac
 
-missing=()
-for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+missing_of() {
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then echo "$p"; fi
+  done
+}
+mapfile -t missing < <(missing_of "${wanted[@]}")
+mapfile -t missing_web < <(missing_of "${web[@]}")
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_web[@]} -eq 0 ] && exit 0
 
-echo "Installing missing packages: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ ${#missing_web[@]} -gt 0 ]; then
+  echo "Installing the browser build's packages: ${missing_web[*]}"
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing_web[@]}" ||
+    echo "deps: the browser build's packages could not be installed; the browser tests will be skipped" >&2
+fi

@@ -50,7 +50,8 @@ HttpReply FrontState::answer(const HttpRequest& request, bool keepAlive) {
         a = {500, refusal(500, "internal error")};
     }
     if (logger) logger(&request, a.status, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    return a.shared ? httpReply(a.status, std::move(a.shared), keepAlive) : httpReply(a.status, std::move(a.body), keepAlive);
+    return a.shared ? httpReply(a.status, std::move(a.shared), keepAlive, a.headers)
+                    : httpReply(a.status, std::move(a.body), keepAlive, a.headers);
 }
 
 void FrontState::trimAfterBurst() {

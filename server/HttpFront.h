@@ -27,6 +27,7 @@ struct HttpAnswer {
     // When set, the body instead: a text its owner keeps unchanged (a stored record's answer),
     // written as it is, without a copy.
     std::shared_ptr<const std::string> shared = nullptr;
+    HttpHeaderLines headers = {};  // further header lines (the browser build's files: their type, caching)
 };
 
 struct HttpFrontOptions {

@@ -211,36 +211,43 @@ HttpRequest HttpRequestReader::take() {
 
 namespace {
 
-std::string httpHead(int status, size_t length, bool keepAlive) {
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
-           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(length) +
+std::string httpHead(int status, size_t length, bool keepAlive, const HttpHeaderLines& headers) {
+    std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
+    bool typed = false;
+    for (const auto& [name, value] : headers) {
+        typed = typed || name == "Content-Type";
+        out += name + ": " + value + "\r\n";
+    }
+    if (!typed) out += "Content-Type: application/json\r\n";
+    return out + "Content-Length: " + std::to_string(length) +
            (keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
 }
 
 }  // namespace
 
-std::string httpResponse(int status, const std::string& body, bool keepAlive) {
-    std::string out = httpHead(status, body.size(), keepAlive);
+std::string httpResponse(int status, const std::string& body, bool keepAlive, const HttpHeaderLines& headers) {
+    std::string out = httpHead(status, body.size(), keepAlive, headers);
     out += body;
     return out;
 }
 
-HttpReply httpReply(int status, std::string body, bool keepAlive) {
+HttpReply httpReply(int status, std::string body, bool keepAlive, const HttpHeaderLines& headers) {
     HttpReply r;
     if (body.size() <= HttpReply::kInlineBody) {
-        r.bytes = httpResponse(status, body, keepAlive);
+        r.bytes = httpResponse(status, body, keepAlive, headers);
     } else {
-        r.bytes = httpHead(status, body.size(), keepAlive);
+        r.bytes = httpHead(status, body.size(), keepAlive, headers);
         r.body = std::move(body);
     }
     return r;
 }
 
-HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool keepAlive) {
-    if (!body) return httpReply(status, std::string(), keepAlive);
-    if (body->size() <= HttpReply::kInlineBody) return httpReply(status, *body, keepAlive);
+HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool keepAlive,
+                    const HttpHeaderLines& headers) {
+    if (!body) return httpReply(status, std::string(), keepAlive, headers);
+    if (body->size() <= HttpReply::kInlineBody) return httpReply(status, *body, keepAlive, headers);
     HttpReply r;
-    r.bytes = httpHead(status, body->size(), keepAlive);
+    r.bytes = httpHead(status, body->size(), keepAlive, headers);
     r.shared = std::move(body);
     return r;
 }

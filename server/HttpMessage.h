@@ -71,8 +71,11 @@ private:
     Refusal refusal_;
 };
 
-// The bytes of an answer.
-std::string httpResponse(int status, const std::string& body, bool keepAlive);
+// Further header lines of an answer (name, value); a Content-Type among them replaces the JSON one.
+using HttpHeaderLines = std::vector<std::pair<std::string, std::string>>;
+
+// The bytes of an answer: JSON unless the further header lines name a Content-Type.
+std::string httpResponse(int status, const std::string& body, bool keepAlive, const HttpHeaderLines& headers = {});
 
 // An answer as it is queued on its connection: its head with a small body in one buffer, and a
 // large body beside it, its own or shared with whoever keeps it (unchanged while it is written),
@@ -84,7 +87,8 @@ struct HttpReply {
     std::shared_ptr<const std::string> shared;
     size_t size() const { return bytes.size() + body.size() + (shared ? shared->size() : 0); }
 };
-HttpReply httpReply(int status, std::string body, bool keepAlive);
-HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool keepAlive);
+HttpReply httpReply(int status, std::string body, bool keepAlive, const HttpHeaderLines& headers = {});
+HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool keepAlive,
+                    const HttpHeaderLines& headers = {});
 
 }  // namespace tarvo::server

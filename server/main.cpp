@@ -11,6 +11,7 @@
 #include "ServiceNotify.h"
 #include "StoreUrl.h"
 #include "LocalCa.h"
+#include "StaticFiles.h"
 
 #include "platform/OptionParser.h"
 #include "platform/Paths.h"
@@ -18,6 +19,7 @@
 #include "platform/TextFile.h"
 
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
 
-    std::string bind = "127.0.0.1", dataDir, apiKey, apiKeyFile, settingsFile, dbUrl, rankUrl;
+    std::string bind = "127.0.0.1", dataDir, apiKey, apiKeyFile, settingsFile, dbUrl, rankUrl, webDir;
     int port = 8443, threads = 8, maxRequests = 1000, eventThreads = 0, maxConnections = 20000;
     double requestSeconds = 10, idleSeconds = 5, bufferMb = 256, healSeconds = 60;
     bool plain = false, printLimits = false;
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
         .number("--buffer-mb", bufferMb, 1, 65536, "N", "MB of request bodies read at once; default 256")
         .number("--heal-seconds", healSeconds, 0.1, 86400, "S",
                 "how often a shared rank index is compared with the store; default 60")
+        .text("--web", webDir, "DIR", "also serve the files of DIR at / (the browser build: scripts/web.sh)")
         .flag("--plain-http", plain, "plain HTTP on a loopback address, for a TLS front on this machine (nginx)")
         .flag("--print-nginx-limits", printLimits, "print the nginx directives matching this server's limits, and exit");
     std::string error;
@@ -188,7 +191,18 @@ int main(int argc, char** argv) {
     // go to the workers.
     if (dbUrl.rfind("sqlite:", 0) == 0 && rankUrl.empty())
         front.runInline = [](const HttpRequest& r) { return r.method == "GET"; };
-    HttpFront server(front, [&api](const HttpRequest& r) { return handleRequest(api, r); }, logRequest);
+    std::optional<StaticFiles> web;
+    if (!webDir.empty() && !(web = StaticFiles::open(webDir, error))) {
+        std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
+        return 1;
+    }
+    HttpFront server(
+        front,
+        [&api, &web](const HttpRequest& r) {
+            if (web && StaticFiles::claims(r)) return web->answer(r);
+            return handleRequest(api, r);
+        },
+        logRequest);
     if (!server.useCertificate(files.serverCert.string(), files.serverKey.string(), error)) {
         std::fprintf(stderr, "tarvo-server: %s\n", error.c_str());
         return 1;

@@ -14,7 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
 #include "platform/LaunchTime.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/Host.h"
 #include "online/GameSvr.h"
 #include "online/PlatformScoreService.h"
 #include "platform/Log.h"
@@ -243,9 +243,9 @@ bool Game::loadConfigAndRecord(std::string& error) {
 
 // The cloud server client.
 void Game::connectCloud() {
-    // The cloud: the libcurl client (trusting the local server's authority) and the server calls.
-    if (!options_.offline)
-        setHttpClient(std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(*settings_, options_.userDir)));
+    // The cloud: the host's client (libcurl trusting the local server's authority, or the
+    // browser's) and the server calls.
+    if (!options_.offline) setHttpClient(host::makeHttpClient(*settings_, options_.userDir));
 }
 
 // Music and effects, the record's switches and the one click sound.
@@ -319,6 +319,10 @@ void Game::buildScene() {
     // The frame hooks come before the screens, so a screen may chain its own to them.
     engine_->beforeScene = [this](double dt) { beforeScene(dt); };
     // The back key has one listener, the exit watcher (ExitGame): it never closes a screen.
+    // A page about to go: the record is written at once, not at the next frame.
+    host::onLeaving([this] {
+        if (playerData_) playerData_->save();
+    });
     engine_->onPause = [this](bool paused) {
         // Going to the background may be the last thing the app does: the record is written now.
         if (paused && playerData_) playerData_->save();
@@ -349,6 +353,8 @@ void Game::startServices() {
     // screen becomes the base screen), the save loops, the music, the platform leaderboards and
     // the ads. The loading screen talks to the server from its first frame on.
     ui_->start();
+    // A browser that keeps nothing (storage refused, a private window, full): said once, play goes on.
+    host::onStorageProblem([ui = ui_](const std::string& why) { ui->toast("Progress is not kept in this browser: " + why); });
     playerData_->start();
     sound_->start();
     scoreService_->start();
@@ -360,6 +366,8 @@ Game::~Game() {
     if (playerData_ && ui_) playerData_->save();
     // The scene first: screens may still reach the services while they are freed.
     Button::clickHook = nullptr;
+    host::onLeaving(nullptr);
+    host::onStorageProblem(nullptr);
     if (audio_) audio_->waitUntilOpen();  // before the window goes
     if (engine_) {
         engine_->beforeScene = nullptr;
@@ -434,8 +442,7 @@ void Game::runSeconds(double seconds) {
 }
 
 int Game::run() {
-    while (engine_->frame()) {
-    }
+    host::runFrameLoop([this] { return engine_->frame(); });
     return 0;
 }
 

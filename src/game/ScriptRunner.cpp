@@ -106,6 +106,12 @@ std::optional<std::string> ScriptRunner::runLine(const std::string& line) {
         std::string text = rest();
         e.input().text(text);
         game_.runFrames(1);
+    } else if (cmd == "frame-stats") {
+        if (!noMore()) return "frame-stats takes no arguments";
+        e.frameStats().report(out_);
+        out_.flush();
+    } else if (cmd == "where") {
+        return where(rest());
     } else if (cmd == "dump") {
         if (!noMore()) return "dump takes no arguments";
         out_ << game_.dump().dump() << "\n";
@@ -121,7 +127,7 @@ std::optional<std::string> ScriptRunner::runLine(const std::string& line) {
     return std::nullopt;
 }
 
-std::optional<std::string> ScriptRunner::tap(const std::string& path) {
+Node* ScriptRunner::widget(const std::string& path, std::string& error) {
     UIMgr& ui = game_.ui();
     size_t slash = path.find('/');
     std::string field = path.substr(0, slash);
@@ -132,9 +138,20 @@ std::optional<std::string> ScriptRunner::tap(const std::string& path) {
         top = root.find("overlays/" + field);
         if (!top) top = root.find(field);
     }
-    if (!top) return "no screen field or overlay \"" + field + "\"";
+    if (!top) {
+        error = "no screen field or overlay \"" + field + "\"";
+        return nullptr;
+    }
     Node* target = slash == std::string::npos ? top : top->find(path.substr(slash + 1));
-    if (!target) return "no object at " + path;
+    if (!target) error = "no object at " + path;
+    return target;
+}
+
+std::optional<std::string> ScriptRunner::tap(const std::string& path) {
+    UIMgr& ui = game_.ui();
+    std::string error;
+    Node* target = widget(path, error);
+    if (!target) return error;
     if (!target->active()) return path + " is not visible";
     if (auto* b = dynamic_cast<Button*>(target); b && !b->enabled()) return path + " is disabled";
     if (!target->interactive()) return path + " does not take taps";
@@ -149,6 +166,40 @@ std::optional<std::string> ScriptRunner::tap(const std::string& path) {
     game_.runFrames(1);
     e.input().pointerUp(at);
     game_.runFrames(1);
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptRunner::where(const std::string& what) {
+    const View& view = game_.engine().view();
+    auto pixels = [&](Vec2 world) {
+        Vec2 p = view.worldToScreen(world);
+        return nlohmann::ordered_json::array({p.x, p.y});
+    };
+    nlohmann::ordered_json j;
+    std::istringstream in(what);
+    std::string first;
+    in >> first;
+    if (first == "piece") {
+        int i = -1;
+        float dx = 0, dy = 0;
+        std::string extra;
+        if (!(in >> i >> dx >> dy) || (in >> extra)) return "where piece needs a piece index and DX DY in cells";
+        StageProbe* stage = game_.ui().stageProbe;
+        if (!stage) return "no stage";
+        if (i < 0 || i >= int(stage->blockCells().size())) return "no piece " + std::to_string(i);
+        const Vec2 from = stage->pieceCenter(i);
+        j["from"] = pixels(stage->boardToWorld(from));
+        j["to"] = pixels(stage->boardToWorld(from + Vec2{dx, dy}));
+    } else {
+        if (what.empty()) return "where needs a path or piece I DX DY";
+        std::string error;
+        Node* target = widget(what, error);
+        if (!target) return error;
+        if (!target->active()) return what + " is not visible";
+        j["from"] = j["to"] = pixels(target->toWorld(target->bounds().center));
+    }
+    out_ << j.dump() << "\n";
+    out_.flush();
     return std::nullopt;
 }
 

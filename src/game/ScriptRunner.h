@@ -10,6 +10,7 @@
 namespace tarvo {
 
 class Game;
+class Node;
 
 class ScriptRunner {
 public:
@@ -25,7 +26,11 @@ public:
     static constexpr int kDragFrames = 12;
 
 private:
+    // The widget at PATH (a screen field or overlay, then the path below it); null with a reason.
+    Node* widget(const std::string& path, std::string& error);
     std::optional<std::string> tap(const std::string& path);
+    // Prints where a widget's centre, or a drag of a piece, lies in the frame's pixels.
+    std::optional<std::string> where(const std::string& what);
     std::optional<std::string> drag(int piece, float dx, float dy);
     Game& game_;
     std::ostream& out_;

@@ -3,6 +3,7 @@
 #include "game/Game.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/OptionParser.h"
 #include "platform/SdlRuntime.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 using namespace tarvo;
@@ -130,6 +132,13 @@ int main(int argc, char** argv) {
         report();
         return 0;
     }
+    // A page's automation reaches the game it shows (nothing on a desktop).
+    host::offerLiveScripts([&game](const std::string& text) {
+        std::ostringstream out;
+        std::istringstream in(text);
+        if (auto failure = ScriptRunner(*game, out).run(in)) out << *failure << "\n";
+        return out.str();
+    });
     int status = game->run();
     report();
     return status;

@@ -102,6 +102,7 @@ ApiRequest::Options ApiRequest::optionsFromSettings(const Settings& settings) {
     o.apiKey = settings.getString("cloud.apiKey");
     o.gatewayDomain = settings.getString("cloud.gatewayDomain", o.gatewayDomain);
     o.port = settings.getInt("cloud.port", o.port);
+    o.sameOrigin = settings.getBool("cloud.sameOrigin", o.sameOrigin);
     o.getTimeoutSeconds = settings.getDouble("cloud.getTimeoutSeconds", o.getTimeoutSeconds);
     o.postTimeoutSeconds = settings.getDouble("cloud.postTimeoutSeconds", o.postTimeoutSeconds);
     o.retryBaseSeconds = settings.getDouble("cloud.retryBaseSeconds", o.retryBaseSeconds);
@@ -126,6 +127,7 @@ std::string ApiRequest::percentEncode(const std::string& text) {
 }
 
 std::string ApiRequest::functionUrl(const std::string& func_id, const std::string& func_name) const {
+    if (options_.sameOrigin) return "/default/" + func_name;
     std::string url = "https://" + func_id + "." + options_.gatewayDomain;
     if (options_.port > 0 && options_.port != 443) url += ":" + std::to_string(options_.port);
     return url + "/default/" + func_name;

@@ -35,6 +35,9 @@ public:
         std::string apiKey;                  // sent as "x-api-key"; never logged
         std::string gatewayDomain = "localhost";
         int port = 0;                        // 0 or 443: the scheme's own port
+        // Every function at "/default/<function>" of the origin the game was loaded from (a
+        // page), instead of a host per function.
+        bool sameOrigin = false;
         double getTimeoutSeconds = 15;
         double postTimeoutSeconds = 60;
         int attempts = 3;

@@ -1,5 +1,7 @@
 #include "platform/DeviceId.h"
 
+#include "platform/Host.h"
+
 #include "platform/Log.h"
 
 #include <fstream>
@@ -49,6 +51,7 @@ std::optional<std::string> DeviceId::loadOrCreate(const std::filesystem::path& u
         error = file.string() + ": cannot be written (" + ec.message() + ")";
         return std::nullopt;
     }
+    host::storageWritten();
     return id;
 }
 

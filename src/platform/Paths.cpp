@@ -30,7 +30,11 @@ std::filesystem::path Paths::dataDirFor(const std::filesystem::path& programDir)
 
 std::filesystem::path Paths::defaultDataDir() {
     if (const char* env = std::getenv("TARVO_DATA_DIR"); env && *env) return env;
+#ifdef TARVO_DEFAULT_DATA_DIR
+    return TARVO_DEFAULT_DATA_DIR;  // a build whose data has one fixed place (the browser's page)
+#else
     return dataDirFor(programDir());
+#endif
 }
 
 std::filesystem::path Paths::defaultUserDir() {

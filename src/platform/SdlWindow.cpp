@@ -6,6 +6,7 @@
 // Between frames the loop sleeps on the event queue until the next frame is due.
 
 #include "platform/Backend.h"
+#include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/SdlCanvas.h"
 #include "platform/WindowPlacement.h"
@@ -197,6 +198,7 @@ public:
     }
 
     void waitNextFrame() override {
+        if (host::pacesFrames()) return;  // a page's animation frames come when they are due
         // Never sooner than the shortest frame (game time keeps up with real time); until the
         // next frame is due unless input arrives first.
         double since = seconds(SDL_GetPerformanceCounter() - last_);

@@ -1,5 +1,7 @@
 #include "platform/SqlitePrefsStore.h"
 
+#include "platform/Host.h"
+
 #include "platform/Log.h"
 
 #include <sqlite3.h>
@@ -254,6 +256,7 @@ bool SqlitePrefsStore::write(const char* sql, std::string_view key, const std::s
         exec("ROLLBACK");
         return false;
     }
+    host::storageWritten();
     return true;
 }
 

@@ -61,6 +61,9 @@ public:
              << "    client_body_buffer_size 4m;\n    limit_conn perclient 64;\n"
              << "    location /default/ {\n      proxy_pass http://tarvo;\n      proxy_http_version 1.1;\n"
              << "      proxy_set_header Connection \"\";\n      proxy_set_header Host $host;\n    }\n"
+             // The browser build's files, from the same processes (tarvo-server --web).
+             << "    location / {\n      proxy_pass http://tarvo;\n      proxy_http_version 1.1;\n"
+             << "      proxy_set_header Connection \"\";\n    }\n"
              << "  }\n}\n";
         conf.close();
         std::vector<std::string> args = {bin, "-p", dir.string(), "-e", (dir / "error.log").string(), "-c",
@@ -131,10 +134,13 @@ protected:
         a_ = new TestServer();
         b_ = new TestServer();
         std::string error;
-        a_->extraArgs = {"--db", db, "--rank", redis().url(), "--plain-http"};
+        site_ = makeTempDir("site");
+        std::ofstream(site_ / "index.html") << "<html>the game's page</html>";
+        a_->extraArgs = {"--db", db, "--rank", redis().url(), "--plain-http", "--web", site_.string()};
         ASSERT_TRUE(a_->start(error)) << error;
         // The second shares the first one's data folder: its certificate authority and key.
-        b_->extraArgs = {"--db", db, "--rank", redis().url(), "--plain-http", "--data-dir", a_->dataDir().string()};
+        b_->extraArgs = {"--db", db,          "--rank", redis().url(),         "--plain-http",
+                         "--data-dir", a_->dataDir().string(), "--web", site_.string()};
         ASSERT_TRUE(b_->start(error)) << error;
         nginx_ = new LocalNginx();
         const std::string limits = nginxLimits();
@@ -149,6 +155,8 @@ protected:
         delete b_;
         nginx_ = nullptr;
         a_ = b_ = nullptr;
+        std::error_code ec;
+        if (!site_.empty()) std::filesystem::remove_all(site_, ec);
     }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
@@ -198,6 +206,7 @@ protected:
     }
 
     static inline std::string skip_;
+    static inline std::filesystem::path site_;
     static inline TestServer* a_ = nullptr;
     static inline TestServer* b_ = nullptr;
     static inline LocalNginx* nginx_ = nullptr;
@@ -274,6 +283,25 @@ TEST(PlainHttpTest, PlainHttpIsServedOnLoopbackOnly) {
     std::string error;
     EXPECT_FALSE(s.start(error));
     EXPECT_NE(error.find("loopback addresses only"), std::string::npos) << error;
+}
+
+TEST_F(NginxFrontTest, TheBrowserBuildsFilesComeThroughTheFrontBesideTheApi) {
+    auto get = [&](const std::string& path) {
+        HttpRequest r;
+        r.url = "https://localhost:" + std::to_string(nginx_->port) + path;
+        r.timeoutSeconds = 10;
+        std::optional<HttpResponse> got;
+        http_->send(r, [&](const HttpResponse& resp) { got = resp; });
+        EXPECT_TRUE(pollUntil(*http_, [&] { return got.has_value(); }));
+        return got.value_or(HttpResponse{});
+    };
+    const HttpResponse page = get("/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, "<html>the game's page</html>");
+    EXPECT_EQ(get("/missing.js").status, 404);
+    const HttpResponse out = get("/%2e%2e/%2e%2e/etc/passwd");  // nginx itself refuses it, or the server
+    EXPECT_TRUE(out.status == 400 || out.status == 404) << out.status;
+    EXPECT_EQ(out.body.find("root:"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The desktop host: a plain frame loop, durable files, libcurl.
+
+#include "platform/CurlHttpClient.h"
+#include "platform/Host.h"
+
+namespace tarvo::host {
+
+void runFrameLoop(std::function<bool()> frame) {
+    while (frame()) {
+    }
+}
+
+bool pacesFrames() { return false; }
+
+void storageWritten() {}
+
+void onStorageProblem(std::function<void(const std::string&)>) {}
+
+void onLeaving(std::function<void()>) {}
+
+void offerLiveScripts(std::function<std::string(const std::string&)>) {}
+
+std::unique_ptr<HttpClient> makeHttpClient(const Settings& settings, const std::filesystem::path& userDir) {
+    return std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(settings, userDir));
+}
+
+}  // namespace tarvo::host

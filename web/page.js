@@ -1,0 +1,117 @@
+// The page around the game: the emscripten module's settings, the user folder kept in the
+// browser's storage, the fullscreen button, and
+// window.tarvo.script for automation (a page opened with ?script runs scripts instead of the game).
+"use strict";
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const scriptMode = params.has("script");
+  // Where the game keeps its user folder (the default for HOME=/home/web_user).
+  const userDir = "/home/web_user/.local/share/tarvo";
+  const status = document.getElementById("status");
+  const canvas = document.getElementById("canvas");
+  const files = window.tarvoFiles || {};  // hashed names of the built files (see scripts/web.sh)
+
+  // The user folder lives in memory and is copied to IndexedDB after every write; a copy asked
+  // for while one runs is made once that one ends, so the last write is always kept.
+  const storage = {
+    problem: "",
+    busy: false,
+    again: false,
+    written() {
+      if (this.problem) return;
+      if (this.busy) { this.again = true; return; }
+      this.busy = true;
+      FS.syncfs(false, (err) => {
+        this.busy = false;
+        if (err) { this.fail(err); return; }
+        if (this.again) { this.again = false; this.written(); }
+      });
+    },
+    fail(err) {
+      if (this.problem) return;
+      this.problem = (err && err.message) || "the browser refused its storage";
+      console.warn("tarvo: storage: " + this.problem);
+      // A game already playing hears it now; one starting reads the problem itself.
+      if (window.tarvo.ready && !scriptMode) ccall("tarvo_storage_failed", null, ["string"], [this.problem]);
+    },
+  };
+
+  function mountUserFolder() {
+    FS.mkdirTree(userDir);
+    try {
+      if (!window.indexedDB) throw new Error("this browser has no storage for pages");
+      FS.mount(IDBFS, {}, userDir);
+    } catch (err) {
+      storage.fail(err);
+      return;
+    }
+    addRunDependency("tarvo-storage");
+    FS.syncfs(true, (err) => {
+      if (err) storage.fail(err);
+      removeRunDependency("tarvo-storage");
+    });
+  }
+
+  // Closing or hiding the tab: no frame follows.
+  // The game writes its record first (its save copies the folder on).
+  const flush = () => {
+    if (scriptMode || !window.tarvo.ready) return;
+    Module._tarvo_page_leaving();
+    if (!storage.problem) storage.written();
+  };
+  window.addEventListener("pagehide", flush);
+  document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") flush(); });
+
+  document.getElementById("fullscreen").addEventListener("click", () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+    canvas.focus();
+  });
+  // The page takes no keys of its own while the game plays (arrows and space would scroll).
+  window.addEventListener("keydown", (e) => {
+    if (["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", " ", "Tab"].includes(e.key)) e.preventDefault();
+  });
+
+  let out = [], err = [];
+  window.Module = {
+    canvas,
+    // ?args=... adds the game's own options (automation: "--level 0 0 0", "--offline").
+    arguments: ["--settings", "/web/settings.json", ...(params.get("args") || "").split(" ").filter((a) => a)],
+    noInitialRun: scriptMode,
+    tarvoStorage: storage,
+    preRun: [() => { if (!scriptMode) mountUserFolder(); }],
+    print: (line) => { out.push(line); if (!scriptMode) console.log(line); },
+    printErr: (line) => { err.push(line); console.warn(line); },
+    locateFile: (name) => files[name] || name,
+    onRuntimeInitialized: () => {
+      status.style.display = "none";
+      window.tarvo.ready = true;
+    },
+    onAbort: (what) => { status.style.display = "flex"; status.textContent = "The game stopped: " + what; },
+  };
+
+  window.tarvo = {
+    ready: false,
+    // Runs script lines against the game on show (dump, where, ...) and returns what they printed.
+    live(text) {
+      const ptr = ccall("tarvo_live_script", "number", ["string"], [text]);
+      const result = UTF8ToString(ptr);
+      _free(ptr);
+      return result;
+    },
+    // Runs an automation script as `tarvo --headless ARGS --script FILE` does and returns what
+    // it printed: {status, output, errors}.
+    script(text, args = []) {
+      const file = "/tmp/script-" + Date.now() + "-" + Math.floor(Math.random() * 1e9) + ".txt";
+      FS.mkdirTree("/tmp");
+      FS.writeFile(file, text);
+      out = [];
+      err = [];
+      const code = callMain(["--headless", ...args, "--script", file]);
+      Module._fflush(0);
+      FS.unlink(file);
+      return { status: code, output: out.join("\n") + (out.length ? "\n" : ""), errors: err.join("\n") };
+    },
+  };
+})();
