@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,6 +15,8 @@
 #include "puzzle/LayoutOpt.h"
 #include "puzzle/SearchWorkspace.h"
 #include "puzzle/StateSearch.h"
+
+#include "StepBfs.h"
 
 namespace {
 
@@ -66,5 +70,57 @@ void BM_ShuffleBlock(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShuffleBlock)->Unit(benchmark::kMillisecond);
+
+// The solver against the compact breadth-first search (StepBfs) on the same position, the two
+// timed one after the other in every iteration so that both see the same spell of the shared
+// machine. The ratio is of the lowest times: the figure a quiet core gives.
+template <class Solver, class Reference>
+void raceStepBfs(benchmark::State& state, Solver&& solver, Reference&& reference) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    double best = 1e300, bestReference = 1e300;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const size_t mine = solver();
+        auto t1 = Clock::now();
+        const size_t theirs = reference();
+        auto t2 = Clock::now();
+        if (mine != theirs) {
+            state.SkipWithError("the solver and the compact search disagree");
+            return;
+        }
+        best = std::min(best, ms(t0, t1));
+        bestReference = std::min(bestReference, ms(t1, t2));
+    }
+    state.counters["solver_ms"] = best;
+    state.counters["stepbfs_ms"] = bestReference;
+    state.counters["ratio"] = bestReference / best;
+}
+
+// Line 0: the 93-step position.
+void BM_SolveAgainstStepBfs(benchmark::State& state) {
+    const Layout start = hard(size_t(state.range(0)));
+    tarvo::SearchWorkspace workspace;
+    tarvo::bench::StepBfs reference(start);
+    raceStepBfs(
+        state,
+        [&] {
+            auto p = tarvo::StateSearch::solve(start, &workspace);
+            return p ? p->size() - 1 : 0;
+        },
+        [&] { return size_t(reference.solve()); });
+}
+BENCHMARK(BM_SolveAgainstStepBfs)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Line 6: the largest reachable set.
+void BM_WalkAgainstStepBfs(benchmark::State& state) {
+    const Layout start = hard(size_t(state.range(0)));
+    tarvo::SearchWorkspace workspace;
+    tarvo::bench::StepBfs reference(start);
+    raceStepBfs(
+        state, [&] { return tarvo::StateSearch::walk(start, nullptr, false, 0, &workspace).states; },
+        [&] { return reference.walk(); });
+}
+BENCHMARK(BM_WalkAgainstStepBfs)->Arg(6)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,7 +20,7 @@ PLAY_PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth sqlite3
+  xvfb xauth x11-utils openbox sqlite3
   postgresql redis-server nginx
   clang libclang-rt-14-dev
   systemd debhelper dpkg-dev lintian desktop-file-utils appstream

@@ -97,7 +97,7 @@ drag 2 0 -1
 drag 0 4 0
 wait 4
 screenshot $s/level-up-1.png
-wait 4
+wait 2
 screenshot $s/level-up-2.png
 wait 8
 tap uiPass/card/shop
@@ -198,7 +198,7 @@ tiles=(
   "loading=Loading" "naming=Naming" "story-first=The opening story" "main=Main screen" "leaderboard=Leaderboard"
   "story=A story page" "country=Country screen" "dish-first=Dish screen, first visit" "notice=Attempt notice"
   "level-hint=Level, tutorial hand" "pass=Pass, reward tip" "pass-hint=Pass, hint"
-  "level-up-1=Level-up (1)" "level-up-2=Level-up (2)" "shop=Shop" "dish-ready=Dish ready to cook"
+  "level-up-1=Level-up (1)" "level-up-2=Level-up, what it pays" "shop=Shop" "dish-ready=Dish ready to cook"
   "rain=Rain" "cook=Cooking" "cook-pan=Cooking animation" "cook-result=Cooking result"
   "backpack=Backpack" "upgrades=Cooker upgrades" "level-japan=Level, Japan" "pause=Pause"
   "level-france=Level, France" "tip=Hint dialog" "fail=Out of time" "campaign=Campaign entrance"

@@ -88,6 +88,7 @@ UICook::UICook(GameContext& ctx) : Screen("uiCook", Kind::Popup), random_(ctx.ra
                                ButtonStyle::Primary);
     begin.fontSize = TextSize::large;
     begin.picture = "emoji:🍳";
+    primaryControl(begin);
 }
 
 void UICook::onShow() {

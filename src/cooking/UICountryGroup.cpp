@@ -262,10 +262,12 @@ void UICountryGroup::onBtnClickStart() {
 void UICountryGroup::onBtnClickPre() {
     const auto& guide = PlayerData::data->guide;
     if (guide.size() > 3 && !guide[3]) ctx_.ui.showGuide(-1);
-    scrollScale->setDeltaMove(-1);
+    scrollScale->setDeltaMove(1);
 }
 
-void UICountryGroup::onBtnClickNext() { scrollScale->setDeltaMove(1); }
+// The cards run left to right in the countries' order and a step of +1 slides them all one
+// place right: ▶ brings in the right-hand neighbour by sliding them left.
+void UICountryGroup::onBtnClickNext() { scrollScale->setDeltaMove(-1); }
 
 void UICountryGroup::onBtnClickClose() { ctx_.ui.switchMainUi(ctx_.ui.uiMain); }
 

@@ -41,8 +41,8 @@ UIFail::UIFail(GameContext& ctx) : Screen("uiFail", Kind::Popup), ctx_(ctx) {
     toggleSound->onChange = [this](bool) { onBtnClickEffect(); };
     primaryControl(addButton(card, "retry", "Retry", rowAt(0, 2, kButtonPitch, {0, kButtonsY}), kButtonSize, ButtonStyle::Primary,
               [this] { onBtnClickRetry(); }));
-    addButton(card, "menu", "Dish", rowAt(1, 2, kButtonPitch, {0, kButtonsY}), kButtonSize, ButtonStyle::Close,
-              [this] { onBtnClickMenu(); });
+    backControl(addButton(card, "menu", "Dish", rowAt(1, 2, kButtonPitch, {0, kButtonsY}), kButtonSize,
+                          ButtonStyle::Close, [this] { onBtnClickMenu(); }));
 }
 
 void UIFail::onShow() { ctx_.sound.play(ctx_.config.audios.fail, 1.f); }

@@ -51,8 +51,9 @@ UIPass::UIPass(GameContext& ctx) : Screen("uiPass", Kind::Popup), ctx_(ctx) {
     txtTipNum = &addLabel(card, "txtTipNum", "x0", {kTipCountX, kTipsY}, TextSize::label);
     primaryControl(addButton(card, "continue", "Next", {0, kNextY}, ButtonSize::main, ButtonStyle::Primary,
               [this] { onBtnClickContinue(); }));
-    addButton(card, "menu", "Dish", rowAt(0, 3, kSidePitch, {0, kSideY}), ButtonSize::third, ButtonStyle::Close,
-              [this] { onBtnClickMenu(); });
+    // Escape goes back to the dish, as the menu button does: the screen has no close.
+    backControl(addButton(card, "menu", "Dish", rowAt(0, 3, kSidePitch, {0, kSideY}), ButtonSize::third,
+                          ButtonStyle::Close, [this] { onBtnClickMenu(); }));
     addButton(card, "reset", "Again", rowAt(1, 3, kSidePitch, {0, kSideY}), ButtonSize::third, ButtonStyle::Secondary,
               [this] { onBtnClickReset(); });
     addButton(card, "shop", "Shop", rowAt(2, 3, kSidePitch, {0, kSideY}), ButtonSize::third, ButtonStyle::Offer,
@@ -104,11 +105,7 @@ void UIPass::onBtnClickReset() {
 
 void UIPass::onBtnClickContinue() {
     const auto& m = *PlayerData::mission;
-    if (HrdUtil(ctx_).getMenuPassLevel(m.country, m.menu) <= 0) {
-        HrdUtil(ctx_).startNextLevel(m.country, m.menu, m.menuItem);
-    } else {
-        ctx_.ui.switchMainUi(ctx_.ui.uiCountryMenus);
-    }
+    HrdUtil(ctx_).continueAfterPass(m.country, m.menu, m.menuItem);
 }
 
 void UIPass::onBtnClickShop() { ctx_.ui.pushUi(ctx_.ui.uiShop, false); }

@@ -55,8 +55,8 @@ UIPassExcellent::UIPassExcellent(GameContext& ctx) : Screen("uiPassExcellent", K
     tipReward->hide();
     primaryControl(addButton(card, "continue", "Next", {0, kNextY}, ButtonSize::main, ButtonStyle::Primary,
               [this] { onBtnClickContinue(); }));
-    addButton(card, "menu", "Dishes", rowAt(0, 2, kSidePitch, {0, kSideY}), ButtonSize::half, ButtonStyle::Close,
-              [this] { onBtnClickMenu(); });
+    backControl(addButton(card, "menu", "Dish", rowAt(0, 2, kSidePitch, {0, kSideY}), ButtonSize::half,
+                          ButtonStyle::Close, [this] { onBtnClickMenu(); }));
     addButton(card, "reset", "Again", rowAt(1, 2, kSidePitch, {0, kSideY}), ButtonSize::half, ButtonStyle::Secondary,
               [this] { onBtnClickReset(); });
 }
@@ -75,10 +75,11 @@ void UIPassExcellent::onBtnClickReset() {
     ctx_.ui.pushUi(ctx_.ui.uiNotice, false);
 }
 
+// It stands in for the pass screen of a three-star pass, so its Next goes where that one's goes:
+// the next item, or back to the dish once the dish is complete (never the item just passed again).
 void UIPassExcellent::onBtnClickContinue() {
-    ctx_.ui.popUi(this);
     const auto& m = *PlayerData::mission;
-    HrdUtil(ctx_).startNextLevel(m.country, m.menu, m.menuItem);
+    HrdUtil(ctx_).continueAfterPass(m.country, m.menu, m.menuItem);
 }
 
 void UIPassExcellent::onBtnClickGift() {

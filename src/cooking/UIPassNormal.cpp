@@ -18,7 +18,10 @@ UIPassNormal::UIPassNormal(GameContext& ctx) : Screen("uiPassNormal", Kind::Popu
     Panel& card = dialog.card();
     dialog.ribbon("Level passed", Theme::tomato);
     addLabel(card, "text", "On to the next dish!", {0, kTextY}, TextSize::body, Theme::inkSoft);
-    primaryControl(addButton(card, "menu", "Menu", {0, kMenuY}, ButtonSize::half, ButtonStyle::Primary, [this] { onBtnClickMenu(); }));
+    Button& menu = addButton(card, "menu", "Menu", {0, kMenuY}, ButtonSize::half, ButtonStyle::Primary,
+                             [this] { onBtnClickMenu(); });
+    primaryControl(menu);
+    backControl(menu);
 }
 
 void UIPassNormal::onBtnClickMenu() {

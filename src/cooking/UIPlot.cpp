@@ -49,6 +49,9 @@ UIPlot::UIPlot(GameContext& ctx) : Screen("uiPlot", Kind::Popup), ctx_(ctx) {
                                                            {Spacing::m, Spacing::m}),
                                  ButtonSize::pair, [this] { onClickDesc(); }),
                        ButtonStyle::Primary);
+    // The story has no close: Escape reads on as Enter does, to its end.
+    primaryControl(*desc);
+    backControl(*desc);
 }
 
 std::string UIPlot::getplot(std::string str) {

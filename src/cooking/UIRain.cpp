@@ -28,6 +28,7 @@ UIRain::UIRain(GameContext& ctx, UICountryMenu& menu) : Screen("uiRain", Kind::P
     Button& watch = applyStyle(addButton(card, "watch", "Watch video", {0.65f, -1.95f}, {3.0f, 0.75f}, [this] { addFresh(); }),
                                ButtonStyle::Offer);
     watch.picture = "emoji:🎬";
+    primaryControl(watch);
     applyStyle(addButton(card, "close", "Later", {-1.85f, -1.95f}, {1.6f, 0.75f}, [this] { onBtnClickClose(); }),
                ButtonStyle::Close);
 }

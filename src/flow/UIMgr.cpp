@@ -41,6 +41,12 @@ void UIMgr::showGuide(int idx) {
     if (idx >= 0 && idx < int(guide.size()) && guide[idx]) guide[idx]->show();
 }
 
+void UIMgr::showGuide(int idx, const std::string& text) {
+    showGuide(idx);
+    if (idx < 0 || idx >= int(guide.size()) || !guide[idx]) return;
+    if (auto* line = guide[idx]->findAs<Label>("bubble/text")) line->text = text;
+}
+
 void UIMgr::stopGame() {
     if (hrdBlockGame) hrdBlockGame->setActive(false);
 }

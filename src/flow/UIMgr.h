@@ -79,6 +79,9 @@ public:
     // The game controller's startGame (the mission, then the attempt notice or the play screen).
     void startGame(int country, int menu, int item);
     void showGuide(int idx);
+    // The same hint with another line of its own (the step's text when what it teaches cannot
+    // be done yet); the next showing has its usual text again.
+    void showGuide(int idx, const std::string& text);
     void stopGame();
     GameController* getGame() const { return hrdBlockGame; }
     // The message pop-up (uiError) with `text`, over whatever shows; gone by itself after 2 s.

@@ -372,6 +372,7 @@ Game::~Game() {
     if (engine_) {
         engine_->beforeScene = nullptr;
         engine_->onBack = nullptr;
+        engine_->onEscape = nullptr;
         engine_->onKey = nullptr;
         engine_->onPause = nullptr;
     }
@@ -465,6 +466,11 @@ nlohmann::ordered_json Game::dump() const {
         if (g && g->active()) collectLabels(*g, g->parent(), labels);
     j["visible"] = visible;
     j["labels"] = labels;
+    // Where the keyboard's focus ring shows ("uiMain/start"), or null while none shows.
+    const Screen* keys = ui.keyScreen();
+    const FocusRing* ring = keys ? keys->focusRing() : nullptr;
+    const Node* focused = ring && ring->showing() ? ring->focused() : nullptr;
+    j["focus"] = focused ? nlohmann::ordered_json(focused->pathFrom(keys->parent())) : nlohmann::ordered_json();
     j["data"] = PlayerData::data ? PlayerData::toJson(*PlayerData::data) : nlohmann::ordered_json();
     j["mission"] = PlayerData::mission ? missionJson(*PlayerData::mission, ui.getGame()) : nlohmann::ordered_json();
     j["missionCopy"] =

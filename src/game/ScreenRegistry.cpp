@@ -65,7 +65,12 @@ void registerScreens(UIMgr& ui, GameContext& ctx, const ScreenExtras& extras) {
     ui.build<UIPause>(ui.uiPause, ctx);
     ui.build<UITip>(ui.uiTip, ctx);
     ui.build<UIQuitTip>(ui.uiQuitTip, ctx);
-    ui.build<UIQuit>(ui.uiQuit, ctx);
+    auto& quit = ui.build<UIQuit>(ui.uiQuit, ctx);
+    // On the desktop an Escape that nothing took (the main screen) asks before quitting; the back
+    // key keeps the exit watcher's two presses.
+    ctx.engine.onEscape = [&ui, q = &quit] {
+        if (!q->active()) ui.pushUi(q, true);  // the pop-ups beneath (a text input) wait hidden
+    };
     auto& keys = ui.build<UIKeys>(ui.uiKeys, ctx);
     // A key no node took: F1 or "?" opens the keys card, any other goes to the top screen's
     // bound controls (Escape its close, back or pause control, Enter a pop-up's primary button).

@@ -105,18 +105,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     attachPlay(*game);
-    if (startLevel && !startLevelOption(*game, level[0], level[1], level[2], error)) {
-        std::cerr << "tarvo: " << error << "\n";
-        return 2;
-    }
-    if (!startScreen.empty() && !openStartScreen(*game, startScreen, error)) {
-        std::cerr << "tarvo: " << error << "\n";
-        return 2;
-    }
-    if (story >= 0 && !openStoryOption(*game, story, error)) {
-        std::cerr << "tarvo: " << error << "\n";
-        return 2;
-    }
+    // A value the tables refuse is a bad argument as one outside its range is: the reason and the usage.
+    if (startLevel && !startLevelOption(*game, level[0], level[1], level[2], error)) return opts.fail(error);
+    if (!startScreen.empty() && !openStartScreen(*game, startScreen, error)) return opts.fail(error);
+    if (story >= 0 && !openStoryOption(*game, story, error)) return opts.fail(error);
     if (options.offline && !startLevel && startScreen.empty() && story < 0) playOfflineOption(*game);
     // --frame-stats: what the frame loop drew, on standard error once the run ends.
     auto report = [&] {

@@ -65,6 +65,9 @@ void UIName::onShow() {
     btn[1]->setVisible(!first);
     btn[2]->setVisible(!first);
     male->setOn(d.gender == 0);
+    // Renaming starts from the name held, to be edited rather than typed again (a rename left
+    // with Cancel leaves no draft behind).
+    if (!first) name->text = *d.name;
     ctx_.engine.focus(*name);
     limit->hide();
 }

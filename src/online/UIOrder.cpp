@@ -69,6 +69,14 @@ UIOrder::UIOrder(GameContext& ctx) : Screen("uiOrder", Kind::Popup), ctx_(ctx) {
     Button& down = *(scrollDown_ = &addButton(card, "down", "▼", {2.95f, kRowsTop - OrderItem::kHeight * (kVisibleRows - 1) + 0.3f},
                              {0.5f, 0.5f}, [this] { scrollRows(4); }, Theme::wood));
     down.fontSize = 0.22f;
+    // The list's keys: Page Up / Page Down press the arrows beside it, the arrow keys move a row,
+    // Home and End go to its ends.
+    bindKey("pageup", up);
+    bindKey("pagedown", down);
+    bindKey("up", [this] { scrollRows(-1); });
+    bindKey("down", [this] { scrollRows(1); });
+    bindKey("home", [this] { scrollRows(-int(childs_.size())); });
+    bindKey("end", [this] { scrollRows(int(childs_.size())); });
 
     Panel& me = addPanel(card, "self", {0, kSelfY}, {OrderItem::kWidth + 0.2f, 0.75f}, Theme::butter.withAlpha(150));
     me.border = Color::rgb(0xC98E1A);

@@ -192,7 +192,11 @@ void Engine::dispatchKey(const InputEvent& e) {
     }
     if (root_.offerKey(e)) return;
     if (onKey && onKey(e)) return;
-    if (e.mods == kModNone && (e.text == "Escape" || e.text == "AC Back") && onBack) onBack();
+    if (e.mods != kModNone) return;
+    if (e.text == "Escape" && onEscape)
+        onEscape();
+    else if ((e.text == "Escape" || e.text == "AC Back") && onBack)
+        onBack();
 }
 
 void Engine::draw(Canvas& canvas) {

@@ -8,7 +8,8 @@
 //      the window going to the background and back to onPause. Keys: the window's own first
 //      (fullscreen), then the focused text input (Return submits it, Backspace deletes, typed
 //      characters are its text), then Node::onKey of the active nodes topmost first, then
-//      onKey; Escape and the Android back key that no one took are the back key. The wheel
+//      onKey; an Escape that no one took goes to onEscape (to onBack when none is set), the
+//      Android back key that no one took to onBack. The wheel
 //      goes to Node::onWheel of the nodes under the pointer, topmost first
 //   3. beforeScene(dt): the game's services (clock, HTTP, save loops, sound)
 //   4. the scene steps: update() and routines of every active node, parents first
@@ -79,6 +80,8 @@ public:
     std::function<void(double)> beforeScene;
     std::function<void(double)> afterScene;
     std::function<void()> onBack;
+    // An Escape that no node and no onKey took (a desktop has no back key: the game asks there).
+    std::function<void()> onEscape;
     // A key no node took: true when the game handled it.
     std::function<bool(const InputEvent&)> onKey;
     // The app went to the background (true) or came back (false): the window lost or regained focus.

@@ -218,6 +218,12 @@ bool Node::offerWheel(Vec2 world, float delta, bool& blocked) {
     return false;
 }
 
+void Node::keyPress() {
+    Vec2 centre = toWorld({0, 0});
+    pointerDown(centre);
+    pointerUp(centre, true);
+}
+
 Node* Node::hit(Vec2 world) {
     if (!visible_ || removed_) return nullptr;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {

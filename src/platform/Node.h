@@ -146,6 +146,11 @@ public:
     virtual void textInput(const InputEvent&) {}
     // The pointer came over this interactive node with no button down (true) or left it.
     virtual void pointerHover(bool over) { (void)over; }
+    // Whether the keyboard's focus (platform/FocusRing.h) stops here: every node a tap presses;
+    // one that only takes drags or the wheel says no.
+    virtual bool takesFocus() const { return interactive(); }
+    // Enter or Space on the focused node: a tap at its centre.
+    void keyPress();
 
     // --- Keys and wheel ---
     // A key (InputEvent::Type::Key): true when this node handled it. Screens implement it for

@@ -20,6 +20,22 @@ void Screen::bindKey(std::string_view chord, Button& control) {
     keys_.push_back({key->text, key->mods, Node::Ref(&control)});
 }
 
+void Screen::bindKey(std::string_view chord, std::function<void()> action) {
+    auto key = parseKey(chord);
+    assert(key && "a key binding names a key SDL knows");
+    if (!key) return;
+    keys_.push_back({key->text, key->mods, Node::Ref(), std::move(action)});
+}
+
+bool Screen::runAction(const InputEvent& e) const {
+    for (const KeyBinding& k : keys_)
+        if (k.action && e.isKey(k.key, k.mods)) {
+            k.action();
+            return true;
+        }
+    return false;
+}
+
 void Screen::primaryControl(Button& control) {
     bindKey("return", control);
     bindKey("keypad enter", control);
@@ -30,22 +46,37 @@ Button* Screen::closeButton() const {
     return findAs<Button>("card/close");
 }
 
+void Screen::forgetFocus() {
+    if (ring_) ring_->forget();
+}
+
+bool Screen::pressFocused(const InputEvent& e) { return ring_ && ring_->press(e); }
+
+bool Screen::moveFocus(const InputEvent& e) {
+    if (!focusable_ || !FocusRing::navigates(e)) return false;
+    if (!ring_) ring_ = &make<FocusRing>();
+    return ring_->move(*this, e);
+}
+
 bool Screen::pressKey(const InputEvent& e) {
     if (e.type != InputEvent::Type::Key) return false;
-    Button* control = nullptr;
+    if (pressFocused(e)) return true;
+    Button* control = boundControl(e);
+    if (!control) return runAction(e) || moveFocus(e);
+    control->tap();
+    return true;
+}
+
+Button* Screen::boundControl(const InputEvent& e) const {
+    if (e.type != InputEvent::Type::Key) return nullptr;
     bool escapeBound = false;
     for (const KeyBinding& k : keys_) {
         if (k.key == "Escape" && k.mods == kModNone) escapeBound = true;
-        if (!e.isKey(k.key, k.mods)) continue;
-        if (auto* b = static_cast<Button*>(k.control.get()); b && b->active()) {
-            control = b;
-            break;
-        }
+        if (k.action || !e.isKey(k.key, k.mods)) continue;
+        if (auto* b = static_cast<Button*>(k.control.get()); b && b->active()) return b;
     }
-    if (!control && !escapeBound && e.isKey("Escape")) control = closeButton();
-    if (!control || !control->active()) return false;
-    control->tap();
-    return true;
+    Button* close = !escapeBound && e.isKey("Escape") ? closeButton() : nullptr;
+    return close && close->active() ? close : nullptr;
 }
 
 Vec2 Screen::viewSize() {

@@ -48,12 +48,17 @@ void ScreenStack::start(ScreenField& first) {
 
 void ScreenStack::clearUi() {
     for (Screen* s : allMainUi)
-        if (s) s->hide();
+        if (s) close(*s);
     // Copy first: hiding a screen may run its onHide, which may touch the stack.
     auto stack = uiStack;
     uiStack.clear();
     for (Screen* s : stack)
-        if (s) s->hide();
+        if (s) close(*s);
+}
+
+void ScreenStack::close(Screen& screen) {
+    screen.hide();
+    screen.forgetFocus();
 }
 
 void ScreenStack::showOverlay(Screen* overlay, bool visible) {
@@ -97,7 +102,7 @@ void ScreenStack::popUi(Screen* screen) {
     if (!screen || it == uiStack.rend()) return;
     bool wasTop = it == uiStack.rbegin();
     uiStack.erase(std::next(it).base());
-    if (std::find(uiStack.begin(), uiStack.end(), screen) == uiStack.end()) screen->hide();
+    if (std::find(uiStack.begin(), uiStack.end(), screen) == uiStack.end()) close(*screen);
     if (wasTop && !uiStack.empty()) uiStack.back()->show();
 }
 

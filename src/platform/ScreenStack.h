@@ -106,6 +106,8 @@ private:
     void installScreen(ScreenField& field, std::unique_ptr<Screen> screen);
     // Keeps the toasts (screens that take no input, like a message pop-up) drawn above the rest.
     void raiseToasts();
+    // A screen leaves the stack: hidden, its keyboard focus forgotten.
+    static void close(Screen& screen);
     Node* baseLayer_;
     Node* popupLayer_;
 };

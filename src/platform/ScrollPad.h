@@ -18,6 +18,7 @@ public:
 
     bool interactive() const override { return true; }
     bool showsHand() const override { return false; }
+    bool takesFocus() const override { return false; }  // the list's own keys scroll it
     void pointerDown(Vec2 world) override;
     void pointerDrag(Vec2 world) override;
     void pointerUp(Vec2 world, bool inside) override;

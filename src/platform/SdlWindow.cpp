@@ -109,6 +109,8 @@ public:
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
+        // Below this the picture is no longer legible: the window manager holds the window there.
+        SDL_SetWindowMinimumSize(window_, WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
         if (hasGraphicsDevice()) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         } else {
@@ -315,12 +317,22 @@ private:
         }
         if (w.event == SDL_WINDOWEVENT_MOVED || w.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             // The place to come back to is the window's own, not the fullscreen one.
-            if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
-                SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
-                SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
-                normal_.hasPosition = true;
-            }
+            if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+                noteNormalPlace();
         }
+    }
+
+    // The place to open at next time. A window manager puts the frame where the window is asked
+    // to open, while SDL reports the inner area's place: the frame's is kept, or the window
+    // would creep down and right by its title bar and border at every launch.
+    void noteNormalPlace() {
+        int x = 0, y = 0, top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;  // no frame
+        normal_.x = x - left;
+        normal_.y = y - top;
+        SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
+        normal_.hasPosition = true;
     }
 
     void updateSize() {

@@ -146,6 +146,7 @@ public:
     std::function<void(float)> onChange;
 
     bool interactive() const override { return draggable; }
+    bool takesFocus() const override { return false; }
     void pointerDown(Vec2 world) override { dragTo(world); }
     void pointerDrag(Vec2 world) override { dragTo(world); }
 

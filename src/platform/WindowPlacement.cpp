@@ -12,7 +12,6 @@ namespace tarvo {
 namespace {
 constexpr int kDesignWidth = 540, kDesignHeight = 960;
 constexpr double kMaxShare = 0.9;  // of the usable height
-constexpr int kMinSize = 160;
 constexpr int kMinVisible = 64;    // of the window that must lie on a display, each way
 
 // A 9:16 size no larger than the design size and within w × h.
@@ -23,8 +22,8 @@ void fitInside(int w, int h, int& outW, int& outH) {
         outW = w;
         outH = outW * kDesignHeight / kDesignWidth;
     }
-    outW = std::max(kMinSize * kDesignWidth / kDesignHeight, outW);
-    outH = std::max(kMinSize, outH);
+    outW = std::max(WindowPlacement::kMinWidth, outW);
+    outH = std::max(WindowPlacement::kMinHeight, outH);
 }
 }  // namespace
 
@@ -36,11 +35,9 @@ WindowPlacement WindowPlacement::fitting(const Area& usable) {
 }
 
 WindowPlacement WindowPlacement::restored(WindowPlacement kept, const std::vector<Area>& displays, const Area& usable) {
-    if (kept.width < kMinSize / 2 || kept.height < kMinSize / 2) {
-        WindowPlacement f = fitting(usable);
-        f.fullscreen = kept.fullscreen;
-        return f;
-    }
+    // A kept size below the legible minimum (an older run, an edited file) is raised to it.
+    kept.width = std::max(kept.width, kMinWidth);
+    kept.height = std::max(kept.height, kMinHeight);
     if (usable.w > 0 && usable.h > 0) {
         kept.width = std::min(kept.width, usable.w);
         kept.height = std::min(kept.height, usable.h);

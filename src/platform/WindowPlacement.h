@@ -17,7 +17,10 @@ struct WindowPlacement {
         int x = 0, y = 0, w = 0, h = 0;
     };
 
-    int x = 0, y = 0;
+    // The smallest window whose picture stays legible (9:16, points).
+    static constexpr int kMinWidth = 270, kMinHeight = 480;
+
+    int x = 0, y = 0;  // the frame's top left corner, where a window manager places it
     int width = 0, height = 0;
     bool hasPosition = false;  // false: centred on the display
     bool fullscreen = false;

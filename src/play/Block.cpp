@@ -140,9 +140,13 @@ void Block::draw(Canvas& c) const {
     const int chosen = stage && stage->game ? stage->game->run().chosen() : -1;
     if (chosen < 0) return;
     if (index < 9) {
-        Vec2 corner{0.2f, e.y - 0.2f};
-        c.fillCircle(corner, 0.14f, Color::rgb(0x2B1B10, 200));
-        c.text(std::to_string(index + 1), corner, 0.18f, Theme::cream, Align::Center, true);
+        // Upright however the board is turned (a 6 must not read as a 9): drawn in a frame that
+        // undoes the board's turn about the badge's centre.
+        const Affine piece = c.transform();
+        c.setTransform(piece * Affine::trs({0.2f, e.y - 0.2f}, -piece.degrees(), {1, 1}));
+        c.fillCircle({0, 0}, 0.14f, Color::rgb(0x2B1B10, 200));
+        c.text(std::to_string(index + 1), {0, 0}, 0.18f, Theme::cream, Align::Center, true);
+        c.setTransform(piece);
     }
     if (chosen == index) {
         Rect box{{e.x / 2, e.y / 2}, e - Vec2{0.02f, 0.02f}};

@@ -233,10 +233,14 @@ Routine HrdBlockGame::progressTiming() {
     const int country = PlayerData::mission->country;
     for (;;) {
         co_await waitSeconds(tickSeconds(country));
-        // A solved level is never failed: the bar stands still once the target has left.
-        if (!gaming || !stage || stage->isGameFinished()) co_return;
+        if (!gaming || !stage) co_return;
+        // A solved level is never failed. The bar runs on through the target's exit slide, whose
+        // end stores what is left of it as the freshness, and then stands still; emptied by
+        // then, it ends nothing.
+        const bool solved = stage->isGameFinished();
+        if (solved && !stage->playLastMoveAni) co_return;
         progress->setValue(Countdown::afterTick(progress->value()));
-        if (Countdown::expired(progress->value())) {
+        if (!solved && Countdown::expired(progress->value())) {
             ctx_.ui.pushUi(ctx_.ui.uiFail, false);
             co_return;
         }

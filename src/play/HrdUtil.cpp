@@ -49,6 +49,13 @@ void HrdUtil::startNextLevel(int icountry, int imenu, int imenuItem) {
     if (!isCountryMenuLocked(c, m)) ui_.startGame(c, m, next);
 }
 
+void HrdUtil::continueAfterPass(int icountry, int imenu, int imenuItem) {
+    if (getMenuPassLevel(icountry, imenu) <= 0)
+        startNextLevel(icountry, imenu, imenuItem);
+    else
+        ui_.switchMainUi(ui_.uiCountryMenus);
+}
+
 void HrdUtil::startPrevLevel(int icountry, int imenu, int imenuItem) {
     int c = icountry, m = imenu;
     int prev = imenuItem - 1;

@@ -21,6 +21,9 @@ public:
     // dish the same item starts again; at the last item of a country's last dish the next
     // country's first item starts (when that dish is open); after the last country nothing.
     void startNextLevel(int icountry, int imenu, int imenuItem);
+    // Next on a pass screen: the item after (c, m, i) while the dish still has an item without a
+    // star, else back to the dish screen (the dish is complete: cooking, or the next dish).
+    void continueAfterPass(int icountry, int imenu, int imenuItem);
     // The mirror image of startNextLevel.
     void startPrevLevel(int icountry, int imenu, int imenuItem);
     // Whether dish m of country c is closed: the first dish never is; any other is closed while

@@ -64,6 +64,7 @@ const std::array<std::array<const char*, 2>, 3> kCountryDecor{
 
 UIGame::UIGame(GameContext& ctx) : Screen("uiGame", Kind::Base), ctx_(ctx) {
     game = &make<HrdBlockGame>(PlayContext::of(ctx_));
+    keepKeysToItself();  // Tab, the arrows and Space play the board
     ctx_.ui.hrdBlockGame = game;
 
     // Top bar: pause, level, dish item, stars, steps.

@@ -33,9 +33,10 @@ UITip::UITip(GameContext& ctx) : Screen("uiTip", Kind::Popup), ctx_(ctx) {
     txtTipNum = &dialog.tipCount(kTipsY);
     addLabel(card, "text", "Watch a short video for a gift of props,", {0, kTextY}, TextSize::small, Theme::inkSoft);
     addLabel(card, "text2", "or buy prop bundles in the shop.", {0, kTextY - kLineGap}, TextSize::small, Theme::inkSoft);
-    addButton(card, "video", "Watch video", {kVideoX, kOfferY}, kVideoSize, ButtonStyle::Primary,
-              [this] { onBtnClickVideo(); })
-        .picture = "emoji:🎬";
+    Button& video = addButton(card, "video", "Watch video", {kVideoX, kOfferY}, kVideoSize, ButtonStyle::Primary,
+                              [this] { onBtnClickVideo(); });
+    video.picture = "emoji:🎬";
+    primaryControl(video);
     addButton(card, "shop", "Shop", {kShopX, kOfferY}, ButtonSize::third, ButtonStyle::Accent,
               [this] { onBtnClickShop(); });
     addButton(card, "close", "Close", {0, kCloseY}, kCloseSize, ButtonStyle::Close, [this] { onBtnClickClose(); });

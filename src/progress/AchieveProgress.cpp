@@ -149,6 +149,14 @@ int AchieveProgress::receivedCount(const Data& d) {
     return n;
 }
 
+bool AchieveProgress::anyClaimable(const Data& d) {
+    for (const PlayerData::PlayerAchieve& a : d.achieves)
+        if (a.status == 1) return true;
+    for (int dish = 0; dish < static_cast<int>(d.dishAchieves.size()); ++dish)
+        if (dishClaimTier(d, dish) != 0) return true;
+    return false;
+}
+
 bool AchieveProgress::beginGrowthClaim(Data& d, int k) {
     if (k < 0 || k >= static_cast<int>(d.achieves.size()) || d.achieves[k].status != 1) return false;
     d.saveNum = satAdd(d.saveNum, 1);

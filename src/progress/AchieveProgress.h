@@ -72,6 +72,8 @@ public:
 
     // Growth achievements received so far (status 2); the star rating's step allowance is this / 5.
     static int receivedCount(const PlayerData::Data& d);
+    // Whether any growth achievement or dish tier waits to be claimed.
+    static bool anyClaimable(const PlayerData::Data& d);
 
     // A growth claim: begin when its banner is shown (false, and nothing changes, unless entry k
     // is claimable; raises saveNum), complete when the banner ends (status 2, +200 gold).

@@ -159,7 +159,9 @@ std::unique_ptr<Config> Config::load(const std::filesystem::path& dataDir, int l
     if (!c.readTables(dataDir / "config", error) || !c.readTexts(dataDir / "text", error)) return nullptr;
     std::string why;
     if (!c.validate(levelLineCount, why)) {
-        error = (dataDir / "config").string() + ": " + why;
+        // "config/props.json: ..." under the data folder given.
+        const size_t file = why.find(':');
+        error = (dataDir / why.substr(0, file)).string() + why.substr(file);
         return nullptr;
     }
     c.campaignEnd = c.hasCampaignEnd(now);
@@ -350,8 +352,13 @@ int Config::flatDishIndex(int country, int menu) const {
 }
 
 bool Config::validate(int levelLineCount, std::string& error) const {
+    // The tables' faults name their file in the configuration folder; the dishes come from the texts.
     auto fail = [&](std::string why) {
-        error = std::move(why);
+        error = "config/" + std::move(why);
+        return false;
+    };
+    auto failDish = [&](std::string why) {
+        error = "text/dishes.json: " + std::move(why);
         return false;
     };
     if (countries.empty()) return fail("countries.json: no countries");
@@ -366,15 +373,15 @@ bool Config::validate(int levelLineCount, std::string& error) const {
         for (size_t m = 0; m < c.foods.size(); ++m) {
             const CfgFood& f = c.foods[m];
             const std::string dish = "dish \"" + f.name + "\" of " + c.name;
-            if (f.items.empty()) return fail(dish + " has no menu items");
-            if (f.factors.size() < 3) return fail(dish + " lacks its three factors (fire, seasoning, time)");
+            if (f.items.empty()) return failDish(dish + " has no menu items");
+            if (f.factors.size() < 3) return failDish(dish + " lacks its three factors (fire, seasoning, time)");
             if (f.startLevel < 0 || f.startLevel + static_cast<int>(f.items.size()) > levelLineCount)
-                return fail(dish + " plays levels " + std::to_string(f.startLevel) + ".." +
+                return failDish(dish + " plays levels " + std::to_string(f.startLevel) + ".." +
                             std::to_string(f.startLevel + static_cast<int>(f.items.size()) - 1) +
                             ", past the level file's " + std::to_string(levelLineCount) + " lines");
             for (int p : f.items) {
                 if (p < 0 || p >= static_cast<int>(foodItemsWithTrays.size()))
-                    return fail(dish + " uses food item " + std::to_string(p) + ", which foodItems.json does not have");
+                    return failDish(dish + " uses food item " + std::to_string(p) + ", which foodItems.json does not have");
             }
             maxStars += 3 * static_cast<int>(f.items.size());
         }
@@ -402,7 +409,7 @@ bool Config::validate(int levelLineCount, std::string& error) const {
     }
     if (tabsBg.size() < 2) return fail("art.json: tabsBg needs the inactive and the active tab");
     if (audios.bgs.empty()) return fail("audios.json: no background music");
-    if (!validateShop(error)) return false;
+    if (!validateShop(error)) return fail(error);
     for (const ActiveBolck& b : campaignImages.activeBolcks) {
         if (!item(b.country, b.menu, b.item))
             return fail("campaign.json: an activeBolcks entry names a menu item that does not exist");

@@ -352,7 +352,8 @@ public:
     // Whether the campaign has ended on the local date of `now` (the time of day plays no part).
     bool hasCampaignEnd(LocalTime now) const;
 
-    // Checks the rules the rest of the game relies on; false with a message naming the fault.
+    // Checks the rules the rest of the game relies on; false with a message naming the file under
+    // the data folder and the fault ("config/props.json: ...", "text/dishes.json: ...").
     bool validate(int levelLineCount, std::string& error) const;
     bool validateShop(std::string& error) const;
 

@@ -193,16 +193,27 @@ std::vector<int> CookingProgress::rainStep(PlayerData::Data& d, int c, int m) {
     return gained;
 }
 
+bool CookingProgress::canBuyUpgrade(const Config& cfg, const PlayerData::Data& d, int k, bool withCard) {
+    if (!hasNextLevel(cfg, d, k)) return false;
+    if (withCard) return propCount(d, PlayerData::kUpgradeCard) >= 1;
+    const auto& price = cfg.cookerUpgradeLevels[upgradeLevel(cfg, d, k) + 1];
+    return propCount(d, PlayerData::kMarrow) >= price.needMarrow && d.gold >= price.needgold;
+}
+
+bool CookingProgress::anyUpgradeBuyable(const Config& cfg, const PlayerData::Data& d) {
+    for (int k = 0; k < int(cfg.cookerUpgrade.size()); ++k)
+        if (canBuyUpgrade(cfg, d, k, true) || canBuyUpgrade(cfg, d, k, false)) return true;
+    return false;
+}
+
 CookingProgress::Buy CookingProgress::buyUpgrade(const Config& cfg, PlayerData::Data& d, int k, bool withCard) {
     if (!hasNextLevel(cfg, d, k)) return Buy::TopLevel;
     int next = upgradeLevel(cfg, d, k) + 1;
+    if (!canBuyUpgrade(cfg, d, k, withCard)) return Buy::LackOfResources;
     if (withCard) {
-        if (propCount(d, PlayerData::kUpgradeCard) < 1) return Buy::LackOfResources;
         addProp(d, PlayerData::kUpgradeCard, -1);
     } else {
         const auto& price = cfg.cookerUpgradeLevels[next];
-        if (propCount(d, PlayerData::kMarrow) < price.needMarrow || d.gold < price.needgold)
-            return Buy::LackOfResources;
         addProp(d, PlayerData::kMarrow, -price.needMarrow);
         d.gold -= price.needgold;
     }

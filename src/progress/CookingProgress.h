@@ -100,6 +100,10 @@ public:
     // price in marrow and gold. False (nothing changes) without a next level or enough goods.
     enum class Buy { Done, TopLevel, LackOfResources };
     static Buy buyUpgrade(const Config& cfg, PlayerData::Data& d, int k, bool withCard);
+    // Whether buyUpgrade would sell cooker k its next level, with the card or with goods.
+    static bool canBuyUpgrade(const Config& cfg, const PlayerData::Data& d, int k, bool withCard);
+    // Whether some cooker's next level can be bought now, either way.
+    static bool anyUpgradeBuyable(const Config& cfg, const PlayerData::Data& d);
 
     // The same operations on the game's record (the one PlayerData::data shows).
     static std::vector<int> rainStep(int c, int m);

@@ -388,6 +388,21 @@ void PlayerData::uploadConfirmed(int curSaveNum) {
     if (live_) live_->svrSaveNum = curSaveNum;
 }
 
+bool PlayerData::syncWithServerText(std::string_view text) {
+    std::string error;
+    std::optional<Data> server = fromText(text, error);
+    if (server && error.empty()) return syncWithServer(server);
+    const std::string aside = std::string(kSaveKey) + ".server-unreadable." + formatDateTime(clock_.now());
+    const bool kept = prefs_.set(aside, std::string(text));
+    Log::error("PlayerData: the server's record cannot be read (" + error + "); the device's record is kept" +
+               (kept ? ", the server's text under \"" + aside + "\"" : ", the server's text could not be kept aside"));
+    if (!serverCopyTold_) {
+        serverCopyTold_ = true;
+        tell(kServerUnreadableNotice);
+    }
+    return syncWithServer(std::nullopt);
+}
+
 bool PlayerData::syncWithServer(const std::optional<Data>& server) {
     Data& d = *live_;
     const bool playedOffline = awaitingServer_;
@@ -458,13 +473,15 @@ void PlayerData::UpdateLevel() {
     const int goldGain = P * 100 + 200;
     addCount(d.gold, goldGain);
     if (d.props.size() > kMarrow) addCount(d.props[kMarrow].number, P);
-    propGift(P, true);
+    // The props are paid here with the rest, and shown once: the new badge, then one list of
+    // everything paid (the props, the marrow and the gold), no separate prop gift before it.
+    propGift(P, false);
     std::vector<RewardItem> items;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i <= kMarrow; ++i)
         items.push_back({i < static_cast<int>(config_.propItems.size()) ? config_.propItems[i].sprite : Picture{},
                          oneGift[i] * P});
-    items[4] = {config_.gold, goldGain};
-    levelUpAni(items);
+    items.push_back({config_.gold, goldGain});
+    levelUpAni({});
     getAni(items);
     AchieveProgress::updateGrowth(config_, d, AchieveProgress::Growth::Level);
     if (gradeReporter) gradeReporter->updateGrade();

@@ -308,6 +308,8 @@ public:
     // and when it cannot be saved.
     static constexpr const char* kUnreadableNotice = "Your saved progress could not be read. What could be read was kept.";
     static constexpr const char* kNotSavedNotice = "Progress cannot be saved on this device.";
+    static constexpr const char* kServerUnreadableNotice =
+        "The kitchen server's copy of your progress could not be read. This device's progress is kept.";
     // The store lost the record (it was damaged and the record could not be copied out of it).
     void reportUnreadable(const std::string& why);
     // The message waiting for start(), empty when none.
@@ -341,6 +343,11 @@ public:
     // load does it (every value that fits is kept); otherwise the local record is uploaded. True
     // when the server's was adopted.
     bool syncWithServer(const std::optional<Data>& server);
+    // The same from the server's text. A text that does not read cleanly (not a record, or a
+    // member of the wrong type) is never adopted: it is kept aside in the store under
+    // "gdata.server-unreadable.<time>", logged, the player is told once a run, and the device's
+    // record plays on (and is uploaded as syncWithServer does).
+    bool syncWithServerText(std::string_view text);
 
     // --- Playing before the server has answered (the loading screen's "Play offline") ---
     // The device's copy is played from now on and nothing is uploaded until the server answers:
@@ -413,6 +420,7 @@ private:
     bool saveFailureTold_ = false;    // the last device save failed and the player was told
     bool awaitingServer_ = false;     // played offline: the start-up's choice waits for the server
     std::string pendingNotice_;
+    bool serverCopyTold_ = false;  // the unreadable server copy was reported this run
     double saveTimer_ = 0;
     double serverTimer_ = 0;
     double propTimer_ = 0;

@@ -62,9 +62,18 @@ public:
 
     std::byte* get() const { return data_.get(); }
     // Room for n bytes, the first `keep` of them kept. Growing holds the old and the new bytes at
-    // once; the meter counts both for the moment.
+    // once, and the meter counts both for the moment, unless nothing is kept: then the old bytes
+    // go first.
     void reserve(size_t n, size_t keep) {
         if (n <= used_) return;
+        if (keep == 0) {
+            meter_.sub(used_);
+            used_ = 0;
+            if (n > bytes_) {
+                data_.reset();
+                bytes_ = 0;
+            }
+        }
         meter_.add(n);
         if (n > bytes_) {
             std::unique_ptr<std::byte[]> d(new std::byte[n]);

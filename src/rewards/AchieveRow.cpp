@@ -1,6 +1,7 @@
 #include "rewards/AchieveRow.h"
 
 #include "platform/Layout.h"
+#include "platform/WrapLabel.h"
 
 namespace tarvo {
 
@@ -9,15 +10,14 @@ void AchieveRow::build(Node& row, const std::string& bg, const std::string& icon
     row.setSize(kSize);
     row.make<Image>("bg", bg, kSize);
     row.make<Image>("icon", icon, Vec2{iconSize, iconSize}).setPosition({-kSize.x / 2 + 0.55f, 0});
-    auto& d = row.make<Label>("desc", "", 0.27f, Theme::ink);
+    // The texts wrap within the room left of the Claim button, never under it.
+    auto& d = row.make<WrapLabel>("desc", "", Vec2{kTextWidth, 0.4f}, 0.27f, Theme::ink);
     d.bold = true;
     d.align = Align::Left;
-    d.setSize({3.6f, 0.4f});
-    d.setPosition({-kSize.x / 2 + 1.05f + 1.8f, 0.2f});
-    auto& s = row.make<Label>(second, "", 0.19f, Theme::inkSoft);
+    d.setPosition({-kSize.x / 2 + 1.05f + kTextWidth / 2, 0.2f});
+    auto& s = row.make<WrapLabel>(second, "", Vec2{kTextWidth, 0.4f}, TextSize::note, Theme::inkSoft);
     s.align = Align::Left;
-    s.setSize({3.6f, 0.4f});
-    s.setPosition({-kSize.x / 2 + 1.05f + 1.8f, -0.2f});
+    s.setPosition({-kSize.x / 2 + 1.05f + kTextWidth / 2, -0.24f});
     row.make<Label>("num", "", 0.1f).hide();
     auto& r = applyStyle(row.make<Button>("receive", "Claim", Vec2{1.45f, 0.62f}), ButtonStyle::Primary);
     r.fontSize = 0.22f;

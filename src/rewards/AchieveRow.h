@@ -12,6 +12,7 @@ namespace tarvo {
 class AchieveRow {
 public:
     static constexpr Vec2 kSize{6.5f, 1.08f};
+    static constexpr float kTextWidth = 3.55f;  // the texts' room, from the icon to the Claim button
     // Adds the parts to `row` (sized kSize); `second` names the second line's label.
     static void build(Node& row, const std::string& bg, const std::string& icon, float iconSize,
                       const std::string& second);

@@ -83,6 +83,12 @@ UIAchieve::UIAchieve(GameContext& ctx) : Screen("uiAchieve", Kind::Popup), queue
     next_ = &addButton(card, "next", "▶", {1.5f, navY}, {0.9f, 0.66f}, ButtonStyle::Secondary,
                        [this] { showPage(page_ + 1); });
     pageLabel_ = &addLabel(card, "page", "1 / 1", {0, navY}, TextSize::label, Theme::woodDark);
+    // The pages' keys: the arrows up and down and Page Up / Page Down turn a page as ◀ ▶ do,
+    // Home and End go to the first and the last.
+    for (const char* k : {"up", "pageup"}) bindKey(k, *prev_);
+    for (const char* k : {"down", "pagedown"}) bindKey(k, *next_);
+    bindKey("home", [this] { showPage(0); });
+    bindKey("end", [this] { showPage(pageCount() - 1); });
 
     achieveContent = &card.make<Node>("achieveContent");
     achieveContent->setPosition({0, top - 1.7f});

@@ -71,6 +71,8 @@ UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
     button[2] = &addButton(card, "receive", "Collect the feast", actionPos, ButtonSize::main, ButtonStyle::Offer,
                            [this] { onBtnClickReceive(); });
     button[2]->picture = "emoji:🎁";
+    // One of the three shows at a time: Enter presses the one shown.
+    for (Button* b : button) primaryControl(*b);
     hint_ = &addLabel(card, "hint", "", {0, top - 6.65f}, TextSize::small, Theme::inkSoft);
 
     // The final reward, for every player to see.

@@ -5,6 +5,7 @@
 #include "flow/GameContext.h"
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
+#include "progress/CookingProgress.h"
 #include "progress/Progress.h"
 #include "progress/PlayerData.h"
 #include "rewards/PropItem.h"
@@ -117,7 +118,12 @@ void UIBackpack::onBtnClickupgrade() {
     if (!guideSet(1) && !guide) {
         guide = true;
         ctx_.ui.showGuide(-1);
-        ctx_.ui.showGuide(UIMgr::COOKER2);
+        // The step never sends the player to a purchase that refuses them: short of goods, its
+        // line says what is missing instead.
+        if (CookingProgress::anyUpgradeBuyable(ctx_.config, *PlayerData::data))
+            ctx_.ui.showGuide(UIMgr::COOKER2);
+        else
+            ctx_.ui.showGuide(UIMgr::COOKER2, "Upgrades take marrow and gold: cook dishes to earn them");
     }
     clearActiveBg();
     cookerTabBg_->picture = tabBg(ctx_.config, 1);

@@ -61,6 +61,11 @@ void UINotice::update(double) {
     const auto& props = PlayerData::data->props;
     int n = int(props.size()) > PlayerData::kRefreshCard ? props[PlayerData::kRefreshCard].number : 0;
     cards->text = "Refresh cards: " + std::to_string(n);
+    // Without a card it looks not yet available (a tap still says what is missing).
+    if (n > 0 != hasCards_) {
+        hasCards_ = n > 0;
+        applyStyle(*refresh, hasCards_ ? ButtonStyle::Offer : ButtonStyle::Waiting);
+    }
 }
 
 void UINotice::refreshView() {

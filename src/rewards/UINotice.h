@@ -40,6 +40,7 @@ private:
 
 private:
     GameContext& ctx_;
+    bool hasCards_ = true;  // the refresh button's look follows whether a card is held
 };
 
 }  // namespace tarvo

@@ -49,6 +49,7 @@ UISign::UISign(GameContext& ctx) : Screen("uiSign", Kind::Popup), random_(ctx.ra
     btnSign = &addButton(card, "sign", "Sign in", {0, -top + 0.95f}, ButtonSize::main, ButtonStyle::Primary,
                          [this] { onBtnClickSign(); });
     btnSign->fontSize = TextSize::large;
+    primaryControl(*btnSign);
     btnSign->setEnabled(false);
     template_ = std::make_unique<SignItem>();
 }

@@ -3,7 +3,7 @@
 #include "platform/Screen.h"
 #include "flow/UIMgr.h"
 #include "play/PlayHud.h"
-#include "screens/WrapLabel.h"
+#include "platform/WrapLabel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,7 @@ namespace tarvo {
 namespace {
 constexpr Vec2 kBubbleSize{4.6f, 1.0f};
 constexpr float kHandSize = 0.9f;
+constexpr float kBob = 0.08f;  // how far the hand bobs away from its control
 // Just under the play screen's props, above the bottom edge of the view.
 constexpr float kUnderThePropsY = PlayHud::propsY - PlayHud::propSize.y / 2 - kBubbleSize.y / 2 - 0.03f;
 
@@ -31,7 +32,7 @@ const Node* findNamed(const Node& n, const std::string& name) {
 }  // namespace
 
 GuideHint::GuideHint(UIMgr& ui, std::string name, std::string text, Target target)
-    : Node(std::move(name)), target_(std::move(target)), ui_(ui) {
+    : Node(std::move(name)), target_(std::move(target)), text_(text), ui_(ui) {
     bubble_ = &make<Panel>("bubble", kBubbleSize, Theme::ink.withAlpha(230), 0.45f);
     label_ = &bubble_->make<WrapLabel>("text", std::move(text), Vec2{kBubbleSize.x - 0.4f, kBubbleSize.y}, 0.26f,
                                        Theme::cream);
@@ -39,6 +40,12 @@ GuideHint::GuideHint(UIMgr& ui, std::string name, std::string text, Target targe
 }
 
 const std::string& GuideHint::text() const { return label_->text; }
+
+void GuideHint::onShow() {
+    seen_ = false;
+    placed_.reset();
+    label_->text = text_;
+}
 
 bool GuideHint::Box::overlaps(const Box& o) const {
     constexpr float kTouch = 0.02f;  // edges that meet do not count
@@ -57,15 +64,22 @@ GuideHint::Box worldBox(const Node& n, Rect r) {
     return b;
 }
 
+// A picture the player reads (a flag, a dish, an ingredient), not a backdrop or a card's ground.
+bool isPicture(const Image& i) {
+    constexpr float kLargestPicture = 6.f;  // world units squared: larger ones are grounds
+    const Vec2 s = i.size() * i.worldTransform().scale();
+    return !i.picture.empty() && s.x * s.y > 0 && s.x * s.y < kLargestPicture;
+}
+
 GuideHint::Box boxAt(Vec2 c, Vec2 size) {
     return {c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
 }
 
-// Where a label's glyphs stand (an estimate: glyphs average under 0.62 of the font size, bold 0.7).
+// Where a label's glyphs stand (an estimate: glyphs average under 0.66 of the font size, bold 0.72).
 Rect textRect(const Label& l) {
     size_t glyphs = 0;
     for (unsigned char ch : l.text) glyphs += (ch & 0xC0) != 0x80;
-    const float w = (l.bold ? 0.7f : 0.62f) * l.fontSize * float(glyphs);
+    const float w = (l.bold ? 0.72f : 0.66f) * l.fontSize * float(glyphs);
     if (l.size().x > 0 && l.size().y > l.fontSize * 1.5f) return l.bounds();  // a wrapped box
     const float x = l.align == Align::Left ? -l.size().x / 2 + w / 2 : l.align == Align::Right ? l.size().x / 2 - w / 2 : 0;
     return {{x, 0}, {w, l.fontSize}};
@@ -109,7 +123,7 @@ bool GuideHint::covered(Vec2 world) const {
     return true;
 }
 
-std::vector<GuideHint::Box> GuideHint::obstacles(const Node* control) const {
+std::vector<GuideHint::Box> GuideHint::obstacles(const Node* control, std::vector<Box>* pictures) const {
     std::vector<Box> out;
     const Screen* owner = target_.field.empty() ? static_cast<Screen*>(ui_.uiGame) : ui_.field(target_.field);
     // Over a pop-up that dims the rest, only the pop-up and the overlays above it are seen.
@@ -132,31 +146,71 @@ std::vector<GuideHint::Box> GuideHint::obstacles(const Node* control) const {
         } else if (n->interactive() && !dynamic_cast<const Button*>(n) && n->size().x * n->size().y > 0 &&
                    n->size().x * n->size().y < 12.f) {
             out.push_back(worldBox(*n, n->bounds()));  // toggles, slots, inputs
+        } else if (const auto* i = dynamic_cast<const Image*>(n); pictures && i && isPicture(*i)) {
+            pictures->push_back(worldBox(*n, n->bounds()));  // flags, dishes, the pan
         }
         for (const auto& c : n->children()) todo.push_back(c.get());
     }
     return out;
 }
 
+GuideHint::Box GuideHint::area() const {
+    const Vec2 view = Screen::viewSize();
+    const Screen* owner = target_.field.empty() ? static_cast<Screen*>(ui_.uiGame) : ui_.field(target_.field);
+    // On a pop-up the hint stays on its card: past the card's edge it would stand over what the
+    // pop-up dims.
+    if (owner && owner->kind() == Screen::Kind::Popup)
+        if (const Node* card = owner->find("card"); card && card->size().x > 0) return worldBox(*card, card->bounds());
+    return {-view.x / 2, -view.y / 2, view.x / 2, view.y / 2};
+}
+
 void GuideHint::place(Vec2 point, const Node* control) {
+    Layout wanted{point, {}, {}};
+    wanted.busy = obstacles(control, &wanted.pictures);
+    // The place is chosen once and again only when what lies under it moved: never from the
+    // hand's bobbing, so the text stands still.
+    if (!placed_ || !(wanted.point == placed_->point) || !sameBoxes(wanted.busy, placed_->busy) ||
+        !sameBoxes(wanted.pictures, placed_->pictures)) {
+        choose(wanted, control);
+        placed_ = std::move(wanted);
+    }
+    const float bob = float(std::sin(t_ * 6.0) * kBob);
+    hand_->setPosition(handAt_ + handAway_ * bob);
+}
+
+bool GuideHint::sameBoxes(const std::vector<Box>& a, const std::vector<Box>& b) {
+    constexpr float kSame = 0.01f;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i].x0 - b[i].x0) > kSame || std::fabs(a[i].y0 - b[i].y0) > kSame ||
+            std::fabs(a[i].x1 - b[i].x1) > kSame || std::fabs(a[i].y1 - b[i].y1) > kSame)
+            return false;
+    return true;
+}
+
+void GuideHint::choose(const Layout& layout, const Node* control) {
+    const Vec2 point = layout.point;
     const Vec2 view = Screen::viewSize();
     const Vec2 at = parent() ? parent()->toLocal(point) : point;
     const float half = view.y / 2;
-    const std::vector<Box> busy = obstacles(control);
+    const std::vector<Box>& busy = layout.busy;
+    const Box card = area();
     const Box viewBox{-view.x / 2, -view.y / 2, view.x / 2, view.y / 2};
-    auto inside = [&](const Box& b) {
-        return b.x0 >= viewBox.x0 && b.x1 <= viewBox.x1 && b.y0 >= viewBox.y0 && b.y1 <= viewBox.y1;
-    };
-    auto free = [&](const Box& b, std::initializer_list<Box> also) {
+    Box room = card;
+    auto inside = [&](const Box& b) { return b.x0 >= room.x0 && b.x1 <= room.x1 && b.y0 >= room.y0 && b.y1 <= room.y1; };
+    // The hand may pass over a picture (it points into crowds of them), the text never.
+    auto free = [&](const Box& b, std::initializer_list<Box> also, bool clearOfPictures = false) {
         if (!inside(b)) return false;
         for (const Box& o : busy)
             if (b.overlaps(o)) return false;
+        if (clearOfPictures)
+            for (const Box& o : layout.pictures)
+                if (b.overlaps(o)) return false;
         for (const Box& o : also)
             if (b.overlaps(o)) return false;
         return true;
     };
     const Box controlBox = control ? worldBox(*control, control->bounds()) : boxAt(point, {1, 1});
-    const float bob = float(std::sin(t_ * 6.0) * 0.08);
     const Vec2 handSize{kHandSize, kHandSize};
 
     // The hand: below its control pointing up, or above it pointing down near the bottom; the other
@@ -178,39 +232,55 @@ void GuideHint::place(Vec2 point, const Node* control) {
     const Side belowClose{{0.15f, -close}, "emoji:👆", -1}, aboveClose{{0.15f, close}, "emoji:👇", 1};
     const Side order[6] = {preferBelow ? below : above, preferBelow ? above : below,
                            preferBelow ? belowClose : aboveClose, preferBelow ? aboveClose : belowClose, right, left};
+    // The box the hand sweeps while it bobs away from its control and back.
+    auto awayOf = [](const Side& s) {
+        return std::fabs(s.offset.x) < 0.2f ? Vec2{0, s.offset.y > 0 ? 1.f : -1.f} : Vec2{s.offset.x > 0 ? 1.f : -1.f, 0};
+    };
+    auto sweep = [&](const Side& s, float bob) {
+        const Vec2 away = awayOf(s);
+        return boxAt(point + s.offset, handSize + Vec2{std::fabs(away.x), std::fabs(away.y)} * (2 * bob));
+    };
+    // A place where it can bob; else one where it keeps still.
     Side side = order[0];
-    for (const Side& s : order) {
-        if (free(boxAt(point + s.offset, handSize), {})) {
-            side = s;
-            break;
-        }
-    }
-    const bool vertical = std::fabs(side.offset.x) < 0.2f;
-    const Vec2 away = vertical ? Vec2{0, side.offset.y > 0 ? 1.f : -1.f} : Vec2{side.offset.x > 0 ? 1.f : -1.f, 0};
-    const Vec2 handAt = at + side.offset + away * bob;
+    float bob = 0;
+    [&] {
+        for (float b : {kBob, 0.f})
+            for (const Side& s : order)
+                if (free(sweep(s, b), {})) {
+                    side = s, bob = b;
+                    return;
+                }
+    }();
+    handAway_ = awayOf(side) * (bob / kBob);
+    handAt_ = at + side.offset;
     hand_->picture = side.picture;
-    hand_->setPosition(handAt);
-    const Box handBox = boxAt(point + side.offset, handSize);
+    const Box handBox = sweep(side, bob);
 
-    // The text: next to the hand on its far side, else the nearest free height along the view.
-    const float w = view.x / 2 - kBubbleSize.x / 2 - 0.1f;
-    const float bx = std::max(-w, std::min(w, at.x));
+    // The text: next to the hand on its far side, else the nearest free height in its room.
+    const float w = (room.x1 - room.x0) / 2 - kBubbleSize.x / 2 - 0.1f;
+    const float mid = (room.x0 + room.x1) / 2;
+    const float bx = std::max(mid - w, std::min(mid + w, at.x));
     const float first = target_.textY ? *target_.textY
-                                      : handAt.y + side.k * (kHandSize * 0.5f + kBubbleSize.y * 0.5f + 0.05f);
-    Vec2 best{target_.textY ? 0.f : bx, first};
+                                      : handAt_.y + side.k * (kHandSize * 0.5f + kBob + kBubbleSize.y * 0.5f + 0.05f);
+    Vec2 best{target_.textY ? mid : bx, first};
     const Vec2 offset = point - at;  // local to world
-    auto freeAt = [&](Vec2 p) { return free(boxAt(p + offset, kBubbleSize), {handBox, controlBox}); };
+    auto freeAt = [&](Vec2 p) { return free(boxAt(p + offset, kBubbleSize), {handBox, controlBox}, true); };
     auto search = [&]() -> std::optional<Vec2> {
         // Farther from the hand first, then back past it, in steps; at the control's x or the middle.
         constexpr float kStep = 0.2f;
         for (int i = 0; i < int(2 * view.y / kStep); ++i) {
             const float d = kStep * float((i + 1) / 2) * (i % 2 ? 1.f : -1.f) * side.k;
-            for (float x : {best.x, 0.f})
+            for (float x : {best.x, mid})
                 if (freeAt({x, first + d})) return Vec2{x, first + d};
         }
         return std::nullopt;
     };
-    bubble_->setPosition(search().value_or(best));
+    auto spot = search();
+    if (!spot) {  // a card too full for the text: beside it, over the dimmed view, rather than over its lines
+        room = viewBox;
+        spot = search();
+    }
+    bubble_->setPosition(spot.value_or(best));
 }
 
 void GuideHint::update(double dt) {
@@ -245,7 +315,7 @@ void buildGuides(UIMgr& ui) {
         // The board is full of pieces: the text waits under the props, the hand on the target. The
         // block is named by what every player sees on it, not by its colour.
         {"Drag the block with the dish to the gate on the right", {"", "", {0, 0}, false, kUnderThePropsY}},
-        {"Well done! Back to the menu for the next one", {"uiPass", "menu", {-1.8f, -2.5f}}},
+        {"Well done! Back to the dish for the next one", {"uiPass", "menu", {-1.8f, -2.5f}}},
         {"Tap Fire to stop the heat gauge", {"uiCook", "fire", {-2.0f, -3.0f}}},
         {"Now stop the seasoning gauge", {"uiCook", "seasoning", {0, -3.0f}}},
         {"And stop the cooking time", {"uiCook", "time", {2.0f, -3.0f}}},

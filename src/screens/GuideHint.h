@@ -2,8 +2,10 @@
 // One tutorial hint of UIMgr::guide: a pointing hand and a short line of text at the control it
 // teaches. The hint finds its control each frame (by the widget's name inside a screen field, or
 // the first piece of the stage), so it follows the layout; it takes no taps, so the control it
-// points at stays usable. The hand and the text go where they cover no other enabled control and
-// no text of the screens beneath (the nearest free place, tried each frame). A hint belongs to its
+// points at stays usable. The hand and the text go where they cover no other enabled control, no
+// text and no picture of the screens beneath, inside the pop-up's card when it teaches a pop-up
+// (the nearest free place, chosen when it shows and again only when the layout under it moves;
+// the hand's bob never moves the text). A hint belongs to its
 // screen: once that screen has been shown and goes away, the hint hides (the screen shows it
 // again when the step is still to do). buildGuides fills UIMgr::guide with the sixteen hints.
 // Script names: guide<i> with /hand and /bubble/text (the dump lists them under "labels").
@@ -49,23 +51,36 @@ public:
     const Node* control() const { return findNode(); }
 
 protected:
-    void onShow() override { seen_ = false; }
+    void onShow() override;
     void update(double dt) override;
 
 private:
     std::optional<Vec2> locate() const;
     const Node* findNode() const;
     // The world boxes of what the hint must leave visible: enabled controls and texts of the
-    // screens beneath, but the control it points at and its own parts.
-    std::vector<Box> obstacles(const Node* control) const;
+    // screens beneath, but the control it points at and its own parts; their pictures (flags,
+    // dishes) into `pictures`.
+    std::vector<Box> obstacles(const Node* control, std::vector<Box>* pictures) const;
+    // Where the hint stands was chosen for this: the control's point and what it must leave visible.
+    struct Layout {
+        Vec2 point;
+        std::vector<Box> busy, pictures;
+    };
     void place(Vec2 at, const Node* control);
+    void choose(const Layout& layout, const Node* control);
+    static bool sameBoxes(const std::vector<Box>& a, const std::vector<Box>& b);
+    // The room the hint stays in: the card of a pop-up, else the view.
+    Box area() const;
     // Whether something of another screen lies over the control (a pop-up pushed over it).
     bool covered(Vec2 world) const;
     Target target_;
+    std::string text_;  // its usual line (a showing may bring another)
     Image* hand_;
     Panel* bubble_;
     WrapLabel* label_;
     double t_ = 0;
+    std::optional<Layout> placed_;
+    Vec2 handAt_, handAway_;  // the hand's resting place and the way it bobs
     bool seen_ = false;  // its screen has been shown since the hint was
     UIMgr& ui_;
 };

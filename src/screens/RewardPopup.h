@@ -17,6 +17,7 @@ public:
     const bool* hurried() const { return &hurried_; }
 
     bool interactive() const override { return true; }
+    bool takesFocus() const override { return false; }  // a cover over the view, no control
     void pointerUp(Vec2, bool inside) override {
         if (inside) hurried_ = true;
     }

@@ -9,7 +9,7 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "flow/UIMgr.h"
-#include "screens/WrapLabel.h"
+#include "platform/WrapLabel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -158,14 +158,7 @@ void UIEnter::onSuccess(const std::string& body) {
                   "); nothing adopted");
         return;
     }
-    if (env->info && env->info->data) {
-        auto server = PlayerData::fromText(*env->info->data, error);
-        if (server) {
-            owner->syncWithServer(server);
-        } else {
-            Log::warn("UIEnter: the server's record cannot be read (" + error + "); the device's record is kept");
-        }
-    }
+    if (env->info && env->info->data) owner->syncWithServerText(*env->info->data);
     owner->serverAnswered();
     ctx_.player.askServerCopy = nullptr;
     const PlayerData::Data& d = *PlayerData::data;

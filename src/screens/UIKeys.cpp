@@ -34,7 +34,7 @@ struct KeyRow {
 
 constexpr std::array<KeyRow, 11> kRows{{
     {{"Esc", "", ""}, "Close, back or pause", false},
-    {{"Enter", "", ""}, "Confirm", false},
+    {{"Tab", "Enter", "Space"}, "Go to a button, press it", false},
     {{"F11", "Alt+Enter", ""}, "Fullscreen", false},
     {{"Wheel", "Drag", ""}, "Scroll a list", false},
     {{"F1", "?", ""}, "These keys", false},

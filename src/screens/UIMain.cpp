@@ -9,6 +9,7 @@
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Tracker.h"
+#include "progress/AchieveProgress.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
@@ -110,7 +111,8 @@ void UIMain::onShow() {
         started_ = true;
         firstShow();
     }
-    startRoutine(showAchieveAni());
+    // The banner calls the player to the achievements only when something there can be claimed.
+    if (AchieveProgress::anyClaimable(*PlayerData::data)) startRoutine(showAchieveAni());
     // What the player earned since the last visit reaches the platform leaderboards.
     if (scores_) {
         scores_->TryReportStarNum();

@@ -19,12 +19,13 @@ UIQuit::UIQuit(GameContext& ctx) : Screen("uiQuit", Kind::Popup), ctx_(ctx) {
     Panel& card = dialog.card();
     dialog.title("Quit the game?", TextSize::large);
     addLabel(card, "text", "Your kitchen keeps everything you cooked.", {0, kTextY}, TextSize::small, Theme::inkSoft);
-    addButton(card, "quit", "Quit", rowAt(0, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair, ButtonStyle::Accent,
-              [this] { onBtnClickQuit(); });
+    Button& quit = addButton(card, "quit", "Quit", rowAt(0, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair,
+                             ButtonStyle::Accent, [this] { onBtnClickQuit(); });
     Button& stay = addButton(card, "stay", "Stay", rowAt(1, 2, kAnswerPitch, {0, kAnswerY}), ButtonSize::pair,
                              ButtonStyle::Primary, [this] { onBtnClickStay(); });
+    // Escape (the key that opened it) stays; Enter confirms.
     backControl(stay);
-    primaryControl(stay);
+    primaryControl(quit);
 }
 
 void UIQuit::onBtnClickQuit() {

@@ -163,5 +163,20 @@ TEST_F(AchievementsTest, TheWheelAndADragOnTheRowsTurnThePages) {
     EXPECT_EQ(label("uiAchieve/card/page"), "2 / " + std::to_string(achieve().pageCount()));
 }
 
+TEST_F(AchievementsTest, KeysTurnThePages) {
+    open();
+    const int last = achieve().pageCount() - 1;
+    ASSERT_GE(last, 1);
+    const struct {
+        const char* key;
+        int page;
+    } steps[] = {{"end", last}, {"pagedown", last}, {"up", last - 1}, {"home", 0},
+                 {"pageup", 0}, {"down", 1},       {"pageup", 0}};
+    for (const auto& s : steps) {
+        ASSERT_EQ(script(std::string("key ") + s.key), "");
+        EXPECT_EQ(achieve().page(), s.page) << s.key;
+    }
+}
+
 }  // namespace
 }  // namespace tarvo::test

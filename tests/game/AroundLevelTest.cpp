@@ -41,8 +41,14 @@ TEST_F(AroundLevelTest, ThreeAttemptsADayThenRefreshCards) {
     EXPECT_EQ(dish(0, 0).gamePlayed[1], 3);
     EXPECT_EQ(dish(0, 0).gamePlayed[0], 0);  // other items count on their own
 
-    // No card: a message, the notice stays.
+    // No card: the button looks not yet available, a tap gives a message, the notice stays.
     data().props[PlayerData::kRefreshCard].number = 0;
+    game->runFrames(1);
+    Button waiting("w", "", {1, 1}), offer("o", "", {1, 1});
+    applyStyle(waiting, ButtonStyle::Waiting);
+    applyStyle(offer, ButtonStyle::Offer);
+    auto* refresh = ui().uiNotice->findAs<Button>("card/refresh");
+    EXPECT_EQ(refresh->fill, waiting.fill);
     ASSERT_EQ(script("tap uiNotice/card/refresh"), "");
     EXPECT_EQ(message(), "Lack of Refresh Card");
     EXPECT_EQ(base(), "uiCountryMenus");
@@ -50,6 +56,8 @@ TEST_F(AroundLevelTest, ThreeAttemptsADayThenRefreshCards) {
     EXPECT_EQ(top(), "uiNotice");
 
     data().props[PlayerData::kRefreshCard].number = 1;
+    game->runFrames(1);
+    EXPECT_EQ(refresh->fill, offer.fill);
     ASSERT_EQ(script("tap uiNotice/card/refresh"), "");
     EXPECT_EQ(base(), "uiGame");
     EXPECT_EQ(data().props[PlayerData::kRefreshCard].number, 0);
@@ -80,23 +88,40 @@ TEST_F(AroundLevelTest, PassScreenMovesAllowanceAndContinue) {
     EXPECT_TRUE(pass.objStars[1]->visibleSelf());
     EXPECT_FALSE(pass.objStars[2]->visibleSelf());
 
-    // Continue: the next item while the dish has an item without a star ...
     toDish(0, 0);
-    mission().menuItem = 0;
-    dish(0, 0).stars = {2, 0, 0};
     ui().pushUi(ui().uiPass, true);
     data().tips = 4;
     game->runFrames(1);
     EXPECT_EQ(label("uiPass/card/txtTipNum"), "x4");
-    ASSERT_EQ(script("tap uiPass/card/continue"), "");
-    EXPECT_EQ(top(), "uiNotice");
-    EXPECT_EQ(mission().menuItem, 1);
-    // ... and back to the dish once every item is passed.
-    dish(0, 0).stars = {2, 1, 3};
-    ui().pushUi(ui().uiPass, true);
-    ASSERT_EQ(script("tap uiPass/card/continue"), "");
-    EXPECT_EQ(base(), "uiCountryMenus");
-    EXPECT_EQ(top(), "");
+
+    // Next, on the plain pass screen and on the tip-gift one that stands in for it: the next
+    // item while the dish has an item without a star, else back to the dish, also at the
+    // dish's last item and at the country's last dish.
+    const struct {
+        int menu, item;
+        std::vector<int> stars;
+        const char* base;
+        const char* top;
+        int nextItem;
+    } cases[] = {
+        {0, 0, {2, 0, 0}, "uiGame", "uiNotice", 1},
+        {0, 2, {2, 1, 3}, "uiCountryMenus", "", 2},
+        {0, 2, {3, 3, 3}, "uiCountryMenus", "", 2},
+        {5, 4, {3, 3, 3, 3, 3}, "uiCountryMenus", "", 4},
+    };
+    for (const char* screenName : {"uiPass", "uiPassExcellent"}) {
+        for (const auto& k : cases) {
+            toDish(0, k.menu);
+            ui().switchMainUi(ui().uiGame);  // the level just passed
+            mission().menuItem = k.item;
+            dish(0, k.menu).stars = k.stars;
+            ui().pushUi(ui().field(screenName), true);
+            ASSERT_EQ(script(std::string("tap ") + screenName + "/card/continue"), "") << screenName;
+            EXPECT_EQ(base(), k.base) << screenName << " item " << k.item;
+            EXPECT_EQ(top(), k.top) << screenName << " item " << k.item;
+            EXPECT_EQ(mission().menuItem, k.nextItem) << screenName;
+        }
+    }
 
     ui().pushUi(ui().uiPass, true);
     ASSERT_EQ(script("tap uiPass/card/shop"), "");
@@ -149,6 +174,29 @@ TEST_F(AroundLevelTest, PlayerBadgeAndPanel) {
     data().playerLevel = int(lv.size());  // the top level: no next level to reach
     game->runFrames(1);
     EXPECT_EQ(label("uiPlayer/card/NextText"), lv.back().name);
+}
+
+TEST_F(AroundLevelTest, TheCookerStepSaysWhatIsMissingWhenNoUpgradeCanBeBought) {
+    const std::string usual = "Upgrade a cooker to score higher";
+    struct Case {
+        int gold, marrow;
+        bool buyable;
+    };
+    for (const Case& c : {Case{23, 0, false}, Case{100000, 50, true}}) {
+        toDish(0, 0);
+        data().guide[1] = false;
+        data().gold = c.gold;
+        data().props[PlayerData::kMarrow].number = c.marrow;
+        data().props[PlayerData::kUpgradeCard].number = 0;
+        screen<UIBackpack>(ui().uiBackpack).guide = false;
+        ASSERT_EQ(script("tap uiBackpackIcon/icon\ntap uiBackpack/card/upgradeTab\nframes 2"), "");
+        const std::string line = label("guide" + std::to_string(UIMgr::COOKER2) + "/bubble/text");
+        if (c.buyable)
+            EXPECT_EQ(line, usual);
+        else
+            EXPECT_NE(line.find("marrow and gold"), std::string::npos) << line;
+        ui().popUi(ui().uiBackpack);
+    }
 }
 
 TEST_F(AroundLevelTest, BackpackRowsAndFirstClose) {

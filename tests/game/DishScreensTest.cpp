@@ -111,10 +111,10 @@ TEST_F(CountryScreenTest, CarouselSnapsStepsAndWraps) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(script("tap uiCountryGroup/next\nwait 1"), "");
     }
-    EXPECT_EQ(s.targetDis, 3);
+    EXPECT_EQ(s.targetDis, -3);
     EXPECT_EQ(mission().country, 0);
     ASSERT_EQ(script("tap uiCountryGroup/next\nwait 1"), "");
-    EXPECT_EQ(mission().country, 2);
+    EXPECT_EQ(mission().country, 1);
 
     // A drag that starts below the carousel does not move it; one inside does.
     float before = s.distance;
@@ -130,6 +130,33 @@ TEST_F(CountryScreenTest, CarouselSnapsStepsAndWraps) {
     s.updateShow();
     EXPECT_NEAR(s.objs[0]->position().x, (s.posScales[2].pos.x + s.posScales[3].pos.x) / 2 * ScrollScale::kUnit, 1e-4);
     EXPECT_NEAR(s.objs[0]->scale().x, 0.9f, 1e-4);
+}
+
+TEST_F(CountryScreenTest, TheArrowsBringInTheNeighbourOnTheirSide) {
+    show(0);
+    game->runFrames(2);
+    ScrollScale& s = *group().scrollScale;
+    // The card nearest the front on the given side (x below or above the front card's).
+    auto beside = [&](float side) {
+        Node* best = nullptr;
+        for (Node* o : s.objs)
+            if (o->position().x * side > 0.01f && (!best || std::fabs(o->position().x) < std::fabs(best->position().x)))
+                best = o;
+        return best;
+    };
+    auto front = [&] {
+        for (Node* o : s.objs)
+            if (std::fabs(o->scale().x - 1.f) < 1e-4f) return o;
+        return static_cast<Node*>(nullptr);
+    };
+    std::vector<int> dots;
+    for (const char* arrow : {"next", "next", "prev", "prev", "prev"}) {
+        Node* comes = beside(std::string(arrow) == "next" ? 1.f : -1.f);
+        ASSERT_EQ(script(std::string("tap uiCountryGroup/") + arrow + "\nwait 1"), "");
+        EXPECT_EQ(front(), comes) << arrow;
+        dots.push_back(mission().country);
+    }
+    EXPECT_EQ(dots, (std::vector<int>{1, 2, 1, 0, 2}));  // ▶ runs through the countries in order
 }
 
 TEST(Carousel, TheCardInFrontIsTheCuisineChosenForAnyNumberOfCuisines) {

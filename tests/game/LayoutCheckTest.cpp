@@ -103,9 +103,16 @@ TEST_F(LayoutCheckTest, EveryTutorialHintLeavesTheScreenReadable) {
         game->runFrames(2);
         ui().showGuide(c.hint);
         game->runFrames(3);
-        ASSERT_TRUE(ui().guide[size_t(c.hint)]->active()) << what;
-        auto faults = hintFaults(*game);
-        EXPECT_TRUE(faults.empty()) << what << ":" << joinLines(faults);
+        Node& hint = *ui().guide[size_t(c.hint)];
+        ASSERT_TRUE(hint.active()) << what;
+        // Every frame of the hand's bob (about 1.05 s): nothing covered, the text standing still.
+        const Vec2 text = hint.find("bubble")->position();
+        for (int frame = 0; frame < 66; ++frame) {
+            auto faults = hintFaults(*game);
+            ASSERT_TRUE(faults.empty()) << what << " frame " << frame << ":" << joinLines(faults);
+            ASSERT_EQ(hint.find("bubble")->position(), text) << what << " frame " << frame;
+            game->runFrames(1);
+        }
         if (const char* dir = std::getenv("TARVO_HINT_SHOTS")) {
             std::string err;
             game->engine().screenshot(std::string(dir) + "/hint" + std::to_string(c.hint) + ".png", err);

@@ -221,7 +221,11 @@ TEST_F(StartupTest, RenamingKeepsTheGenderOfTheFirstNaming) {
 
     ui().pushUi(ui().uiName, true);  // as the player card opens it
     auto* naming = ui().get<UIName>();
+    naming->name->text = "draft";      // left by an earlier rename's Cancel
+    ui().popUi(ui().uiName);
+    ui().pushUi(ui().uiName, true);
     EXPECT_EQ(naming->title->text, "Rename");
+    EXPECT_EQ(naming->name->text, "Uma");  // the current name, to edit
     EXPECT_FALSE(naming->btn[0]->active());
     naming->name->text.clear();
     ASSERT_EQ(script("tap uiName/card/name\ntype Una\ntap uiName/card/btn1\n"), "");

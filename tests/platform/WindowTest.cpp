@@ -253,6 +253,14 @@ TEST(Keys, TheTopmostTakerGetsThemAndEscapeNoOneTakesIsTheBackKey) {
     engine.input().key("AC Back");
     engine.frame();
     EXPECT_EQ(backs, 2);
+    // Where the game asks about an Escape no one took (the desktop), the back key stays the back key.
+    int escapes = 0;
+    engine.onEscape = [&] { ++escapes; };
+    key("escape");
+    engine.input().key("AC Back");
+    engine.frame();
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(backs, 3);
 }
 
 TEST(Keys, TheFocusedTextInputSubmitsOnReturnAndKeepsTypedKeys) {
@@ -332,6 +340,10 @@ TEST(WindowPlacement, FirstWindowFitsTheDisplayAndAKeptOneIsMadeSafe) {
     EXPECT_EQ(r.width, 1920);
     EXPECT_EQ(r.height, 1040);
     EXPECT_TRUE(r.fullscreen);
+    kept = {10, 10, 150, 150, true, false};  // below the legible minimum
+    r = WindowPlacement::restored(kept, displays, {0, 0, 1920, 1040});
+    EXPECT_EQ(r.width, WindowPlacement::kMinWidth);
+    EXPECT_EQ(r.height, WindowPlacement::kMinHeight);
 }
 
 TEST(WindowPlacement, KeptInAFileAndADamagedFileIsReportedAndIgnored) {

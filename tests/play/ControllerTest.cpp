@@ -3,9 +3,11 @@
 #include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 
+#include "play/Countdown.h"
 #include "play/FinishRules.h"
 
 #include <climits>
+#include <cmath>
 
 namespace tarvo::test {
 namespace {
@@ -158,21 +160,40 @@ TEST_F(ControllerTest, PressesDuringTheIntroAreIgnored) {
     EXPECT_TRUE(data().guide[0]);
 }
 
-TEST_F(ControllerTest, ASolvedLevelIsNeverFailed) {
-    startLevel(0, 1, 0);  // Italy: the bar empties 200 s after the start delay
-    data().tips = 10;
-    for (int i = 0; i < 10 && !stage().isGameFinished(); ++i) {
-        ASSERT_EQ("", script("tap uiGame/tip\nwait 0.4"));
+TEST_F(ControllerTest, ASolvedLevelIsNeverFailedAndItsBarRunsThroughTheExitSlide) {
+    const struct {
+        int country, menu;
+        int mostTicks;  // in the 1.5 s slide: a tick every 2 s in Italy, every second in France
+    } levels[] = {{0, 1, 1}, {2, 0, 2}};
+    for (const auto& l : levels) {
+        startLevel(l.country, l.menu, 0);
+        game->runSeconds(12);  // past the start delay, the bar runs
+        ASSERT_TRUE(ctl().gaming);
+        ASSERT_LT(ctl().progress->value(), 1.f);
+        // Solved by hints, a step every half second: the frame the target reaches the gate is
+        // where its exit slide begins.
+        for (int f = 0; f < 60 * 30 && !stage().isGameFinished(); ++f) {
+            if (f % 30 == 0) ctl().autoFinish();
+            game->runFrames(1);
+        }
+        ASSERT_TRUE(stage().isGameFinished());
+        ASSERT_TRUE(ctl().gaming);
+        const float left = ctl().progress->value();
+        game->runSeconds(2.2);  // the target slides out, the freshness is stored, the pass screen opens
+        ASSERT_TRUE(onStack(ui().uiPass));
+        const float stored = ctl().progress->value();
+        const int ticks = int(std::lround((left - stored) / Countdown::kTick));
+        EXPECT_GE(ticks, l.mostTicks - 1) << l.country;
+        EXPECT_LE(ticks, l.mostTicks) << l.country;
+        int& fresh = data().countries[l.country].menus[l.menu].fresh[0];
+        EXPECT_EQ(fresh, FinishRules::freshFor(stored)) << l.country;
+        const int kept = fresh;
+        game->runSeconds(220);  // waiting on the pass screen: the bar stands, nothing fails
+        EXPECT_FALSE(onStack(ui().uiFail));
+        EXPECT_EQ(ctl().progress->value(), stored);
+        EXPECT_EQ(fresh, kept);
+        game.reset();
     }
-    ASSERT_TRUE(stage().isGameFinished());
-    float left = ctl().progress->value();
-    game->runSeconds(2.2);  // the target slides out, the pass screen opens
-    ASSERT_TRUE(onStack(ui().uiPass));
-    int fresh = data().countries[0].menus[1].fresh[0];
-    game->runSeconds(220);  // waiting on the pass screen
-    EXPECT_FALSE(onStack(ui().uiFail));
-    EXPECT_EQ(ctl().progress->value(), left);
-    EXPECT_EQ(data().countries[0].menus[1].fresh[0], fresh);
 }
 
 TEST_F(ControllerTest, APauseInTheStartDelayHoldsTheBarUntilContinue) {

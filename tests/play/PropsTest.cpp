@@ -3,6 +3,7 @@
 #include "PlayFixture.h"
 #include "play/PlayArt.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace tarvo::test {
@@ -127,6 +128,36 @@ TEST_F(PropsTest, PepperShowsTheCountrysStageForItsTwoAndAHalfSeconds) {
     EXPECT_NE(ctl().gameContent->find("pepper"), nullptr);
     game->runSeconds(0.2);
     EXPECT_EQ(ctl().gameContent->find("pepper"), nullptr);
+}
+
+TEST_F(PropsTest, BlockNumbersReadUprightOnTheTurnedBoardAndWhileItTurns) {
+    // Records the turn of every number drawn.
+    struct Numbers final : Canvas {
+        std::vector<float> turns;
+        void fillPolygon(const std::vector<Vec2>&, Color) override {}
+        void fillRectGradient(Rect, Color, Color) override {}
+        void text(std::string_view s, Vec2, float, Color, Align, bool) override {
+            if (s.size() == 1 && s[0] >= '1' && s[0] <= '9') turns.push_back(transform().degrees());
+        }
+        float textWidth(std::string_view s, float size, bool) override { return 0.5f * size * float(s.size()); }
+        void emoji(std::string_view, Vec2, float) override {}
+        void clear(Color) override {}
+    };
+    startLevel(2, 0, 0);
+    ASSERT_EQ("", script("key 1"));  // the keys are in use: every block wears its number
+    ctl().props().pepper({0, 0});
+    for (double wait : {0.0, 2.75, 0.1, 0.2, 0.5}) {  // before, turning, turned
+        game->runSeconds(wait);
+        Numbers c;
+        game->engine().draw(c);
+        ASSERT_FALSE(c.turns.empty()) << wait;
+        for (float t : c.turns) EXPECT_NEAR(t, 0.f, 0.01f) << "after " << wait << " s";
+    }
+    if (const char* dir = std::getenv("TARVO_SHOTS")) {  // the turned board's picture, for the docs
+        std::string err;
+        game->engine().screenshot(std::string(dir) + "/turned-board.png", err);
+    }
+    EXPECT_EQ(ctl().isnotnagative(), -1);
 }
 
 TEST_F(PropsTest, WaterRefillsATenthOfTheBar) {

@@ -103,9 +103,9 @@ TEST_F(ScenarioTest, TapsHurryALevelUpChainWithEverythingPaidOnce) {
     const double seconds = double(game->engine().frameCount() - from) / 60.0;
     RecordProperty("chainSeconds", std::to_string(seconds));  // --gtest_output=xml shows it
     EXPECT_LT(seconds, 3.0);
-    EXPECT_GE(taps, 4);  // the run's gold, the prop gift, the level-up, its goods
+    EXPECT_GE(taps, 3);  // the run's gold, the level-up, what it paid (once: no prop gift of its own)
     EXPECT_EQ(levelUpsSeen, 1);
-    EXPECT_EQ(giftsSeen, 1);
+    EXPECT_EQ(giftsSeen, 0);
     EXPECT_FALSE(tip.active());
     EXPECT_FALSE(gift.active());
     // Paid once, and nothing more after: the run's gold and the level's gift (P * 100 + 200 gold,

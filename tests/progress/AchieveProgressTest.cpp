@@ -109,6 +109,7 @@ TEST(AchieveProgress, GrowthClaimPaysOnceWhenItsBannerEnds) {
     EXPECT_FALSE(AchieveProgress::beginGrowthClaim(d, 42));
     EXPECT_EQ(d.saveNum, 3);
     d.achieves[1].status = 1;
+    EXPECT_TRUE(AchieveProgress::anyClaimable(d));
     d.achieves[2].status = 1;
     ASSERT_TRUE(AchieveProgress::beginGrowthClaim(d, 1));
     ASSERT_TRUE(AchieveProgress::beginGrowthClaim(d, 2));
@@ -136,6 +137,7 @@ TEST(AchieveProgress, DishTiersFromCookingAndTheirClaims) {
     EXPECT_EQ(a.level, 2);
     EXPECT_EQ(a.status, 1);
     EXPECT_EQ(AchieveProgress::dishClaimTier(d, idx), 1);
+    EXPECT_TRUE(AchieveProgress::anyClaimable(d));
     ASSERT_TRUE(AchieveProgress::beginDishClaim(d, idx));
     AchieveProgress::completeDishClaim(d, idx, 1);
     EXPECT_EQ(a.status, 3);  // gold was earned before silver was claimed

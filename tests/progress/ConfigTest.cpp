@@ -206,10 +206,10 @@ TEST_F(BrokenData, FaultsStopStartUpNamingFileAndFault) {
          [](BrokenData& b) {
              b.edit("text/dishes.json", [](json& j) { j["France"][2]["factors"] = json::array({3, 2}); });
          },
-         "config", "Quiche Lorraine"},
+         "text/dishes.json", "Quiche Lorraine"},
         {"dish past the level file",
          [](BrokenData& b) { b.edit("text/dishes.json", [](json& j) { j["France"][5]["startLevel"] = 97; }); },
-         "config", "past the level file"},
+         "text/dishes.json", "past the level file"},
         {"wrong member type",
          [](BrokenData& b) { b.edit("config/achieves.json", [](json& j) { j["achieves"][0]["condition"] = "x"; }); },
          "achieves.json", "achieves[0].condition is not a whole number"},

@@ -37,21 +37,19 @@ TEST(PlayerLevel, ExactStarNeedRaisesTheLevelAndPaysOnce) {
     EXPECT_EQ(d.props[1].number, 2);
     EXPECT_EQ(d.props[2].number, 4);
     EXPECT_EQ(d.props[3].number, 4);
-    ASSERT_EQ(f.anis.size(), 3u);
-    EXPECT_EQ(f.anis[0].kind, Kind::Gift);
-    EXPECT_EQ(f.anis[0].num, 2);
-    EXPECT_EQ(f.anis[1].kind, Kind::LevelUp);
-    EXPECT_EQ(f.anis[2].kind, Kind::Get);
-    const auto& items = f.anis[2].items;
-    ASSERT_EQ(items.size(), 5u);
-    const int factors[] = {1, 1, 2, 2};
-    for (int i = 0; i < 4; ++i) {
+    // Shown once: the new badge, then one list of what was paid, the marrow among it.
+    ASSERT_EQ(f.anis.size(), 2u);
+    EXPECT_EQ(f.anis[0].kind, Kind::LevelUp);
+    EXPECT_EQ(f.anis[1].kind, Kind::Get);
+    const auto& items = f.anis[1].items;
+    ASSERT_EQ(items.size(), 6u);
+    const int factors[] = {1, 1, 2, 2, 1};
+    for (int i = 0; i <= PlayerData::kMarrow; ++i) {
         EXPECT_EQ(items[i].img, f.p.config->propItems[i].sprite);
-        EXPECT_EQ(items[i].num, factors[i] * 2);
+        EXPECT_EQ(items[i].num, factors[i] * 2) << i;
     }
-    // The marrow is paid, but the tip shows the gold in its place.
-    EXPECT_EQ(items[4].img, f.p.config->gold);
-    EXPECT_EQ(items[4].num, 400);
+    EXPECT_EQ(items[5].img, f.p.config->gold);
+    EXPECT_EQ(items[5].num, 400);
     EXPECT_EQ(f.grades.count, 1);
 
     // One star below the next level changes nothing.
@@ -71,10 +69,10 @@ TEST(PlayerLevel, AJumpPaysOneRewardPerLevelAtTheFinalLevel) {
     EXPECT_EQ(d.gold, 2 * (3 * 100 + 200));
     EXPECT_EQ(d.props[PlayerData::kMarrow].number, 6);
     EXPECT_EQ(d.props[2].number, 12);
-    ASSERT_EQ(f.anis.size(), 6u);
-    const Kind order[] = {Kind::Gift, Kind::LevelUp, Kind::Get, Kind::Gift, Kind::LevelUp, Kind::Get};
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(f.anis[i].kind, order[i]) << i;
-    EXPECT_EQ(f.anis[3].num, 3);
+    ASSERT_EQ(f.anis.size(), 4u);
+    const Kind order[] = {Kind::LevelUp, Kind::Get, Kind::LevelUp, Kind::Get};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(f.anis[i].kind, order[i]) << i;
+    EXPECT_EQ(f.anis[3].items[PlayerData::kMarrow].num, 3);
     EXPECT_EQ(f.grades.count, 2);
 }
 

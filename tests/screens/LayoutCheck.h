@@ -228,8 +228,8 @@ inline std::vector<std::string> layoutFaults(Game& game, float tolerance = 0.03f
 }
 
 // The tutorial hints against what they stand over: a hint's hand and its text bubble must leave
-// every enabled control and every text in front visible (the hand may touch the control it
-// points at, and that control's own caption). One line per fault.
+// every enabled control and every text in front visible, the bubble every picture too (the hand
+// may touch the control it points at, and that control's own caption). One line per fault.
 inline std::vector<std::string> hintFaults(Game& game, float tolerance = 0.03f) {
     Engine& engine = game.engine();
     RecordingCanvas rec(engine.backend().beginDraw());
@@ -278,11 +278,19 @@ inline std::vector<std::string> hintFaults(Game& game, float tolerance = 0.03f) 
                 todo.pop_back();
                 if (!n->visibleSelf() || n->removed() || n == &ui.guideLayer()) continue;
                 for (const auto& c : n->children()) todo.push_back(c.get());
-                auto* b = dynamic_cast<const Button*>(n);
-                if (!b || !b->enabled() || own(n) || n->opacity() < 0.03f) continue;
                 auto f = rec.firstOrder.find(n);
-                if (f == rec.firstOrder.end() || f->second < front) continue;
-                if (box.overlaps(worldBox(n->worldTransform(), n->bounds()), tolerance))
+                if (f == rec.firstOrder.end() || f->second < front || n->opacity() < 0.03f) continue;
+                const Box at = worldBox(n->worldTransform(), n->bounds());
+                // The text also leaves every picture in view (a flag, a dish, the pan); the
+                // hand may point into a crowd of them.
+                if (auto* i = dynamic_cast<const Image*>(n); i && !part.mayTouchControl && !i->picture.empty()) {
+                    const float area = (at.x1 - at.x0) * (at.y1 - at.y0);
+                    if (area > 0 && area < 6.f && box.overlaps(at, tolerance))
+                        faults.push_back(name(hint) + " " + part.what + " covers the picture " + name(n));
+                }
+                auto* b = dynamic_cast<const Button*>(n);
+                if (!b || !b->enabled() || own(n)) continue;
+                if (box.overlaps(at, tolerance))
                     faults.push_back(name(hint) + " " + part.what + " covers the control " + name(n));
             }
         }

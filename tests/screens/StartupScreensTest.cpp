@@ -16,6 +16,7 @@
 #include "progress/PlayerData.h"
 #include "screens/UIEnter.h"
 #include "screens/UIMain.h"
+#include "flow/UIError.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,22 @@ protected:
     UIEnter& enter() { return *ui().get<UIEnter>(); }
     std::string base() { return ui().fieldName(ui().baseScreen()); }
     std::string top() { return ui().uiStack.empty() ? "" : ui().fieldName(ui().uiStack.back()); }
+    // The leaderboard open on a page of 23 players (20 rows under the three slots).
+    UIOrder& openLongLeaderboard() {
+        auto& order = *ui().get<UIOrder>();
+        std::vector<LeaderboardItem> page;
+        for (int i = 1; i <= 23; ++i) page.push_back({double(i), "P" + std::to_string(i), 1, double(100 - i)});
+        order.setData(page);
+        ui().pushUi(ui().uiOrder, true);
+        game->runFrames(1);
+        return order;
+    }
+    // The first row in view, or -1.
+    static int firstShownRow(const UIOrder& order) {
+        for (size_t i = 0; i < order.rows().size(); ++i)
+            if (order.rows()[i]->active()) return int(i);
+        return -1;
+    }
     // The answer sequence of a fetch that succeeds with this body.
     void answer(const std::string& body) {
         enter().onProgress(20);
@@ -92,16 +109,22 @@ TEST_F(StartupScreens, AnswersThatAreNotUsableAdoptNothingAndStillOpenTheMainScr
     newer.guide[0] = true;
     const std::string record = PlayerData::toText(newer);
     const json usable = {{"info", {{"data", record}}}, {"subCode", 0}, {"error", ""}};
+    json wrongType = json::parse(record);
+    wrongType["gold"] = "lots";  // the rest reads, newer
+    const std::string wrongTypeText = wrongType.dump();
     struct Case {
         const char* what;
         std::string body;
         bool adopted;
+        const std::string* keptAside = nullptr;  // the server's text, kept aside and told
     } cases[] = {
         {"usable", usable.dump(), true},
         {"subCode 1", json{{"info", {{"data", record}}}, {"subCode", 1}, {"error", "busy"}}.dump(), false},
         {"subCode text", json{{"info", {{"data", record}}}, {"subCode", "0"}}.dump(), false},
         {"not an envelope", "<html>gateway</html>", false},
         {"record unreadable", json{{"info", {{"data", "{\"gold\": \"lots\""}}}, {"subCode", 0}}.dump(), false},
+        {"a member of the wrong type", json{{"info", {{"data", wrongTypeText}}}, {"subCode", 0}}.dump(), false,
+         &wrongTypeText},
         {"no info", json{{"subCode", 0}}.dump(), false},
         {"data null", json{{"info", {{"data", nullptr}}}, {"subCode", 0}}.dump(), false},
     };
@@ -115,8 +138,28 @@ TEST_F(StartupScreens, AnswersThatAreNotUsableAdoptNothingAndStillOpenTheMainScr
         EXPECT_EQ(PlayerData::data->gold, c.adopted ? 999 : 10) << c.what;
         EXPECT_EQ(PlayerData::data->saveNum, c.adopted ? 50 : 5) << c.what;
         EXPECT_EQ(PlayerData::data->countries.size(), ctx().config.countries.size()) << c.what;
+        if (c.keptAside) {
+            std::optional<std::string> aside;
+            for (const std::string& k : game->prefs().keys())
+                if (k.rfind("gdata.server-unreadable.", 0) == 0) aside = game->prefs().get(k);
+            EXPECT_EQ(aside, *c.keptAside) << c.what;
+            EXPECT_EQ(ui().get<UIError>()->errorText, PlayerData::kServerUnreadableNotice) << c.what;
+        }
         game.reset();
     }
+}
+
+TEST_F(StartupScreens, TheClaimBannerShowsOnlyWhenSomethingCanBeClaimed) {
+    start();
+    auto& main = *ui().get<UIMain>();
+    ui().switchMainUi(ui().uiMain);  // a new player: nothing to claim
+    game->runFrames(2);
+    EXPECT_FALSE(main.achieveAni->active());
+    RecordEdit::data().achieves[0].status = 1;  // reached, not claimed
+    ui().switchMainUi(ui().uiCountryGroup);
+    ui().switchMainUi(ui().uiMain);
+    game->runFrames(2);
+    EXPECT_TRUE(main.achieveAni->active());
 }
 
 TEST_F(StartupScreens, MainScreenPreparesTheFirstRunUntilTheFirstDrag) {
@@ -248,18 +291,9 @@ TEST_F(StartupScreens, LeaderboardFillsSlotsRowsAndTheOwnLine) {
 
 TEST_F(StartupScreens, TheWheelAndADragScrollTheLeaderboardRows) {
     start();
-    auto& order = *ui().get<UIOrder>();
-    std::vector<LeaderboardItem> page;
-    for (int i = 1; i <= 23; ++i) page.push_back({double(i), "P" + std::to_string(i), 1, double(100 - i)});
-    order.setData(page);
-    ui().pushUi(ui().uiOrder, true);
-    game->runFrames(1);
+    auto& order = openLongLeaderboard();
     ASSERT_EQ(order.rows().size(), 20u);
-    auto first = [&] {
-        for (size_t i = 0; i < order.rows().size(); ++i)
-            if (order.rows()[i]->active()) return int(i);
-        return -1;
-    };
+    auto first = [&] { return firstShownRow(order); };
     const Vec2 rows = ui().uiOrder->find("card/scroll")->toWorld({0, 0});
     const std::string x = std::to_string(rows.x), y = std::to_string(rows.y);
     // A notch toward the player shows one row further; away, one back; never past either end.
@@ -278,6 +312,24 @@ TEST_F(StartupScreens, TheWheelAndADragScrollTheLeaderboardRows) {
     const Vec2 slot = order.leaderBoards[0].item->toWorld({0, 0});
     ASSERT_EQ(script("move " + std::to_string(slot.x) + " " + std::to_string(slot.y) + "\nwheel -3"), "");
     EXPECT_EQ(first(), 20 - UIOrder::kVisibleRows - 4);
+}
+
+TEST_F(StartupScreens, KeysScrollTheLeaderboardRows) {
+    start();
+    auto& order = openLongLeaderboard();
+    auto first = [&] { return firstShownRow(order); };
+    const int last = int(order.rows().size()) - UIOrder::kVisibleRows;
+    // A row a step with the arrows, the arrow buttons' four with Page Up / Page Down, the ends
+    // with Home and End; never past either end.
+    const struct {
+        const char* key;
+        int first;
+    } steps[] = {{"down", 1}, {"pagedown", 5}, {"up", 4}, {"end", last}, {"down", last},
+                 {"pageup", last - 4}, {"home", 0}, {"up", 0}};
+    for (const auto& s : steps) {
+        ASSERT_EQ(script(std::string("key ") + s.key), "");
+        EXPECT_EQ(first(), s.first) << s.key;
+    }
 }
 
 TEST_F(StartupScreens, PlatformTotalsAreReportedOnlyWhenTheyGrow) {

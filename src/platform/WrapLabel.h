@@ -1,5 +1,6 @@
 #pragma once
-// A label whose text breaks into lines at word boundaries to fit its box width (tips, hints).
+// A label whose text breaks into lines at word boundaries to fit its box width (tips, hints,
+// achievement rows).
 // Its text stays one string, so the dump and tests read it like any label.
 
 #include "platform/Widgets.h"

@@ -1,4 +1,4 @@
-#include "screens/WrapLabel.h"
+#include "platform/WrapLabel.h"
 
 #include "platform/Canvas.h"
 
