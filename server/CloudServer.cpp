@@ -1,7 +1,6 @@
 #include "CloudServer.h"
 
 #include "JsonText.h"
-#include "RequestLog.h"
 #include "cloudapi/CloudFields.h"
 #include "cloudapi/LeaderboardEntry.h"
 
@@ -49,26 +48,6 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool decodeComponent(std::string_view in, std::string& out) {
-    out.clear();
-    out.reserve(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        const char c = in[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%') {
-            if (i + 2 >= in.size()) return false;
-            const int hi = hexValue(in[i + 1]), lo = hexValue(in[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return true;
 }
 
 // Counts the code points of valid UTF-8 without control characters; -1 when it is not.
@@ -222,6 +201,26 @@ HttpAnswer answer(const CloudAnswer& a) { return {a.status, a.body}; }
 
 }  // namespace
 
+bool decodeFormComponent(std::string_view in, std::string& out) {
+    out.clear();
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%') {
+            if (i + 2 >= in.size()) return false;
+            const int hi = hexValue(in[i + 1]), lo = hexValue(in[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return true;
+}
+
 bool parseForm(const std::string& body, std::multimap<std::string, std::string>& out, size_t maxFields) {
     out.clear();
     size_t start = 0, fields = 0;
@@ -236,8 +235,8 @@ bool parseForm(const std::string& body, std::multimap<std::string, std::string>&
         if (!field.empty()) {
             const size_t eq = field.find('=');
             std::string key, value;
-            if (!decodeComponent(field.substr(0, eq), key)) return false;
-            if (eq != std::string_view::npos && !decodeComponent(field.substr(eq + 1), value)) return false;
+            if (!decodeFormComponent(field.substr(0, eq), key)) return false;
+            if (eq != std::string_view::npos && !decodeFormComponent(field.substr(eq + 1), value)) return false;
             out.emplace(std::move(key), std::move(value));
         }
         start = end + 1;
@@ -377,21 +376,6 @@ HttpAnswer handleRequest(CloudApi& api, const HttpRequest& req) {
     if (!parseForm(req.body, c.params, api.options().maxFields))
         return answer(refusal(400, "malformed form body or too many fields"));
     return answer(api.call(c));
-}
-
-void logRequest(const HttpRequest* req, int status, double ms) {
-    static constexpr std::string_view kPrefix = "/default/";
-    std::string_view function;
-    if (req && req->path.size() > kPrefix.size() && req->path.compare(0, kPrefix.size(), kPrefix) == 0)
-        function = std::string_view(req->path).substr(kPrefix.size());
-    if (function.empty() || function.size() > 40 ||
-        function.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string_view::npos)
-        function = "?";
-    const std::string_view method = req && req->method.size() <= 8 ? std::string_view(req->method) : "?";
-    char line[96];
-    const int n = std::snprintf(line, sizeof line, "%.*s %.*s %d %.3f ms", static_cast<int>(method.size()),
-                                method.data(), static_cast<int>(function.size()), function.data(), status, ms);
-    requestlog::add(std::string_view(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
 }
 
 }  // namespace tarvo::server

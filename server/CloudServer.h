@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tarvo::server {
 
@@ -74,9 +75,9 @@ private:
 HttpAnswer handleRequest(CloudApi& api, const HttpRequest& request);
 // The envelope of a refusal.
 std::string refusalBody(int status, const std::string& error);
-// One log line per request: method, function, status, time. Never a key, a header or a field.
-void logRequest(const HttpRequest* request, int status, double ms);
 
+// Decodes one key or value of a form ('+' is a space, %XX a byte); false when it is malformed.
+bool decodeFormComponent(std::string_view in, std::string& out);
 // Decodes an application/x-www-form-urlencoded body; false when it is malformed or has more than
 // maxFields fields (empty ones between '&'s count too), so a large body of tiny fields builds no
 // large map.

@@ -90,6 +90,14 @@ public:
     virtual void interrupt() {}
     // At a clean stop: leaves the back end tidy (SQLite copies its log back and empties it).
     virtual void close() {}
+
+    // What the back end counts of itself, for the metrics (-1: not kept by this back end).
+    struct Stats {
+        long long logBytes = -1;     // SQLite: the size of its write-ahead log now
+        long long checkpoints = -1;  // SQLite: checkpoints that copied the log back
+        long long logRestarts = -1;  // SQLite: checkpoints that held the writes to start the log over
+    };
+    virtual Stats stats() const { return {}; }
 };
 
 }  // namespace tarvo::server

@@ -103,9 +103,12 @@ bool EventLoop::handle(HttpConnection& connection, HttpRequest&& request, bool k
 }
 
 std::string EventLoop::refuse(int status, const std::string& error, Clock::time_point start) {
+    std::string body = front_.refusal(status, error);
+    static const std::string kUnknownPeer;
     if (front_.logger)
-        front_.logger(nullptr, status, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    return httpResponse(status, front_.refusal(status, error), false);
+        front_.logger({nullptr, kUnknownPeer, status,
+                       std::chrono::duration<double, std::milli>(Clock::now() - start).count(), body.size()});
+    return httpResponse(status, body, false);
 }
 
 void EventLoop::watch(Slot& slot, uint32_t events) {

@@ -49,7 +49,8 @@ HttpReply FrontState::answer(const HttpRequest& request, bool keepAlive) {
     } catch (...) {
         a = {500, refusal(500, "internal error")};
     }
-    if (logger) logger(&request, a.status, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (logger) logger({&request, request.peer, a.status, ms, a.shared ? a.shared->size() : a.body.size()});
     return a.shared ? httpReply(a.status, std::move(a.shared), keepAlive, a.headers)
                     : httpReply(a.status, std::move(a.body), keepAlive, a.headers);
 }

@@ -165,5 +165,7 @@ void HttpFront::stop() {
 }
 
 int HttpFront::connectionCap() const { return state_->cap.load(); }
+int HttpFront::openConnections() const { return state_->connections.load(); }
+size_t HttpFront::bufferedBytes() const { return state_->buffered.load(); }
 
 }  // namespace tarvo::server

@@ -30,6 +30,15 @@ struct HttpAnswer {
     HttpHeaderLines headers = {};  // further header lines (the browser build's files: their type, caching)
 };
 
+// One answered request, as the logger sees it.
+struct HttpExchange {
+    const HttpRequest* request;  // null when none was read whole (a refusal of the front)
+    const std::string& peer;     // the client's address; empty when not known
+    int status;
+    double ms;     // inside the handler for a request read whole, else from the request's first byte
+    size_t bytes;  // of the answer's body
+};
+
 struct HttpFrontOptions {
     HttpLimits limits;
     // Plain HTTP instead of TLS: only for a front on the same machine (nginx) that terminates
@@ -62,9 +71,8 @@ struct HttpFrontOptions {
 class HttpFront {
 public:
     using Handler = std::function<HttpAnswer(const HttpRequest&)>;
-    // Called after every answer with the request (null when none was read whole), the status and
-    // the time: inside the handler for a request read whole, else from the request's first byte.
-    using Logger = std::function<void(const HttpRequest* request, int status, double ms)>;
+    // Called after every answer.
+    using Logger = std::function<void(const HttpExchange& exchange)>;
 
     HttpFront(HttpFrontOptions options, Handler handler, Logger logger);
     ~HttpFront();
@@ -81,6 +89,9 @@ public:
     void stop();
     // The connection cap in force (after run() started: kept below the descriptor limit).
     int connectionCap() const;
+    // For the metrics: the connections open now, and the bytes buffered of the shared budget.
+    int openConnections() const;
+    size_t bufferedBytes() const;
 
 private:
     // Connections stay below the descriptor limit, leaving room for every descriptor the

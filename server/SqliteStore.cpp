@@ -243,6 +243,15 @@ void SqliteStore::checkpoint(Conn& cp) {
     std::lock_guard running(checkpointRun_);
     int logged = 0, copied = 0;
     sqlite3_wal_checkpoint_v2(cp.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    // Counted when it copied frames the last one had not (copied counts from the log's start).
+    if (copied > 0 && copied != lastCopied_) ++checkpoints_;
+    lastCopied_ = copied;
+}
+
+CloudStore::Stats SqliteStore::stats() const {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file_.string() + "-wal", ec);
+    return {ec ? 0 : static_cast<long long>(size), checkpoints_.load(), logRestarts_.load()};
 }
 
 std::unique_lock<std::mutex> SqliteStore::lockWriter() {
@@ -266,6 +275,7 @@ std::unique_lock<std::mutex> SqliteStore::lockWriter() {
         if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied) ==
             SQLITE_OK) {
             logFrames_ = 0;
+            ++logRestarts_;
             break;
         }
         if (!past || attempt == kRestartAttempts) break;

@@ -53,6 +53,7 @@ public:
     Result bulkGrades(const std::vector<GradeRow>& rows) override;
     std::string describe() const override { return "sqlite:" + file_.string(); }
     void close() override;
+    Stats stats() const override;
 
     struct Conn;
 
@@ -90,6 +91,9 @@ private:
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
     std::atomic<bool> checkpointDue_{false};
+    // For the metrics: checkpoints that copied more of the log, and restarts of the log.
+    std::atomic<long long> checkpoints_{0}, logRestarts_{0};
+    int lastCopied_ = 0;  // by the checkpoint thread only
     std::atomic<long long> logFrames_{0};  // the log's frames after the last commit
     long long pageBytes_ = 4096;            // the file's page (a frame of the log holds one)  // the log passed half its limit: checkpoint now
     std::thread checkpointer_;

@@ -48,9 +48,9 @@ void onAttemptDone(const std::shared_ptr<State>& s, const HttpResponse& r) {
     const std::string error = !r.error.empty() ? r.error : "HTTP status " + std::to_string(r.status);
     Log::debug(s->prefix + " failed, " + error + ", and retry=" + std::to_string(s->attempt + 1));
     ++s->attempt;
-    if (s->attempt < s->maxAttempts && ApiRequest::retryable(r)) {
+    if (s->attempt < s->maxAttempts && ApiRequest::retryable(r, s->options)) {
         const double unit = s->random ? s->random->range(0, 1 << 30) / static_cast<double>(1 << 30) : 0.5;
-        s->request.delaySeconds = ApiRequest::retryDelay(s->options, s->attempt, unit);
+        s->request.delaySeconds = ApiRequest::pauseAfter(r, s->options, s->attempt, unit);
         sendAttempt(s);
         return;
     }
@@ -90,7 +90,15 @@ bool ApiRequest::Routine::finished() const { return state_ && state_->finished; 
 ApiRequest::ApiRequest(HttpClient& http, Options options)
     : http_(http), options_(std::move(options)), random_(std::make_shared<Random>(Random::clockSeed())) {}
 
-bool ApiRequest::retryable(const HttpResponse& r) { return r.status == 0 || r.status >= 500; }
+bool ApiRequest::retryable(const HttpResponse& r, const Options& o) {
+    if (r.status == 429) return r.retryAfterSeconds <= o.retryAfterMaxSeconds;
+    return r.status == 0 || r.status >= 500;
+}
+
+double ApiRequest::pauseAfter(const HttpResponse& r, const Options& o, int retry, double unit) {
+    if (r.status == 429 && r.retryAfterSeconds > 0) return r.retryAfterSeconds;
+    return retryDelay(o, retry, unit);
+}
 
 double ApiRequest::retryDelay(const Options& o, int retry, double unit) {
     const double full = std::min(o.retryMaxSeconds, o.retryBaseSeconds * std::pow(2.0, std::max(0, retry - 1)));
@@ -107,6 +115,7 @@ ApiRequest::Options ApiRequest::optionsFromSettings(const Settings& settings) {
     o.postTimeoutSeconds = settings.getDouble("cloud.postTimeoutSeconds", o.postTimeoutSeconds);
     o.retryBaseSeconds = settings.getDouble("cloud.retryBaseSeconds", o.retryBaseSeconds);
     o.retryMaxSeconds = settings.getDouble("cloud.retryMaxSeconds", o.retryMaxSeconds);
+    o.retryAfterMaxSeconds = settings.getDouble("cloud.retryAfterMaxSeconds", o.retryAfterMaxSeconds);
     return o;
 }
 

@@ -7,8 +7,11 @@
 //
 // Retries (at most three attempts in all): only an attempt that got no answer (no network, a
 // time-out) or a 5xx answer is tried again, after a pause that doubles from one retry to the
-// next, with jitter, so that a server in trouble is not met with a wall of retries. Any other
-// answer (4xx, 3xx) is final: the same request would get the same refusal.
+// next, with jitter, so that a server in trouble is not met with a wall of retries. A 429 (too
+// many requests from this device) is the one refusal waited on: tried again after the
+// server's Retry-After (the growing pause when it gives none), unless that is longer than
+// retryAfterMaxSeconds. Any other answer (4xx, 3xx) is final: the same request would get the
+// same refusal.
 
 #include "platform/HttpClient.h"
 
@@ -45,6 +48,8 @@ public:
         // at most retryMaxSeconds.
         double retryBaseSeconds = 1;
         double retryMaxSeconds = 8;
+        // The longest Retry-After of a 429 still waited for; a longer one fails at once.
+        double retryAfterMaxSeconds = 30;
     };
 
     // A request that has not been sent yet. start() sends it; starting it again does nothing.
@@ -74,10 +79,14 @@ public:
                 Progress progress = {});
     Routine post(std::string func_id, std::string func_name, Params p, Success success, Failure fail);
 
-    // Whether an attempt that ended so is tried again: no answer at all, or a 5xx status.
-    static bool retryable(const HttpResponse& r);
+    // Whether an attempt that ended so is tried again: no answer at all, a 5xx status, or a 429
+    // whose Retry-After is within retryAfterMaxSeconds.
+    static bool retryable(const HttpResponse& r, const Options& o);
     // The pause before retry `retry` (1 for the first) for a draw `unit` from [0, 1).
     static double retryDelay(const Options& o, int retry, double unit);
+    // The pause before retrying after the answer r: its Retry-After when a 429 gave one, else
+    // retryDelay.
+    static double pauseAfter(const HttpResponse& r, const Options& o, int retry, double unit);
 
     // "https://<id>.<domain>[:port]/default/<name>".
     std::string functionUrl(const std::string& func_id, const std::string& func_name) const;

@@ -177,6 +177,9 @@ void CurlHttpClient::poll() {
         HttpResponse r;
         const CURLcode code = msg->data.result;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+        curl_off_t retryAfter = 0;
+        if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0)
+            r.retryAfterSeconds = static_cast<double>(retryAfter);
         if (code != CURLE_OK) {
             r.status = 0;
             if (t->tooLarge) {

@@ -25,6 +25,7 @@ struct HttpResponse {
     long status = 0;
     std::string body;
     std::string error;
+    double retryAfterSeconds = 0;  // the answer's Retry-After, when it gave one in seconds
     bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 

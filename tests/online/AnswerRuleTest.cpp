@@ -37,10 +37,11 @@ private:
     std::deque<Completion> queue_;
 };
 
-HttpResponse response(long status, std::string body) {
+HttpResponse response(long status, std::string body, double retryAfter = 0) {
     HttpResponse r;
     r.status = status;
     r.body = std::move(body);
+    r.retryAfterSeconds = retryAfter;
     return r;
 }
 
@@ -107,10 +108,11 @@ TEST(AnswerRule, WritesThatAreNotConfirmedReachTheFailureCallback) {
     EXPECT_EQ(result, "failure:{\"info\":null,\"subCode\":0,\"error\":\"\"}");
 }
 
-TEST(RetryRule, OnlyNoAnswerAndServerErrorsAreRetriedAfterGrowingPauses) {
+TEST(RetryRule, OnlyNoAnswerServerErrorsAndTooManyRequestsAreRetried) {
     struct Case {
         HttpResponse answer;
         int requests;
+        double fixedPause = 0;  // the server's Retry-After, waited before each retry
     };
     HttpResponse noAnswer;
     noAnswer.error = "Couldn't connect to server";
@@ -123,6 +125,11 @@ TEST(RetryRule, OnlyNoAnswerAndServerErrorsAreRetriedAfterGrowingPauses) {
         {response(409, R"({"info":null,"subCode":409,"error":"The device has been registered."})"), 1},
         {response(413, "{}"), 1},
         {response(302, "{}"), 1},
+        // Too many requests: waited on as the server says, or with the growing pause when it
+        // says nothing; a wait past the client's ceiling is not worth keeping the player for.
+        {response(429, R"({"info":null,"subCode":429,"error":"too many requests"})", 2), 3, 2},
+        {response(429, "{}"), 3},
+        {response(429, "{}", 600), 1},
     };
     ApiRequest::Options o;
     o.retryBaseSeconds = 0.5;
@@ -140,7 +147,10 @@ TEST(RetryRule, OnlyNoAnswerAndServerErrorsAreRetriedAfterGrowingPauses) {
         EXPECT_EQ(failure, c.answer.status > 0 ? c.answer.body : "");
         ASSERT_EQ(http.delays.size(), static_cast<size_t>(c.requests));
         EXPECT_EQ(http.delays[0], 0);
-        if (c.requests == 3) {
+        if (c.fixedPause > 0) {
+            EXPECT_EQ(http.delays[1], c.fixedPause);
+            EXPECT_EQ(http.delays[2], c.fixedPause);
+        } else if (c.requests == 3) {
             // Retry 1 waits 0.25 to 0.5 s, retry 2 twice that.
             EXPECT_GE(http.delays[1], 0.25);
             EXPECT_LE(http.delays[1], 0.5);

@@ -60,7 +60,8 @@ public:
              << "    " << limits << "\n"
              << "    client_body_buffer_size 4m;\n    limit_conn perclient 64;\n"
              << "    location /default/ {\n      proxy_pass http://tarvo;\n      proxy_http_version 1.1;\n"
-             << "      proxy_set_header Connection \"\";\n      proxy_set_header Host $host;\n    }\n"
+             << "      proxy_set_header Connection \"\";\n      proxy_set_header Host $host;\n"
+             << "      proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;\n    }\n"
              // The browser build's files, from the same processes (tarvo-server --web).
              << "    location / {\n      proxy_pass http://tarvo;\n      proxy_http_version 1.1;\n"
              << "      proxy_set_header Connection \"\";\n    }\n"

@@ -68,6 +68,7 @@ public:
     pid_t pid = -1;
     std::vector<std::string> extraArgs;  // more options for the server
     std::vector<std::string> wrapper;    // a program that runs the server (prlimit ...)
+    std::string serverSettings;          // a JSON object written as the settings' "server" member
 
     TestServer() = default;
     TestServer(const TestServer&) = delete;
@@ -79,6 +80,7 @@ public:
     }
 
     std::filesystem::path dataDir() const { return dir / "data"; }
+    std::filesystem::path settingsFile() const { return dir / "settings.json"; }
     std::filesystem::path caFile() const { return dataDir() / "ca.pem"; }
     std::string log() const { return readFile(dir / "server.log"); }
 
@@ -94,7 +96,9 @@ public:
                 settings << (first ? "" : ", ") << "\"" << f << "\": \"" << id << "\"";
                 first = false;
             }
-            settings << "}}}\n";
+            settings << "}}";
+            if (!serverSettings.empty()) settings << ", \"server\": " << serverSettings;
+            settings << "}\n";
         }
         const std::string binary = std::string(TARVO_TEST_BINARY_DIR) + "/tarvo-server";
         std::vector<std::string> args = {binary, "--port", "0", "--settings", (dir / "settings.json").string()};
