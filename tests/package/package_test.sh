@@ -70,17 +70,6 @@ command=$(sed -n 's/^ExecStart=//p' "$unit" | sed -e "s|%d|$creds|g" -e "s|/etc/
   -e "s|/usr/bin/|$root/usr/bin/|g" -e "s|/var/lib/tarvo-server|$state|g" -e "s|/var/log/tarvo-server|$logs|g")
 read -r -a argv <<<"$command"
 argv+=(--port "$port")
-# The request log's file option comes with the server's operations work; until this server has
-# it, the line runs without it.
-if ! "$root/usr/bin/tarvo-server" --help | grep -q -- "--log-file"; then
-  echo "this server has no --log-file yet: run without it"
-  kept=()
-  for ((i = 0; i < ${#argv[@]}; i++)); do
-    if [ "${argv[$i]}" = --log-file ]; then i=$((i + 1)); else kept+=("${argv[$i]}"); fi
-  done
-  argv=("${kept[@]}")
-  no_log_file=1
-fi
 
 notify=$work/notify.sock
 python3 - "$notify" > "$work/notify.log" 2>&1 <<'PY' &
@@ -122,7 +111,7 @@ expect "$(call POST tarvo-update-grade "uid=$uid&name=Packaged&level=3&score=120
 expect "$(call GET tarvo-get-grade "uid=$uid")" '"num":1' "rank"
 expect "$(curl -sS --max-time 10 -H "x-api-key: wrong" "$url/tarvo-get-grade?uid=$uid")" '"subCode":403' "a wrong key"
 [ -f "$state/cloud.db" ] || fail "the store is not in the state folder"
-[ -n "${no_log_file:-}" ] || [ -s "$logs/requests.log" ] || fail "no request log in the logs folder"
+[ -s "$logs/requests.log" ] || fail "no request log in the logs folder"
 kill -TERM "$server"
 wait "$server" || fail "the server did not stop cleanly: $(tail -5 "$work/server.out")"
 trap - EXIT
