@@ -33,6 +33,10 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE
   ${TARVO_WEB_LIBS}/lib/libSDL2_ttf.a ${TARVO_WEB_LIBS}/lib/libSDL2_mixer.a ${TARVO_WEB_LIBS}/lib/libSDL2_image.a
   ${TARVO_WEB_LIBS}/lib/libSDL2.a ${TARVO_WEB_LIBS}/lib/libfreetype.a ${TARVO_WEB_LIBS}/lib/libpng16.a
   ${TARVO_WEB_LIBS}/lib/libz.a)
+# zlib on its own too: the screenshots' PNG writer (src/platform/PngWriter.cpp) uses it.
+add_library(ZLIB::ZLIB INTERFACE IMPORTED)
+target_include_directories(ZLIB::ZLIB INTERFACE ${TARVO_WEB_LIBS}/include)
+target_link_libraries(ZLIB::ZLIB INTERFACE ${TARVO_WEB_LIBS}/lib/libz.a)
 add_library(Threads::Threads INTERFACE IMPORTED)
 # HTTP goes through the browser's fetch.
 set(TARVO_HTTP_LIBRARY "-sFETCH=1")

@@ -12,8 +12,8 @@ set -euo pipefail
 
 PLAY_PACKAGES=(
   cmake g++ ninja-build pkg-config
-  nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+  nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libpq-dev libhiredis-dev libsystemd-dev
   fonts-dejavu-core fonts-noto-color-emoji
   curl openssl python3

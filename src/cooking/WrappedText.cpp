@@ -10,8 +10,7 @@ WrappedText::WrappedText(std::string name, std::string text_, float width, float
     setSize({width, fontSize_});
 }
 
-void WrappedText::draw(Canvas& c) const {
-    if (text.empty()) return;
+std::vector<std::string> WrappedText::wrap(Canvas& c, float fs) const {
     std::vector<std::string> lines;
     std::istringstream paragraphs(text);
     std::string para;
@@ -20,7 +19,7 @@ void WrappedText::draw(Canvas& c) const {
         std::string word, line;
         while (words >> word) {
             std::string tryLine = line.empty() ? word : line + " " + word;
-            if (!line.empty() && c.textWidth(tryLine, fontSize, bold) > size().x) {
+            if (!line.empty() && c.textWidth(tryLine, fs, bold) > size().x) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -29,13 +28,16 @@ void WrappedText::draw(Canvas& c) const {
         }
         lines.push_back(line);
     }
-    float step = fontSize * lineGap;
-    float y = step * float(lines.size() - 1) / 2;
-    float x = align == Align::Left ? -size().x / 2 : align == Align::Right ? size().x / 2 : 0;
-    for (const auto& l : lines) {
-        if (!l.empty()) c.text(l, {x, y}, fontSize, color, align, bold);
-        y -= step;
-    }
+    return lines;
+}
+
+Vec2 WrappedText::textExtent(Canvas& c, float fs) const { return linesExtent(c, wrap(c, fs), fs, lineGap); }
+
+void WrappedText::draw(Canvas& c) const {
+    if (text.empty()) return;
+    // A larger text size wraps into more lines; the block grows as far as its panel has room.
+    const float fs = shownSize(c);
+    drawLines(c, wrap(c, fs), fs, lineGap);
 }
 
 }  // namespace tarvo

@@ -218,6 +218,7 @@ bool Game::makeEngine(std::string& error) {
     registerArt(*drawables_);
     engine_->background = drawBackground;
 
+    restoreTextScale();
     audio_ = AudioDevice::create(options_.headless);
     return true;
 }
@@ -262,26 +263,35 @@ void Game::makeSound() {
     restoreVolumes();
 }
 
+// A number the player chose, kept on the device; empty (with a warning) when it is missing or
+// not a number in [lo, hi].
+std::optional<float> Game::storedSetting(const char* key, float lo, float hi, const char* what) const {
+    const auto text = prefs_->get(key);
+    if (!text) return std::nullopt;
+    char* end = nullptr;
+    const float v = std::strtof(text->c_str(), &end);
+    if (end == text->c_str() || !(v >= lo && v <= hi)) {
+        Log::warn("Game: the stored " + std::string(key) + " \"" + *text + "\" is not " + what + "; the default applies");
+        return std::nullopt;
+    }
+    return v;
+}
+
 // The player's volumes, kept on the device (not in the record: another device has other speakers).
 void Game::restoreVolumes() {
-    auto stored = [this](const char* key) -> std::optional<float> {
-        const auto text = prefs_->get(key);
-        if (!text) return std::nullopt;
-        char* end = nullptr;
-        const float v = std::strtof(text->c_str(), &end);
-        if (end == text->c_str() || !(v >= 0.f && v <= 1.f)) {
-            Log::warn("Game: the stored " + std::string(key) + " \"" + *text + "\" is not a volume; the default plays");
-            return std::nullopt;
-        }
-        return v;
-    };
-    if (auto v = stored(kMusicVolumeKey)) sound_->setMusicVolume(*v);
-    if (auto v = stored(kEffectVolumeKey)) sound_->setEffectVolume(*v);
+    if (auto v = storedSetting(kMusicVolumeKey, 0.f, 1.f, "a volume")) sound_->setMusicVolume(*v);
+    if (auto v = storedSetting(kEffectVolumeKey, 0.f, 1.f, "a volume")) sound_->setEffectVolume(*v);
     sound_->commitVolumes();  // what was just read needs no writing back
     sound_->storeVolumes = [prefs = prefs_.get()](float music, float effects) {
         prefs->set(kMusicVolumeKey, std::to_string(music));
         prefs->set(kEffectVolumeKey, std::to_string(effects));
     };
+}
+
+// The player's text size, kept on the device like the volumes (a small screen wants another).
+void Game::restoreTextScale() {
+    if (auto v = storedSetting(kTextScaleKey, 1.f, Engine::kMaxTextScale, "a text size")) engine_->setTextScale(*v);
+    engine_->onTextScale = [prefs = prefs_.get()](float scale) { prefs->set(kTextScaleKey, std::to_string(scale)); };
 }
 
 // Purchases, the event tracker and the platform leaderboards.

@@ -77,6 +77,8 @@ public:
     // The preferences keys of the player's volumes (0 to 1; the pause card's sliders).
     static constexpr const char* kMusicVolumeKey = "sound.musicVolume";
     static constexpr const char* kEffectVolumeKey = "sound.effectVolume";
+    // The preferences key of the player's text size (1 to Engine::kMaxTextScale; the pause card).
+    static constexpr const char* kTextScaleKey = "ui.textScale";
     // Builds every service and starts the screens; null with a reason when start-up cannot go on
     // (unreadable configuration, unwritable user folder).
     static std::unique_ptr<Game> create(const GameOptions& options, std::string& error);
@@ -141,7 +143,9 @@ private:
     bool loadConfigAndRecord(std::string& error);
     void connectCloud();
     void makeSound();
+    std::optional<float> storedSetting(const char* key, float lo, float hi, const char* what) const;
     void restoreVolumes();
+    void restoreTextScale();
     void makePlatformServices();
     void buildScene();
     void startServices();

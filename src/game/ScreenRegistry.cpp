@@ -111,7 +111,7 @@ void registerScreens(UIMgr& ui, GameContext& ctx, const ScreenExtras& extras) {
     ui.build<UIOrder>(ui.uiOrder, ctx);
     ui.build<UILoading>(ui.uiLoading, ctx);
     ui.build<UINone>(ui.uiNone);
-    buildGuides(ui);
+    buildGuides(ui, ctx.engine);
 
     // Cooking: the timing game and its result with their gifts, the rain, the cooker upgrades in
     // the backpack's upgrade tab, and the stories that the country screen opens (stories 1 and 2;

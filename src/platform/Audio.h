@@ -3,7 +3,7 @@
 // they play. Clips are synthesized by the game (SoundBank). Two devices:
 //   SimulatedAudio  headless: nothing is heard; a player "plays" for its clip's length in game
 //                   time, so music tracks end and follow each other exactly as in the window
-//   SdlAudio        SDL2_mixer, one mixer channel per player; the device opens and the clips are
+//   SdlAudio        SDL's audio device and a small mixer, one channel per player; the device opens and the clips are
 //                   synthesized on a worker thread, so making it never waits (players asked to
 //                   play meanwhile start when it is ready); without a device the players play
 //                   silently for their clip's length, as simulated ones do
@@ -43,7 +43,7 @@ public:
     virtual void waitUntilOpen() {}
     const SoundBank& bank() const { return bank_; }
 
-    // SDL2_mixer unless `headless` (then simulated).
+    // SDL's audio unless `headless` (then simulated).
     static std::unique_ptr<AudioDevice> create(bool headless);
 
 protected:

@@ -68,12 +68,16 @@ public:
     Color pixel(int x, int y) const;
     // Every pixel of the last frame drawn, rows from the top, 0xAARRGGBB (tests); empty before any.
     std::vector<uint32_t> pixels() const;
+    // Whether shapes that stand still are copied from textures, as in a software window (on by
+    // default; tests compare with the shapes drawn as triangles).
+    void cacheShapes(bool on);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     View view_;
     bool drawsFrames_;
+    bool cacheShapes_ = true;
 };
 
 // Where the window opens and what it remembers.

@@ -4,6 +4,7 @@
 // pixels. One implementation draws with an SDL renderer: a window's, or a software renderer on an
 // offscreen surface for headless runs and screenshots.
 
+#include "platform/DrawCounts.h"
 #include "platform/Geometry.h"
 #include "platform/View.h"
 
@@ -27,6 +28,14 @@ public:
     // The node being drawn (Node::drawTree sets it), for canvases that record what was drawn.
     void setSource(const void* node) { source_ = node; }
     const void* source() const { return source_; }
+    // The player's text size (1 = as laid out; platform/TextFit.h grows texts by it where they
+    // have room) and the view's box, the room of a text that sits on no panel.
+    void setTextScale(float scale, Rect view) {
+        textScale_ = scale;
+        textView_ = view;
+    }
+    float textScale() const { return textScale_; }
+    const Rect& textView() const { return textView_; }
 
     // Any simple outline, convex or not, in either winding (a star keeps its notches).
     virtual void fillPolygon(const std::vector<Vec2>& points, Color color) = 0;
@@ -49,10 +58,10 @@ public:
     virtual void limitTo(const View::PixelRect* pixels) { (void)pixels; }
     // Hands what was queued to the renderer (canvases that batch): before a present or a read.
     virtual void flush() {}
-    // The renderer's geometry calls since the last time this was asked.
-    int takeDrawCalls() {
-        int n = drawCalls_;
-        drawCalls_ = 0;
+    // What went to the renderer since the last time this was asked.
+    DrawCounts takeCounts() {
+        DrawCounts n = counts_;
+        counts_ = {};
         return n;
     }
 
@@ -71,7 +80,9 @@ protected:
     Affine transform_;
     float opacity_ = 1;
     const void* source_ = nullptr;
-    int drawCalls_ = 0;
+    DrawCounts counts_;
+    float textScale_ = 1;
+    Rect textView_;
 };
 
 // A canvas that draws nothing: used when no frame is rendered (headless runs between screenshots).

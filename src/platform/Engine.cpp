@@ -4,6 +4,7 @@
 #include "platform/Routine.h"
 #include "platform/Widgets.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,12 @@ namespace tarvo {
 Engine* Engine::ins = nullptr;
 
 namespace {
+// Once this many frames passed without input, a frame that changes the picture only in places
+// (a hint's bobbing hand, sparkles, snowflakes, a pulsing badge) is drawn every other frame: 30
+// frames a second show such motion alike, at half the cost. Play, a screen's switch and whatever
+// answers input keep every frame.
+constexpr uint64_t kCalmFrames = 30;
+
 // Keys that type a character: a focused text input takes them as text, nothing else hears them.
 bool typesText(const InputEvent& e) {
     if (e.mods & (kModCtrl | kModAlt)) return false;
@@ -42,7 +49,9 @@ bool Engine::frame() {
 
     if (!backend_->pollEvents(input_)) quit_ = true;
     pointer_.down = pointer_.up = false;
-    for (const InputEvent& e : input_.takeFrame()) dispatch(e);
+    auto events = input_.takeFrame();
+    calmFrames_ = events.empty() ? calmFrames_ + 1 : 0;
+    for (const InputEvent& e : events) dispatch(e);
 
     if (beforeScene) beforeScene(frameTime_);
     root_.stepTree(frameTime_);
@@ -53,10 +62,21 @@ bool Engine::frame() {
     hoverDirty_ = false;
 
     lastDrawn_ = false;
-    if (backend_->showsFrames()) drawIfChanged(start);
+    if (backend_->showsFrames()) {
+        if (holdsBack()) {
+            lastPartly_ = false;
+            stats_.heldBack();
+        } else {
+            drawIfChanged(start);
+        }
+    }
     backend_->waitNextFrame();
     if (frame_ == 1 && firstFrameDone) firstFrameDone(backend_->showsFrames());
     return !quit_;
+}
+
+bool Engine::holdsBack() const {
+    return lastPartly_ && calmFrames_ >= kCalmFrames && !drawAll_;
 }
 
 void Engine::drawIfChanged(FrameStats::Clock::time_point start) {
@@ -69,23 +89,30 @@ void Engine::drawIfChanged(FrameStats::Clock::time_point start) {
         stats_.skipped();
         return;
     }
-    // Where the surface keeps the last picture, only the part that changed is drawn again.
-    std::optional<View::PixelRect> part;
-    if (!whole && backend_->keepsPicture()) part = record_.damage(shown_, view());
-    if (part && (part->w <= 0 || part->h <= 0)) {  // the calls that changed draw nothing
+    // Where the surface keeps the last picture, only the parts that changed are drawn again.
+    std::optional<std::vector<View::PixelRect>> parts;
+    if (!whole && backend_->keepsPicture()) parts = record_.damage(shown_, view());
+    lastPartly_ = parts.has_value();
+    if (parts && parts->empty()) {  // the calls that changed draw nothing
         record_.swap(shown_);
         stats_.skipped();
         return;
     }
-    canvas.takeDrawCalls();
-    canvas.limitTo(part ? &*part : nullptr);
-    record_.replay(canvas);
-    canvas.limitTo(nullptr);
+    canvas.takeCounts();
+    if (parts) {
+        for (const View::PixelRect& p : *parts) {
+            canvas.limitTo(&p);
+            record_.replay(canvas, view(), p);
+        }
+        canvas.limitTo(nullptr);
+    } else {
+        record_.replay(canvas);
+    }
     canvas.flush();
-    int calls = canvas.takeDrawCalls();
+    DrawCounts counts = canvas.takeCounts();
     backend_->present();
     stats_.presented();
-    stats_.drawn(calls, std::chrono::duration<double>(FrameStats::Clock::now() - start).count(), part.has_value());
+    stats_.drawn(counts, std::chrono::duration<double>(FrameStats::Clock::now() - start).count(), parts.has_value());
     record_.swap(shown_);
     shownView_ = view();
     shownAny_ = true;
@@ -199,10 +226,18 @@ void Engine::dispatchKey(const InputEvent& e) {
         onBack();
 }
 
+void Engine::setTextScale(float scale) {
+    scale = std::clamp(scale, 1.f, kMaxTextScale);
+    if (scale == textScale_) return;
+    textScale_ = scale;
+    if (onTextScale) onTextScale(scale);
+}
+
 void Engine::draw(Canvas& canvas) {
     const View& v = backend_->view();
     canvas.setTransform({});
     canvas.setOpacity(1);
+    canvas.setTextScale(textScale_, v.worldRect());
     // The picture's ground, the bars beside (or above and below) it, then the picture clipped.
     canvas.clear(Theme::cream);
     float ppu = v.pixelsPerUnit();
@@ -221,13 +256,19 @@ void Engine::draw(Canvas& canvas) {
     canvas.clipToPicture(false);
 }
 
-bool Engine::screenshot(const std::filesystem::path& file, std::string& error) {
+DrawCounts Engine::drawWhole() {
     Canvas& canvas = backend_->beginDraw();
+    canvas.takeCounts();
     draw(canvas);
     canvas.flush();
+    drawAll_ = true;
+    return canvas.takeCounts();
+}
+
+bool Engine::screenshot(const std::filesystem::path& file, std::string& error) {
+    drawWhole();
     bool ok = backend_->savePng(file, error);
     if (backend_->showsFrames()) backend_->present();
-    drawAll_ = true;
     return ok;
 }
 

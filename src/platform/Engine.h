@@ -72,10 +72,20 @@ public:
     // Whether the last frame was drawn and shown (false when its picture was the one shown).
     bool lastFrameDrawn() const { return lastDrawn_; }
 
+    // The player's text size, handed to every canvas the scene draws on (1 to kMaxTextScale).
+    static constexpr float kMaxTextScale = 1.5f;
+    float textScale() const { return textScale_; }
+    void setTextScale(float scale);
+    // Called when the text size changed (the game keeps it on the device).
+    std::function<void(float)> onTextScale;
+
     // Draws the scene on a canvas (background first).
     void draw(Canvas& canvas);
     // Draws the current frame and writes it as a PNG.
     bool screenshot(const std::filesystem::path& file, std::string& error);
+    // Draws the whole picture onto the backend now, as a screenshot does, and returns what went to
+    // the renderer (the frame loop draws the next frame whole again).
+    DrawCounts drawWhole();
 
     std::function<void(double)> beforeScene;
     std::function<void(double)> afterScene;
@@ -96,6 +106,8 @@ private:
     void dispatchKey(const InputEvent& e);
     void updateHover();
     void drawIfChanged(FrameStats::Clock::time_point start);
+    // Whether this frame's picture waits for the next: see kCalmFrames in Engine.cpp.
+    bool holdsBack() const;
 
     std::unique_ptr<Backend> backend_;
     Node root_{"root"};
@@ -112,7 +124,10 @@ private:
     bool shownAny_ = false;
     bool drawAll_ = false;  // the surface holds something else than the record shown (a screenshot)
     bool lastDrawn_ = false;
+    bool lastPartly_ = false;  // the last frame was drawn only where it changed
+    uint64_t calmFrames_ = 0;  // frames since the last input
     FrameStats stats_;
+    float textScale_ = 1;
     double time_ = 0;
     double frameTime_ = 0;
     uint64_t frame_ = 0;

@@ -1,7 +1,9 @@
 #include "platform/FrameRecord.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace tarvo {
 
@@ -64,24 +66,26 @@ void FrameRecord::clear(Color color) { add(Op::Clear).a = color; }
 
 void FrameRecord::clipToPicture(bool on) { add(Op::Clip).flag = on; }
 
+void FrameRecord::play(const Cmd& c, Canvas& to, std::vector<Vec2>& pts) const {
+    to.setTransform(c.transform);
+    to.setOpacity(c.opacity);
+    auto chars = [&] { return std::string_view(chars_).substr(c.from, c.count); };
+    switch (c.op) {
+        case Op::Polygon:
+            pts.assign(points_.begin() + c.from, points_.begin() + c.from + c.count);
+            to.fillPolygon(pts, c.a);
+            break;
+        case Op::Gradient: to.fillRectGradient(c.rect, c.a, c.b); break;
+        case Op::Text: to.text(chars(), c.rect.center, c.rect.size.x, c.a, c.align, c.flag); break;
+        case Op::Emoji: to.emoji(chars(), c.rect.center, c.rect.size.x); break;
+        case Op::Clear: to.clear(c.a); break;
+        case Op::Clip: to.clipToPicture(c.flag); break;
+    }
+}
+
 void FrameRecord::replay(Canvas& to) const {
     std::vector<Vec2> pts;
-    for (const Cmd& c : cmds_) {
-        to.setTransform(c.transform);
-        to.setOpacity(c.opacity);
-        auto chars = [&] { return std::string_view(chars_).substr(c.from, c.count); };
-        switch (c.op) {
-            case Op::Polygon:
-                pts.assign(points_.begin() + c.from, points_.begin() + c.from + c.count);
-                to.fillPolygon(pts, c.a);
-                break;
-            case Op::Gradient: to.fillRectGradient(c.rect, c.a, c.b); break;
-            case Op::Text: to.text(chars(), c.rect.center, c.rect.size.x, c.a, c.align, c.flag); break;
-            case Op::Emoji: to.emoji(chars(), c.rect.center, c.rect.size.x); break;
-            case Op::Clear: to.clear(c.a); break;
-            case Op::Clip: to.clipToPicture(c.flag); break;
-        }
-    }
+    for (const Cmd& c : cmds_) play(c, to, pts);
 }
 
 bool FrameRecord::sameCall(const Cmd& a, const FrameRecord& other, const Cmd& b) const {
@@ -128,11 +132,57 @@ void FrameRecord::box(const Cmd& c, const Affine& toPixels, float out[4]) const 
     }
 }
 
-std::optional<View::PixelRect> FrameRecord::damage(const FrameRecord& old, const View& view) const {
+namespace {
+// A box in pixels: left, top, right, bottom (exclusive).
+struct Box {
+    int x0, y0, x1, y1;
+    int64_t area() const { return int64_t(x1 - x0) * (y1 - y0); }
+    Box joined(const Box& o) const { return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)}; }
+    // What joining costs: the pixels the joined box holds beyond the two.
+    int64_t joinCost(const Box& o) const { return joined(o).area() - area() - o.area(); }
+};
+// Boxes this close are drawn as one: a box of its own costs a walk through the record.
+constexpr int64_t kJoinSlack = 64 * 64;
+constexpr size_t kMostBoxes = 6;
+
+// Joins boxes that overlap or lie close, then the cheapest pairs until at most kMostBoxes remain.
+void join(std::vector<Box>& boxes) {
+    for (bool joined = true; joined && !boxes.empty();) {
+        joined = false;
+        size_t bestA = 0, bestB = 0;
+        int64_t best = INT64_MAX;
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+                if (int64_t c = boxes[a].joinCost(boxes[b]); c < best) best = c, bestA = a, bestB = b;
+        if (best <= kJoinSlack || (best < INT64_MAX && boxes.size() > kMostBoxes)) {
+            boxes[bestA] = boxes[bestA].joined(boxes[bestB]);
+            boxes.erase(boxes.begin() + long(bestB));
+            joined = true;
+        }
+    }
+}
+}  // namespace
+
+void FrameRecord::replay(Canvas& to, const View& view, const View::PixelRect& pixels) const {
+    const Affine world = view.worldToPixels();
+    const float left = float(pixels.x), top = float(pixels.y), right = float(pixels.x + pixels.w),
+                bottom = float(pixels.y + pixels.h);
+    std::vector<Vec2> pts;
+    for (const Cmd& c : cmds_) {
+        if (c.op != Op::Clear && c.op != Op::Clip) {
+            float b[4];
+            box(c, world * c.transform, b);
+            // A pixel of margin, as the damage has.
+            if (b[0] > right + 1 || b[2] < left - 1 || b[1] > bottom + 1 || b[3] < top - 1) continue;
+        }
+        play(c, to, pts);
+    }
+}
+
+std::optional<std::vector<View::PixelRect>> FrameRecord::damage(const FrameRecord& old, const View& view) const {
     if (cmds_.size() != old.cmds_.size()) return std::nullopt;
     const Affine world = view.worldToPixels();
-    float d[4] = {1e30f, 1e30f, -1e30f, -1e30f};
-    bool any = false;
+    std::vector<Box> boxes;
     for (size_t i = 0; i < cmds_.size(); ++i) {
         const Cmd& now = cmds_[i];
         const Cmd& was = old.cmds_[i];
@@ -145,17 +195,20 @@ std::optional<View::PixelRect> FrameRecord::damage(const FrameRecord& old, const
         old.box(was, world * was.transform, a);
         for (const float* r : {a, b}) {
             if (r[0] > r[2]) continue;
-            d[0] = std::min(d[0], r[0]), d[1] = std::min(d[1], r[1]);
-            d[2] = std::max(d[2], r[2]), d[3] = std::max(d[3], r[3]);
-            any = true;
+            // A pixel of margin for the edges' smoothing; the rest is cut to the surface.
+            Box k{std::max(0, int(std::floor(r[0])) - 2), std::max(0, int(std::floor(r[1])) - 2),
+                  std::min(view.pixelWidth, int(std::ceil(r[2])) + 2), std::min(view.pixelHeight, int(std::ceil(r[3])) + 2)};
+            if (k.x1 > k.x0 && k.y1 > k.y0) boxes.push_back(k);
         }
+        if (boxes.size() > 4 * kMostBoxes) join(boxes);
     }
-    // A pixel of margin for the edges' smoothing; the rest is cut to the surface.
-    int x0 = std::max(0, int(std::floor(d[0])) - 2), y0 = std::max(0, int(std::floor(d[1])) - 2);
-    int x1 = std::min(view.pixelWidth, int(std::ceil(d[2])) + 2), y1 = std::min(view.pixelHeight, int(std::ceil(d[3])) + 2);
-    if (!any || x1 <= x0 || y1 <= y0) return View::PixelRect{0, 0, 0, 0};
-    if (double(x1 - x0) * double(y1 - y0) > 0.6 * double(view.pixelWidth) * double(view.pixelHeight)) return std::nullopt;
-    return View::PixelRect{x0, y0, x1 - x0, y1 - y0};
+    join(boxes);
+    int64_t area = 0;
+    for (const Box& k : boxes) area += k.area();
+    if (double(area) > 0.6 * double(view.pixelWidth) * double(view.pixelHeight)) return std::nullopt;
+    std::vector<View::PixelRect> out;
+    for (const Box& k : boxes) out.push_back({k.x0, k.y0, k.x1 - k.x0, k.y1 - k.y0});
+    return out;
 }
 
 }  // namespace tarvo

@@ -25,10 +25,14 @@ public:
     void reset();
     // Draws everything recorded onto `target`, in order.
     void replay(Canvas& target) const;
+    // Draws, in order, the calls that reach into `pixels` (and every clear and clip): what the
+    // picture holds there. The caller limits the target to those pixels.
+    void replay(Canvas& target, const View& view, const View::PixelRect& pixels) const;
     // The pixels where this record draws otherwise than `old`: the boxes of the calls that changed,
-    // as they were and as they are. Nothing when the records differ in their calls' number or
-    // kind, or when most of the picture changed (then it is all drawn again).
-    std::optional<View::PixelRect> damage(const FrameRecord& old, const View& view) const;
+    // as they were and as they are, joined into a few boxes (two things moving far apart stay two
+    // small boxes); none when nothing visible changed. Nothing at all when the records differ in
+    // their calls' number or kind, or when most of the picture changed (then it is all drawn again).
+    std::optional<std::vector<View::PixelRect>> damage(const FrameRecord& old, const View& view) const;
     // Exchanges the contents of two records (cheap: no copies).
     void swap(FrameRecord& o) {
         cmds_.swap(o.cmds_);
@@ -64,6 +68,7 @@ private:
         bool operator==(const Cmd&) const = default;
     };
     Cmd& add(Op op);
+    void play(const Cmd& c, Canvas& to, std::vector<Vec2>& pts) const;
     bool sameCall(const Cmd& a, const FrameRecord& other, const Cmd& b) const;
     // The call's box in pixels: left, top, right, bottom.
     void box(const Cmd& c, const Affine& toPixels, float out[4]) const;

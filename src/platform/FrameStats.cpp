@@ -13,12 +13,15 @@ const FrameStats::Clock::time_point kLaunch = FrameStats::Clock::now();
 
 FrameStats::Clock::time_point FrameStats::launchTime() { return kLaunch; }
 
-void FrameStats::drawn(int drawCalls, double seconds, bool partly) {
+void FrameStats::drawn(const DrawCounts& counts, double seconds, bool partly) {
     ++drawn_;
     if (partly) ++partly_;
-    drawCalls_ += uint64_t(std::max(0, drawCalls));
-    lastDrawCalls_ = drawCalls;
-    maxDrawCalls_ = std::max(maxDrawCalls_, drawCalls);
+    total_ += counts;
+    last_ = counts;
+    max_.calls = std::max(max_.calls, counts.calls);
+    max_.texturedTriangles = std::max(max_.texturedTriangles, counts.texturedTriangles);
+    max_.plainTriangles = std::max(max_.plainTriangles, counts.plainTriangles);
+    max_.pixels = std::max(max_.pixels, counts.pixels);
     times_.push_back(seconds);
 }
 
@@ -36,11 +39,22 @@ double FrameStats::frameTime(double q) const {
 
 void FrameStats::report(std::ostream& out) const {
     char line[200];
-    std::snprintf(line, sizeof line, "frames drawn: %llu (%llu of them only where they changed), skipped: %llu\n",
-                  (unsigned long long)drawn_, (unsigned long long)partly_, (unsigned long long)skipped_);
+    std::snprintf(line, sizeof line,
+                  "frames drawn: %llu (%llu of them only where they changed), skipped: %llu, held back: %llu\n",
+                  (unsigned long long)drawn_, (unsigned long long)partly_, (unsigned long long)skipped_,
+                  (unsigned long long)heldBack_);
     out << line;
-    double mean = drawn_ ? double(drawCalls_) / double(drawn_) : 0;
-    std::snprintf(line, sizeof line, "draw calls per drawn frame: mean %.1f, max %d\n", mean, maxDrawCalls_);
+    auto mean = [&](double total) { return drawn_ ? total / double(drawn_) : 0.0; };
+    std::snprintf(line, sizeof line, "draw calls per drawn frame: mean %.1f, max %d\n", mean(total_.calls), max_.calls);
+    out << line;
+    std::snprintf(line, sizeof line, "untextured triangles per drawn frame: mean %.1f, max %lld\n",
+                  mean(double(total_.plainTriangles)), (long long)max_.plainTriangles);
+    out << line;
+    std::snprintf(line, sizeof line, "textured triangles per drawn frame: mean %.1f, max %lld\n",
+                  mean(double(total_.texturedTriangles)), (long long)max_.texturedTriangles);
+    out << line;
+    std::snprintf(line, sizeof line, "pixels filled per drawn frame: mean %.0f, max %lld\n", mean(double(total_.pixels)),
+                  (long long)max_.pixels);
     out << line;
     std::snprintf(line, sizeof line, "frame time of drawn frames: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                   frameTime(0.5) * 1e3, frameTime(0.99) * 1e3, frameTime(1.0) * 1e3);

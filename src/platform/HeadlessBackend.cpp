@@ -1,10 +1,10 @@
 #include "platform/Backend.h"
 
 #include "platform/Log.h"
+#include "platform/PngWriter.h"
 #include "platform/SdlCanvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 namespace tarvo {
 
@@ -36,9 +36,15 @@ Canvas& HeadlessBackend::beginDraw() {
             return impl_->nullCanvas;
         }
         impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer);
+        impl_->canvas->cacheShapes(cacheShapes_);
     }
     impl_->canvas->setView(view_);
     return *impl_->canvas;
+}
+
+void HeadlessBackend::cacheShapes(bool on) {
+    cacheShapes_ = on;
+    if (impl_->canvas) impl_->canvas->cacheShapes(on);
 }
 
 void HeadlessBackend::present() {
@@ -54,11 +60,8 @@ bool HeadlessBackend::savePng(const std::filesystem::path& file, std::string& er
     }
     impl_->canvas->flush();
     SDL_RenderFlush(impl_->renderer);
-    if (IMG_SavePNG(impl_->surface, file.string().c_str()) != 0) {
-        error = "cannot write " + file.string() + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    SDL_Surface* s = impl_->surface;
+    return PngWriter::write(file, static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, error);
 }
 
 Color HeadlessBackend::pixel(int x, int y) const {

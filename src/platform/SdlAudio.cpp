@@ -1,5 +1,6 @@
-// Audio over SDL2_mixer: every player owns one mixer channel; clips are the synthesized ones,
-// converted once to the device's format.
+// Audio over SDL's own device: every player owns one channel of a small mixer that adds the
+// playing clips into the device's buffer on SDL's audio thread. The clips are the synthesized ones
+// (mono, 16 bits); the device is opened in that form and SDL converts for the hardware.
 //
 // Opening the sound device can take a long time (a sound server that does not answer, drivers
 // probed one after the other), and the clips take a while to synthesize: both happen on a worker
@@ -12,7 +13,6 @@
 #include "platform/Log.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -69,9 +69,7 @@ public:
     ~SdlAudio() override {
         waitUntilOpen();
         if (state_ != State::Open) return;
-        Mix_HaltChannel(-1);
-        for (auto& [k, c] : chunks_) Mix_FreeChunk(c);
-        Mix_CloseAudio();
+        SDL_CloseAudioDevice(device_);  // the audio thread has stopped once this returns
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -82,7 +80,8 @@ public:
 
     std::unique_ptr<AudioPlayer> makePlayer() override {
         const int channel = next_++;
-        if (state_ == State::Open && channel >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(channel + 8);
+        Locked lock(*this);
+        if (size_t(channel) >= channels_.size()) channels_.resize(size_t(channel) + 8);
         return std::make_unique<SdlPlayer>(*this, channel);
     }
 
@@ -93,19 +92,35 @@ public:
 
     State state() const { return state_; }
 
-    Mix_Chunk* chunk(const std::string& name) {
-        auto it = chunks_.find(name);
-        if (it != chunks_.end()) return it->second;
-        Mix_Chunk* c = nullptr;
+    // The clip's samples at the device's rate; null for an unknown name.
+    const std::vector<int16_t>* samples(const std::string& name) {
+        auto it = samples_.find(name);
+        if (it != samples_.end()) return it->second.empty() ? nullptr : &it->second;
+        std::vector<int16_t>& out = samples_[name];
         if (const AudioClip* clip = bank().find(name)) {
-            auto wav = SoundBank::toWav(*clip);
-            c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
-            if (!c) Log::warn("cannot load the sound " + name + ": " + Mix_GetError());
+            out = atDeviceRate(*clip);
         } else {
             Log::warn("no sound named \"" + name + "\"");
         }
-        chunks_[name] = c;
-        return c;
+        return out.empty() ? nullptr : &out;
+    }
+
+    // What the players change on the mixer, under the device's lock.
+    void startChannel(int c, const std::vector<int16_t>* clip, float volume) {
+        Locked lock(*this);
+        channels_[size_t(c)] = Channel{clip, 0, volume};
+    }
+    void stopChannel(int c) {
+        Locked lock(*this);
+        channels_[size_t(c)].clip = nullptr;
+    }
+    void setChannelVolume(int c, float volume) {
+        Locked lock(*this);
+        channels_[size_t(c)].volume = volume;
+    }
+    bool channelPlaying(int c) {
+        Locked lock(*this);
+        return channels_[size_t(c)].clip != nullptr;
     }
 
     std::vector<SdlPlayer*> players_;
@@ -127,13 +142,69 @@ private:
     // opens (SDL keeps its error text per thread, so it travels back with the answer).
     std::optional<std::string> openDevice() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string(SDL_GetError());
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            std::string why = Mix_GetError();
+        SDL_AudioSpec want{};
+        want.freq = kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        want.callback = &SdlAudio::mix;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the hardware takes
+        if (device_ == 0) {
+            std::string why = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return why;
         }
         bank().find("music");  // the whole bank, once per process
-        return std::nullopt;
+        return std::nullopt;  // the device stays paused until the main thread settles
+    }
+
+    struct Channel {
+        const std::vector<int16_t>* clip = nullptr;  // playing while set
+        size_t at = 0;
+        float volume = 1;
+    };
+    // Holds the audio thread off the channels for a scope.
+    struct Locked {
+        explicit Locked(SdlAudio& a) : device(a.state_ == State::Open ? a.device_ : 0) {
+            if (device) SDL_LockAudioDevice(device);
+        }
+        ~Locked() {
+            if (device) SDL_UnlockAudioDevice(device);
+        }
+        SDL_AudioDeviceID device;
+    };
+
+    // On SDL's audio thread: the playing channels, added with their volumes and clipped.
+    static void mix(void* self, Uint8* stream, int bytes) {
+        auto* dev = static_cast<SdlAudio*>(self);
+        auto* out = reinterpret_cast<int16_t*>(stream);
+        const size_t n = size_t(bytes) / sizeof(int16_t);
+        dev->sum_.assign(n, 0);
+        for (Channel& c : dev->channels_) {
+            if (!c.clip) continue;
+            const size_t take = std::min(n, c.clip->size() - c.at);
+            for (size_t i = 0; i < take; ++i) dev->sum_[i] += c.volume * float((*c.clip)[c.at + i]);
+            c.at += take;
+            if (c.at >= c.clip->size()) c.clip = nullptr;
+        }
+        for (size_t i = 0; i < n; ++i) out[i] = int16_t(std::clamp(dev->sum_[i], -32768.f, 32767.f));
+    }
+
+    // A clip resampled to the device's rate when it was made at another.
+    static std::vector<int16_t> atDeviceRate(const AudioClip& clip) {
+        if (clip.rate == kRate || clip.rate <= 0) return clip.samples;
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.rate, AUDIO_S16SYS, 1, kRate) < 0) return {};
+        cvt.len = int(clip.samples.size() * sizeof(int16_t));
+        std::vector<uint8_t> buf(size_t(cvt.len) * size_t(std::max(1, cvt.len_mult)));
+        std::copy_n(reinterpret_cast<const uint8_t*>(clip.samples.data()), size_t(cvt.len), buf.data());
+        cvt.buf = buf.data();
+        if (SDL_ConvertAudio(&cvt) != 0) return {};
+        std::vector<int16_t> out(size_t(cvt.len_cvt) / sizeof(int16_t));
+        std::copy_n(buf.data(), out.size() * sizeof(int16_t), reinterpret_cast<uint8_t*>(out.data()));
+        return out;
     }
 
     // On the main thread, once the worker is done: the players get their channels.
@@ -145,7 +216,7 @@ private:
             Log::warn("no audio device, playing silently: " + *failure_);
         } else {
             state_ = State::Open;
-            Mix_AllocateChannels(std::max(16, next_ + 8));
+            SDL_PauseAudioDevice(device_, 0);  // from now on the channels are only touched under the lock
         }
         for (SdlPlayer* p : players_) p->deviceSettled();
     }
@@ -154,17 +225,20 @@ private:
     std::atomic<bool> opened_{false};     // set by the worker once failure_ holds its answer
     std::optional<std::string> failure_;  // written by the worker, read after opened_
     State state_ = State::Opening;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    static constexpr int kRate = 44100;
+    SDL_AudioDeviceID device_ = 0;
+    std::map<std::string, std::vector<int16_t>> samples_;  // by clip name, made on first play
+    std::vector<Channel> channels_;  // one a player; the audio thread reads them under the lock
+    std::vector<float> sum_;         // the audio thread's mixing buffer
     int next_ = 0;
 };
 
 SdlPlayer::SdlPlayer(SdlAudio& dev, int channel) : dev_(dev), channel_(channel) {
     dev_.players_.push_back(this);
-    if (dev_.state() == SdlAudio::State::Open) Mix_Volume(channel_, int(volume_ * MIX_MAX_VOLUME));
 }
 
 SdlPlayer::~SdlPlayer() {
-    if (dev_.state() == SdlAudio::State::Open) Mix_HaltChannel(channel_);
+    dev_.stopChannel(channel_);
     auto& v = dev_.players_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
@@ -176,7 +250,7 @@ void SdlPlayer::setClip(std::string_view name) {
 
 void SdlPlayer::setVolume(float v) {
     volume_ = std::clamp(v, 0.f, 1.f);
-    if (dev_.state() == SdlAudio::State::Open) Mix_Volume(channel_, int(volume_ * MIX_MAX_VOLUME));
+    dev_.setChannelVolume(channel_, volume_);
 }
 
 void SdlPlayer::play() {
@@ -189,7 +263,7 @@ void SdlPlayer::play() {
 
 void SdlPlayer::start() {
     if (dev_.state() == SdlAudio::State::Open) {
-        if (Mix_Chunk* c = dev_.chunk(name_)) Mix_PlayChannel(channel_, c, 0);
+        if (const std::vector<int16_t>* clip = dev_.samples(name_)) dev_.startChannel(channel_, clip, volume_);
     } else {
         silentLeft_ = dev_.bank().seconds(name_);
     }
@@ -198,20 +272,19 @@ void SdlPlayer::start() {
 void SdlPlayer::stop() {
     pending_ = false;
     silentLeft_ = 0;
-    if (dev_.state() == SdlAudio::State::Open) Mix_HaltChannel(channel_);
+    dev_.stopChannel(channel_);
 }
 
 bool SdlPlayer::isPlaying() const {
     switch (dev_.state()) {
         case SdlAudio::State::Opening: return pending_;
-        case SdlAudio::State::Open: return Mix_Playing(channel_) != 0;
+        case SdlAudio::State::Open: return dev_.channelPlaying(channel_);
         case SdlAudio::State::Silent: return silentLeft_ > 0;
     }
     return false;
 }
 
 void SdlPlayer::deviceSettled() {
-    if (dev_.state() == SdlAudio::State::Open) Mix_Volume(channel_, int(volume_ * MIX_MAX_VOLUME));
     if (pending_) {
         pending_ = false;
         start();

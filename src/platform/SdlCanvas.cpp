@@ -20,7 +20,7 @@ constexpr size_t kMaxCachedTexts = 600;
 SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer), shapes_(renderer) {
     if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("SDL_ttf could not start: ") + TTF_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -34,8 +34,14 @@ SdlCanvas::~SdlCanvas() {
     if (emojiFont_) TTF_CloseFont(emojiFont_);
 }
 
+void SdlCanvas::cacheShapes(bool on) {
+    cacheShapes_ = on;
+    if (!on) shapes_.clear();
+}
+
 void SdlCanvas::flushCache() {
     flush();
+    shapes_.clear();
     for (auto& [k, c] : textCache_) SDL_DestroyTexture(c.tex);
     for (auto& [k, c] : emojiCache_) SDL_DestroyTexture(c.tex);
     textCache_.clear();
@@ -146,6 +152,11 @@ void SdlCanvas::texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod)
 }
 
 void SdlCanvas::submit(SDL_Texture* texture, const SDL_Vertex* v, int count, const int* idx, int indexCount) {
+    if (!texture && cacheShapes_) {
+        SdlShapeCache::Placed p = shapes_.find(v, count, idx, indexCount);
+        if (shapes_.made()) applyClip();  // the texture was drawn with a clip of its own
+        if (p.texture) return submitPlaced(p);
+    }
     if (texture != batchTexture_) flush();
     batchTexture_ = texture;
     int base = int(batchVertices_.size());
@@ -153,12 +164,44 @@ void SdlCanvas::submit(SDL_Texture* texture, const SDL_Vertex* v, int count, con
     for (int i = 0; i < indexCount; ++i) batchIndices_.push_back(base + idx[i]);
 }
 
+void SdlCanvas::submitPlaced(const SdlShapeCache::Placed& p) {
+    const float x0 = float(p.x), y0 = float(p.y), x1 = float(p.x + p.w), y1 = float(p.y + p.h);
+    const SDL_Color white{255, 255, 255, 255};
+    // Upright and pixel for pixel: the software renderer copies it as a block.
+    SDL_Vertex v[4] = {{{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}}, {{x1, y1}, white, {1, 1}}, {{x0, y1}, white, {0, 1}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    submit(p.texture, v, 4, idx, 6);
+}
+
+void SdlCanvas::count() {
+    SDL_Rect clip{0, 0, view_.pixelWidth, view_.pixelHeight};
+    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    const float cx0 = float(clip.x), cy0 = float(clip.y), cx1 = float(clip.x + clip.w), cy1 = float(clip.y + clip.h);
+    double pixels = 0;
+    for (size_t i = 0; i + 2 < batchIndices_.size(); i += 3) {
+        const SDL_FPoint& a = batchVertices_[size_t(batchIndices_[i])].position;
+        const SDL_FPoint& b = batchVertices_[size_t(batchIndices_[i + 1])].position;
+        const SDL_FPoint& c = batchVertices_[size_t(batchIndices_[i + 2])].position;
+        const float area = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        // The share of the triangle's box inside the clip stands for the share of the triangle.
+        const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+        const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+        const float box = (x1 - x0) * (y1 - y0);
+        const float inside = std::max(0.f, std::min(x1, cx1) - std::max(x0, cx0)) * std::max(0.f, std::min(y1, cy1) - std::max(y0, cy0));
+        if (box > 0) pixels += double(area * inside / box);
+    }
+    const int64_t triangles = int64_t(batchIndices_.size() / 3);
+    (batchTexture_ ? counts_.texturedTriangles : counts_.plainTriangles) += triangles;
+    counts_.pixels += int64_t(pixels + 0.5);
+    ++counts_.calls;
+}
+
 void SdlCanvas::flush() {
     if (!batchIndices_.empty()) {
+        count();
         // Every shape and texture blends alike (textures are made with blending on).
         SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), int(batchVertices_.size()),
                            batchIndices_.data(), int(batchIndices_.size()));
-        ++drawCalls_;
     }
     batchVertices_.clear();
     batchIndices_.clear();

@@ -3,10 +3,12 @@
 // Shapes become triangles (platform/Triangulation.h) through SDL_RenderGeometry, so every primitive
 // follows the node's full transform (rotation and scale included). Consecutive shapes of the same
 // texture (none, or one text's) are batched into one geometry call; flush() hands the batch on.
+// On a software renderer shapes that stand still are copied from textures of their own instead.
 // Text is DejaVu Sans through SDL_ttf; emoji are
 // Noto Color Emoji glyphs rendered once at the font's bitmap size and scaled as textures.
 
 #include "platform/Canvas.h"
+#include "platform/SdlShapeCache.h"
 #include "platform/View.h"
 
 #include <list>
@@ -30,7 +32,14 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    void setView(const View& v) { view_ = v; }
+    void setView(const View& v) {
+        view_ = v;
+        shapes_.setSurface(v.pixelWidth, v.pixelHeight);
+        shapes_.nextPicture();  // the backends set the view as each picture begins
+    }
+    // Whether plain-colour shapes that stand still are drawn from textures (SdlShapeCache.h):
+    // worth it on a software renderer, off by default.
+    void cacheShapes(bool on);
 
     void fillPolygon(const std::vector<Vec2>& points, Color color) override;
     void fillRectGradient(Rect r, Color top, Color bottom) override;
@@ -59,6 +68,10 @@ private:
     // Sets the renderer's clip: the picture (when clipped to it), within the limit (when set).
     void applyClip();
     void submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
+    // Queues a texture of the shape cache where it lands, in pixels.
+    void submitPlaced(const SdlShapeCache::Placed& p);
+    // Counts the batch about to be drawn: its triangles and the pixels they cover within the clip.
+    void count();
 
     SDL_Renderer* renderer_;
     View view_;
@@ -71,6 +84,8 @@ private:
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;
+    SdlShapeCache shapes_;
+    bool cacheShapes_ = false;
     std::optional<View::PixelRect> limit_;
     bool clipped_ = false;  // to the picture
 };

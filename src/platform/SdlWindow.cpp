@@ -8,12 +8,12 @@
 #include "platform/Backend.h"
 #include "platform/Host.h"
 #include "platform/Log.h"
+#include "platform/PngWriter.h"
 #include "platform/SdlCanvas.h"
 #include "platform/WindowPlacement.h"
 #include "platform/WindowPointer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -125,6 +125,7 @@ public:
         canvas_ = std::make_unique<SdlCanvas>(renderer_);
         SDL_RendererInfo info;
         software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        canvas_->cacheShapes(software_);  // a graphics device fills triangles cheaply
         normal_ = place;
         if (place.fullscreen) setFullscreen(true);
         updateSize();
@@ -250,10 +251,7 @@ public:
         }
         bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
         if (!ok) error = std::string("cannot read the window's pixels: ") + SDL_GetError();
-        if (ok && IMG_SavePNG(s, file.string().c_str()) != 0) {
-            error = "cannot write " + file.string() + ": " + IMG_GetError();
-            ok = false;
-        }
+        if (ok) ok = PngWriter::write(file, static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, error);
         SDL_FreeSurface(s);
         return ok;
     }

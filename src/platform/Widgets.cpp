@@ -2,6 +2,8 @@
 
 #include "platform/Canvas.h"
 #include "platform/Input.h"
+#include "platform/Routine.h"
+#include "platform/TextRoom.h"
 
 #include <algorithm>
 
@@ -42,10 +44,56 @@ Label::Label(std::string name, std::string text_, float fontSize_, Color color_)
     setSize({fontSize_ * 4, fontSize_ * 1.3f});
 }
 
+float Label::anchorX() const { return align == Align::Left ? -size().x / 2 : align == Align::Right ? size().x / 2 : 0; }
+
+Vec2 Label::textExtent(Canvas& c, float s) const { return {c.textWidth(text, s, bold), s}; }
+
+Vec2 Label::linesExtent(Canvas& c, const std::vector<std::string>& lines, float s, float lineGap) const {
+    float widest = 0;
+    for (const auto& l : lines) widest = std::max(widest, c.textWidth(l, s, bold));
+    return {widest, lines.empty() ? 0.f : s * lineGap * float(lines.size() - 1) + s};
+}
+
+void Label::drawLines(Canvas& c, const std::vector<std::string>& lines, float s, float lineGap) const {
+    const float step = s * lineGap;
+    float y = step * float(lines.size() - 1) / 2;
+    for (const auto& l : lines) {
+        if (!l.empty()) c.text(l, {anchorX(), y}, s, color, align, bold);
+        y -= step;
+    }
+}
+
+Rect Label::textBox(Canvas& c, float s) const {
+    const Vec2 extent = textExtent(c, s);
+    const float x = anchorX();
+    const float cx = align == Align::Left ? x + extent.x / 2 : align == Align::Right ? x - extent.x / 2 : x;
+    return {{cx, 0}, extent};
+}
+
+float Label::growth(Canvas& c) const {
+    if (growth_.frame != FrameTime::frame() || growth_.scale != c.textScale() || fontSize <= 0) {
+        const TextRoom room(*this, c, textBox(c, fontSize));
+        const float grown = TextRoom::grow(c, fontSize, [&](float s) { return room.fits(textBox(c, s)); });
+        growth_ = {FrameTime::frame(), c.textScale(), fontSize > 0 ? grown / fontSize : 1.f};
+    }
+    return growth_.growth;
+}
+
+float Label::shownSize(Canvas& c) const {
+    if (c.textScale() <= 1.f) return drawn_ = fontSize;
+    float g = growth(c);
+    if (!sizeGroup.empty())
+        TextRoom::forEachOnScreen(*this, [&](const Node& n) {
+            auto* other = dynamic_cast<const Label*>(&n);
+            if (other && other != this && other->sizeGroup == sizeGroup && !other->text.empty() && other->active())
+                g = std::min(g, other->growth(c));
+        });
+    return drawn_ = fontSize * g;
+}
+
 void Label::draw(Canvas& c) const {
     if (text.empty()) return;
-    float x = align == Align::Left ? -size().x / 2 : align == Align::Right ? size().x / 2 : 0;
-    c.text(text, {x, 0}, fontSize, color, align, bold);
+    c.text(text, {anchorX(), 0}, shownSize(c), color, align, bold);
 }
 
 std::function<void(Node&)> Button::clickHook;
@@ -81,19 +129,26 @@ void Button::draw(Canvas& c) const {
     c.fillRoundRect({face.center + Vec2{0, face.size.y * 0.33f}, {face.size.x * 0.86f, face.size.y * 0.14f}},
                     radius * 0.4f, Color{255, 255, 255, 45});
     float textX = 0;
+    const float icon = r.size.y * 0.7f;
+    const float captionSize = caption.empty() ? fontSize : this->captionSize(c, picture.empty() ? 0 : icon * 1.1f);
     if (!picture.empty()) {
-        float s = r.size.y * 0.7f;
         if (caption.empty()) {
-            c.picture(picture, {face.center, {s, s}});
+            c.picture(picture, {face.center, {icon, icon}});
         } else {
-            float w = c.textWidth(caption, fontSize, true);
-            float left = -(w + s * 1.1f) / 2;
-            c.picture(picture, {{left + s / 2, face.center.y}, {s, s}});
-            textX = left + s * 1.1f + w / 2;
+            float w = c.textWidth(caption, captionSize, true);
+            float left = -(w + icon * 1.1f) / 2;
+            c.picture(picture, {{left + icon / 2, face.center.y}, {icon, icon}});
+            textX = left + icon * 1.1f + w / 2;
         }
     }
     if (!caption.empty())
-        c.text(caption, {textX, face.center.y}, fontSize, enabled_ ? textColor : Theme::cream, Align::Center, true);
+        c.text(caption, {textX, face.center.y}, captionSize, enabled_ ? textColor : Theme::cream, Align::Center, true);
+}
+
+float Button::captionSize(Canvas& c, float iconWidth) const {
+    // The caption keeps clear of the rounded ends and fills at most this much of the height.
+    const Vec2 room{size().x - size().y * kCaptionInset * 2, size().y * kCaptionHeight};
+    return TextRoom::grow(c, fontSize, [&](float s) { return c.textWidth(caption, s, true) + iconWidth <= room.x && s <= room.y; });
 }
 
 Toggle::Toggle(std::string name, bool on, Vec2 size) : Cloneable(std::move(name)), on_(on) { setSize(size); }

@@ -68,9 +68,40 @@ public:
     Color color;
     Align align = Align::Center;
     bool bold = false;
+    // Labels of one screen that name the same group grow with the player's text size together:
+    // by the least any of them has room for (the lines of a list stay one size).
+    std::string sizeGroup;
+
+    // The box its text fills when drawn at that size, in its own coordinates.
+    Rect textBox(Canvas& canvas, float size) const;
+    // The size it was last drawn at (grown with the player's text size), or `notYet` before it is.
+    float drawnSize(float notYet) const { return drawn_ > 0 ? drawn_ : notYet; }
 
 protected:
     void draw(Canvas& canvas) const override;
+    // The width and height of its text at that size (taller for a text of several lines, each
+    // centred on the one anchor).
+    virtual Vec2 textExtent(Canvas& canvas, float size) const;
+    // The extent of lines drawn one under the other, lineGap font sizes apart.
+    Vec2 linesExtent(Canvas& canvas, const std::vector<std::string>& lines, float size, float lineGap) const;
+    // Draws lines one under the other, lineGap font sizes apart, centred on the label's middle
+    // (empty lines keep their place).
+    void drawLines(Canvas& canvas, const std::vector<std::string>& lines, float size, float lineGap) const;
+    // Where the text is anchored across the label's box: its alignment's edge, or the centre.
+    float anchorX() const;
+    // The size to draw at: fontSize grown by the player's text size where the label has room
+    // (platform/TextRoom.h), and no more than its size group grows.
+    float shownSize(Canvas& canvas) const;
+
+private:
+    // How much larger than fontSize it has room for (1 to the text scale); measured once a frame.
+    float growth(Canvas& canvas) const;
+    mutable struct {
+        uint64_t frame = 0;
+        float scale = 0;
+        float growth = 1;
+    } growth_;
+    mutable float drawn_ = 0;
 };
 
 class Button : public Cloneable<Button, Node> {
@@ -109,6 +140,10 @@ protected:
     void draw(Canvas& canvas) const override;
 
 private:
+    static constexpr float kCaptionInset = 0.3f;   // of the height, kept free at either end
+    static constexpr float kCaptionHeight = 0.6f;  // of the height, the most a caption's em box fills
+    // The caption's size with the player's text size, room left for an icon of that width.
+    float captionSize(Canvas& canvas, float iconWidth) const;
     bool enabled_ = true;
     bool pressed_ = false;
     bool hovered_ = false;

@@ -12,14 +12,13 @@ WrapLabel::WrapLabel(std::string name, std::string text_, Vec2 box, float fontSi
     setSize(box);
 }
 
-void WrapLabel::draw(Canvas& c) const {
-    if (text.empty()) return;
+std::vector<std::string> WrapLabel::wrap(Canvas& c, float fs) const {
     std::vector<std::string> lines;
     std::istringstream words(text);
     std::string word, line;
     while (words >> word) {
         std::string candidate = line.empty() ? word : line + " " + word;
-        if (!line.empty() && c.textWidth(candidate, fontSize, bold) > size().x) {
+        if (!line.empty() && c.textWidth(candidate, fs, bold) > size().x) {
             lines.push_back(line);
             line = word;
         } else {
@@ -27,13 +26,16 @@ void WrapLabel::draw(Canvas& c) const {
         }
     }
     if (!line.empty()) lines.push_back(line);
-    const float step = fontSize * lineGap;
-    float y = step * float(lines.size() - 1) / 2;
-    const float x = align == Align::Left ? -size().x / 2 : align == Align::Right ? size().x / 2 : 0;
-    for (const auto& l : lines) {
-        c.text(l, {x, y}, fontSize, color, align, bold);
-        y -= step;
-    }
+    return lines;
+}
+
+Vec2 WrapLabel::textExtent(Canvas& c, float fs) const { return linesExtent(c, wrap(c, fs), fs, lineGap); }
+
+void WrapLabel::draw(Canvas& c) const {
+    if (text.empty()) return;
+    // A larger text size wraps into more lines; the block grows as far as its panel has room.
+    const float fs = shownSize(c);
+    drawLines(c, wrap(c, fs), fs, lineGap);
 }
 
 }  // namespace tarvo

@@ -5,6 +5,9 @@
 
 #include "platform/Widgets.h"
 
+#include <string>
+#include <vector>
+
 namespace tarvo {
 
 class WrapLabel final : public Cloneable<WrapLabel, Label> {
@@ -14,6 +17,11 @@ public:
 
 protected:
     void draw(Canvas& canvas) const override;
+    Vec2 textExtent(Canvas& canvas, float fontSize) const override;
+
+private:
+    // The text broken into lines no wider than the box at that font size.
+    std::vector<std::string> wrap(Canvas& canvas, float fontSize) const;
 };
 
 }  // namespace tarvo

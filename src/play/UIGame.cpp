@@ -27,21 +27,22 @@ public:
 
 protected:
     void draw(Canvas& c) const override {
-        std::vector<std::string> lines;
+        const float fs = shownSize(c);
+        drawLines(c, lines(), fs, kLineGap);
+    }
+    Vec2 textExtent(Canvas& c, float fs) const override { return linesExtent(c, lines(), fs, kLineGap); }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
         size_t a = 0;
         for (;;) {
             size_t b = text.find('\n', a);
-            lines.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
+            out.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
             if (b == std::string::npos) break;
             a = b + 1;
         }
-        float lh = fontSize * 1.1f;
-        float y = lh * float(lines.size() - 1) / 2;
-        for (const auto& l : lines) {
-            c.text(l, {0, y}, fontSize, color, align, bold);
-            y -= lh;
-        }
+        return out;
     }
+    static constexpr float kLineGap = 1.1f;
     std::unique_ptr<Node> cloneNode() const override { return std::make_unique<LinesLabel>(*this); }
 };
 

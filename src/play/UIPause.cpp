@@ -13,20 +13,25 @@
 #include "progress/Progress.h"
 #include "flow/UIMgr.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
 namespace tarvo {
 
 namespace {
-constexpr Vec2 kCardSize{5.6f, 7.4f};
+constexpr Vec2 kCardSize{5.6f, 8.2f};  // one row more than the sound rows: the text size
 constexpr Vec2 kCardPos{0, 0.3f};
 constexpr float kTitleSize = 0.5f;  // the pause card's title is larger than a question's
 constexpr float kTitleInset = 0.7f;
-constexpr float kTipsY = 2.3f;
-constexpr float kContinueY = 1.35f;
-constexpr float kRetryY = 0.4f;
-constexpr float kSideY = -0.55f;
+constexpr float kTipsY = 2.7f;
+constexpr float kContinueY = 1.75f;
+constexpr float kRetryY = 0.8f;
+constexpr float kSideY = -0.15f;
 constexpr float kSidePitch = 1.9f;
 constexpr Vec2 kSideSize{1.7f, 0.8f};
-constexpr float kSwitchesY = -1.5f;
+constexpr float kSwitchesY = -1.1f;
 constexpr float kSwitchPitch = 0.72f;
 constexpr float kSwitchCaptionX = -1.75f;
 constexpr float kSwitchX = 1.85f;
@@ -34,6 +39,11 @@ constexpr Vec2 kSwitchSize{1.1f, 0.55f};
 constexpr float kVolumeX = 0.1f;  // a volume slider between a sound's caption and its switch
 constexpr Vec2 kVolumeSize{1.7f, 0.2f};
 constexpr float kTreeSize = 0.7f;
+constexpr float kTextSizeY = kSwitchesY - kSwitchPitch * 3;  // below the vibration row
+constexpr float kTextSizeX = 1.25f;
+constexpr Vec2 kTextSizeButton{2.2f, 0.6f};
+// The text sizes a tap steps through, then back to the first.
+constexpr std::array<float, 3> kTextScales{1.f, 1.25f, 1.5f};
 }  // namespace
 
 UIPause::UIPause(GameContext& ctx) : Screen("uiPause", Kind::Popup), ctx_(ctx) {
@@ -75,6 +85,9 @@ UIPause::UIPause(GameContext& ctx) : Screen("uiPause", Kind::Popup), ctx_(ctx) {
         ctx_.sound.playClick();  // heard at the new volume while it is chosen
     };
     toggleShake->onChange = [this](bool) { onBtnCLickShake(); };
+    addLabel(card, "textSizeLabel", "Text size", {kSwitchCaptionX, kTextSizeY}, TextSize::label).align = Align::Left;
+    btnTextSize = &addButton(card, "textSize", "", {kTextSizeX, kTextSizeY}, kTextSizeButton, ButtonStyle::Secondary,
+                             [this] { onBtnClickTextSize(); });
     // Vibration is offered only on a device that has it.
     if (!ctx_.engine.backend().canVibrate()) {
         toggleShake->hide();
@@ -92,6 +105,7 @@ void UIPause::refresh() {
     toggleShake->setOn(d->shakeOn);
     musicVolume->setValue(ctx_.sound.musicVolume());
     soundVolume->setValue(ctx_.sound.effectVolume());
+    btnTextSize->caption = std::to_string(int(std::lround(ctx_.engine.textScale() * 100))) + " %";
 }
 
 void UIPause::onShow() {
@@ -137,6 +151,14 @@ void UIPause::onBtnClickEffect() {
 }
 void UIPause::onBtnCLickShake() {
     ctx_.progress.setShakeOn(toggleShake->isOn());
+}
+
+// The next larger text size, after the largest the first; applied to every screen at once.
+void UIPause::onBtnClickTextSize() {
+    const float now = ctx_.engine.textScale();
+    const auto next = std::find_if(kTextScales.begin(), kTextScales.end(), [now](float s) { return s > now + 1e-3f; });
+    ctx_.engine.setTextScale(next == kTextScales.end() ? kTextScales.front() : *next);
+    refresh();
 }
 
 void UIPause::onBtnClickShop() {

@@ -1,8 +1,9 @@
 #pragma once
 // The pause pop-up (UIMgr::uiPause): continue, retry, back to the menus, the shop, three
 // settings switches and the music and sound volumes (applied at once, kept on the device when the
-// card closes). Paths: uiPause/card/continue, /retry, /menu, /shop, /music, /sound, /shake,
-// /musicVolume, /soundVolume; label uiPause/card/tipNum.
+// card closes), and the text size (100, 125 or 150 %, a tap steps to the next; kept on the device).
+// Paths: uiPause/card/continue, /retry, /menu, /shop, /music, /sound, /shake, /musicVolume,
+// /soundVolume, /textSize; label uiPause/card/tipNum.
 
 #include "platform/Screen.h"
 
@@ -20,6 +21,7 @@ public:
     Toggle* toggleShake = nullptr;
     Slider* musicVolume = nullptr;
     Slider* soundVolume = nullptr;
+    Button* btnTextSize = nullptr;
     Node* activePart = nullptr;
 
     void onBtnClickContinue();
@@ -29,6 +31,7 @@ public:
     void onBtnClickEffect();
     void onBtnCLickShake();
     void onBtnClickShop();
+    void onBtnClickTextSize();
 
 protected:
     void onShow() override;

@@ -136,7 +136,8 @@ UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.ra
         const auto lines = fittingLines(o.desc, TextSize::note, roomIn(kOfferSize));
         for (size_t i = 0; i < lines.size(); ++i)
             addLabel(b, i == 0 ? "desc" : "desc" + std::to_string(i + 1), lines[i],
-                     {0, kOfferDescY - kOfferDescPitch * float(i)}, TextSize::note, Theme::inkSoft);
+                     {0, kOfferDescY - kOfferDescPitch * float(i)}, TextSize::note, Theme::inkSoft)
+                .sizeGroup = "offerLines";
         return b;
     };
     Button& goldPack = everyday(0, cat.goldPack, kGoldPackFill);
@@ -161,7 +162,8 @@ UIShop::UIShop(GameContext& ctx) : Screen("uiShop", Kind::Popup), random_(ctx.ra
         addLabel(b, "name", p.name, {kPackNameX, kPackNameY}, fitted(p.name, TextSize::body, nameRoom)).bold = true;
         int row = 0;
         for (const auto& [name, text] : packLines(p))
-            addLabel(b, name, text, {0, kPackLinesY - kPackLinePitch * float(row++)}, linesFont, Theme::inkSoft);
+            addLabel(b, name, text, {0, kPackLinesY - kPackLinePitch * float(row++)}, linesFont, Theme::inkSoft)
+                .sizeGroup = "packLines";
         addLabel(b, "price", p.price, {0, kPackPriceY}, TextSize::medium, Theme::tomatoDark).bold = true;
         if (i + 1 == cat.packs.size()) b.make<UIEffectPlayer>("sparkle", kSparkleSize);  // the grandest pack
     }

@@ -1,5 +1,6 @@
 #include "screens/GuideHint.h"
 
+#include "platform/Engine.h"
 #include "platform/Screen.h"
 #include "flow/UIMgr.h"
 #include "play/PlayHud.h"
@@ -31,8 +32,8 @@ const Node* findNamed(const Node& n, const std::string& name) {
 }
 }  // namespace
 
-GuideHint::GuideHint(UIMgr& ui, std::string name, std::string text, Target target)
-    : Node(std::move(name)), target_(std::move(target)), text_(text), ui_(ui) {
+GuideHint::GuideHint(UIMgr& ui, const Engine& engine, std::string name, std::string text, Target target)
+    : Node(std::move(name)), target_(std::move(target)), text_(text), ui_(ui), engine_(engine) {
     bubble_ = &make<Panel>("bubble", kBubbleSize, Theme::ink.withAlpha(230), 0.45f);
     label_ = &bubble_->make<WrapLabel>("text", std::move(text), Vec2{kBubbleSize.x - 0.4f, kBubbleSize.y}, 0.26f,
                                        Theme::cream);
@@ -75,14 +76,17 @@ GuideHint::Box boxAt(Vec2 c, Vec2 size) {
     return {c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
 }
 
-// Where a label's glyphs stand (an estimate: glyphs average under 0.66 of the font size, bold 0.72).
-Rect textRect(const Label& l) {
+// Where a label's glyphs stand (an estimate: glyphs average under 0.66 of the font size, bold 0.72;
+// the size it was last drawn at, grown with the player's text size; before it was ever drawn, the
+// most it may grow to).
+Rect textRect(const Label& l, float textScale) {
     size_t glyphs = 0;
     for (unsigned char ch : l.text) glyphs += (ch & 0xC0) != 0x80;
-    const float w = (l.bold ? 0.72f : 0.66f) * l.fontSize * float(glyphs);
+    const float size = l.drawnSize(l.fontSize * textScale);
+    const float w = (l.bold ? 0.72f : 0.66f) * size * float(glyphs);
     if (l.size().x > 0 && l.size().y > l.fontSize * 1.5f) return l.bounds();  // a wrapped box
     const float x = l.align == Align::Left ? -l.size().x / 2 + w / 2 : l.align == Align::Right ? l.size().x / 2 - w / 2 : 0;
-    return {{x, 0}, {w, l.fontSize}};
+    return {{x, 0}, {w, size}};
 }
 }  // namespace
 
@@ -142,7 +146,7 @@ std::vector<GuideHint::Box> GuideHint::obstacles(const Node* control, std::vecto
         if (const auto* b = dynamic_cast<const Button*>(n); b && b->enabled()) {
             out.push_back(worldBox(*n, n->bounds()));
         } else if (const auto* l = dynamic_cast<const Label*>(n); l && !l->text.empty() && l->color.a > 8) {
-            out.push_back(worldBox(*n, textRect(*l)));
+            out.push_back(worldBox(*n, textRect(*l, engine_.textScale())));
         } else if (n->interactive() && !dynamic_cast<const Button*>(n) && n->size().x * n->size().y > 0 &&
                    n->size().x * n->size().y < 12.f) {
             out.push_back(worldBox(*n, n->bounds()));  // toggles, slots, inputs
@@ -301,7 +305,7 @@ void GuideHint::update(double dt) {
     place(point, findNode());
 }
 
-void buildGuides(UIMgr& ui) {
+void buildGuides(UIMgr& ui, const Engine& engine) {
     struct Line {
         const char* text;
         GuideHint::Target target;
@@ -328,7 +332,7 @@ void buildGuides(UIMgr& ui) {
     };
     ui.guide.clear();
     for (int i = 0; i < 16; ++i) {
-        auto hint = std::make_unique<GuideHint>(ui, "guide" + std::to_string(i), lines[i].text, lines[i].target);
+        auto hint = std::make_unique<GuideHint>(ui, engine, "guide" + std::to_string(i), lines[i].text, lines[i].target);
         hint->hide();
         ui.guide.push_back(&ui.guideLayer().add(std::move(hint)));
     }

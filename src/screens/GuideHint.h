@@ -18,6 +18,7 @@
 
 namespace tarvo {
 
+class Engine;
 class UIMgr;
 class WrapLabel;
 
@@ -42,7 +43,8 @@ public:
         bool overlaps(const Box& o) const;
     };
 
-    GuideHint(UIMgr& ui, std::string name, std::string text, Target target);
+    // The engine tells the player's text size: the texts to keep clear of grow with it.
+    GuideHint(UIMgr& ui, const Engine& engine, std::string name, std::string text, Target target);
 
     const std::string& text() const;
     // The world point the hand points at now.
@@ -83,8 +85,9 @@ private:
     Vec2 handAt_, handAway_;  // the hand's resting place and the way it bobs
     bool seen_ = false;  // its screen has been shown since the hint was
     UIMgr& ui_;
+    const Engine& engine_;
 };
 
-void buildGuides(UIMgr& ui);
+void buildGuides(UIMgr& ui, const Engine& engine);
 
 }  // namespace tarvo

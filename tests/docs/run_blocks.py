@@ -28,7 +28,7 @@ import tempfile
 
 FENCE = re.compile(r"^```(\w*)\s*$")
 SKIP = re.compile(r"^<!--\s*not run:.*-->\s*$")
-PORT = re.compile(r"(?<![\d.])(8443|9443|9444|9445|9090|8080)(?!\d)")
+PORT = re.compile(r"(?<![\d.])(8443|9443|9444|9445|9464|9090|8080)(?!\d)")
 TIMEOUT = 120
 
 

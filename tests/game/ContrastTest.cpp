@@ -35,17 +35,7 @@ protected:
 TEST_P(ContrastTest, EveryScreenAndPopup) {
     passDish(0, 0, 3, 0, 90);  // a dish ready to cook: the dish screen shows all it has
     for (auto&& g : data().guide) g = true;  // no tutorial hints over the screens
-    for (Screen* base : ui().allMainUi) {
-        if (base == ui().uiGame) continue;  // below, with a level in play
-        ui().switchMainUi(base);
-        expectReadable(ui().fieldName(base));
-    }
-    for (auto& [name, s] : ui().fields()) {
-        if (s->kind() != Screen::Kind::Popup) continue;
-        ui().switchMainUi(ui().uiCountryMenus);
-        ui().pushUi(s, false);
-        expectReadable(name);
-    }
+    eachScreen([&](const std::string& what) { expectReadable(what); });  // the level's screens below
     ui().switchMainUi(ui().uiCountryMenus);
     ASSERT_EQ(script("tap uiCountryMenus/content/row0\ntap uiNotice/card/play\nwait 4\n"), "");
     expectReadable("a level in play");

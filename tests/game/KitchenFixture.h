@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -28,6 +29,21 @@ protected:
         for (auto& s : dish(c, m).stars) s = stars;
         for (auto& f : dish(c, m).fresh) f = fresh;
         dish(c, m).score = score;
+    }
+    // Shows every base screen but the play screen (it needs a level), then every pop-up over the
+    // dish screen, and hands each one's field name to `check` while it shows.
+    void eachScreen(const std::function<void(const std::string&)>& check) {
+        for (Screen* base : ui().allMainUi) {
+            if (base == ui().uiGame) continue;
+            ui().switchMainUi(base);
+            check(ui().fieldName(base));
+        }
+        for (auto& [name, s] : ui().fields()) {
+            if (s->kind() != Screen::Kind::Popup) continue;
+            ui().switchMainUi(ui().uiCountryMenus);
+            ui().pushUi(s, false);
+            check(name);
+        }
     }
     template <class T>
     T& screen(Screen* field) {

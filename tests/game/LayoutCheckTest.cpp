@@ -1,9 +1,11 @@
 // Every screen and pop-up that scripts can open, measured by the layout check (texts inside their
-// panels and buttons, no two texts over each other), plus the states the player meets most.
+// panels and buttons, no two texts over each other), plus the states the player meets most, at
+// each text size the player can choose.
 
 #include "KitchenFixture.h"
 #include "screens/LayoutCheck.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tarvo::test {
@@ -15,27 +17,33 @@ protected:
         game->runFrames(3);
         auto faults = layoutFaults(*game);
         EXPECT_TRUE(faults.empty()) << what << ":" << joinLines(faults);
+        if (const char* dir = std::getenv("TARVO_LAYOUT_SHOTS")) {  // to look at them
+            std::string err, name = what + "-" + std::to_string(int(game->engine().textScale() * 100)) + ".png";
+            std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == ','; }, '_');
+            game->engine().screenshot(std::string(dir) + "/" + name, err);
+        }
     }
 };
 
-TEST_F(LayoutCheckTest, EveryScreenAndPopup) {
+// The same, with the player's text size set first.
+class ScaledLayoutCheckTest : public LayoutCheckTest, public testing::WithParamInterface<float> {
+protected:
+    void SetUp() override {
+        LayoutCheckTest::SetUp();
+        game->engine().setTextScale(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(TextSizes, ScaledLayoutCheckTest, testing::Values(1.f, 1.25f, 1.5f),
+                         [](const testing::TestParamInfo<float>& p) { return "Text" + std::to_string(int(p.param * 100)); });
+
+TEST_P(ScaledLayoutCheckTest, EveryScreenAndPopup) {
     passDish(0, 0, 3, 0, 90);  // a dish ready to cook: the dish screen shows all it has
     for (auto&& g : data().guide) g = true;  // no tutorial hints over the screens
-    for (Screen* base : ui().allMainUi) {
-        if (base == ui().uiGame) continue;  // below, with a level in play
-        ui().switchMainUi(base);
-        expectFits(ui().fieldName(base));
-    }
-    ui().switchMainUi(ui().uiCountryMenus);
-    for (auto& [name, s] : ui().fields()) {
-        if (s->kind() != Screen::Kind::Popup) continue;
-        ui().switchMainUi(ui().uiCountryMenus);
-        ui().pushUi(s, false);
-        expectFits(name);
-    }
+    eachScreen([&](const std::string& what) { expectFits(what); });  // the level's screens below
 }
 
-TEST_F(LayoutCheckTest, StatesAroundALevel) {
+TEST_P(ScaledLayoutCheckTest, StatesAroundALevel) {
     passDish(0, 0, 3, 0, 90);
     for (auto&& g : data().guide) g = true;
     data().tips = 0;

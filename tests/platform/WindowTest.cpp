@@ -122,20 +122,28 @@ TEST(Redraw, AnUnchangedSceneIsNotDrawnAndAnyChangeIs) {
             co_await nextFrame();
         }
     };
+    const uint64_t heldBefore = s.engine.frameStats().heldBackFrames();
     label.startRoutine(slide(&label));
     s.frames(10);
-    EXPECT_EQ(s.drawn(), 7u) << "the first move comes before the first frame, five more on five frames";
+    // The first move comes before the first frame, five more on five frames; with no input for
+    // a while, motion in places is drawn every other frame, the last position included.
+    EXPECT_EQ(s.drawn(), 5u);
+    EXPECT_EQ(s.engine.frameStats().heldBackFrames() - heldBefore, 3u);
 
     // A tap: the pressed look, then the released one (lit, as the pointer rests on it).
     s.engine.input().pointerDown(b.toWorld({}));
     s.frames(1);
-    EXPECT_EQ(s.drawn(), 8u);
+    EXPECT_EQ(s.drawn(), 6u);
     s.engine.input().pointerUp(b.toWorld({}));
     s.frames(1);
-    EXPECT_EQ(s.drawn(), 9u);
+    EXPECT_EQ(s.drawn(), 7u);
     EXPECT_TRUE(b.hovered());
     s.frames(10);
-    EXPECT_EQ(s.drawn(), 9u);
+    EXPECT_EQ(s.drawn(), 7u);
+    // Soon after input every frame of a motion is drawn.
+    label.startRoutine(slide(&label));
+    s.frames(6);
+    EXPECT_EQ(s.drawn(), 12u);
 }
 
 TEST(Redraw, AFrameDrawnAgainOnlyWhereItChangedEqualsOneDrawnWhole) {

@@ -23,6 +23,7 @@
 #include "platform/OptionParser.h"
 #include "puzzle/BlockLogic.h"
 #include "puzzle/HrdMission.h"
+#include "puzzle/LayoutIndex.h"
 #include "puzzle/LayoutOpt.h"
 #include "puzzle/SearchWorkspace.h"
 #include "puzzle/StateSearch.h"
@@ -189,11 +190,7 @@ int cmdCheck(const std::string& file) {
         std::cout << "line " << k << ": " << what << "\n";
         ++faults;
     };
-    struct Seen {
-        size_t line;
-        Layout layout;
-    };
-    std::vector<Seen> seen;  // every line read so far, for the duplicates
+    LayoutIndex seen;  // every layout read so far, for the duplicates
     for (size_t k = 0; k < n; ++k) {
         if (blank(lines[k])) {
             fault(k, "empty line inside the file (level numbers are line numbers)");
@@ -212,13 +209,7 @@ int cmdCheck(const std::string& file) {
             fault(k, "best - 1 is " + std::to_string(l.best) + " but the shortest solution takes " +
                          std::to_string(shortest));
         }
-        for (const Seen& o : seen) {
-            if (o.layout.width == l.width && o.layout.height == l.height && o.layout.Equals(l)) {
-                fault(k, "same layout as line " + std::to_string(o.line));
-                break;
-            }
-        }
-        seen.push_back(Seen{k, l.clone()});
+        if (auto first = seen.add(k, l)) fault(k, "same layout as line " + std::to_string(*first));
     }
     std::cout << n << " levels, " << faults << (faults == 1 ? " fault" : " faults") << "\n";
     return faults ? 1 : 0;
