@@ -14,7 +14,7 @@ PLAY_PACKAGES=(
   cmake g++ ninja-build pkg-config
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  libpq-dev libhiredis-dev
+  libpq-dev libhiredis-dev libsystemd-dev
   fonts-dejavu-core fonts-noto-color-emoji
   curl openssl python3
 )
@@ -23,6 +23,7 @@ TEST_PACKAGES=(
   xvfb xauth x11-utils openbox sqlite3
   postgresql redis-server nginx
   clang libclang-rt-14-dev
+  systemd debhelper dpkg-dev lintian desktop-file-utils appstream
 )
 
 # emscripten and the tools that build its libraries from Debian's sources; chromium to test it in.

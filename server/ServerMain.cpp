@@ -1,10 +1,12 @@
 #include "ServerMain.h"
 
 #include "RequestLog.h"
+#include "ServiceNotify.h"
 #include "StoreUrl.h"
 
 #include "platform/OptionParser.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -75,10 +77,25 @@ std::optional<int> ServerMain::readOptions(int argc, char** argv) {
     OptionParser opts("tarvo-server",
                       "the local cloud API of the game, over HTTPS on one machine (and `tarvo-server backup|restore "
                       "FILE`: a copy of its SQLite store, see their --help)");
-    opts.integer("--port", c.port, 0, 65535, "N", "port to listen on; 0 picks a free one; default: cloud.port")
+    opts.manual(8, {{"Files", "/etc/tarvo-server/settings.json: the packaged service's settings (--settings), the "
+                              "cloud section of the game's settings: port, gateway domain, endpoints.\n\n"
+                              "/etc/tarvo-server/api-key: the key clients sign with, handed to the service as a "
+                              "credential (--api-key-file).\n\n"
+                              "/var/lib/tarvo-server: the service's data folder (--data-dir): the SQLite store "
+                              "cloud.db and the certificate authority and server certificate it makes.\n\n"
+                              "/var/log/tarvo-server/requests.log: the request log of the service (--log-file)."},
+                    {"Signals", "SIGTERM and SIGINT stop the server cleanly: it takes no new connection, "
+                                "answers the requests under way (for at most 5 s), closes the store and exits "
+                                "with status 0. SIGHUP reopens the request log file, so a rotated log is let "
+                                "go, and reads the settings that change without a restart again."},
+                    {"Service", "Run by systemd (tarvo-server.service) the server tells it once the store is "
+                                "open and the port listens (Type=notify)."},
+                    {"See also", "tarvo(6), systemctl(1), systemd.exec(5)"}})
+        .integer("--port", c.port, 0, 65535, "N", "port to listen on; 0 picks a free one; default: cloud.port")
         .text("--bind", c.bind, "ADDR", "address to listen on; default 127.0.0.1")
         .text("--data-dir", c.dataDir, "DIR", "certificates and the SQLite store; default: <user folder>/server")
         .text("--api-key", c.apiKey, "KEY", "the key clients sign with; default: cloud.apiKey")
+        .text("--api-key-file", c.apiKeyFile, "FILE", "read the key clients sign with from FILE (its first line)")
         .text("--settings", c.settingsFile, "FILE", "settings read instead of data/settings.json and the override")
         .text("--db", c.dbUrl, "sqlite:PATH|postgresql://...", "the store; default: sqlite:<data dir>/cloud.db")
         .text("--rank", c.rankUrl, "redis://[:PASSWORD@]HOST:PORT[/DB]", "a shared rank index; default: in memory")
@@ -113,6 +130,8 @@ std::optional<int> ServerMain::readOptions(int argc, char** argv) {
     }
     if (!logFormatNamed(c.logFormat)) return opts.fail("--log-format needs text or json: " + c.logFormat);
     apiKeyGiven_ = opts.given("--api-key");
+    apiKeyFileGiven_ = opts.given("--api-key-file");
+    if (apiKeyGiven_ && apiKeyFileGiven_) return opts.fail("give --api-key or --api-key-file, not both");
     portGiven_ = opts.given("--port");
     metricsPortGiven_ = opts.given("--metrics-port");
     return std::nullopt;
@@ -137,7 +156,13 @@ bool ServerMain::loadSettings(std::string& error) {
     settingsOverride_ = override;
     settings_ = Settings::load(defaults, override, error);
     if (!settings_ || !applyLiveSettings(*settings_, error, nullptr)) return false;
-    if (!apiKeyGiven_) config_.apiKey = settings_->getString("cloud.apiKey");
+    if (apiKeyFileGiven_) {
+        const auto text = readTextFile(config_.apiKeyFile, error);
+        if (!text) return false;
+        config_.apiKey = text->substr(0, text->find_first_of("\r\n"));
+    } else if (!apiKeyGiven_) {
+        config_.apiKey = settings_->getString("cloud.apiKey");
+    }
     if (config_.apiKey.empty()) {
         error = "no API key: set cloud.apiKey or pass --api-key";
         return false;
@@ -344,6 +369,7 @@ void ServerMain::waitForSignals() {
             std::fprintf(stderr, "tarvo-server: signal %s ignored (SIGTERM stops, SIGHUP reloads)\n", sigabbrev_np(sig));
             continue;
         }
+        servicenotify::stopping();
         front_->stop();
         store_->interrupt();  // a store that does not answer holds no request past the stop
         return;
@@ -363,6 +389,8 @@ void ServerMain::serve() {
     std::printf("tarvo-server listening on %s://%s:%d (data in %s; store %s; %s)\n", config_.plain ? "http" : "https",
                 config_.bind.c_str(), bound_, dir_.c_str(), store_->describe().c_str(), index_->describe().c_str());
     std::fflush(stdout);
+    servicenotify::ready("listening on " + config_.bind + ":" + std::to_string(bound_) + ", store " +
+                         store_->describe());
     front_->run();
     // Wake the waiter in every case.
     if (!served) pthread_kill(waiter.native_handle(), SIGTERM);

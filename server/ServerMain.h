@@ -32,7 +32,7 @@ namespace tarvo::server {
 
 // The values of the command line (defaults filled from the settings where an option is absent).
 struct ServerConfig {
-    std::string bind = "127.0.0.1", dataDir, apiKey, settingsFile, dbUrl, rankUrl;
+    std::string bind = "127.0.0.1", dataDir, apiKey, apiKeyFile, settingsFile, dbUrl, rankUrl;
     int port = 8443, threads = 8, maxRequests = 1000, eventThreads = 0, maxConnections = 20000;
     double requestSeconds = 10, idleSeconds = 5, bufferMb = 256, healSeconds = 60;
     bool plain = false, printLimits = false;
@@ -100,7 +100,7 @@ private:
     std::unique_ptr<CloudApi> api_;
     std::optional<StaticFiles> web_;  // the browser build's files, with --web
     std::unique_ptr<HttpFront> front_;
-    bool apiKeyGiven_ = false, portGiven_ = false, metricsPortGiven_ = false;
+    bool apiKeyGiven_ = false, apiKeyFileGiven_ = false, portGiven_ = false, metricsPortGiven_ = false;
     int bound_ = 0;
 };
 

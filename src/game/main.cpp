@@ -29,7 +29,13 @@ int main(int argc, char** argv) {
     int story = -1;
     bool frameStats = false;
     OptionParser opts("tarvo", "the game; with --script, a headless run driven by a script (docs/automation.md)");
-    opts.flag("--headless", options.headless, "no window: frames run as fast as they are made")
+    opts.manual(6, {{"Files", "/usr/share/games/tarvo: the levels, tables, texts and default settings (in a build "
+                              "folder, data/ beside the binary); --data names another.\n\n"
+                              "$XDG_DATA_HOME/tarvo, else ~/.local/share/tarvo: the user folder, with the save "
+                              "record, the preferences, the window's place, the log and settings.json, which "
+                              "overrides the default settings."},
+                    {"See also", "tarvo-server(8), hrd(1)"}})
+        .flag("--headless", options.headless, "no window: frames run as fast as they are made")
         .flag("--offline", options.offline, "no HTTP client: play on the device's record; nothing reaches the cloud server")
         .text("--script", script, "FILE|-", "run the script in FILE (- for standard input) and quit")
         .text("--user-dir", userDir, "DIR", "the user folder (the save record, the preferences)")

@@ -1,5 +1,6 @@
 #include "platform/OptionParser.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,37 @@ namespace {
 
 constexpr size_t kUsageWidth = 100;  // the usage wraps before this column
 constexpr size_t kHelpColumn = 30;   // where the help of an option starts
+
+// Text as roff reads it literally: backslashes doubled, hyphens as minus signs (options are
+// typed with them), a line starting with a control character escaped.
+std::string roff(const std::string& text) {
+    std::string out;
+    bool lineStart = true;
+    for (char c : text) {
+        if (lineStart && (c == '.' || c == '\'')) out += "\\&";
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+        lineStart = c == '\n';
+    }
+    return out;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// ".TH" with the program's name, the section and the manual it belongs to.
+std::string manHeader(const std::string& program, int section, const std::string& summary) {
+    const char* manual = section == 6 ? "Games" : section == 8 ? "System Administration" : "User Commands";
+    std::string name = program.substr(0, program.find(' '));
+    return ".TH " + upper(roff(name)) + " " + std::to_string(section) + " \"\" \"Tarvo\" \"" + manual + "\"\n" +
+           ".SH NAME\n" + roff(name) + " \\- " + roff(summary) + "\n";
+}
 
 std::string formatNumber(double v) {
     std::ostringstream s;
@@ -121,8 +153,9 @@ bool OptionParser::parse(const std::vector<std::string>& args, std::string& erro
     size_t nextPositional = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
+        if (a == "--help" || a == "-h" || a == "--help-man") {
             helpAsked_ = true;
+            manAsked_ = manAsked_ || a == "--help-man";
             continue;
         }
         Row* row = nullptr;
@@ -224,7 +257,7 @@ std::string OptionParser::help() const {
     };
     for (const Row& r : rows_) line(r);
     for (const Row& r : positionals_) line(r);
-    out += "  --help" + std::string(kHelpColumn - 8, ' ') + "this text\n";
+    out += "  --help" + std::string(kHelpColumn - 8, ' ') + "this text (--help-man: as a manual page)\n";
     return out;
 }
 
@@ -233,8 +266,60 @@ int OptionParser::fail(const std::string& error) const {
     return 2;
 }
 
+OptionParser& OptionParser::manual(int section, std::vector<std::pair<std::string, std::string>> extra) {
+    manSection_ = section;
+    manExtra_ = std::move(extra);
+    return *this;
+}
+
+std::string OptionParser::manBody(bool asCommand) const {
+    // A program's own page has a synopsis and an options section; a command of a program is one
+    // subsection of its page, its summary, synopsis and options together.
+    std::string out = asCommand ? ".SS " + roff(program_) + "\n" + (summary_.empty() ? "" : roff(summary_) + "\n.PP\n")
+                                : ".SH SYNOPSIS\n";
+    out += ".B " + roff(program_) + "\n";
+    for (const Row& r : rows_) out += roff(synopsis(r)) + "\n";
+    for (const Row& r : positionals_) out += roff(synopsis(r)) + "\n";
+    if (!asCommand) out += ".SH OPTIONS\n";
+    auto item = [&](const Row& r) {
+        std::string head = r.name.empty() ? "" : "\\fB" + roff(r.name) + "\\fR";
+        for (const std::string& m : r.metas) head += (head.empty() ? "" : " ") + ("\\fI" + roff(m) + "\\fR");
+        out += ".TP\n" + head + "\n" + roff(r.help) + (r.range.empty() ? "" : " (" + roff(r.range) + ")") +
+               (r.isRequired ? ", needed" : "") + ".\n";
+    };
+    for (const Row& r : rows_) item(r);
+    for (const Row& r : positionals_) item(r);
+    if (!asCommand)
+        out += ".TP\n\\fB\\-\\-help\\fR, \\fB\\-\\-help\\-man\\fR\nthis text, as plain text or as this manual page.\n";
+    return out;
+}
+
+std::string OptionParser::manExtra() const {
+    std::string out;
+    for (const auto& [heading, text] : manExtra_) {
+        // An empty line in the text starts a new paragraph.
+        std::string body = roff(text);
+        for (size_t at = body.find("\n\n"); at != std::string::npos; at = body.find("\n\n", at + 5))
+            body.replace(at, 2, "\n.PP\n");
+        out += ".SH " + upper(roff(heading)) + "\n" + body + "\n";
+    }
+    return out;
+}
+
+std::string OptionParser::manPage() const {
+    return manHeader(program_, manSection_, summary_) + manBody(false) + manExtra();
+}
+
+std::string OptionParser::manPage(const std::string& program, const std::string& summary,
+                                  const std::vector<const OptionParser*>& commands) {
+    std::string out = manHeader(program, commands.empty() ? 1 : commands.front()->manSection_, summary) +
+                      ".SH COMMANDS\n";
+    for (const OptionParser* c : commands) out += c->manBody(true);
+    return commands.empty() ? out : out + commands.front()->manExtra();
+}
+
 int OptionParser::printHelp() const {
-    std::fputs(help().c_str(), stdout);
+    std::fputs((manAsked_ ? manPage() : help()).c_str(), stdout);
     return 0;
 }
 

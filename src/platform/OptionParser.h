@@ -12,13 +12,15 @@
 //
 // A value outside its range, a missing value, a repeated or unknown option are errors naming the
 // option; a variable keeps its value unless its option is given. "--help" and "-h" are always
-// known.
+// known, and so is "--help-man": the same help as a manual page (roff), which the build installs
+// as the program's man page.
 
 #include <charconv>
 #include <concepts>
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvo {
@@ -60,6 +62,9 @@ public:
     OptionParser& positionals(std::vector<std::string>& out, const std::string& meta, const std::string& help);
     // Makes the row added last one that must be given.
     OptionParser& required();
+    // The manual page's section (1 commands, 6 games, 8 system administration; default 1) and
+    // paragraphs of its own after the options, each under a heading ("FILES", "SIGNALS").
+    OptionParser& manual(int section, std::vector<std::pair<std::string, std::string>> extra = {});
 
     // Reads the arguments (argv[0] is the program and is skipped); false with an error naming
     // the option at fault.
@@ -68,7 +73,9 @@ public:
 
     // Whether the option (or positional, by its meta) was on the command line.
     bool given(const std::string& name) const;
+    // --help or --help-man was given (printHelp prints the one asked for).
     bool helpAsked() const { return helpAsked_; }
+    bool manAsked() const { return manAsked_; }
 
     // "usage: program [--a N] [--b] ..." wrapped under the program's name.
     std::string usage() const;
@@ -76,7 +83,14 @@ public:
     std::string help() const;
     // Prints "program: error" and the usage to standard error; returns the exit status 2.
     int fail(const std::string& error) const;
-    // Prints the help to standard output; returns 0.
+    // The manual page: the name and summary, the synopsis, each row with its help and range, then
+    // the paragraphs given to manual().
+    std::string manPage() const;
+    // One page for a program of commands (hrd solve, hrd generate): each command's table is a
+    // subsection; the section and paragraphs are the first table's.
+    static std::string manPage(const std::string& program, const std::string& summary,
+                               const std::vector<const OptionParser*>& commands);
+    // Prints the help, or with --help-man the manual page, to standard output; returns 0.
     int printHelp() const;
 
     // The whole number `text` when it lies in lo..hi; else false with the reason.
@@ -109,6 +123,8 @@ private:
 
     OptionParser& value(const std::string& name, std::vector<std::string> metas, const std::string& help, Setter set);
     std::string synopsis(const Row& r) const;
+    std::string manBody(bool asCommand) const;
+    std::string manExtra() const;
 
     std::string program_;
     std::string summary_;
@@ -116,6 +132,9 @@ private:
     std::vector<Row> positionals_;
     bool lastWasPositional_ = false;  // which list required() marks
     bool helpAsked_ = false;
+    bool manAsked_ = false;
+    int manSection_ = 1;
+    std::vector<std::pair<std::string, std::string>> manExtra_;
 };
 
 }  // namespace tarvo

@@ -108,6 +108,43 @@ TEST(OptionParserTest, HelpIsAskedWithoutTheNeededOptions) {
     EXPECT_NE(help.find("a level (each 0 to 99)"), std::string::npos);
 }
 
+// The manual page is made from the same rows as the help: every row with its range, in roff
+// that shows hyphens and backslashes as typed and never reads text as a request.
+TEST(OptionParserTest, ManPageListsEveryRowEscapedForRoff) {
+    Line l;
+    l.opts.manual(8, {{"Files", ".hidden \\ and -x\n\nthe second paragraph"}});
+    std::string error;
+    ASSERT_TRUE(l.opts.parse({"--help-man"}, error)) << error;
+    EXPECT_TRUE(l.opts.helpAsked());
+    EXPECT_TRUE(l.opts.manAsked());
+    const std::string page = l.opts.manPage();
+    EXPECT_EQ(page.rfind(".TH PROG 8 \"\" \"Tarvo\" \"System Administration\"\n.SH NAME\nprog \\- a test program\n", 0),
+              0u) << page;
+    for (const char* piece : {".SH SYNOPSIS\n.B prog\n[\\-\\-quiet]\n\\-\\-name NAME\n",
+                              ".TP\n\\fB\\-\\-port\\fR \\fIN\\fR\na port (0 to 65535).\n",
+                              "\\fB\\-\\-level\\fR \\fIC\\fR \\fIM\\fR \\fIK\\fR\na level (each 0 to 99).\n",
+                              "\\fB\\-\\-name\\fR \\fINAME\\fR\na name, needed.\n", "\\fIFILE\\fR\na file.\n",
+                              ".SH FILES\n\\&.hidden \\e and \\-x\n.PP\nthe second paragraph\n"})
+        EXPECT_NE(page.find(piece), std::string::npos) << piece << "\nin\n" << page;
+}
+
+TEST(OptionParserTest, ManPageOfCommandsHasASubsectionEach) {
+    std::string file;
+    int runs = 9;
+    OptionParser solve("tool solve", "solves"), bench("tool bench", "times");
+    solve.manual(1, {{"See also", "other(1)"}}).positional(file, "FILE", "levels");
+    bench.integer("--runs", runs, 1, 99, "N", "runs");
+    const std::string page = OptionParser::manPage("tool", "the tool", {&solve, &bench});
+    EXPECT_EQ(page.rfind(".TH TOOL 1 ", 0), 0u) << page;
+    const size_t s = page.find(".SS tool solve\nsolves\n.PP\n.B tool solve\n[FILE]\n");
+    const size_t b = page.find(".SS tool bench\ntimes\n.PP\n.B tool bench\n[\\-\\-runs N]\n");
+    ASSERT_NE(s, std::string::npos) << page;
+    ASSERT_NE(b, std::string::npos) << page;
+    EXPECT_LT(s, b);
+    EXPECT_NE(page.find(".SH SEE ALSO\nother(1)\n"), std::string::npos) << page;
+    EXPECT_EQ(page.find(".SH OPTIONS"), std::string::npos) << "a command's options stay in its subsection";
+}
+
 TEST(OptionParserTest, UsageListsEveryRowAndWrapsUnderTheProgram) {
     Line l;
     const std::string usage = l.opts.usage();

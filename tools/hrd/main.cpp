@@ -41,8 +41,20 @@ struct Args {
     uint64_t seed = 0;
 };
 
+// What each command does, as its manual page says it.
+std::string commandSummary(const std::string& cmd) {
+    if (cmd == "solve") return "prints each level's shortest solution: its length and its moves, or none";
+    if (cmd == "hash") return "prints each level's two hashes (the layout's and the one blind to equal pieces)";
+    if (cmd == "check") return "checks a level file line by line: its form, its best against the shortest "
+                               "solution, duplicates";
+    if (cmd == "show") return "draws each level as letters, the target's exit marked";
+    if (cmd == "generate") return "makes random solvable levels of a size and a set of pieces";
+    if (cmd == "bench") return "times solving each level, the median of several runs";
+    return "";
+}
+
 OptionParser commandParser(const std::string& cmd, Args& a) {
-    OptionParser p("hrd " + cmd, "");
+    OptionParser p("hrd " + cmd, commandSummary(cmd));
     if (cmd == "generate") {
         p.integer("--width", a.width, 2, 8, "W", "board width").required()
             .integer("--height", a.height, 1, 8, "H", "board height").required()
@@ -255,9 +267,29 @@ int cmdBench(const std::string& file, int runs) {
 
 }  // namespace
 
+// Every command's table on one page (hrd --help-man).
+int printManPage() {
+    Args a;
+    std::vector<OptionParser> parsers;
+    for (const char* cmd : kCommands) parsers.push_back(commandParser(cmd, a));
+    hrd::LevelSetOptions o;
+    parsers.push_back(hrd::levelSetParser(o));
+    parsers.front().manual(1, {{"Level lines", "Every command but generate and levelset reads level lines from FILE "
+                                               "or, without one (or with -), from standard input, skips empty lines "
+                                               "and answers one line per level line; a line it cannot read answers "
+                                               "\"error: \" and the reason, and the exit status is 1."},
+                               {"See also", "tarvo(6)"}});
+    std::vector<const OptionParser*> commands;
+    for (const OptionParser& p : parsers) commands.push_back(&p);
+    std::cout << OptionParser::manPage("hrd", "the puzzle tool: solves, hashes, checks, generates, draws and times "
+                                              "level lines", commands);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string cmd = argv[1];
+    if (cmd == "--help-man") return printManPage();
     std::string error;
     try {
         if (cmd == "levelset") {

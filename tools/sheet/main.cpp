@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     int columns = 6, width = 240;
     std::vector<std::string> pictureArgs;
     tarvo::OptionParser opts("tarvo-sheet", "lays screenshots out as one captioned contact sheet");
-    opts.positional(out, "OUT.png", "the sheet to write")
+    opts.manual(1, {{"See also", "tarvo(6)"}})
+        .positional(out, "OUT.png", "the sheet to write")
         .required()
         .integer("--columns", columns, 1, 64, "N", "pictures per row; default 6")
         .integer("--width", width, 16, 4096, "PX", "width of one picture on the sheet; default 240")
