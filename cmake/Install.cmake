@@ -47,7 +47,15 @@ endforeach()
 string(JSON cloud SET ${cloud} port 9443)
 set(server_settings ${CMAKE_BINARY_DIR}/dist/tarvo-server-settings.json)
 string(JSON service SET "{}" cloud ${cloud})
+# A public service limits what one client can cost; behind the nginx site every request comes
+# from loopback, which is the front whose X-Forwarded-For is believed.
+string(JSON service SET ${service} server [=[{"rateLimits": {"enabled": true, "trustedFront": "127.0.0.1"}}]=])
 file(CONFIGURE OUTPUT ${server_settings} CONTENT "${service}\n")
+# The key the game's copies sign with (it names the game, it is no secret): the installed key
+# unless the operator serves games that carry another (debian/tarvo-server.postinst).
+string(JSON game_key GET ${game_settings} cloud apiKey)
+set(game_key_file ${CMAKE_BINARY_DIR}/dist/game-api-key)
+file(CONFIGURE OUTPUT ${game_key_file} CONTENT "${game_key}\n")
 
 add_custom_target(tarvo_package_files ALL DEPENDS ${generated})
 
@@ -59,6 +67,7 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION share/icons)
 install(FILES ${CMAKE_BINARY_DIR}/man/tarvo.6 DESTINATION share/man/man6)
 
 install(TARGETS tarvo-server RUNTIME DESTINATION bin)
+install(FILES ${game_key_file} DESTINATION share/tarvo-server)
 install(FILES ${CMAKE_BINARY_DIR}/man/tarvo-server.8 DESTINATION share/man/man8)
 
 install(TARGETS hrd tarvo-sheet RUNTIME DESTINATION bin)
