@@ -14,15 +14,9 @@ players=${2:-1000000}
 seconds=${3:-20}
 command -v wrk >/dev/null || { echo "wrk-backup: wrk is not installed" >&2; exit 1; }
 
-dir=$(mktemp -d /tmp/tarvo-backup-XXXXXX)
-server_pid=""
 sampler_pid=""
-cleanup() {
-  [ -n "$sampler_pid" ] && kill "$sampler_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+work_name=backup stop_pids=sampler_pid
+. bench/loadtest/wrk-work.sh
 
 "$build/tarvo-loadtest" --players "$players" --connections 1 --seconds 0.2 --data-dir "$dir/data" > /dev/null 2>&1
 . bench/loadtest/wrk-server.sh

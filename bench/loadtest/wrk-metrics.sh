@@ -14,15 +14,9 @@ for p in wrk curl; do
   command -v "$p" >/dev/null || { echo "wrk-metrics: $p is not installed" >&2; exit 1; }
 done
 
-dir=$(mktemp -d /tmp/tarvo-wrk-XXXXXX)
-server_pid=""
 scraper_pid=""
-cleanup() {
-  [ -n "$scraper_pid" ] && kill "$scraper_pid" 2>/dev/null && wait "$scraper_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+work_name=wrk stop_pids=scraper_pid
+. bench/loadtest/wrk-work.sh
 
 server_args="--metrics-port 0"
 . bench/loadtest/wrk-server.sh

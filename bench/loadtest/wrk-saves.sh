@@ -11,15 +11,9 @@ conns=${2:-32}
 seconds=${3:-5}
 command -v wrk >/dev/null || { echo "wrk-saves: wrk is not installed" >&2; exit 1; }
 
-dir=$(mktemp -d /tmp/tarvo-saves-XXXXXX)
-server_pid=""
 sampler_pid=""
-cleanup() {
-  [ -n "$sampler_pid" ] && kill "$sampler_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+work_name=saves stop_pids=sampler_pid
+. bench/loadtest/wrk-work.sh
 
 . bench/loadtest/wrk-server.sh
 

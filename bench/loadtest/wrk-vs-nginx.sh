@@ -18,15 +18,9 @@ for p in wrk nginx curl; do
   command -v "$p" >/dev/null || { echo "wrk-vs-nginx: $p is not installed" >&2; exit 1; }
 done
 
-dir=$(mktemp -d /tmp/tarvo-wrk-XXXXXX)
-server_pid=""
 nginx_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+work_name=wrk stop_pids=nginx_pid
+. bench/loadtest/wrk-work.sh
 
 . bench/loadtest/wrk-server.sh
 
