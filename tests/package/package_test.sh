@@ -111,10 +111,11 @@ expect "$(call POST tarvo-update-grade "uid=$uid&name=Packaged&level=3&score=120
 expect "$(call GET tarvo-get-grade "uid=$uid")" '"num":1' "rank"
 expect "$(curl -sS --max-time 10 -H "x-api-key: wrong" "$url/tarvo-get-grade?uid=$uid")" '"subCode":403' "a wrong key"
 [ -f "$state/cloud.db" ] || fail "the store is not in the state folder"
-[ -s "$logs/requests.log" ] || fail "no request log in the logs folder"
 kill -TERM "$server"
 wait "$server" || fail "the server did not stop cleanly: $(tail -5 "$work/server.out")"
 trap - EXIT
+# The request log is written behind the answers; a clean stop flushes it.
+[ -s "$logs/requests.log" ] || fail "no request log in the logs folder"
 
 step "the example nginx site, with the server's certificate for the site's"
 site=$root/usr/share/doc/tarvo-server/examples/tarvo-server.nginx
