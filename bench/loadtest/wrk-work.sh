@@ -12,3 +12,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
+# The cores each side runs on, when given (a shared machine: the server, or nginx, on some cores
+# and wrk on others, so neither takes the other's): SERVER_CPUS and CLIENT_CPUS are taskset lists.
+on_server_cpus() { if [ -n "${SERVER_CPUS:-}" ]; then taskset -c "$SERVER_CPUS" "$@"; else "$@"; fi; }
+on_client_cpus() { if [ -n "${CLIENT_CPUS:-}" ]; then taskset -c "$CLIENT_CPUS" "$@"; else "$@"; fi; }
