@@ -478,59 +478,54 @@ CloudStore::Result SqliteStore::pageFrom(const RankKey& from, int count, std::ve
 }
 
 struct SqliteStore::PendingSave {
-    enum class State { Waiting, Written, Leading };
     const std::string* uid;
     const std::string* data;
     const std::string* quoted;
     size_t bytes() const { return data->size() + quoted->size(); }
-    Result result = Result::Failed;
-    State state = State::Waiting;  // under saveMutex_
-    std::condition_variable wake;  // woken alone, when its state changes
+    Result result = Result::Failed;  // set by the group's writer before the group is said written
 };
 
-std::vector<SqliteStore::PendingSave*> SqliteStore::takeGroup() {
-    // The oldest saves first, up to an eighth of the log's limit (one at least): a group of
-    // large records would otherwise carry the log far past its limit in one transaction.
+struct SqliteStore::SaveGroup {
+    uint64_t number;
+    std::vector<PendingSave*> saves;
+    size_t bytes = 0;
+};
+
+uint64_t SqliteStore::join(PendingSave& save, bool& leads) {
+    // A group holds up to an eighth of the log's limit (one save at least): a group of large
+    // records would otherwise carry the log far past its limit in one transaction.
     const size_t bound = static_cast<size_t>(std::max<long long>(1, options_.logLimitBytes / 8));
-    size_t taken = 0, bytes = 0;
-    while (taken < saveQueue_.size() && (taken == 0 || bytes + saveQueue_[taken]->bytes() <= bound))
-        bytes += saveQueue_[taken++]->bytes();
-    std::vector<PendingSave*> group(saveQueue_.begin(), saveQueue_.begin() + static_cast<long>(taken));
-    saveQueue_.erase(saveQueue_.begin(), saveQueue_.begin() + static_cast<long>(taken));
-    return group;
+    std::lock_guard lock(saveMutex_);
+    if (saveGroups_.empty() || saveGroups_.back().bytes + save.bytes() > bound)
+        saveGroups_.push_back({nextGroup_++, {}});
+    SaveGroup& g = saveGroups_.back();
+    g.saves.push_back(&save);
+    g.bytes += save.bytes();
+    leads = g.saves.size() == 1;
+    return g.number;
 }
 
 CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::string& data, const std::string& quoted) {
     PendingSave me{&uid, &data, &quoted};
-    std::unique_lock lock(saveMutex_);
-    saveQueue_.push_back(&me);
-    if (!saveLeader_) {
-        saveLeader_ = true;
-        me.state = PendingSave::State::Leading;
+    bool leads = false;
+    const uint64_t group = join(me, leads);
+    if (!leads) {
+        // Its group's writer sets the result before it says the group is written.
+        turns_.waitWritten(group);
+        return me.result;
     }
-    // Each waiting save is woken alone, once: when it is written, or when it is its turn to
-    // write the next group (no wake-up of every waiter for each group).
-    me.wake.wait(lock, [&me] { return me.state != PendingSave::State::Waiting; });
-    while (me.state == PendingSave::State::Leading) {
-        // This thread writes the saves waiting now, its own among them, in one transaction.
-        const std::vector<PendingSave*> group = takeGroup();
-        lock.unlock();
-        writeGroup(group);
-        lock.lock();
-        for (PendingSave* p : group) {
-            if (p == &me) continue;
-            p->state = PendingSave::State::Written;
-            p->wake.notify_one();  // under the lock: p lives until its thread has it again
-        }
-        if (std::find(group.begin(), group.end(), &me) == group.end()) continue;
-        me.state = PendingSave::State::Written;
-        if (saveQueue_.empty()) {
-            saveLeader_ = false;
-        } else {
-            saveQueue_.front()->state = PendingSave::State::Leading;
-            saveQueue_.front()->wake.notify_one();
-        }
+    // The first save of a group writes it, the saves gathered meanwhile with it, once the
+    // group before is written (groups are written in order, one at a time).
+    turns_.waitWritten(group - 1);
+    std::vector<PendingSave*> saves;
+    {
+        std::lock_guard lock(saveMutex_);
+        // Every group before it is written and gone; from now on saves gather in a new one.
+        saves.swap(saveGroups_.front().saves);
+        saveGroups_.pop_front();
     }
+    writeGroup(saves);
+    turns_.written(group);
     return me.result;
 }
 

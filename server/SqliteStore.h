@@ -8,12 +8,16 @@
 // starts over. A clean stop copies it back whole and empties it.
 //
 // Saves of records are committed in groups: the saves that arrive while one group is being
-// written go in the next, one transaction for all of them, so a commit's cost is shared.
+// written go in the next, one transaction for all of them, so a commit's cost is shared. The
+// first save of a group writes it once the group before is written; the others sleep until
+// their group is, all woken at once (CommitTurns).
 
 #include "CloudStore.h"
+#include "CommitTurns.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <thread>
 #include <memory>
@@ -69,15 +73,18 @@ private:
     // The writer, once the log is within its limit.
     std::unique_lock<std::mutex> lockWriter();
     struct PendingSave;
-    // The saves of the next group, taken from the queue (under saveMutex_).
-    std::vector<PendingSave*> takeGroup();
+    struct SaveGroup;
+    // Puts a save in the group being gathered (a new one when there is none, or when it would
+    // pass the group's bound); its number, and whether this save is the group's first (its writer).
+    uint64_t join(PendingSave& save, bool& leads);
     // Writes a group of saves in one transaction, each with its result.
     void writeGroup(const std::vector<PendingSave*>& group);
 
     Options options_;
     std::mutex saveMutex_;
-    std::vector<PendingSave*> saveQueue_;
-    bool saveLeader_ = false;  // a thread writes groups (under saveMutex_)
+    std::deque<SaveGroup> saveGroups_;  // gathering, oldest first; its writer takes one out (under saveMutex_)
+    uint64_t nextGroup_ = 1;            // under saveMutex_
+    CommitTurns turns_;
     std::filesystem::path file_;
     std::unique_ptr<Conn> writer_;
     std::mutex writeMutex_;

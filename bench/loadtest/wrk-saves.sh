@@ -34,7 +34,7 @@ LUA
 wal="$dir/data/cloud.db-wal"
 ( max=0; while :; do s=$(stat -c %s "$wal" 2>/dev/null || echo 0); [ "$s" -gt "$max" ] && max=$s && echo "$max" > "$dir/walmax"; sleep 0.05; done ) &
 sampler_pid=$!
-out=$(on_client_cpus wrk -t 4 -c "$conns" -d "${seconds}s" -s "$dir/saves.lua" "https://127.0.0.1:$port")
+out=$("${on_client_cpus[@]}" wrk -t 4 -c "$conns" -d "${seconds}s" -s "$dir/saves.lua" "https://127.0.0.1:$port")
 sleep 0.2
 kill "$sampler_pid" 2>/dev/null || true; sampler_pid=""
 rps=$(awk '/Requests\/sec/ {print $2}' <<< "$out")

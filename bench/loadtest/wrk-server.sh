@@ -3,7 +3,7 @@
 # the server). Needs build and dir set; server_args, when set, are more options for the server.
 key=WrkBenchKey0123456789abcdefghijklmnopqrs
 echo "{\"cloud\": {\"apiKey\": \"$key\", \"gatewayDomain\": \"localhost\"}}" > "$dir/settings.json"
-on_server_cpus "$build/tarvo-server" --port 0 --data-dir "$dir/data" --settings "$dir/settings.json" ${server_args:-} > "$dir/server.log" 2>&1 &
+"${on_server_cpus[@]}" "$build/tarvo-server" --port 0 --data-dir "$dir/data" --settings "$dir/settings.json" ${server_args:-} > "$dir/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 1 100); do grep -q "listening on" "$dir/server.log" && break; sleep 0.1; done
 port=$(sed -nE 's|.*listening on https://[^ ]*:([0-9]+).*|\1|p' "$dir/server.log" | head -1)

@@ -62,7 +62,7 @@ http {
   }
 }
 EOF
-on_server_cpus nginx -p "$dir/nginx" -e "$dir/nginx/error.log" -c "$dir/nginx/nginx.conf" &
+"${on_server_cpus[@]}" nginx -p "$dir/nginx" -e "$dir/nginx/error.log" -c "$dir/nginx/nginx.conf" &
 nginx_pid=$!
 sleep 0.5
 
@@ -84,7 +84,7 @@ measure() {  # name url extra-header pids...
   local name=$1 url=$2 header=$3; shift 3
   local before after out rps requests p99
   before=$(ticks "$@")
-  out=$(on_client_cpus wrk -t 2 -c "$conns" -d "${seconds}s" --latency -H "x-api-key: $key" ${header:+-H "$header"} "$url")
+  out=$("${on_client_cpus[@]}" wrk -t 2 -c "$conns" -d "${seconds}s" --latency -H "x-api-key: $key" ${header:+-H "$header"} "$url")
   after=$(ticks "$@")
   rps=$(awk '/Requests\/sec/ {print $2}' <<< "$out")
   p99=$(awk '$1 == "99%" {print $2}' <<< "$out")
