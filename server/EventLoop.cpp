@@ -85,7 +85,14 @@ void EventLoop::post(uint64_t connection, HttpReply reply) {
         std::lock_guard lock(answersMutex_);
         answers_.push_back({connection, std::move(reply)});
     }
-    wake();
+    nudge();
+}
+
+// A loop that is not asleep in epoll looks at what was posted before it sleeps again: only a
+// sleeping one is woken (a write to its eventfd, and a read of it on the other side).
+void EventLoop::nudge() {
+    posted_.store(true);
+    if (asleep_.exchange(false)) wake();
 }
 
 bool EventLoop::reserve(size_t bytes, bool force) { return front_.reserve(bytes, force); }
@@ -230,7 +237,7 @@ void EventLoop::adopt(std::unique_ptr<Slot> slot) {
         std::lock_guard lock(answersMutex_);
         adopted_.push_back(std::move(slot));
     }
-    wake();
+    nudge();
 }
 
 void EventLoop::takeAdopted() {
@@ -256,10 +263,13 @@ void EventLoop::onEvent(uint64_t id) {
     settle(slot, slot.http->advance(scratch_));
 }
 
-void EventLoop::takeAnswers() {
+void EventLoop::takeWake() {
+    // One read takes the eventfd's whole count.
     uint64_t count;
-    while (::read(wakeFd_, &count, sizeof count) > 0) {
-    }
+    [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+}
+
+void EventLoop::takeAnswers() {
     taking_.clear();
     {
         std::lock_guard lock(answersMutex_);
@@ -316,13 +326,20 @@ void EventLoop::run() {
             // Done when the requests under way are answered, or when their grace is over.
             if (slots_.empty() || Clock::now() >= front_.stopDeadline()) return;
         }
-        const int n = ::epoll_wait(epollFd_, events_.data(), static_cast<int>(events_.size()), sleepMs());
+        // Asleep from here (posts wake it), unless something was posted already. The flag is
+        // set before posted_ is read, and a post sets posted_ before it reads the flag: either
+        // this loop sees the post or the post sees it asleep.
+        asleep_.store(true);
+        const int timeout = posted_.load() ? 0 : sleepMs();
+        const int n = ::epoll_wait(epollFd_, events_.data(), static_cast<int>(events_.size()), timeout);
+        asleep_.store(false);
         for (int i = 0; i < n; ++i) {
             const uint64_t id = events_[i].data.u64;
             if (id == kListenId) acceptAll();
-            else if (id == kWakeId) takeAnswers();
+            else if (id == kWakeId) takeWake();
             else onEvent(id);
         }
+        if (posted_.exchange(false)) takeAnswers();
         expireDue();
         resumeAccepting();
         front_.trimAfterBurst();

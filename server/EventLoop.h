@@ -13,6 +13,7 @@
 
 #include <sys/epoll.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,9 @@ private:
     // Makes the connection for an accepted socket; false when none could be made (then closed).
     bool open(int fd, std::string peer);
     void onEvent(uint64_t id);
+    // After an answer or a connection was posted to this loop (from another thread).
+    void nudge();
+    void takeWake();
     void takeAnswers();
     void expireDue();
     // After the connection said what it waits for: the socket watched for it, the deadline moved.
@@ -88,6 +92,8 @@ private:
     std::vector<Answer> taking_;
     std::vector<std::unique_ptr<Slot>> adopted_;  // under answersMutex_
     std::vector<std::unique_ptr<Slot>> adopting_;
+    std::atomic<bool> asleep_{false};       // in epoll_wait, or about to be: posts wake it
+    std::atomic<bool> posted_{false};       // answers_ or adopted_ may hold something
     bool listening_ = false;                // the listening socket is watched
     Clock::time_point resumeAt_;            // when not listening: when to look again
     bool stopSeen_ = false;

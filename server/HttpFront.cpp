@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +33,15 @@ bool isLoopback(const addrinfo& a) {
     if (a.ai_family == AF_INET)
         return (ntohl(reinterpret_cast<const sockaddr_in*>(a.ai_addr)->sin_addr.s_addr) >> 24) == 127;
     return a.ai_family == AF_INET6 && IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(a.ai_addr)->sin6_addr);
+}
+
+// The cores this process may run on (a taskset or a container's share), not every core of the
+// machine: one event thread each.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 int boundPort(int fd) {
@@ -124,7 +134,7 @@ void HttpFront::run() {
     // blocks in its heaps, where the copies an answer is built through stay resident.
     ::mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     int loops = s.options.eventThreads;
-    if (loops <= 0) loops = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (loops <= 0) loops = usableCores();
     s.cap = connectionCapFor(loops);
     {
         // With TLS and several loops, a quarter of them (at least one) accept and run the
