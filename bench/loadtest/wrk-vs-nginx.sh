@@ -62,29 +62,17 @@ http {
   }
 }
 EOF
-"${on_server_cpus[@]}" nginx -p "$dir/nginx" -e "$dir/nginx/error.log" -c "$dir/nginx/nginx.conf" &
+nginx -p "$dir/nginx" -e "$dir/nginx/error.log" -c "$dir/nginx/nginx.conf" &
 nginx_pid=$!
 sleep 0.5
 
-# CPU ticks of a process and its children threads (utime + stime), or of nginx's workers.
-ticks() {
-  local total=0
-  for p in "$@"; do
-    local stat
-    stat=$(cat "/proc/$p/stat" 2>/dev/null) || continue
-    stat=${stat##*) }
-    read -r -a f <<< "$stat"
-    total=$((total + f[11] + f[12]))
-  done
-  echo "$total"
-}
-hz=$(getconf CLK_TCK)
+. bench/loadtest/wrk-cpu.sh
 
 measure() {  # name url extra-header pids...
   local name=$1 url=$2 header=$3; shift 3
   local before after out rps requests p99
   before=$(ticks "$@")
-  out=$("${on_client_cpus[@]}" wrk -t 2 -c "$conns" -d "${seconds}s" --latency -H "x-api-key: $key" ${header:+-H "$header"} "$url")
+  out=$(wrk -t 2 -c "$conns" -d "${seconds}s" --latency -H "x-api-key: $key" ${header:+-H "$header"} "$url")
   after=$(ticks "$@")
   rps=$(awk '/Requests\/sec/ {print $2}' <<< "$out")
   p99=$(awk '$1 == "99%" {print $2}' <<< "$out")

@@ -12,10 +12,3 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-# The cores each side runs on, when given (a shared machine: the server, or nginx, on some cores
-# and wrk on others, so neither takes the other's): SERVER_CPUS and CLIENT_CPUS are taskset lists.
-# Prefixes of the command (taskset execs it, so a process started with & keeps its own id in $!).
-on_server_cpus=()
-if [ -n "${SERVER_CPUS:-}" ]; then on_server_cpus=(taskset -c "$SERVER_CPUS"); fi
-on_client_cpus=()
-if [ -n "${CLIENT_CPUS:-}" ]; then on_client_cpus=(taskset -c "$CLIENT_CPUS"); fi
