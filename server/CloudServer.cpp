@@ -1,5 +1,6 @@
 #include "CloudServer.h"
 
+#include "JsonCheck.h"
 #include "JsonText.h"
 #include "cloudapi/CloudFields.h"
 #include "cloudapi/LeaderboardEntry.h"
@@ -160,11 +161,8 @@ bool parseNumber(const std::string& text, double& out) {
     return true;
 }
 
-// A save record must be a JSON object: checked without building it (a parse that only accepts).
-bool isJsonObject(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    return first != std::string::npos && text[first] == '{' && json::accept(text);
-}
+// A save record must be a JSON object: checked without building it, nor its strings.
+bool isJsonObject(const std::string& text) { return JsonCheck::isObject(text); }
 
 // An answer written straight into its bytes: the envelope's members in the order a document
 // would write them, its info written by `info`.
