@@ -90,6 +90,10 @@ public:
     virtual void interrupt() {}
     // At a clean stop: leaves the back end tidy (SQLite copies its log back and empties it).
     virtual void close() {}
+    // A write now takes only its own time: no network, and nothing to wait for first (SQLite:
+    // its log within its limit, so no copy back holds it). The front may then run it on the
+    // thread that read the request rather than hand it to a worker.
+    virtual bool writesPromptly() const { return false; }
 
     // What the back end counts of itself, for the metrics (-1: not kept by this back end).
     struct Stats {

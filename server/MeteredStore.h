@@ -42,6 +42,7 @@ public:
     std::string describe() const override { return inner_.describe(); }
     void interrupt() override { inner_.interrupt(); }
     void close() override { inner_.close(); }
+    bool writesPromptly() const override { return inner_.writesPromptly(); }
     Stats stats() const override { return inner_.stats(); }
 
     // Calls that failed since start.

@@ -254,6 +254,12 @@ CloudStore::Stats SqliteStore::stats() const {
     return {ec ? 0 : static_cast<long long>(size), checkpoints_.load(), logRestarts_.load()};
 }
 
+bool SqliteStore::writesPromptly() const {
+    // Past its limit the log is copied back before (or while) the next writes go on, and a
+    // reader holding it (a backup) can make that wait.
+    return logFrames_.load(std::memory_order_relaxed) * pageBytes_ <= options_.logLimitBytes;
+}
+
 std::unique_lock<std::mutex> SqliteStore::lockWriter() {
     std::unique_lock lock(writeMutex_);
     // The log past its limit: it is copied back whole (a RESTART checkpoint waits for the

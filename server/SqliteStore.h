@@ -57,6 +57,7 @@ public:
     Result bulkGrades(const std::vector<GradeRow>& rows) override;
     std::string describe() const override { return "sqlite:" + file_.string(); }
     void close() override;
+    bool writesPromptly() const override;
     Stats stats() const override;
 
     struct Conn;
