@@ -101,7 +101,8 @@ void EventLoop::unreserve(size_t bytes) { front_.unreserve(bytes); }
 bool EventLoop::stopping() const { return front_.stopping; }
 
 bool EventLoop::handle(HttpConnection& connection, HttpRequest&& request, bool keepAlive, HttpReply& answer) {
-    if (front_.options.runInline && front_.options.runInline(request)) {
+    const HttpFrontOptions& o = front_.options;
+    if ((o.runInline && o.runInline(request)) || (o.runInlineAlone && slots_.size() == 1 && o.runInlineAlone(request))) {
         answer = front_.answer(request, keepAlive);
         return true;
     }

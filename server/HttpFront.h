@@ -63,6 +63,10 @@ struct HttpFrontOptions {
     // the hand-over to a worker and back (for handlers that never wait long: reads of a local
     // store). Null: every request goes to a worker.
     std::function<bool(const HttpRequest&)> runInline;
+    // Requests for which this holds are answered on the event thread that read them while it
+    // serves no other connection (a handler that waits a moment, such as a save for its group
+    // commit, then holds up no one); on a shared event thread, by a worker.
+    std::function<bool(const HttpRequest&)> runInlineAlone;
     // The body of a refusal made before a request reached the handler (malformed, too large,
     // too slow).
     std::function<std::string(int status, const std::string& error)> refusalBody;

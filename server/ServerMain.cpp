@@ -229,16 +229,19 @@ bool ServerMain::makeFront(std::string& error) {
     front.refusalBody = refusalBody;
     front.plain = config_.plain;
     // With the embedded store a read takes microseconds and never waits on a network: reads
-    // are answered where they were read. So are saves while the store writes promptly: a save
-    // then waits only for the group commit it shares with the saves of the other event threads,
-    // and a hand-off to a worker and back would cost more system calls than the save itself.
-    // The other writes, saves while the store's log is being copied back, and every call to a
-    // store across the network go to the workers, so no event thread waits on them.
-    if (config_.dbUrl.rfind("sqlite:", 0) == 0 && config_.rankUrl.empty())
-        front.runInline = [save = std::string("/default/") + cloud::nameOf(cloud::Function::SavePlayerData),
-                           &store = *meteredStore_](const HttpRequest& r) {
-            return r.method == "GET" || (r.path == save && store.writesPromptly());
+    // are answered where they were read. So are saves while the store writes promptly, on an
+    // event thread that serves no other connection: a save then waits only for the group commit
+    // it shares with the saves of the other event threads, and a hand-off to a worker and back
+    // would cost more system calls than the save itself. The other writes, saves while the
+    // store's log is being copied back or whose wait would hold up other connections, and every
+    // call to a store across the network go to the workers.
+    if (config_.dbUrl.rfind("sqlite:", 0) == 0 && config_.rankUrl.empty()) {
+        front.runInline = [](const HttpRequest& r) { return r.method == "GET"; };
+        front.runInlineAlone = [save = std::string("/default/") + cloud::nameOf(cloud::Function::SavePlayerData),
+                                &store = *meteredStore_](const HttpRequest& r) {
+            return r.path == save && store.writesPromptly();
         };
+    }
     if (!config_.webDir.empty() && !(web_ = StaticFiles::open(config_.webDir, error))) return false;
     CloudApi& api = *api_;
     RateLimiter& limiter = limiter_;
