@@ -1,5 +1,7 @@
 #include "SqliteStore.h"
 
+#include "SqliteLogVfs.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -116,8 +118,8 @@ private:
     bool open_ = false;
 };
 
-bool openConn(Conn& c, const std::filesystem::path& file, int flags, std::string& error) {
-    if (sqlite3_open_v2(file.c_str(), &c.db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+bool openConn(Conn& c, const std::filesystem::path& file, int flags, std::string& error, const char* vfs = nullptr) {
+    if (sqlite3_open_v2(file.c_str(), &c.db, flags | SQLITE_OPEN_NOMUTEX, vfs) != SQLITE_OK) {
         error = file.string() + ": cannot be opened (" + (c.db ? sqlite3_errmsg(c.db) : "out of memory") + ")";
         return false;
     }
@@ -323,7 +325,8 @@ void SqliteStore::giveBack(Conn* c) {
 bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
     file_ = file;
     writer_ = std::make_unique<Conn>();
-    if (!openConn(*writer_, file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error)) return false;
+    // The writer's log frames are written in one call each (SqliteLogVfs).
+    if (!openConn(*writer_, file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, SqliteLogVfs::name())) return false;
     Conn& w = *writer_;
     auto fail = [&](const char* what) {
         error = file.string() + ": " + what + " (" + sqlite3_errmsg(w.db) + ")";
