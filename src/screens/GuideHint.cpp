@@ -14,6 +14,13 @@ namespace tarvo {
 
 namespace {
 constexpr Vec2 kBubbleSize{4.6f, 1.0f};
+// On a card with no room for the long bubble (the cooking card): a narrower one, its text in
+// three or four lines, that fits beside a picture.
+constexpr Vec2 kCompactBubbleSize{2.5f, 1.3f};
+constexpr float kBubblePadding = 0.4f;  // the text's box is this much narrower than its bubble
+// Glyphs average under this share of the font size (bold a little more).
+constexpr float kGlyphWidth = 0.66f;
+constexpr float kBoldGlyphWidth = 0.72f;
 constexpr float kHandSize = 0.9f;
 constexpr float kBob = 0.08f;  // how far the hand bobs away from its control
 // Just under the play screen's props, above the bottom edge of the view.
@@ -35,7 +42,7 @@ const Node* findNamed(const Node& n, const std::string& name) {
 GuideHint::GuideHint(UIMgr& ui, const Engine& engine, std::string name, std::string text, Target target)
     : Node(std::move(name)), target_(std::move(target)), text_(text), ui_(ui), engine_(engine) {
     bubble_ = &make<Panel>("bubble", kBubbleSize, Theme::ink.withAlpha(230), 0.45f);
-    label_ = &bubble_->make<WrapLabel>("text", std::move(text), Vec2{kBubbleSize.x - 0.4f, kBubbleSize.y}, 0.26f,
+    label_ = &bubble_->make<WrapLabel>("text", std::move(text), Vec2{kBubbleSize.x - kBubblePadding, kBubbleSize.y}, 0.26f,
                                        Theme::cream);
     hand_ = &make<Image>("hand", "emoji:👆", Vec2{kHandSize, kHandSize});
 }
@@ -83,7 +90,7 @@ Rect textRect(const Label& l, float textScale) {
     size_t glyphs = 0;
     for (unsigned char ch : l.text) glyphs += (ch & 0xC0) != 0x80;
     const float size = l.drawnSize(l.fontSize * textScale);
-    const float w = (l.bold ? 0.72f : 0.66f) * size * float(glyphs);
+    const float w = (l.bold ? kBoldGlyphWidth : kGlyphWidth) * size * float(glyphs);
     if (l.size().x > 0 && l.size().y > l.fontSize * 1.5f) return l.bounds();  // a wrapped box
     const float x = l.align == Align::Left ? -l.size().x / 2 + w / 2 : l.align == Align::Right ? l.size().x / 2 - w / 2 : 0;
     return {{x, 0}, {w, size}};
@@ -261,30 +268,78 @@ void GuideHint::choose(const Layout& layout, const Node* control) {
     const Box handBox = sweep(side, bob);
 
     // The text: next to the hand on its far side, else the nearest free height in its room.
-    const float w = (room.x1 - room.x0) / 2 - kBubbleSize.x / 2 - 0.1f;
+    const Vec2 offset = point - at;  // local to world
+    auto freeAt = [&](Vec2 p, Vec2 size) { return free(boxAt(p + offset, size), {handBox, controlBox}, true); };
     const float mid = (room.x0 + room.x1) / 2;
-    const float bx = std::max(mid - w, std::min(mid + w, at.x));
     const float first = target_.textY ? *target_.textY
                                       : handAt_.y + side.k * (kHandSize * 0.5f + kBob + kBubbleSize.y * 0.5f + 0.05f);
-    Vec2 best{target_.textY ? mid : bx, first};
-    const Vec2 offset = point - at;  // local to world
-    auto freeAt = [&](Vec2 p) { return free(boxAt(p + offset, kBubbleSize), {handBox, controlBox}, true); };
     auto search = [&]() -> std::optional<Vec2> {
         // Farther from the hand first, then back past it, in steps; at the control's x or the middle.
+        const float w = (room.x1 - room.x0) / 2 - kBubbleSize.x / 2 - 0.1f;
+        const float x = target_.textY ? mid : std::max(mid - w, std::min(mid + w, at.x));
         constexpr float kStep = 0.2f;
         for (int i = 0; i < int(2 * view.y / kStep); ++i) {
             const float d = kStep * float((i + 1) / 2) * (i % 2 ? 1.f : -1.f) * side.k;
-            for (float x : {best.x, mid})
-                if (freeAt({x, first + d})) return Vec2{x, first + d};
+            for (float bx : {x, mid})
+                if (freeAt({bx, first + d}, kBubbleSize)) return Vec2{bx, first + d};
         }
         return std::nullopt;
     };
-    auto spot = search();
-    if (!spot) {  // a card too full for the text: beside it, over the dimmed view, rather than over its lines
-        room = viewBox;
-        spot = search();
+    // Where the bubble stands while it is still free there: something moving under it elsewhere
+    // (a flame's flicker) never makes it hop to a place a little nearer.
+    const Vec2 shown = bubble_->position(), shownSize = bubble_->size();
+    if (placed_ && placed_->point == layout.point && freeAt(shown, shownSize)) return;
+    Vec2 size = kBubbleSize;
+    std::optional<Vec2> spot = search();
+    for (Vec2 each : {kCompactBubbleSize, oneLineBubble()}) {
+        if (spot) break;
+        size = each;
+        spot = nearestFree(room, size, handAt_ + offset, [&](Vec2 p) { return freeAt(p - offset, size); });
+        if (spot) *spot -= offset;
     }
-    bubble_->setPosition(spot.value_or(best));
+    if (!spot) {
+        // A card whose texts and controls fill it (a list, the attempt notice): the bubble stands
+        // wholly beside it, over the dimmed view, rather than over its lines or across its edge.
+        const Box cardBox = room;
+        room = viewBox;
+        for (Vec2 each : {kBubbleSize, oneLineBubble()}) {
+            size = each;
+            spot = nearestFree(room, size, handAt_ + offset,
+                               [&](Vec2 p) { return !boxAt(p, size).overlaps(cardBox) && freeAt(p - offset, size); });
+            if (spot) {
+                *spot -= offset;
+                break;
+            }
+        }
+    }
+    bubble_->setSize(size);
+    label_->setSize({size.x - kBubblePadding, size.y});
+    bubble_->setPosition(spot.value_or(Vec2{mid, first}));
+}
+
+Vec2 GuideHint::oneLineBubble() const {
+    constexpr float kHeight = 0.6f;
+    const float size = label_->fontSize * engine_.textScale();
+    size_t glyphs = 0;
+    for (unsigned char ch : label_->text) glyphs += (ch & 0xC0) != 0x80;
+    const float width = kGlyphWidth * size * float(glyphs);  // as textRect estimates a line
+    return {std::min(kBubbleSize.x, width + kBubblePadding), std::max(kHeight, size * 1.6f)};
+}
+
+std::optional<Vec2> GuideHint::nearestFree(const Box& room, Vec2 size, Vec2 near, const std::function<bool(Vec2)>& free) {
+    // Every place of the room on a grid, the nearest to `near` first.
+    constexpr float kStep = 0.1f;
+    std::optional<Vec2> best;
+    float bestDistance = 0;
+    const int columns = int(std::floor((room.x1 - room.x0 - size.x) / kStep + 1e-3f));
+    const int rows = int(std::floor((room.y1 - room.y0 - size.y) / kStep + 1e-3f));
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= columns; ++i) {
+            const Vec2 p{room.x0 + size.x / 2 + kStep * float(i), room.y0 + size.y / 2 + kStep * float(j)};
+            const float d = (p - near).length();
+            if ((!best || d < bestDistance) && free(p)) best = p, bestDistance = d;
+        }
+    return best;
 }
 
 void GuideHint::update(double dt) {

@@ -12,6 +12,7 @@
 
 #include "platform/Widgets.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ private:
     void place(Vec2 at, const Node* control);
     void choose(const Layout& layout, const Node* control);
     static bool sameBoxes(const std::vector<Box>& a, const std::vector<Box>& b);
+    // A bubble just large enough for its text on one line.
+    Vec2 oneLineBubble() const;
+    // The place in the room for a box of that size nearest to a point where free() holds, if any.
+    static std::optional<Vec2> nearestFree(const Box& room, Vec2 size, Vec2 near, const std::function<bool(Vec2)>& free);
     // The room the hint stays in: the card of a pop-up, else the view.
     Box area() const;
     // Whether something of another screen lies over the control (a pop-up pushed over it).
