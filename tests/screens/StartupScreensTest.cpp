@@ -300,13 +300,18 @@ TEST_F(StartupScreens, LeaderboardRanksStandClearAndLevelsReadAsLevels) {
     ui().popUi();
     ui().pushUi(ui().uiOrder, true);
     ASSERT_TRUE(order.activePart->active()) << "the fixture's date is in season";
-    game->runFrames(3);
-    std::vector<std::string> faults = layoutFaults(*game);
-    // The rank badges straddle their slot's top edge by design.
-    std::erase_if(faults, [](const std::string& f) {
-        return f.find("/medal/rank") != std::string::npos && f.find("runs outside popups/uiOrder/card/slot") != std::string::npos;
-    });
-    EXPECT_EQ(joinLines(faults), "");
+    for (float textScale : {1.f, 1.5f}) {
+        game->engine().setTextScale(textScale);
+        game->runFrames(3);
+        std::vector<std::string> faults = layoutFaults(*game);
+        // The rank badges straddle their slot's top edge by design.
+        std::erase_if(faults, [](const std::string& f) {
+            return f.find("/medal/rank") != std::string::npos && f.find("runs outside popups/uiOrder/card/slot") != std::string::npos;
+        });
+        EXPECT_EQ(joinLines(faults), "") << "text size " << textScale;
+    }
+    game->engine().setTextScale(1);
+    game->runFrames(1);
     // The garland's emoji are drawn larger than its text size (by 1.15): the badges keep off them.
     const auto* garland = dynamic_cast<const Label*>(order.activePart->find("garland"));
     ASSERT_TRUE(garland);
