@@ -165,12 +165,26 @@ FontChain::~FontChain() {
 }
 
 char32_t FontChain::nextCodePoint(std::string_view s, size_t& i) {
-    unsigned char c = s[i];
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    constexpr char32_t kReplacement = 0xFFFD;
+    const unsigned char c = s[i];
+    const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    // A stray continuation byte, a byte no UTF-8 starts with, or a sequence cut short: one
+    // replacement character, and the reading goes on at the next byte.
+    if (len == 0 || i + len > s.size()) {
+        ++i;
+        return kReplacement;
+    }
     char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (uint8_t(s[i + k]) & 0x3F);
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char next = s[i + k];
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
     i += len;
-    return cp;
+    return cp > 0x10FFFF ? kReplacement : cp;
 }
 
 TTF_Font* FontChain::open(int face, int px, bool bold) {

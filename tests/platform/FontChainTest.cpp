@@ -93,6 +93,15 @@ TEST_F(FontChainTest, TheEndOfARightToLeftNameStaysOnItsSide) {
     EXPECT_FALSE(spans[1].rtl);
 }
 
+TEST_F(FontChainTest, BrokenUtf8BecomesReplacementCharactersAndKeepsTheRest) {
+    FontChain chain;
+    // A stray continuation byte, a byte no UTF-8 starts with, a sequence cut short (before a
+    // letter and at the end): each byte that cannot be read is one replacement character.
+    std::string joined;
+    for (const FontChain::Span& s : chain.spans("A" "\x80" "B" "\xff" "C" "\xe4\xb8" "D" "\xe4\xb8", false)) joined += s.text;
+    EXPECT_EQ(joined, "A\uFFFDB\uFFFDC\uFFFD\uFFFDD\uFFFD\uFFFD");
+}
+
 TEST_F(FontChainTest, AMissingFallbackLeavesTheMainFaceDrawing) {
     std::vector<FontChain::Face> faces = FontChain::debianFaces();
     for (size_t i = 1; i < faces.size(); ++i) faces[i] = {"/nonexistent/a.ttf", "/nonexistent/b.ttf", 0};
