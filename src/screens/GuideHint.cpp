@@ -86,9 +86,14 @@ GuideHint::Box boxAt(Vec2 c, Vec2 size) {
 // Where a label's glyphs stand (an estimate: glyphs average under 0.66 of the font size, bold 0.72;
 // the size it was last drawn at, grown with the player's text size; before it was ever drawn, the
 // most it may grow to).
-Rect textRect(const Label& l, float textScale) {
+size_t glyphCount(const std::string& utf8) {
     size_t glyphs = 0;
-    for (unsigned char ch : l.text) glyphs += (ch & 0xC0) != 0x80;
+    for (unsigned char ch : utf8) glyphs += (ch & 0xC0) != 0x80;
+    return glyphs;
+}
+
+Rect textRect(const Label& l, float textScale) {
+    const size_t glyphs = glyphCount(l.text);
     const float size = l.drawnSize(l.fontSize * textScale);
     const float w = (l.bold ? kBoldGlyphWidth : kGlyphWidth) * size * float(glyphs);
     if (l.size().x > 0 && l.size().y > l.fontSize * 1.5f) return l.bounds();  // a wrapped box
@@ -298,7 +303,7 @@ void GuideHint::choose(const Layout& layout, const Node* control) {
         if (spot) *spot -= offset;
     }
     if (!spot) {
-        // A card whose texts and controls fill it (a list, the attempt notice): the bubble stands
+        // A card whose picture, texts and controls fill it (the attempt notice): the bubble stands
         // wholly beside it, over the dimmed view, rather than over its lines or across its edge.
         const Box cardBox = room;
         room = viewBox;
@@ -320,9 +325,7 @@ void GuideHint::choose(const Layout& layout, const Node* control) {
 Vec2 GuideHint::oneLineBubble() const {
     constexpr float kHeight = 0.6f;
     const float size = label_->fontSize * engine_.textScale();
-    size_t glyphs = 0;
-    for (unsigned char ch : label_->text) glyphs += (ch & 0xC0) != 0x80;
-    const float width = kGlyphWidth * size * float(glyphs);  // as textRect estimates a line
+    const float width = kGlyphWidth * size * float(glyphCount(label_->text));  // as textRect estimates a line
     return {std::min(kBubbleSize.x, width + kBubblePadding), std::max(kHeight, size * 1.6f)};
 }
 
