@@ -249,8 +249,8 @@ float SdlCanvas::pieceWidth(const Piece& p, float size, bool bold) {
 }
 
 void SdlCanvas::text(std::string_view utf8, Vec2 pos, float size, Color color, Align align, bool bold) {
-    if (utf8.empty()) return;
     const std::vector<Piece> line = pieces(utf8, bold);
+    if (line.empty()) return;
     if (line.size() == 1 && !line[0].emoji) return drawSpan(line[0].span, pos, size, color, align, bold);
     float total = 0;
     for (const Piece& p : line) total += pieceWidth(p, size, bold);
