@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 
 namespace tarvo {
@@ -297,7 +298,33 @@ std::vector<FontChain::Span> FontChain::spans(std::string_view utf8Text, bool bo
     } else {
         appendSpan(out, run + pending, runScript, bold);
     }
+    if (startsRightToLeft(utf8Text)) toRightToLeftOrder(out);
     return out;
+}
+
+bool FontChain::startsRightToLeft(std::string_view utf8Text) {
+    // The first letter decides, as a line's direction goes by its first strong character; digits,
+    // signs and spaces do not count.
+    for (size_t i = 0; i < utf8Text.size();) {
+        const char32_t cp = nextCodePoint(utf8Text, i);
+        if (cp < 0x80 && !std::isalpha(int(cp))) continue;
+        if (isNeutral(cp)) continue;
+        const Script* s = scriptOf(cp);
+        return s && s->rtl;
+    }
+    return false;
+}
+
+void FontChain::toRightToLeftOrder(std::vector<Span>& spans) {
+    // A line read from the right: its spans stand in the opposite order, and the spaces at the ends
+    // of a left-to-right span change ends with it, so they stay between it and its neighbours.
+    std::reverse(spans.begin(), spans.end());
+    for (Span& s : spans) {
+        const size_t first = s.text.find_first_not_of(' ');
+        if (s.rtl || first == std::string::npos) continue;
+        const size_t last = s.text.find_last_not_of(' ');
+        s.text = s.text.substr(last + 1) + s.text.substr(first, last + 1 - first) + s.text.substr(0, first);
+    }
 }
 
 }  // namespace tarvo

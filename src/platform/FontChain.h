@@ -8,8 +8,10 @@
 // in the log, and its characters are drawn by the main face (as boxes).
 //
 // Each span carries the shaping its script asks for (the script's tag, right to left for Arabic
-// and Hebrew). A line mixing directions keeps its spans in reading order, left to right; that
-// reads well for a name in one script beside digits or a Latin word.
+// and Hebrew). Spans come in the order they are drawn, left to right: a line whose first letter is
+// Arabic or Hebrew reads from the right, so its spans are reversed ("علي 7" draws "7" left of the
+// name). That is the whole of the reordering: it serves a name in one script beside digits or a
+// word of another, not a line that switches direction several times.
 
 #include <cstdint>
 #include <map>
@@ -48,6 +50,7 @@ public:
     FontChain(const FontChain&) = delete;
     FontChain& operator=(const FontChain&) = delete;
 
+    // The line's spans in the order they are drawn, left to right.
     std::vector<Span> spans(std::string_view utf8, bool bold);
     // The span's face at px pixels per em, set up for its script; null when the face cannot be opened.
     TTF_Font* font(const Span& span, int px, bool bold);
@@ -65,6 +68,8 @@ private:
     int faceFor(const std::u32string& text, const Script* script, bool bold);
     std::vector<int> candidates(const Script* script) const;
     void appendSpan(std::vector<Span>& out, const std::u32string& text, const Script* script, bool bold);
+    static bool startsRightToLeft(std::string_view utf8);
+    static void toRightToLeftOrder(std::vector<Span>& spans);
 
     std::vector<Face> faces_;
     std::map<std::tuple<int, int, bool>, TTF_Font*> fonts_;  // face, px, bold

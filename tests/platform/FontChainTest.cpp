@@ -1,7 +1,8 @@
 // Names in any common script are drawn with real glyphs: every character lands in a face that has
 // it (never the main face's "missing" box), a word of one script stays in one face so its letters
-// are shaped together, Latin text opens no second font, and a missing font file costs nothing but
-// boxes. The canvas draws a CJK name differently from a row of boxes.
+// are shaped together, a name read from the right has its spans in that order, Latin text opens no
+// second font, and a missing font file costs nothing but boxes. The canvas draws a CJK name
+// differently from a row of boxes.
 
 #include "platform/FontChain.h"
 #include "platform/SdlCanvas.h"
@@ -81,16 +82,30 @@ TEST_F(FontChainTest, LatinOpensNoSecondFontAndAnotherScriptOnlyItsOwn) {
     EXPECT_EQ(chain.facesOpened(), 2u) << "a Devanagari name opens the Devanagari face and nothing more";
 }
 
-TEST_F(FontChainTest, TheEndOfARightToLeftNameStaysOnItsSide) {
+TEST_F(FontChainTest, SpansComeInTheOrderTheyAreDrawn) {
+    struct Case {
+        std::string text;
+        std::string drawn;  // the spans left to right, "|" between them
+    };
+    const Case cases[] = {
+        {"محمد علي", "محمد علي"},  // one right-to-left span: its words stay together
+        {"Chef علي", "Chef |علي"},  // read from the left
+        {"علي Chef", "Chef |علي"},  // read from the right: the Latin word stands left of the name
+        {"علي 7", "7 |علي"},
+        {"7 علي", "علي| 7"},      // a digit first: the line still reads from the right, the digit at its start
+        {"נועה 2", "2 |נועה"},
+    };
     FontChain chain;
-    // Spaces after an Arabic word go with the Latin that follows, not to the word's left end.
-    const auto spans = chain.spans("علي Chef", false);
-    ASSERT_EQ(spans.size(), 2u);
-    EXPECT_EQ(spans[0].text, "علي");
-    EXPECT_TRUE(spans[0].rtl);
-    EXPECT_STREQ(spans[0].script, "Arab");
-    EXPECT_EQ(spans[1].text, " Chef");
-    EXPECT_FALSE(spans[1].rtl);
+    for (const Case& c : cases) {
+        std::string drawn;
+        for (const FontChain::Span& s : chain.spans(c.text, false)) drawn += (drawn.empty() ? "" : "|") + s.text;
+        EXPECT_EQ(drawn, c.drawn) << c.text;
+    }
+    const auto arabic = chain.spans("علي Chef", false);
+    ASSERT_EQ(arabic.size(), 2u);
+    EXPECT_TRUE(arabic[1].rtl);
+    EXPECT_STREQ(arabic[1].script, "Arab");
+    EXPECT_FALSE(arabic[0].rtl);
 }
 
 TEST_F(FontChainTest, BrokenUtf8BecomesReplacementCharactersAndKeepsTheRest) {
