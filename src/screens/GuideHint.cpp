@@ -18,6 +18,7 @@ constexpr Vec2 kBubbleSize{4.6f, 1.0f};
 // three or four lines, that fits beside a picture.
 constexpr Vec2 kCompactBubbleSize{2.5f, 1.3f};
 constexpr float kBubblePadding = 0.4f;  // the text's box is this much narrower than its bubble
+constexpr float kEdgeMargin = 0.1f;     // between a bubble and its card's side
 // Glyphs average under this share of the font size (bold a little more).
 constexpr float kGlyphWidth = 0.66f;
 constexpr float kBoldGlyphWidth = 0.72f;
@@ -280,7 +281,7 @@ void GuideHint::choose(const Layout& layout, const Node* control) {
                                       : handAt_.y + side.k * (kHandSize * 0.5f + kBob + kBubbleSize.y * 0.5f + 0.05f);
     auto search = [&]() -> std::optional<Vec2> {
         // Farther from the hand first, then back past it, in steps; at the control's x or the middle.
-        const float w = (room.x1 - room.x0) / 2 - kBubbleSize.x / 2 - 0.1f;
+        const float w = (room.x1 - room.x0) / 2 - kBubbleSize.x / 2 - kEdgeMargin;
         const float x = target_.textY ? mid : std::max(mid - w, std::min(mid + w, at.x));
         constexpr float kStep = 0.2f;
         for (int i = 0; i < int(2 * view.y / kStep); ++i) {
@@ -296,10 +297,12 @@ void GuideHint::choose(const Layout& layout, const Node* control) {
     if (placed_ && placed_->point == layout.point && freeAt(shown, shownSize)) return;
     Vec2 size = kBubbleSize;
     std::optional<Vec2> spot = search();
+    // Clear of the card's edge by as much as the long bubble keeps beside it.
+    const Box inset{room.x0 + kEdgeMargin, room.y0 + kEdgeMargin, room.x1 - kEdgeMargin, room.y1 - kEdgeMargin};
     for (Vec2 each : {kCompactBubbleSize, oneLineBubble()}) {
         if (spot) break;
         size = each;
-        spot = nearestFree(room, size, handAt_ + offset, [&](Vec2 p) { return freeAt(p - offset, size); });
+        spot = nearestFree(inset, size, handAt_ + offset, [&](Vec2 p) { return freeAt(p - offset, size); });
         if (spot) *spot -= offset;
     }
     if (!spot) {
