@@ -142,9 +142,9 @@ private:
 };
 
 // Which workspace block each buffer of a search uses.
-enum class Scratch : int { kAll, kKeys, kBacks, kStates, kNextKeys, kNextBacks, kNextStates, kSlots, kOrder };
+enum class Scratch : int { kAll, kKeys, kBacks, kStates, kNextKeys, kNextBacks, kNextStates, kSlots, kOrder, kParent };
 inline SearchWorkspace::Block* scratch(SearchWorkspace* w, Scratch s) {
-    static_assert(int(Scratch::kOrder) < SearchWorkspace::kBlocks);
+    static_assert(int(Scratch::kParent) < SearchWorkspace::kBlocks);
     return w ? &w->block(int(s)) : nullptr;
 }
 
@@ -176,6 +176,10 @@ struct WideSlots {
     // The moves `back` as they are ORed into an entry.
     Entry backBits(MoveSet back) const { return Entry{0, back}; }
     static Entry make(Key k, const Entry& back) { return Entry{k, back.back}; }
+    // e, empty or holding k, with k and the moves `back` in it.
+    static Entry merge(const Entry& e, Key k, const Entry& back) { return Entry{k, e.back | back.back}; }
+    // Holds a key other than k.
+    static bool holdsOther(const Entry& e, Key k) { return e.key != k && !isEmpty(e); }
     // True, with the moves ORed in, when e holds k.
     static bool addTo(Entry& e, Key k, const Entry& back) {
         if (e.key != k) return false;
@@ -194,6 +198,12 @@ struct PackedSlots {
     MoveSet backOf(Entry e) const { return e >> keyBits; }
     Entry backBits(MoveSet back) const { return back << keyBits; }
     static Entry make(uint64_t k, Entry back) { return k | back; }
+    static Entry merge(Entry e, uint64_t k, Entry back) { return e | k | back; }
+    // Without a branch on either test: a key other than k is rare, an empty slot is not.
+    bool holdsOther(Entry e, uint64_t k) const {
+        const uint64_t differs = (e & keyMask) ^ k;
+        return ((differs | (0 - differs)) & (e | (0 - e))) >> 63;
+    }
     // The key's bits of e are those of k, the moves' bits are not all clear: e holds k.
     __attribute__((always_inline)) bool addTo(Entry& e, uint64_t k, Entry back) const {
         if ((e & keyMask) != k || e == 0) return false;
@@ -216,7 +226,8 @@ public:
         Entry* slots;
         size_t mask;
         int shift;
-        uint32_t* order;  // the slot of each key found, in order; room for limit + 1
+        uint32_t* order;   // the slot of each key found, in order; room for limit + 1
+        uint32_t* parent;  // the state of the level expanded that found it, likewise
         size_t count;
         size_t limit;
         Slots layout;
@@ -240,7 +251,11 @@ public:
     };
 
     LevelTable(Meter& m, Slots layout, SearchWorkspace* w)
-        : meter_(m), layout_(layout), slots_(m, scratch(w, Scratch::kSlots)), order_(m, scratch(w, Scratch::kOrder)) {}
+        : meter_(m),
+          layout_(layout),
+          slots_(m, scratch(w, Scratch::kSlots)),
+          order_(m, scratch(w, Scratch::kOrder)),
+          parent_(m, scratch(w, Scratch::kParent)) {}
     LevelTable(const LevelTable&) = delete;
     LevelTable& operator=(const LevelTable&) = delete;
 
@@ -297,8 +312,9 @@ private:
         assert(n <= (size_t(1) << 32) && "a level too large to record");
         size_t limit = n / 2;  // at most half full
         order_.resize(std::max(order_.size(), limit + 1));
-        return Cursor{reinterpret_cast<Entry*>(slots_.get()), n - 1, 64 - std::countr_zero(n), order_.data(), count,
-                      limit, layout_};
+        parent_.resize(order_.size());
+        return Cursor{reinterpret_cast<Entry*>(slots_.get()), n - 1, 64 - std::countr_zero(n), order_.data(),
+                      parent_.data(), count, limit, layout_};
     }
 
     Meter& meter_;
@@ -306,6 +322,7 @@ private:
     Memory slots_;
     size_t allocated_ = 0;  // slots in slots_
     Buffer<uint32_t> order_;
+    Buffer<uint32_t> parent_;
 };
 
 // A plain open-addressing set of keys, for the searches that are not level by level.
@@ -830,9 +847,11 @@ private:
         }
     };
 
-    // Expands level `cur` into `next` through the table behind cursor c: a new key's occupancy
-    // and moves are worked out from the state that found it, as it is found; the moves back are
-    // taken from the table once the level is complete.
+    // Expands level `cur` into `next` through the table behind cursor c. The loop over the moves
+    // only finds the keys, noting for each new one the state that found it; the new states'
+    // occupancy and moves are worked out afterwards, with their moves back from the table, in a
+    // loop of their own. Kept apart, the probing loop is short enough for the core to run many of
+    // its probes at once.
     void expandLevel(const Level& cur, Table& table, Cursor& cursor, size_t expected, Level& next) const {
         using Entry = typename Table::Entry;
         const Key* keys = cur.keys.data();
@@ -844,38 +863,65 @@ private:
         std::copy(delta_, delta_ + 2 * g_.nMov, delta);
         for (int b = 0; b < 2 * g_.nMov; ++b) reverse[b] = table.layout().backBits(reverseOf(b));
         Cursor c = cursor;  // a local copy stays in registers
-        // The next level is written through plain pointers, with room for `room` states.
+        // The next level's keys are written through a plain pointer, with room for `room` of them.
         Key* nextKeys = nullptr;
-        State* nextStates = nullptr;
         size_t room = 0;
         auto makeRoom = [&](size_t want) {
             next.keys.resize(c.count);
-            next.states.resize(c.count);
             next.keys.reserve(want);
-            next.states.reserve(want);
             nextKeys = next.keys.data();
-            nextStates = next.states.data();
             room = want;
         };
         makeRoom(expected);
+        size_t bound = std::min(room, c.limit + 1);
         for (size_t i = 0; i < n; ++i) {
             const Key key = keys[i];
             for (MoveSet mv = states[i].moves & ~backs[i]; mv; mv &= mv - 1) {
-                const int b = std::countr_zero(mv);
+                const unsigned b = unsigned(std::countr_zero(mv));
                 const Key k = key + delta[b];
-                if (c.add(k, reverse[b], c.slot(k))) [[unlikely]] {
-                    if (c.count == room) [[unlikely]] makeRoom(2 * room);
-                    nextKeys[c.count] = k;
-                    nextStates[c.count] = moves_.after(states[i], key, k, b);
-                    if (++c.count > c.limit) [[unlikely]] c = table.grow(c);
+                size_t at = c.slot(k);
+                Entry e = c.slots[at];
+                if (c.layout.holdsOther(e, k)) [[unlikely]] {
+                    do {
+                        at = (at + 1) & c.mask;
+                        e = c.slots[at];
+                    } while (c.layout.holdsOther(e, k));
+                }
+                c.slots[at] = Slots::merge(e, k, reverse[b]);
+                nextKeys[c.count] = k;
+                c.order[c.count] = uint32_t(at);
+                c.parent[c.count] = uint32_t(i);
+                c.count += size_t(Slots::isEmpty(e));
+                if (c.count >= bound) [[unlikely]] {
+                    if (c.count == room) makeRoom(2 * room);
+                    if (c.count > c.limit) c = table.grow(c);
+                    bound = std::min(room, c.limit + 1);
                 }
             }
         }
         next.keys.resize(c.count);
         next.states.resize(c.count);
         next.backs.resize(c.count);
-        for (size_t j = 0; j < c.count; ++j) next.backs[j] = table.take(c, j);
+        for (size_t j = 0; j < c.count; ++j) {
+            const size_t p = c.parent[j];
+            const Key k = nextKeys[j];
+            next.states[j] = moves_.after(states[p], keys[p], k, moveBetween(keys[p], k));
+            next.backs[j] = table.take(c, j);
+        }
         cursor = c;
+    }
+
+    // The move that takes key `from` to key `to`, one single-cell move apart: the block whose field
+    // holds the highest bit that differs, toward +1 when `to` is the larger.
+    int moveBetween(Key from, Key to) const { return 2 * bitOwner_[topBit(from ^ to)] + int(to > from); }
+
+    static int topBit(Key x) {
+        if constexpr (std::is_same_v<Key, uint64_t>) {
+            return 63 - std::countl_zero(x);
+        } else {
+            uint64_t hi = uint64_t(x >> 64);
+            return hi ? 127 - std::countl_zero(hi) : 63 - std::countl_zero(uint64_t(x));
+        }
     }
 
     // True when one of the moves in `set` takes the target from `key` onto its goal.
@@ -922,13 +968,7 @@ private:
     bool adjacent(Key a, Key b) const {
         Key x = a ^ b;
         if (x == 0) return false;
-        int top;
-        if constexpr (std::is_same_v<Key, uint64_t>) {
-            top = 63 - std::countl_zero(x);
-        } else {
-            uint64_t hi = uint64_t(x >> 64);
-            top = hi ? 127 - std::countl_zero(hi) : 63 - std::countl_zero(uint64_t(x));
-        }
+        const int top = topBit(x);
         if (top >= g_.totalBits) return false;
         int m = bitOwner_[top];
         if ((x & ~field_[m]) != 0) return false;
