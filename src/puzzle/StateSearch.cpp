@@ -142,9 +142,9 @@ private:
 };
 
 // Which workspace block each buffer of a search uses.
-enum class Scratch : int { kAll, kKeys, kBacks, kStates, kNextKeys, kNextBacks, kNextStates, kSlots, kOrder, kParent };
+enum class Scratch : int { kAll, kKeys, kBacks, kStates, kNextKeys, kNextBacks, kNextStates, kSlots, kFound };
 inline SearchWorkspace::Block* scratch(SearchWorkspace* w, Scratch s) {
-    static_assert(int(Scratch::kParent) < SearchWorkspace::kBlocks);
+    static_assert(int(Scratch::kFound) < SearchWorkspace::kBlocks);
     return w ? &w->block(int(s)) : nullptr;
 }
 
@@ -171,50 +171,45 @@ struct WideSlots {
     int keyBits = 0;
     static Entry empty() { return Entry{~Key(0), 0}; }
     static bool isEmpty(const Entry& e) { return e.key == ~Key(0); }
+    static Key tagged(Key k) { return k; }
+    Key probeKeyOf(const Entry& e) const { return e.key; }
     Key keyOf(const Entry& e) const { return e.key; }
     MoveSet backOf(const Entry& e) const { return e.back; }
     // The moves `back` as they are ORed into an entry.
     Entry backBits(MoveSet back) const { return Entry{0, back}; }
-    static Entry make(Key k, const Entry& back) { return Entry{k, back.back}; }
-    // e, empty or holding k, with k and the moves `back` in it.
-    static Entry merge(const Entry& e, Key k, const Entry& back) { return Entry{k, e.back | back.back}; }
     // Holds a key other than k.
     static bool holdsOther(const Entry& e, Key k) { return e.key != k && !isEmpty(e); }
-    // True, with the moves ORed in, when e holds k.
-    static bool addTo(Entry& e, Key k, const Entry& back) {
-        if (e.key != k) return false;
-        e.back |= back.back;
-        return true;
-    }
+    // e, empty or holding k, with k and the moves `back` in it.
+    static Entry merge(const Entry& e, Key k, const Entry& back) { return Entry{k, e.back | back.back}; }
 };
 
 struct PackedSlots {
     using Entry = uint64_t;
     int keyBits = 0;
-    uint64_t keyMask = (uint64_t(1) << keyBits) - 1;
+    uint64_t tag = uint64_t(1) << keyBits;  // in every slot that holds a key
+    uint64_t keyMask = tag - 1;
+    uint64_t probeMask = keyMask | tag;
     static Entry empty() { return 0; }
     static bool isEmpty(Entry e) { return e == 0; }
+    // A key as the table holds it: tagged, so that no key looks like an empty slot.
+    uint64_t tagged(uint64_t k) const { return k | tag; }
+    uint64_t probeKeyOf(Entry e) const { return e & probeMask; }
     uint64_t keyOf(Entry e) const { return e & keyMask; }
-    MoveSet backOf(Entry e) const { return e >> keyBits; }
-    Entry backBits(MoveSet back) const { return back << keyBits; }
-    static Entry make(uint64_t k, Entry back) { return k | back; }
-    static Entry merge(Entry e, uint64_t k, Entry back) { return e | k | back; }
-    // Without a branch on either test: a key other than k is rare, an empty slot is not.
-    bool holdsOther(Entry e, uint64_t k) const {
-        const uint64_t differs = (e & keyMask) ^ k;
-        return ((differs | (0 - differs)) & (e | (0 - e))) >> 63;
+    MoveSet backOf(Entry e) const { return e >> (keyBits + 1); }
+    Entry backBits(MoveSet back) const { return back << (keyBits + 1); }
+    // The slot holds a key, and not the tagged key t. Worked out without a branch on either test:
+    // whether a move finds its key new or found already is as good as random (the core would guess
+    // wrong about one time in five), while another key in the slot is rare.
+    bool holdsOther(Entry e, uint64_t t) const {
+        const uint64_t held = e & probeMask;
+        return std::min(held, held ^ t) != 0;
     }
-    // The key's bits of e are those of k, the moves' bits are not all clear: e holds k.
-    __attribute__((always_inline)) bool addTo(Entry& e, uint64_t k, Entry back) const {
-        if ((e & keyMask) != k || e == 0) return false;
-        e |= back;
-        return true;
-    }
+    static Entry merge(Entry e, uint64_t t, Entry back) { return e | t | back; }
 };
 
 // The level being found: an open-addressing table (linear probing) of the keys found so far, each
 // with the moves that lead from it back into the level that found it, and the list of their slots
-// in the order they were found.
+// in the order they were found, each with the state of the level expanded that found it.
 //
 // While a level is expanded the table's working state is a Cursor held by the caller, a plain
 // value the compiler keeps in registers: stores into the slots cannot alias it.
@@ -226,36 +221,16 @@ public:
         Entry* slots;
         size_t mask;
         int shift;
-        uint32_t* order;   // the slot of each key found, in order; room for limit + 1
-        uint32_t* parent;  // the state of the level expanded that found it, likewise
+        uint64_t* found;  // per key found, in order: its slot, and above bit 32 the state that found it
         size_t count;
-        size_t limit;
+        size_t limit;     // found has room for limit + 1
         Slots layout;
 
         size_t slot(Key k) const { return size_t(mix(k) >> shift); }
-        // Records that a move whose reverse is `back` (as Slots::backBits gives it) leads to `k`,
-        // starting the probe at slot i. True when k is new: then it is the count-th key found.
-        __attribute__((always_inline)) bool add(Key k, const Entry& back, size_t i) {
-            while (true) {
-                Entry& s = slots[i];
-                if (layout.addTo(s, k, back)) [[likely]]
-                    return false;
-                if (Slots::isEmpty(s)) {
-                    s = Slots::make(k, back);
-                    order[count] = uint32_t(i);
-                    return true;
-                }
-                i = (i + 1) & mask;
-            }
-        }
     };
 
     LevelTable(Meter& m, Slots layout, SearchWorkspace* w)
-        : meter_(m),
-          layout_(layout),
-          slots_(m, scratch(w, Scratch::kSlots)),
-          order_(m, scratch(w, Scratch::kOrder)),
-          parent_(m, scratch(w, Scratch::kParent)) {}
+        : meter_(m), layout_(layout), slots_(m, scratch(w, Scratch::kSlots)), found_(m, scratch(w, Scratch::kFound)) {}
     LevelTable(const LevelTable&) = delete;
     LevelTable& operator=(const LevelTable&) = delete;
 
@@ -282,22 +257,24 @@ public:
         const Entry* was = reinterpret_cast<const Entry*>(old.get());
         Cursor g = cursor(n, c.count);
         for (size_t j = 0; j < c.count; ++j) {
-            Entry s = was[g.order[j]];
-            size_t i = g.slot(layout_.keyOf(s));
+            Entry s = was[uint32_t(g.found[j])];
+            size_t i = g.slot(layout_.probeKeyOf(s));
             while (!Slots::isEmpty(g.slots[i])) i = (i + 1) & g.mask;
             g.slots[i] = s;
-            g.order[j] = uint32_t(i);
+            g.found[j] = (g.found[j] & ~uint64_t(0xFFFFFFFF)) | i;
         }
         return g;
     }
 
-    // Empties the slot of the j-th key found with cursor c, giving the moves back it held.
-    MoveSet take(const Cursor& c, size_t j) const {
-        Entry& s = c.slots[c.order[j]];
-        MoveSet back = layout_.backOf(s);
+    // Empties the slot of the j-th key found with cursor c, giving what it held.
+    Entry take(const Cursor& c, size_t j) const {
+        Entry& s = c.slots[uint32_t(c.found[j])];
+        const Entry e = s;
         s = Slots::empty();
-        return back;
+        return e;
     }
+    // The state of the level expanded that found the j-th key.
+    static size_t finder(const Cursor& c, size_t j) { return size_t(c.found[j] >> 32); }
 
 private:
     // n empty slots, none kept from before.
@@ -311,18 +288,16 @@ private:
     Cursor cursor(size_t n, size_t count) {
         assert(n <= (size_t(1) << 32) && "a level too large to record");
         size_t limit = n / 2;  // at most half full
-        order_.resize(std::max(order_.size(), limit + 1));
-        parent_.resize(order_.size());
-        return Cursor{reinterpret_cast<Entry*>(slots_.get()), n - 1, 64 - std::countr_zero(n), order_.data(),
-                      parent_.data(), count, limit, layout_};
+        found_.resize(std::max(found_.size(), limit + 1));
+        return Cursor{reinterpret_cast<Entry*>(slots_.get()), n - 1, 64 - std::countr_zero(n), found_.data(), count,
+                      limit, layout_};
     }
 
     Meter& meter_;
     Slots layout_;
     Memory slots_;
     size_t allocated_ = 0;  // slots in slots_
-    Buffer<uint32_t> order_;
-    Buffer<uint32_t> parent_;
+    Buffer<uint64_t> found_;
 };
 
 // A plain open-addressing set of keys, for the searches that are not level by level.
@@ -707,7 +682,7 @@ public:
                 }
             }
             auto cursor = table.begin(expected);
-            expandLevel(cur, table, cursor, expected, next);
+            expandLevel(cur, table, cursor, next);
             all.reserve(all.size() + next.keys.size());
             for (size_t i = 0; i < next.keys.size(); ++i) all.push(next.keys[i]);
             cur.swap(next);
@@ -727,7 +702,7 @@ public:
             size_t n = cur.keys.size();
             const size_t expected = expectNext(n, before);
             auto cursor = table.begin(expected);
-            expandLevel(cur, table, cursor, expected, next);
+            expandLevel(cur, table, cursor, next);
             if (cursor.count == 0) break;
             states += cursor.count;
             before = n;
@@ -852,7 +827,7 @@ private:
     // occupancy and moves are worked out afterwards, with their moves back from the table, in a
     // loop of their own. Kept apart, the probing loop is short enough for the core to run many of
     // its probes at once.
-    void expandLevel(const Level& cur, Table& table, Cursor& cursor, size_t expected, Level& next) const {
+    void expandLevel(const Level& cur, Table& table, Cursor& cursor, Level& next) const {
         using Entry = typename Table::Entry;
         const Key* keys = cur.keys.data();
         const MoveSet* backs = cur.backs.data();
@@ -863,19 +838,9 @@ private:
         std::copy(delta_, delta_ + 2 * g_.nMov, delta);
         for (int b = 0; b < 2 * g_.nMov; ++b) reverse[b] = table.layout().backBits(reverseOf(b));
         Cursor c = cursor;  // a local copy stays in registers
-        // The next level's keys are written through a plain pointer, with room for `room` of them.
-        Key* nextKeys = nullptr;
-        size_t room = 0;
-        auto makeRoom = [&](size_t want) {
-            next.keys.resize(c.count);
-            next.keys.reserve(want);
-            nextKeys = next.keys.data();
-            room = want;
-        };
-        makeRoom(expected);
-        size_t bound = std::min(room, c.limit + 1);
         for (size_t i = 0; i < n; ++i) {
-            const Key key = keys[i];
+            const Key key = c.layout.tagged(keys[i]);
+            const uint64_t finder = uint64_t(i) << 32;
             for (MoveSet mv = states[i].moves & ~backs[i]; mv; mv &= mv - 1) {
                 const unsigned b = unsigned(std::countr_zero(mv));
                 const Key k = key + delta[b];
@@ -887,26 +852,27 @@ private:
                         e = c.slots[at];
                     } while (c.layout.holdsOther(e, k));
                 }
+                // Written every time, kept when the key is new.
                 c.slots[at] = Slots::merge(e, k, reverse[b]);
-                nextKeys[c.count] = k;
-                c.order[c.count] = uint32_t(at);
-                c.parent[c.count] = uint32_t(i);
+                c.found[c.count] = finder | at;
                 c.count += size_t(Slots::isEmpty(e));
-                if (c.count >= bound) [[unlikely]] {
-                    if (c.count == room) makeRoom(2 * room);
-                    if (c.count > c.limit) c = table.grow(c);
-                    bound = std::min(room, c.limit + 1);
-                }
+                if (c.count > c.limit) [[unlikely]] c = table.grow(c);
             }
         }
         next.keys.resize(c.count);
         next.states.resize(c.count);
         next.backs.resize(c.count);
+        // The keys first, in a loop whose loads from the table do not wait on one another, then
+        // the states from the keys.
         for (size_t j = 0; j < c.count; ++j) {
-            const size_t p = c.parent[j];
-            const Key k = nextKeys[j];
+            const Entry e = table.take(c, j);
+            next.keys[j] = c.layout.keyOf(e);
+            next.backs[j] = c.layout.backOf(e);
+        }
+        for (size_t j = 0; j < c.count; ++j) {
+            const size_t p = Table::finder(c, j);
+            const Key k = next.keys[j];
             next.states[j] = moves_.after(states[p], keys[p], k, moveBetween(keys[p], k));
-            next.backs[j] = table.take(c, j);
         }
         cursor = c;
     }
@@ -1036,7 +1002,7 @@ private:
 // narrowest level table slots that hold a key with its moves.
 template <class F>
 auto dispatch(const Geometry& g, F&& f) {
-    if (g.totalBits + 2 * g.nMov <= 64) return f.template operator()<uint64_t, PackedSlots>();
+    if (g.totalBits + 1 + 2 * g.nMov <= 64) return f.template operator()<uint64_t, PackedSlots>();
     if (g.totalBits <= 63) return f.template operator()<uint64_t, WideSlots<uint64_t>>();
     return f.template operator()<u128, WideSlots<u128>>();
 }
