@@ -477,6 +477,7 @@ public:
                 }
             }
         }
+        for (Step& s : steps_) s.own = lines_[s.line[0]].own | lines_[s.line[1]].own | lines_[s.line[2]].own;
     }
 
     // The state of a key, worked out from nothing.
@@ -498,7 +499,7 @@ public:
         const Line& a = lines_[st.line[0]];
         const Line& b = lines_[st.line[1]];
         const Line& c = lines_[st.line[2]];
-        MoveSet moves = parent.moves & ~(a.own | b.own | c.own);
+        MoveSet moves = parent.moves & ~st.own;
         moves |= lineMoves(a, child, rows, cols) | lineMoves(b, child, rows, cols) | lineMoves(c, child, rows, cols);
         return State{rows, cols, moves};
     }
@@ -518,6 +519,7 @@ private:
     };
     struct Step {
         uint64_t rows = 0, cols = 0;  // the cells the move changes
+        MoveSet own = 0;              // the moves of the three lines' blocks
         uint8_t line[3] = {0, 0, 0};
     };
 
