@@ -142,9 +142,9 @@ private:
 };
 
 // Which workspace block each buffer of a search uses.
-enum class Scratch : int { kAll, kKeys, kBacks, kStates, kNextKeys, kNextBacks, kNextStates, kSlots, kFound };
+enum class Scratch : int { kAll, kKeys, kBacks, kStates, kNextKeys, kNextBacks, kNextStates, kSlots, kFound, kMove };
 inline SearchWorkspace::Block* scratch(SearchWorkspace* w, Scratch s) {
-    static_assert(int(Scratch::kFound) < SearchWorkspace::kBlocks);
+    static_assert(int(Scratch::kMove) < SearchWorkspace::kBlocks);
     return w ? &w->block(int(s)) : nullptr;
 }
 
@@ -222,6 +222,7 @@ public:
         size_t mask;
         int shift;
         uint64_t* found;  // per key found, in order: its slot, and above bit 32 the state that found it
+        uint8_t* move;    // and the move that found it
         size_t count;
         size_t limit;     // found has room for limit + 1
         Slots layout;
@@ -230,7 +231,11 @@ public:
     };
 
     LevelTable(Meter& m, Slots layout, SearchWorkspace* w)
-        : meter_(m), layout_(layout), slots_(m, scratch(w, Scratch::kSlots)), found_(m, scratch(w, Scratch::kFound)) {}
+        : meter_(m),
+          layout_(layout),
+          slots_(m, scratch(w, Scratch::kSlots)),
+          found_(m, scratch(w, Scratch::kFound)),
+          move_(m, scratch(w, Scratch::kMove)) {}
     LevelTable(const LevelTable&) = delete;
     LevelTable& operator=(const LevelTable&) = delete;
 
@@ -289,8 +294,9 @@ private:
         assert(n <= (size_t(1) << 32) && "a level too large to record");
         size_t limit = n / 2;  // at most half full
         found_.resize(std::max(found_.size(), limit + 1));
-        return Cursor{reinterpret_cast<Entry*>(slots_.get()), n - 1, 64 - std::countr_zero(n), found_.data(), count,
-                      limit, layout_};
+        move_.resize(found_.size());
+        return Cursor{reinterpret_cast<Entry*>(slots_.get()), n - 1, 64 - std::countr_zero(n), found_.data(),
+                      move_.data(), count, limit, layout_};
     }
 
     Meter& meter_;
@@ -298,6 +304,7 @@ private:
     Memory slots_;
     size_t allocated_ = 0;  // slots in slots_
     Buffer<uint64_t> found_;
+    Buffer<uint8_t> move_;
 };
 
 // A plain open-addressing set of keys, for the searches that are not level by level.
@@ -857,6 +864,7 @@ private:
                 // Written every time, kept when the key is new.
                 c.slots[at] = Slots::merge(e, k, reverse[b]);
                 c.found[c.count] = finder | at;
+                c.move[c.count] = uint8_t(b);
                 c.count += size_t(Slots::isEmpty(e));
                 if (c.count > c.limit) [[unlikely]] c = table.grow(c);
             }
@@ -874,14 +882,10 @@ private:
         for (size_t j = 0; j < c.count; ++j) {
             const size_t p = Table::finder(c, j);
             const Key k = next.keys[j];
-            next.states[j] = moves_.after(states[p], keys[p], k, moveBetween(keys[p], k));
+            next.states[j] = moves_.after(states[p], keys[p], k, c.move[j]);
         }
         cursor = c;
     }
-
-    // The move that takes key `from` to key `to`, one single-cell move apart: the block whose field
-    // holds the highest bit that differs, toward +1 when `to` is the larger.
-    int moveBetween(Key from, Key to) const { return 2 * bitOwner_[topBit(from ^ to)] + int(to > from); }
 
     static int topBit(Key x) {
         if constexpr (std::is_same_v<Key, uint64_t>) {
