@@ -160,8 +160,8 @@ inline uint64_t mix(Key k) {
 
 // How a level table keeps a key and its moves back in a slot. Wide slots hold both whole, with an
 // all-ones key (which no key can be: keys never use the top bit) marking an empty slot. Packed
-// slots hold both in one 64-bit word, the moves above the key's bits, when they fit; an empty slot
-// is zero, which no word of a key found can be, since a key is found through a move.
+// slots hold both in one 64-bit word when they fit: the key, a tag bit set in every slot in use,
+// and the moves above them; an empty slot is zero.
 template <class Key>
 struct WideSlots {
     struct Entry {
@@ -177,7 +177,7 @@ struct WideSlots {
     MoveSet backOf(const Entry& e) const { return e.back; }
     // The moves `back` as they are ORed into an entry.
     Entry backBits(MoveSet back) const { return Entry{0, back}; }
-    // Holds a key other than k.
+    // The slot holds a key, and not k.
     static bool holdsOther(const Entry& e, Key k) { return e.key != k && !isEmpty(e); }
     // e, empty or holding k, with k and the moves `back` in it.
     static Entry merge(const Entry& e, Key k, const Entry& back) { return Entry{k, e.back | back.back}; }
@@ -197,9 +197,8 @@ struct PackedSlots {
     uint64_t keyOf(Entry e) const { return e & keyMask; }
     MoveSet backOf(Entry e) const { return e >> (keyBits + 1); }
     Entry backBits(MoveSet back) const { return back << (keyBits + 1); }
-    // The slot holds a key, and not the tagged key t. Worked out without a branch on either test:
-    // whether a move finds its key new or found already is as good as random (the core would guess
-    // wrong about one time in five), while another key in the slot is rare.
+    // The slot holds a key, and not the tagged key t: its key and tag are neither all clear nor
+    // t's. One test with no branch inside, since only its outcome, another key there, is rare.
     bool holdsOther(Entry e, uint64_t t) const {
         const uint64_t held = e & probeMask;
         return std::min(held, held ^ t) != 0;
@@ -209,7 +208,8 @@ struct PackedSlots {
 
 // The level being found: an open-addressing table (linear probing) of the keys found so far, each
 // with the moves that lead from it back into the level that found it, and the list of their slots
-// in the order they were found, each with the state of the level expanded that found it.
+// in the order they were found, each with the state of the level expanded and the move that found
+// it.
 //
 // While a level is expanded the table's working state is a Cursor held by the caller, a plain
 // value the compiler keeps in registers: stores into the slots cannot alias it.
@@ -831,11 +831,14 @@ private:
         }
     };
 
-    // Expands level `cur` into `next` through the table behind cursor c. The loop over the moves
-    // only finds the keys, noting for each new one the state that found it; the new states'
-    // occupancy and moves are worked out afterwards, with their moves back from the table, in a
-    // loop of their own. Kept apart, the probing loop is short enough for the core to run many of
-    // its probes at once.
+    // Expands level `cur` into `next` through the table behind cursor c, in three loops. The first
+    // only finds the keys: each move ORs its key and its way back into the key's slot and notes
+    // where it looked, the state and the move, at the end of the list of keys found, and the
+    // count takes the note only when the slot was empty. Nothing in it branches on whether a key
+    // is new, which is as good as random (about one move in five), and a wrong guess there would
+    // cost the wait for the slot's load on top of the restart. The second reads the new keys and
+    // their moves back out of the table, loads that do not wait on one another; the third works
+    // out each new state's occupancy and moves from the state and the move that found it.
     void expandLevel(const Level& cur, Table& table, Cursor& cursor, Level& next) const {
         using Entry = typename Table::Entry;
         const Key* keys = cur.keys.data();
@@ -861,7 +864,6 @@ private:
                         e = c.slots[at];
                     } while (c.layout.holdsOther(e, k));
                 }
-                // Written every time, kept when the key is new.
                 c.slots[at] = Slots::merge(e, k, reverse[b]);
                 c.found[c.count] = finder | at;
                 c.move[c.count] = uint8_t(b);
@@ -872,8 +874,6 @@ private:
         next.keys.resize(c.count);
         next.states.resize(c.count);
         next.backs.resize(c.count);
-        // The keys first, in a loop whose loads from the table do not wait on one another, then
-        // the states from the keys.
         for (size_t j = 0; j < c.count; ++j) {
             const Entry e = table.take(c, j);
             next.keys[j] = c.layout.keyOf(e);
