@@ -171,6 +171,7 @@ struct WideSlots {
     int keyBits = 0;
     static Entry empty() { return Entry{~Key(0), 0}; }
     static bool isEmpty(const Entry& e) { return e.key == ~Key(0); }
+    // No tag: the key alone tells a slot in use from an empty one.
     static Key tagged(Key k) { return k; }
     Key probeKeyOf(const Entry& e) const { return e.key; }
     Key keyOf(const Entry& e) const { return e.key; }
