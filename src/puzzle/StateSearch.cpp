@@ -142,7 +142,7 @@ private:
 };
 
 // Which workspace block each buffer of a search uses.
-enum class Scratch : int { kAll, kKeys, kBacks, kStates, kNextKeys, kNextBacks, kNextStates, kSlots, kFound, kMove };
+enum class Scratch : int { kAll, kKeys, kAhead, kStates, kNextKeys, kNextAhead, kNextStates, kSlots, kFound, kMove };
 inline SearchWorkspace::Block* scratch(SearchWorkspace* w, Scratch s) {
     static_assert(int(Scratch::kMove) < SearchWorkspace::kBlocks);
     return w ? &w->block(int(s)) : nullptr;
@@ -684,7 +684,7 @@ public:
             // can reach the goal from a state that is not on it, and only one of them can.
             for (size_t i = 0; i < cur.keys.size(); ++i) {
                 const Key key = cur.keys[i];
-                const MoveSet mv = cur.states[i].moves & ~cur.backs[i];
+                const MoveSet mv = cur.ahead[i];
                 if (reachesGoal(key, mv)) [[unlikely]] {
                     Key goal = (mv & targetMinus_) && isGoal(key + targetMinusDelta_) ? key + targetMinusDelta_
                                                                                        : key + targetPlusDelta_;
@@ -810,24 +810,24 @@ public:
 private:
     using Cursor = typename Table::Cursor;
 
-    // The states of one level in generation order: keys, their moves back into the level before,
-    // and their occupancy and move sets.
+    // The states of one level in generation order: keys, the moves that lead on into the next
+    // level (all but those back into the level before), and their occupancy and move sets.
     struct Level {
         Buffer<Key> keys;
-        Buffer<MoveSet> backs;
+        Buffer<MoveSet> ahead;  // the moves that lead into the next level
         Buffer<State> states;
         Level(Meter& m, SearchWorkspace* w, bool second)
             : keys(m, scratch(w, second ? Scratch::kNextKeys : Scratch::kKeys)),
-              backs(m, scratch(w, second ? Scratch::kNextBacks : Scratch::kBacks)),
+              ahead(m, scratch(w, second ? Scratch::kNextAhead : Scratch::kAhead)),
               states(m, scratch(w, second ? Scratch::kNextStates : Scratch::kStates)) {}
         void start(Key k, const State& s) {
             keys.push(k);
-            backs.push(0);
+            ahead.push(s.moves);
             states.push(s);
         }
         void swap(Level& o) {
             keys.swap(o.keys);
-            backs.swap(o.backs);
+            ahead.swap(o.ahead);
             states.swap(o.states);
         }
     };
@@ -843,7 +843,7 @@ private:
     void expandLevel(const Level& cur, Table& table, Cursor& cursor, Level& next) const {
         using Entry = typename Table::Entry;
         const Key* keys = cur.keys.data();
-        const MoveSet* backs = cur.backs.data();
+        const MoveSet* ahead = cur.ahead.data();
         const State* states = cur.states.data();
         const size_t n = cur.keys.size();
         Key delta[2 * kMaxBlocks];
@@ -854,7 +854,7 @@ private:
         for (size_t i = 0; i < n; ++i) {
             const Key key = c.layout.tagged(keys[i]);
             const uint64_t finder = uint64_t(i) << 32;
-            for (MoveSet mv = states[i].moves & ~backs[i]; mv; mv &= mv - 1) {
+            for (MoveSet mv = ahead[i]; mv; mv &= mv - 1) {
                 const unsigned b = unsigned(std::countr_zero(mv));
                 const Key k = key + delta[b];
                 size_t at = c.slot(k);
@@ -874,16 +874,17 @@ private:
         }
         next.keys.resize(c.count);
         next.states.resize(c.count);
-        next.backs.resize(c.count);
+        next.ahead.resize(c.count);
         for (size_t j = 0; j < c.count; ++j) {
             const Entry e = table.take(c, j);
             next.keys[j] = c.layout.keyOf(e);
-            next.backs[j] = c.layout.backOf(e);
+            next.ahead[j] = c.layout.backOf(e);  // the moves back, until the state is known
         }
         for (size_t j = 0; j < c.count; ++j) {
             const size_t p = Table::finder(c, j);
             const Key k = next.keys[j];
             next.states[j] = moves_.after(states[p], keys[p], k, c.move[j]);
+            next.ahead[j] = next.states[j].moves & ~next.ahead[j];
         }
         cursor = c;
     }
