@@ -693,8 +693,9 @@ public:
             }
             auto cursor = table.begin(expected);
             expandLevel(cur, table, cursor, next);
-            all.reserve(all.size() + next.keys.size());
-            for (size_t i = 0; i < next.keys.size(); ++i) all.push(next.keys[i]);
+            const size_t had = all.size();
+            all.resize(had + next.keys.size());
+            std::copy(next.keys.data(), next.keys.data() + next.keys.size(), all.data() + had);
             cur.swap(next);
             levelStart.push_back(all.size());
         }
