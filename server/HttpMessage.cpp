@@ -253,4 +253,10 @@ HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool ke
     return r;
 }
 
+HttpReply httpHeadReply(int status, size_t bodyLength, bool keepAlive, const HttpHeaderLines& headers) {
+    HttpReply r;
+    r.bytes = httpHead(status, bodyLength, keepAlive, headers);
+    return r;
+}
+
 }  // namespace tarvo::server
