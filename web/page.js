@@ -37,6 +37,34 @@
     },
   };
 
+  // A link that brings the record of another device (the window's, another browser's):
+  // #device=ID, ID being that device's id (the 32 hex digits of its device-id file). The server
+  // knows a player by that id, so the loading screen then finds that record. The fragment never
+  // leaves the browser, and it is taken off the address at once, so it is neither bookmarked
+  // nor shared by accident.
+  const carriedDevice = (() => {
+    const m = /^#device=([0-9a-f]{32})$/.exec(location.hash);
+    if (location.hash.startsWith("#device=")) history.replaceState(null, "", location.pathname + location.search);
+    return m ? m[1] : "";
+  })();
+
+  // This page becomes the device of the link. What it kept as its own device (its id and its
+  // record) moves into a folder beside, so nothing of it is lost or mixed into the other record.
+  function takeCarriedDevice() {
+    const idFile = userDir + "/device-id";
+    const own = FS.analyzePath(idFile).exists ? FS.readFile(idFile, { encoding: "utf8" }).trim() : "";
+    if (own === carriedDevice) return;
+    if (own) {
+      const aside = userDir + "/device-before-" + (/^[0-9a-f]{32}$/.test(own) ? own : Date.now());
+      FS.mkdirTree(aside);
+      for (const name of FS.readdir(userDir)) {
+        if (name === "device-id" || name.startsWith("prefs.sqlite")) FS.rename(userDir + "/" + name, aside + "/" + name);
+      }
+    }
+    FS.writeFile(idFile, carriedDevice + "\n");
+    storage.written();
+  }
+
   function mountUserFolder() {
     FS.mkdirTree(userDir);
     try {
@@ -44,11 +72,13 @@
       FS.mount(IDBFS, {}, userDir);
     } catch (err) {
       storage.fail(err);
+      if (carriedDevice) takeCarriedDevice();
       return;
     }
     addRunDependency("tarvo-storage");
     FS.syncfs(true, (err) => {
       if (err) storage.fail(err);
+      if (carriedDevice) takeCarriedDevice();
       removeRunDependency("tarvo-storage");
     });
   }

@@ -35,7 +35,8 @@ RMSE_BOUND = 24.0
 # The browser build's headless backend against the native one, frame for frame: the same software
 # rasterizer; measured about 8.5, nearly all of it the hint's bubble as above.
 HEADLESS_BOUND = 10.0
-FIXED = ["--offline", "--now", "2026-05-01T12:00:00", "--seed", "1"]
+CLOCK = ["--now", "2026-05-01T12:00:00", "--seed", "1"]
+FIXED = ["--offline", *CLOCK]
 KEYS = {"Tab": ("Tab", 9), "ArrowRight": ("ArrowRight", 39), "Escape": ("Escape", 27), "Enter": ("Enter", 13)}
 
 args = None
@@ -50,17 +51,27 @@ def check(ok, what):
 
 
 class Server:
-    """tarvo-server over plain HTTP on a free loopback port, serving the page beside the API."""
+    """tarvo-server over plain HTTP on a free loopback port, serving the page beside the API; or,
+    with games=True, as the local server the window uses: HTTPS for the games, the page and the
+    API over plain HTTP on a port of their own, one store behind both."""
 
-    def __init__(self, name):
-        data = os.path.join(args.work, name)
-        shutil.rmtree(data, ignore_errors=True)
-        self.proc = subprocess.Popen([args.server, "--plain-http", "--port", "0", "--web", args.site, "--data-dir", data],
+    def __init__(self, name, games=False):
+        self.dir = os.path.join(args.work, name)
+        shutil.rmtree(self.dir, ignore_errors=True)
+        # The games trust the authority in their user folder's server/ (cloud.caFile).
+        data = os.path.join(self.dir, "user", "server") if games else self.dir
+        listen = ["--web-port", "0"] if games else ["--plain-http"]
+        self.proc = subprocess.Popen([args.server, *listen, "--port", "0", "--web", args.site, "--data-dir", data],
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.proc.stdout.readline()
-        if "listening on http://" not in line:
+        if games and "page on http://" in line:
+            self.url = line.split("page on ")[1].strip().rstrip("/")
+            line = self.proc.stdout.readline()
+            self.port = int(line.split("listening on https://")[1].split(" ")[0].rsplit(":", 1)[1])
+        elif not games and "listening on http://" in line:
+            self.url = line.split("listening on ")[1].split(" ")[0]
+        else:
             raise RuntimeError("the server did not start: " + line)
-        self.url = line.split("listening on ")[1].split(" ")[0]
         # Its request lines are read away so it never blocks on a full pipe.
         self.drain = asyncio.get_event_loop().run_in_executor(None, self.proc.stdout.read)
 
@@ -70,9 +81,9 @@ class Server:
 
 
 @contextlib.asynccontextmanager
-async def session(name):
+async def session(name, games=False):
     """A server of its own and a browser with a fresh profile (a new device) for one case."""
-    server = Server(name)
+    server = Server(name, games)
     browser = Browser(WIDTH, HEIGHT)
     try:
         yield server, browser
@@ -173,8 +184,8 @@ async def tutorial_by_pointer_and_reload():
         await page.wait_for("window.tarvo && window.tarvo.ready", 60)
         await asyncio.sleep(1)
         again = (await dump(page))["data"]
-        item = lambda d: {k: d["countries"][0]["menus"][0][k] for k in ("stars", "fresh")}
-        if not check(item(record)["stars"][0] == 3 and item(again) == item(record), "a reload finds the record kept"):
+        if not check(first_item(record)["stars"][0] == 3 and first_item(again) == first_item(record),
+                     "a reload finds the record kept"):
             print("  before:", json.dumps(record)[:400], "\n  after: ", json.dumps(again)[:400])
         await page.close()
 
@@ -278,6 +289,60 @@ async def storage_refused_plays_on():
         await page.close()
 
 
+class NativeGame:
+    """The desktop game, headless, against the server as the window talks to it (HTTPS, its
+    authority in the user folder), driven line by line so real time passes for the network."""
+
+    def __init__(self, server, extra):
+        user = os.path.join(server.dir, "user")
+        settings = os.path.join(server.dir, "settings.json")
+        open(settings, "w").write(json.dumps({"cloud": {"port": server.port}}))
+        self.proc = subprocess.Popen([args.tarvo, "--headless", "--user-dir", user, "--settings", settings, *CLOCK,
+                                      *extra, "--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        self.device = lambda: open(os.path.join(user, "device-id")).read().strip()
+
+    def run(self, lines):
+        """Runs script lines, then a dump: the dump."""
+        self.proc.stdin.write(lines + "\ndump\n")
+        self.proc.stdin.flush()
+        return json.loads(self.proc.stdout.readline())
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait(30)
+
+
+def first_item(record):
+    return {k: record["countries"][0]["menus"][0][k] for k in ("stars", "fresh")}
+
+
+async def window_and_page_share_a_record():
+    # The window's game passes the tutorial level and its record reaches the server; a browser
+    # opened with the window's device id (the link scripts/web.sh prints) plays that record.
+    async with session("server-shared", games=True) as (server, browser):
+        game = NativeGame(server, ["--level", "0", "0", "0"])
+        try:
+            d = game.run("tap uiNotice/card/play\nwait 1.6\ndrag 0 3 0\nwait 2.5")
+            check("uiPass" in d["stack"], "the window's game passes the tutorial level")
+            d = game.run("wait 301")  # the record goes to the server every 300 s of play
+            end = time.monotonic() + 20
+            while d["data"]["svrSaveNum"] < d["data"]["saveNum"] and time.monotonic() < end:
+                await asyncio.sleep(0.2)
+                d = game.run("frames 1")
+            if not check(d["data"]["svrSaveNum"] == d["data"]["saveNum"], "the window's record reaches the server"):
+                return
+            saved = first_item(d["data"])
+        finally:
+            game.close()
+        page = await open_page(browser, f"{server.url}/#device={game.device()}")
+        d = await wait_dump(page, lambda d: d["base"] == "uiMain" and first_item(d["data"]) == saved, 30)
+        check(first_item(d["data"]) == saved and saved["stars"][0] == 3,
+              "the page opened with the window's device id plays the window's record")
+        check(await page.eval("location.hash") == "", "the device id is taken off the page's address")
+        await page.close()
+
+
 def native_output(script_text, extra, work):
     """What `tarvo --headless` prints for a script, as the scenario runner starts it."""
     shutil.rmtree(work, ignore_errors=True)
@@ -337,8 +402,11 @@ async def scenarios_in_the_page():
 
 
 async def main():
-    for case in (tutorial_by_pointer_and_reload, escape_and_arrows, server_down_then_retry, two_devices_one_leaderboard,
-                 storage_refused_plays_on, screenshot_against_native, scenarios_in_the_page):
+    cases = (window_and_page_share_a_record, tutorial_by_pointer_and_reload, escape_and_arrows, server_down_then_retry,
+             two_devices_one_leaderboard, storage_refused_plays_on, screenshot_against_native, scenarios_in_the_page)
+    for case in cases:
+        if args.only and case.__name__ not in args.only:
+            continue
         try:
             await case()
         except Exception as e:  # one broken case reports and the others still run
@@ -350,6 +418,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     for a in ("--server", "--tarvo", "--site", "--scenarios", "--work"):
         parser.add_argument(a, required=True)
+    parser.add_argument("--only", nargs="*", help="run only these cases (by their function names)")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     sys.exit(asyncio.run(main()))
