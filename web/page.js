@@ -22,11 +22,16 @@
       if (this.problem) return;
       if (this.busy) { this.again = true; return; }
       this.busy = true;
-      FS.syncfs(false, (err) => {
+      try {
+        FS.syncfs(false, (err) => {
+          this.busy = false;
+          if (err) { this.fail(err); return; }
+          if (this.again) { this.again = false; this.written(); }
+        });
+      } catch (err) {  // a browser whose storage throws instead of reporting: the game must not stop
         this.busy = false;
-        if (err) { this.fail(err); return; }
-        if (this.again) { this.again = false; this.written(); }
-      });
+        this.fail(err);
+      }
     },
     fail(err) {
       if (this.problem) return;
@@ -65,10 +70,28 @@
     storage.written();
   }
 
+  // The storage copy of this emscripten (IDBFS) never hears of a write the browser refused: a
+  // full storage aborts the write's transaction, and the copy's callback then never comes (nor
+  // does its error). So the page watches every write transaction itself.
+  function watchStorageWrites() {
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+      const tx = transaction.call(this, stores, mode, ...rest);
+      if (mode === "readwrite") {
+        const refused = (e) => storage.fail((e.target && e.target.error) || tx.error ||
+                                            new Error("the browser refused to keep the game's files (is its storage full?)"));
+        tx.addEventListener("abort", refused);
+        tx.addEventListener("error", refused);
+      }
+      return tx;
+    };
+  }
+
   function mountUserFolder() {
     FS.mkdirTree(userDir);
     try {
       if (!window.indexedDB) throw new Error("this browser has no storage for pages");
+      watchStorageWrites();
       FS.mount(IDBFS, {}, userDir);
     } catch (err) {
       storage.fail(err);

@@ -190,11 +190,25 @@ async def tutorial_by_pointer_and_reload():
         await page.close()
 
 
+# The browser's storage refusing writes from now on, as a full one does: each write's
+# transaction is aborted, and its requests fail.
+FILL_STORAGE = """(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        this.transaction.abort();
+        return request;
+    };
+})()"""
+STORAGE_TOLD = "Progress is not kept in this browser"
+
+
 async def escape_and_arrows():
     async with session("server-keys") as (server, browser):
         page = await open_page(browser, server.url + "/?args=--level%200%200%200")
         if not await enter_tutorial_level(page, finger=True):
             return
+        await page.eval(FILL_STORAGE)  # the pass below writes the record
         await key(page, "Escape")
         d = await wait_dump(page, lambda d: "uiPause" in d["stack"], 5)
         check("uiPause" in d["stack"], "Escape in a level opens the pause screen")
@@ -206,6 +220,16 @@ async def escape_and_arrows():
             await key(page, "ArrowRight")
         d = await wait_dump(page, lambda d: "uiPass" in d["stack"], 15)
         check("uiPass" in d["stack"], "Tab and the arrow keys solve the tutorial level")
+        told = lambda d: d["labels"].get("uiError/card/error", "").startswith(STORAGE_TOLD)
+        d = await wait_dump(page, told, 10)
+        check(told(d), "storage that refuses the record's write is told")
+        d = await wait_dump(page, lambda d: not told(d), 10)
+        await key(page, "Escape")  # the pass screen goes back to the dish
+        d = await wait_dump(page, lambda d: told(d) or d["base"] != "uiGame", 10)
+        await asyncio.sleep(2)
+        again = await dump(page)
+        check(d["base"] != "uiGame" and not told(d) and not told(again),
+              "and once: the game plays on, its later writes told nothing more")
         await page.close()
 
 
@@ -262,6 +286,12 @@ async def two_devices_one_leaderboard():
         try:
             page = await open_page(second, server.url + "/")
             check(await name_new_player(page, "Bo"), "the second device names its own player")
+            # A page cannot quit: Escape on the main screen neither asks to quit nor warns of it.
+            await key(page, "Escape")
+            await asyncio.sleep(1)
+            d = await dump(page)
+            check(d["base"] == "uiMain" and "uiQuit" not in d["stack"] and
+                  not any("quit" in v.lower() for v in d["labels"].values()), "Escape on the main screen does nothing")
             await tap(page, "uiMain/order")
             d = await wait_dump(page, lambda d: "Ana" in d["labels"].values() and "uiOrder" in d["stack"], 15)
             names = {v for k, v in d["labels"].items() if k.startswith("uiOrder/") and k.endswith("/name")}
