@@ -13,7 +13,8 @@
 #   scripts/server-up.sh --stop                   stops the user's server in any case
 #   scripts/server-up.sh --web DIR [...]          the same, and the server also serves the browser
 #                                                 build in DIR over plain HTTP on 127.0.0.1 (a port
-#                                                 of its own, kept in web.port, default 8444), so
+#                                                 of its own, in web.port; the last one again, at
+#                                                 first 8444), so
 #                                                 the window and the page share one server; one
 #                                                 running without the page is restarted with it
 #   TARVO_SERVER_PORT=N overrides the port of data/settings.json (for tests); TARVO_WEB_PORT=N
@@ -58,6 +59,7 @@ dir="$user_dir/server"
 pidfile="$dir/server.pid"
 portfile="$dir/server.port"
 webportfile="$dir/web.port"  # the page's port, while the server serves it
+lastwebport="$dir/web.last-port"  # and the one it had last, asked for again
 logfile="$dir/server.log"
 override="$user_dir/settings.json"
 games="$dir/games"          # one empty file per game using the server, named by its process id
@@ -188,7 +190,7 @@ say_page() { echo "server-up: the page is on http://127.0.0.1:$(cat "$webportfil
 
 # The page's origin (its address and port) is where the browser keeps the page's storage: the
 # same port every time, the one used before if any.
-web_port=$(cat "$webportfile" 2>/dev/null || echo "${TARVO_WEB_PORT:-8444}")
+web_port=${TARVO_WEB_PORT:-$(cat "$lastwebport" 2>/dev/null || echo 8444)}
 [[ "$web_port" =~ ^[0-9]+$ ]] || web_port=8444
 keep_for_games=0  # a server restarted for the page still ends with its games
 
@@ -247,6 +249,7 @@ start() {
       if [ -n "$web" ]; then
         tail -n +"$((start_line + 1))" "$logfile" | grep -m1 "page on http" |
           sed -E 's|.*page on http://[^ ]*:([0-9]+).*|\1|' > "$webportfile"
+        cp "$webportfile" "$lastwebport"
         say_page
       fi
       return 0
