@@ -1,6 +1,7 @@
 // The page around the game: the emscripten module's settings, the user folder kept in the
-// browser's storage, the fullscreen button, and
-// window.tarvo.script for automation (a page opened with ?script runs scripts instead of the game).
+// browser's storage (and a device taken from a link), the fullscreen button, the record's link
+// for another device, and window.tarvo.script for automation (a page opened with ?script runs
+// scripts instead of the game).
 "use strict";
 
 (function () {
@@ -115,6 +116,25 @@
   };
   window.addEventListener("pagehide", flush);
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") flush(); });
+
+  // The record's link for another device: this page's device id after "#device=" (above).
+  const carryCard = document.getElementById("carry-card");
+  const carryLink = document.getElementById("carry-link");
+  document.getElementById("carry").addEventListener("click", () => {
+    const idFile = userDir + "/device-id";
+    const id = FS.analyzePath(idFile).exists ? FS.readFile(idFile, { encoding: "utf8" }).trim() : "";
+    carryLink.value = id ? location.origin + location.pathname + "#device=" + id : "The game has not started yet.";
+    carryCard.hidden = !carryCard.hidden;
+    if (!carryCard.hidden) carryLink.select();
+  });
+  document.getElementById("carry-copy").addEventListener("click", () => {
+    carryLink.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(carryLink.value).catch(() => {});
+  });
+  document.getElementById("carry-close").addEventListener("click", () => {
+    carryCard.hidden = true;
+    canvas.focus();
+  });
 
   document.getElementById("fullscreen").addEventListener("click", () => {
     if (document.fullscreenElement) document.exitFullscreen();

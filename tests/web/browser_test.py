@@ -370,6 +370,10 @@ async def window_and_page_share_a_record():
         check(first_item(d["data"]) == saved and saved["stars"][0] == 3,
               "the page opened with the window's device id plays the window's record")
         check(await page.eval("location.hash") == "", "the device id is taken off the page's address")
+        # The page's own link for another device carries the same id.
+        link = await page.eval("document.getElementById('carry').click(), document.getElementById('carry-link').value")
+        check(link == f"{server.url}/#device={game.device()}", "the page's link for another device names its record")
+        await page.screenshot(os.path.join(args.work, "carry-card.png"))
         await page.close()
 
 
