@@ -347,6 +347,10 @@ def first_item(record):
     return {k: record["countries"][0]["menus"][0][k] for k in ("stars", "fresh")}
 
 
+# The page's link for another device, from its link button.
+CARRY_LINK = "document.getElementById('carry').click(), document.getElementById('carry-link').value"
+
+
 async def window_and_page_share_a_record():
     # The window's game passes the tutorial level and its record reaches the server; a browser
     # opened with the window's device id (the link scripts/web.sh prints) plays that record.
@@ -365,13 +369,21 @@ async def window_and_page_share_a_record():
             saved = first_item(d["data"])
         finally:
             game.close()
-        page = await open_page(browser, f"{server.url}/#device={game.device()}")
+        # This browser has been a device of its own before: that id and record are set aside.
+        page = await open_page(browser, f"{server.url}/?before")
+        await asyncio.sleep(1.5)  # its device id copied to the browser's storage
+        own = (await page.eval(CARRY_LINK)).split("#device=")[1]
+        await page.navigate(f"{server.url}/#device={game.device()}")
+        await page.wait_for("window.tarvo && window.tarvo.ready", 60)
         d = await wait_dump(page, lambda d: d["base"] == "uiMain" and first_item(d["data"]) == saved, 30)
         check(first_item(d["data"]) == saved and saved["stars"][0] == 3,
               "the page opened with the window's device id plays the window's record")
         check(await page.eval("location.hash") == "", "the device id is taken off the page's address")
+        aside = await page.eval(f"FS.readdir('/home/web_user/.local/share/tarvo/device-before-{own}')")
+        check(own != game.device() and {"device-id", "prefs.sqlite"} <= set(aside),
+              "what the browser had as its own device is kept aside")
         # The page's own link for another device carries the same id.
-        link = await page.eval("document.getElementById('carry').click(), document.getElementById('carry-link').value")
+        link = await page.eval(CARRY_LINK)
         check(link == f"{server.url}/#device={game.device()}", "the page's link for another device names its record")
         await page.screenshot(os.path.join(args.work, "carry-card.png"))
         await page.close()
