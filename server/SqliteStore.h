@@ -51,6 +51,8 @@ public:
     Result forEachKey(const std::function<void(const RankKey&)>& f) override;
     Result countGraded(long long& out) override;
     Result bulkGrades(const std::vector<GradeRow>& rows) override;
+    // One process serves a file (its sequence numbers are counted in this object too).
+    bool soleWriter() const override { return true; }
     std::string describe() const override { return "sqlite:" + file_.string(); }
     void close() override;
     Stats stats() const override;
