@@ -282,29 +282,33 @@ std::unique_lock<std::mutex> SqliteStore::lockWriter(long long adds) {
     // on after a moment, and the log grows for as long as the reader stays).
     if (logBytes() + adds <= options_.logLimitBytes || !checkpointer_.joinable()) return lock;
     std::lock_guard running(checkpointRun_);  // a checkpoint under way copies most of it first
-    restartLog(*writer_, std::chrono::milliseconds(options_.restartPatienceMs));
+    restartLog(*writer_, Restart::Surely, std::chrono::milliseconds(options_.restartPatienceMs));
     return lock;
 }
 
-bool SqliteStore::restartLog(Conn& c, std::chrono::milliseconds patience) {
-    // A RESTART checkpoint copies what is left of the log and waits for the readers still in
-    // it; readers are short, so it waits for them briefly (not the writer's usual 5 s), and is
-    // tried again 2 ms apart within its patience.
+bool SqliteStore::restartLog(Conn& c, Restart how, std::chrono::milliseconds patience) {
+    // The checkpoint copies what is left of the log and waits for the readers still in it;
+    // readers are short, so it waits for them briefly (not the connection's usual 5 s), and is
+    // tried again 2 ms apart within its patience. A RESTART leaves the start-over to the next
+    // write, which skips it when a reader has taken a place in the log meanwhile (the log then
+    // goes on growing); a TRUNCATE empties the log then and there, at the price of the file
+    // growing again from nothing.
     const auto until = std::chrono::steady_clock::now() + patience;
+    const int mode = how == Restart::Surely ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
     sqlite3_busy_timeout(c.db, kRestartBusyMs);
     bool restarted = false;
     for (;;) {
         int logged = 0, copied = 0;
-        restarted = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied) == SQLITE_OK;
+        restarted = sqlite3_wal_checkpoint_v2(c.db, nullptr, mode, &logged, &copied) == SQLITE_OK;
         if (restarted || std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     sqlite3_busy_timeout(c.db, kBusyMs);
-    if (restarted) {
-        logFrames_ = 0;
-        ++logRestarts_;
-    }
-    return restarted;
+    if (!restarted) return false;
+    ++logRestarts_;
+    // Otherwise the next commit says how long the log is.
+    if (how == Restart::Surely) logFrames_ = 0;
+    return true;
 }
 
 void SqliteStore::restartEarly(Conn& cp) {
@@ -315,7 +319,7 @@ void SqliteStore::restartEarly(Conn& cp) {
     if (logBytes() <= options_.logLimitBytes / 2 || now < nextEarlyRestart_) return;
     std::lock_guard write(writeMutex_);
     std::lock_guard running(checkpointRun_);
-    if (!restartLog(cp, std::chrono::milliseconds(0)))
+    if (!restartLog(cp, Restart::Likely, std::chrono::milliseconds(0)))
         nextEarlyRestart_ = now + std::chrono::milliseconds(options_.checkpointMs);
 }
 

@@ -81,8 +81,10 @@ private:
     // for them within its limit.
     std::unique_lock<std::mutex> lockWriter(long long adds);
     // Copies the rest of the log back and starts it over (under writeMutex_ and checkpointRun_),
-    // trying again for `patience` while readers make it busy; false when it could not.
-    bool restartLog(Conn& c, std::chrono::milliseconds patience);
+    // trying again for `patience` while readers make it busy; false when it could not. Likely:
+    // the next write starts it over unless a reader came in between; Surely: emptied now.
+    enum class Restart { Likely, Surely };
+    bool restartLog(Conn& c, Restart how, std::chrono::milliseconds patience);
     // The checkpoint thread's restart of a log past half its limit.
     void restartEarly(Conn& cp);
     struct PendingSave;
