@@ -281,8 +281,13 @@ std::unique_lock<std::mutex> SqliteStore::lockWriter(long long adds) {
     // saves outrun it (or a long reader, such as a backup, holds the log: the write then goes
     // on after a moment, and the log grows for as long as the reader stays).
     if (logBytes() + adds <= options_.logLimitBytes || !checkpointer_.joinable()) return lock;
+    // A reader that kept the log from starting over is a long one (a backup's copy): the writes
+    // then go on without waiting for a period, instead of each waiting out its patience.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < heldLogUntil_) return lock;
     std::lock_guard running(checkpointRun_);  // a checkpoint under way copies most of it first
-    restartLog(*writer_, Restart::Surely, std::chrono::milliseconds(options_.restartPatienceMs));
+    if (!restartLog(*writer_, Restart::Surely, std::chrono::milliseconds(options_.restartPatienceMs)))
+        heldLogUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.checkpointMs);
     return lock;
 }
 
