@@ -320,11 +320,16 @@ void SqliteStore::restartEarly(Conn& cp) {
     // Past half its limit the log starts over now, while the writes have room left: the copy
     // before (checkpoint) took the most of it without holding them, so they wait only for the
     // rest. A restart that readers made busy is tried again after a period, not at once.
+    // The log's length is known again only from the next commit: until one has come, the one
+    // it had when it was last started over stands for a log already started over.
     const auto now = std::chrono::steady_clock::now();
-    if (logBytes() <= options_.logLimitBytes / 2 || now < nextEarlyRestart_) return;
+    const long long frames = logFrames_.load(std::memory_order_relaxed);
+    if (logBytes() <= options_.logLimitBytes / 2 || now < nextEarlyRestart_ || frames == earlyRestartFrames_) return;
     std::lock_guard write(writeMutex_);
     std::lock_guard running(checkpointRun_);
-    if (!restartLog(cp, Restart::Likely, std::chrono::milliseconds(0)))
+    if (restartLog(cp, Restart::Likely, std::chrono::milliseconds(0)))
+        earlyRestartFrames_ = frames;
+    else
         nextEarlyRestart_ = now + std::chrono::milliseconds(options_.checkpointMs);
 }
 

@@ -116,6 +116,7 @@ private:
     std::atomic<long long> logFrames_{0};  // the log's frames after the last commit
     long long pageBytes_ = 4096;            // the file's page (a frame of the log holds one)
     std::chrono::steady_clock::time_point nextEarlyRestart_{};  // by the checkpoint thread only
+    long long earlyRestartFrames_ = -1;  // the log's frames at its last early start-over (same)
     // A reader held the log past a write's patience: the writes go on until then (under writeMutex_).
     std::chrono::steady_clock::time_point heldLogUntil_{};
     std::thread checkpointer_;
