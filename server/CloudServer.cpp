@@ -360,7 +360,8 @@ CloudAnswer CloudApi::writeName(const CloudCall& c, const std::string& uid, bool
     if (!single(c, field::name, name, error) || !validName(name, options_.maxNameChars, false, error))
         return refusal(400, error);
     const auto r = fresh ? store_.newPlayer(uid, name) : store_.renamePlayer(uid, name);
-    pages_.dropAll();  // a graded player's name is on a page
+    // A graded player's name is on a page (a refusal wrote nothing).
+    if (r != CloudStore::Result::Conflict && r != CloudStore::Result::NotFound) pages_.dropAll();
     if (r == CloudStore::Result::Conflict) return refusal(409, "The device has been registered.");
     if (r == CloudStore::Result::NotFound) return refusal(404, "the device is not registered");
     if (r != CloudStore::Result::Ok) return storeFailure(r);
