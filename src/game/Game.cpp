@@ -27,6 +27,12 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/Progress.h"
+#include "progress/AchieveProgress.h"
+#include "progress/CampaignProgress.h"
+#include "progress/CookingProgress.h"
+#include "progress/RecordSync.h"
+#include "progress/SaveRecord.h"
+#include "progress/SignGifts.h"
 #include "puzzle/HrdMission.h"
 #include "platform/AniQueue.h"
 #include "screens/GetTipAni.h"
@@ -230,14 +236,19 @@ bool Game::loadConfigAndRecord(std::string& error) {
     config_ = Config::load(options_.dataDir, levelLines, *settings_, clock_->now(), error);
     if (!config_) return false;
 
-    playerData_ = std::make_unique<PlayerData>(*config_, *prefs_, *clock_);
-    config_->playerdata = playerData_.get();
-    playerData_->init();
-    progress_ = std::make_unique<Progress>(*config_);
+    record_ = std::make_unique<SaveRecord>();
+    playerData_ = std::make_unique<PlayerData>();
+    sync_ = std::make_unique<RecordSync>(*record_, *config_, *prefs_, *clock_, *playerData_);
+    sync_->load();
+    progress_ = std::make_unique<Progress>(*config_, *record_, *playerData_, *clock_);
+    cooking_ = std::make_unique<CookingProgress>(*config_, *record_);
+    achieve_ = std::make_unique<AchieveProgress>(*config_, *record_);
+    campaign_ = std::make_unique<CampaignProgress>(*config_, *record_);
+    signGifts_ = std::make_unique<SignGifts>(*config_, *record_);
     // A damaged store was set aside; the record is lost unless it was among the rows copied out.
     if (const auto& r = prefsRecovery_; r.happened &&
         std::find(r.keysKept.begin(), r.keysKept.end(), PlayerData::kSaveKey) == r.keysKept.end())
-        playerData_->reportUnreadable("the preferences store was unusable (" + r.reason + "); set aside as " +
+        sync_->reportUnreadable("the preferences store was unusable (" + r.reason + "); set aside as " +
                                       r.movedTo.string());
     return true;
 }
@@ -331,16 +342,17 @@ void Game::buildScene() {
     // The back key has one listener, the exit watcher (ExitGame): it never closes a screen.
     // A page about to go: the record is written at once, not at the next frame.
     host::onLeaving([this] {
-        if (playerData_) playerData_->save();
+        if (sync_) sync_->save();
     });
     engine_->onPause = [this](bool paused) {
         // Going to the background may be the last thing the app does: the record is written now.
-        if (paused && playerData_) playerData_->save();
+        if (paused && sync_) sync_->save();
         if (mediationAds_) mediationAds_->onApplicationPause(paused);
     };
     context_ = std::unique_ptr<GameContext>(new GameContext{
         .ui = *ui_, .engine = *engine_, .settings = *settings_, .clock = *clock_, .random = *random_,
         .drawables = *drawables_, .config = *config_, .player = *playerData_, .progress = *progress_,
+        .cooking = *cooking_, .achieve = *achieve_, .campaign = *campaign_, .signGifts = *signGifts_, .sync = *sync_,
         .sound = *sound_, .ads = *ads_, .purchases = *purchases_, .tracker = *tracker_,
         .leaderboard = *leaderboard_, .aniQueue = *aniQueue_, .server = [this] { return gameSvr_.get(); }});
     registerScreens(*ui_, *context_, {scoreService_.get(), *rewardAnis_, options_.dataDir / "levels.txt"});
@@ -366,6 +378,7 @@ void Game::startServices() {
     // A browser that keeps nothing (storage refused, a private window, full): said once, play goes on.
     host::onStorageProblem([ui = ui_](const std::string& why) { ui->toast("Progress is not kept in this browser: " + why); });
     playerData_->start();
+    progress_->updatePlayerLevel();
     sound_->start();
     scoreService_->start();
     mediationAds_->start(*ads_);
@@ -373,7 +386,7 @@ void Game::startServices() {
 
 Game::~Game() {
     // Quitting (window closed, back twice, end of a script) keeps the last second of play.
-    if (playerData_ && ui_) playerData_->save();
+    if (sync_ && ui_) sync_->save();
     // The scene first: screens may still reach the services while they are freed.
     Button::clickHook = nullptr;
     host::onLeaving(nullptr);
@@ -404,8 +417,14 @@ Game::~Game() {
     tracker_.reset();
     purchases_.reset();
     ads_.reset();
+    signGifts_.reset();
+    campaign_.reset();
+    achieve_.reset();
+    cooking_.reset();
     progress_.reset();
+    sync_.reset();
     playerData_.reset();
+    record_.reset();
     config_.reset();
     if (Drawables::ins == drawables_.get()) Drawables::ins = nullptr;
     drawables_.reset();
@@ -417,7 +436,7 @@ Game::~Game() {
 void Game::setHttpClient(std::unique_ptr<HttpClient> client) {
     // The server calls go through the current client: the server-save loop and grade updates.
     if (playerData_) {
-        playerData_->gameSvr = nullptr;
+        sync_->uploader = nullptr;
         playerData_->gradeReporter = nullptr;
     }
     gameSvr_.reset();
@@ -425,7 +444,7 @@ void Game::setHttpClient(std::unique_ptr<HttpClient> client) {
     if (!http_ || !settings_) return;
     gameSvr_ = GameSvr::fromSettings(*http_, *settings_, options_.userDir);
     if (playerData_) {
-        playerData_->gameSvr = gameSvr_.get();
+        sync_->uploader = gameSvr_.get();
         playerData_->gradeReporter = gameSvr_.get();
     }
 }
@@ -434,7 +453,8 @@ void Game::beforeScene(double dt) {
     if (manualClock_) manualClock_->advance(dt);
     if (http_) http_->poll();
     audio_->step(dt);
-    playerData_->update(dt);
+    progress_->update(dt);  // the refresh-card timer first: the device save writes what it changed
+    sync_->update(dt);
     sound_->update();
     mediationAds_->update(dt);
     purchases_->update(dt);

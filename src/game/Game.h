@@ -36,8 +36,14 @@ class Engine;
 class HttpClient;
 class GameSvr;
 class MediationAdsIns;
+class AchieveProgress;
+class CampaignProgress;
+class CookingProgress;
 class PlayerData;
 class Progress;
+class RecordSync;
+class SaveRecord;
+class SignGifts;
 class PrefsStore;
 class Random;
 class Settings;
@@ -106,6 +112,10 @@ public:
     Config* config() { return config_.get(); }
     PlayerData* playerData() { return playerData_.get(); }
     Progress& progress() { return *progress_; }
+    RecordSync& sync() { return *sync_; }
+    // The game's record, writable: for the root's own steps and for tests that arrange a record
+    // (the screens receive only the operations on it).
+    SaveRecord& record() { return *record_; }
     SoundMgr& sound() { return *sound_; }
     AudioDevice& audio() { return *audio_; }
     AniQueue& aniQueue() { return *aniQueue_; }
@@ -168,8 +178,14 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<Config> config_;
+    std::unique_ptr<SaveRecord> record_;
     std::unique_ptr<PlayerData> playerData_;
+    std::unique_ptr<RecordSync> sync_;
     std::unique_ptr<Progress> progress_;
+    std::unique_ptr<CookingProgress> cooking_;
+    std::unique_ptr<AchieveProgress> achieve_;
+    std::unique_ptr<CampaignProgress> campaign_;
+    std::unique_ptr<SignGifts> signGifts_;
     std::unique_ptr<SoundMgr> sound_;
     std::unique_ptr<AdsHelper> ads_;
     std::unique_ptr<LocalAdService> adService_;

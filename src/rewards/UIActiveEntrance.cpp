@@ -95,7 +95,7 @@ UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
 }
 
 void UIActiveEntrance::onShow() {
-    CampaignProgress::level(ctx_.config);  // an old record's level is clamped once here
+    ctx_.campaign.level();  // an old record's level is clamped once here
     update(0);
 }
 
@@ -106,7 +106,7 @@ void UIActiveEntrance::update(double) {
 
 void UIActiveEntrance::refreshSlots() {
     const int n = int(images.size());
-    const int done = CampaignProgress::level(ctx_.config);
+    const int done = ctx_.campaign.level();
     for (int k = 0; k < n; ++k) images[size_t(k)]->picture = k < done ? foodItemCompleted[size_t(k)] : foodItemPending[size_t(k)];
     progress_->text = std::to_string(std::min(done, n)) + " / " + std::to_string(n) + " dishes";
     const int r = CampaignProgress::getActiveRemainDay(ctx_.config, clock_.now());
@@ -121,7 +121,7 @@ void UIActiveEntrance::buttonActive() {
     // One button is shown; the others are hidden. A button keeps its state between frames (hiding
     // it even for a moment would drop a press in progress).
     using A = CampaignProgress::Action;
-    const A action = CampaignProgress::buttonActive(ctx_.config, clock_.now());
+    const A action = ctx_.campaign.buttonActive(clock_.now());
     int shown = 0;
     bool enabled = true;
     switch (action) {
@@ -154,7 +154,7 @@ void UIActiveEntrance::buttonActive() {
 }
 
 void UIActiveEntrance::onBtnClickEnter() {
-    CampaignProgress::enter();
+    ctx_.campaign.enter();
     auto [c, m, k] = CampaignProgress::drawLevel(ctx_.config, random_);
     ctx_.ui.startGame(c, m, k);
     ctx_.ui.popUi(this);
@@ -173,7 +173,7 @@ void UIActiveEntrance::onBtnClickResign() {
 }
 
 void UIActiveEntrance::onBtnClickReceive() {
-    std::vector<RewardItem> items = CampaignProgress::receive(ctx_.config, ctx_.player);
+    std::vector<RewardItem> items = ctx_.campaign.receive();
     if (items.empty()) return;
     pushAni(ctx_.player, RewardAni{RewardAni::Kind::Gift, CampaignProgress::kRewardUnits, {}, kGiftSeconds});
     pushAni(ctx_.player, RewardAni{RewardAni::Kind::Get, 0, std::move(items)});

@@ -1,5 +1,4 @@
 // Pieces: release rounding, how far a drag may carry a piece, the swept-cell rule, step costs.
-#include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 
 #include "puzzle/LayoutOpt.h"

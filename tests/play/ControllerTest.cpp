@@ -1,6 +1,5 @@
 // The game controller: star rating, gold, totals, the countdown with its fail, the hint markers
 // and the input rules around the intro.
-#include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 
 #include "play/Countdown.h"
