@@ -220,7 +220,7 @@ bool Game::makeEngine(std::string& error) {
     Engine::ins = engine_.get();
 
     drawables_ = std::make_unique<Drawables>();
-    Drawables::ins = drawables_.get();
+    engine_->pictures = drawables_.get();
     registerArt(*drawables_);
     engine_->background = drawBackground;
 
@@ -426,7 +426,6 @@ Game::~Game() {
     playerData_.reset();
     record_.reset();
     config_.reset();
-    if (Drawables::ins == drawables_.get()) Drawables::ins = nullptr;
     drawables_.reset();
     http_.reset();
     prefs_.reset();

@@ -1,9 +1,9 @@
 #pragma once
 // The root object: owns every service of one run of the game and hands them on through one
 // GameContext. The few handles that remain, for code that nothing can hand a service to
-// (Engine::ins, Drawables::ins, PlayerData::ins and the record's read-only views; see
-// docs/architecture.md), are set while it lives; destroying it clears them, so a test builds a
-// fresh game, scripts it and destroys it with nothing left behind.
+// (Engine::ins and the record's read-only views; see docs/architecture.md), are set while it
+// lives; destroying it clears them, so a test builds a fresh game, scripts it and destroys it
+// with nothing left behind.
 //
 //   GameOptions o;            // headless by default
 //   o.userDir = tmp;          // preferences store, device id, log

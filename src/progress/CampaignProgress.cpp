@@ -71,11 +71,12 @@ void CampaignProgress::completeLevel(const Config& cfg, PlayerData::Data& d, Pla
 std::vector<RewardItem> CampaignProgress::receive(const Config& cfg, PlayerData::Data& d) {
     if (d.activeReceive || level(cfg, d) < levelCount(cfg)) return {};
     std::vector<RewardItem> items;
-    for (size_t i = 0; i < oneGift.size(); ++i)
-        items.push_back({i < cfg.propItems.size() ? cfg.propItems[i].sprite : Picture{}, kRewardUnits * oneGift[i]});
+    const auto& bundle = Progress::kBundle;
+    for (size_t i = 0; i < bundle.size(); ++i)
+        items.push_back({i < cfg.propItems.size() ? cfg.propItems[i].sprite : Picture{}, kRewardUnits * bundle[i]});
     Progress::addBundles(d, kRewardUnits);
     if (d.props.size() > size_t(PlayerData::kMarrow)) {
-        addCount(d.props[PlayerData::kMarrow].number, kRewardUnits * oneGift[4]);
+        addCount(d.props[PlayerData::kMarrow].number, kRewardUnits * bundle[PlayerData::kMarrow]);
     }
     d.activeReceive = true;
     return items;

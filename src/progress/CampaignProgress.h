@@ -6,7 +6,6 @@
 
 #include "platform/Clock.h"
 #include "progress/PlayerData.h"
-#include "progress/Progress.h"
 
 #include <array>
 #include <vector>
@@ -25,8 +24,7 @@ public:
     CampaignProgress(const CampaignProgress&) = delete;
     CampaignProgress& operator=(const CampaignProgress&) = delete;
 
-    static constexpr int kRewardUnits = 5;                          // final reward: 5 bundles of
-    static constexpr std::array<int, 5> oneGift = Progress::kBundle;  // props 0..4
+    static constexpr int kRewardUnits = 5;  // final reward: 5 bundles (Progress::kBundle, marrow included)
 
     // The action the entrance offers.
     enum class Action {

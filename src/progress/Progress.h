@@ -127,9 +127,10 @@ public:
     // A paid pack of the catalogue (its index in the shop's packs), once the store confirmed it.
     Purchase payPack(int pack);
     // Prop bundles given: each adds 1 sugar, 1 salt, 2 water and 2 ice (none for a count <= 0).
-    // The player level, the campaign's final reward and the shop's packs pay in bundles.
+    // The player level, the campaign's final reward and the shop pay in bundles; the first two
+    // add one marrow per bundle beside them (kBundle[4]), which the gift pop-ups list.
     static constexpr int kBundleProps = 4;
-    static constexpr std::array<int, 5> kBundle = {1, 1, 2, 2, 1};  // per bundle: props 0..3, and the marrow of a level-up
+    static constexpr std::array<int, 5> kBundle = {1, 1, 2, 2, 1};
     void addBundles(int bundles);
     static void addBundles(PlayerData::Data& d, int bundles);
     // The dish's one-time gift of the excellent pass screen; false when it was fetched before

@@ -9,6 +9,7 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/CampaignProgress.h"
+#include "progress/Progress.h"
 
 namespace tarvo {
 
@@ -79,7 +80,7 @@ UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
     addLabel(card, "rewardTitle", "Final reward", {0, -top + 1.95f}, TextSize::body, Theme::woodDark).bold = true;
     Node& reward = card.make<Node>("reward");
     reward.setPosition({0, -top + 1.05f});
-    const int kinds = int(CampaignProgress::oneGift.size());
+    const int kinds = int(Progress::kBundle.size());
     for (int i = 0; i < kinds; ++i) {
         const float x = spread(i, kinds, 1.2f);
         Panel& tile = addPanel(reward, "item" + std::to_string(i), {x, 0}, {1.08f, 1.0f}, Theme::paper);
@@ -87,7 +88,7 @@ UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
         tile.dropShadow = false;
         const auto& props = ctx_.config.propItems;
         addImage(tile, "img", size_t(i) < props.size() ? props[size_t(i)].sprite : "", {0, 0.14f}, {0.5f, 0.5f});
-        addLabel(tile, "num", "×" + std::to_string(CampaignProgress::kRewardUnits * CampaignProgress::oneGift[size_t(i)]),
+        addLabel(tile, "num", "×" + std::to_string(CampaignProgress::kRewardUnits * Progress::kBundle[size_t(i)]),
                  {0, -0.3f}, TextSize::note + 0.03f, Theme::woodDark)
             .bold = true;
     }
