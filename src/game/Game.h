@@ -36,14 +36,11 @@ class Engine;
 class HttpClient;
 class GameSvr;
 class MediationAdsIns;
-class AchieveProgress;
-class CampaignProgress;
-class CookingProgress;
 class PlayerData;
 class Progress;
 class RecordSync;
 class SaveRecord;
-class SignGifts;
+struct GameRecord;
 class PrefsStore;
 class Random;
 class Settings;
@@ -110,12 +107,12 @@ public:
     Random& random() { return *random_; }
     PrefsStore& prefs() { return *prefs_; }
     Config* config() { return config_.get(); }
-    PlayerData* playerData() { return playerData_.get(); }
-    Progress& progress() { return *progress_; }
-    RecordSync& sync() { return *sync_; }
+    PlayerData* playerData();
+    Progress& progress();
+    RecordSync& sync();
     // The game's record, writable: for the root's own steps and for tests that arrange a record
     // (the screens receive only the operations on it).
-    SaveRecord& record() { return *record_; }
+    SaveRecord& record();
     SoundMgr& sound() { return *sound_; }
     AudioDevice& audio() { return *audio_; }
     AniQueue& aniQueue() { return *aniQueue_; }
@@ -158,6 +155,7 @@ private:
     void restoreTextScale();
     void makePlatformServices();
     void buildScene();
+    std::unique_ptr<GameContext> makeContext();
     void startServices();
     void reportFirstFrame(double buildStartMs, double windowMs);
     void beforeScene(double dt);
@@ -178,14 +176,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<Config> config_;
-    std::unique_ptr<SaveRecord> record_;
-    std::unique_ptr<PlayerData> playerData_;
-    std::unique_ptr<RecordSync> sync_;
-    std::unique_ptr<Progress> progress_;
-    std::unique_ptr<CookingProgress> cooking_;
-    std::unique_ptr<AchieveProgress> achieve_;
-    std::unique_ptr<CampaignProgress> campaign_;
-    std::unique_ptr<SignGifts> signGifts_;
+    std::unique_ptr<GameRecord> record_;  // the save record, its owner, the sync and the operations
     std::unique_ptr<SoundMgr> sound_;
     std::unique_ptr<AdsHelper> ads_;
     std::unique_ptr<LocalAdService> adService_;
