@@ -44,10 +44,10 @@ bool Progress::Level::itemRecorded() const {
 
 Progress::Level Progress::current() const {
     Level l;
-    const auto* m = &record_.mission;
-    l.country = m->country;
-    l.menu = m->menu;
-    l.item = m->menuItem;
+    const auto& m = record_.mission;
+    l.country = m.country;
+    l.menu = m.menu;
+    l.item = m.menuItem;
     l.dish = config_.dish(l.country, l.menu);
     if (const int* pic = config_.item(l.country, l.menu, l.item)) l.foodItem = *pic;
     if (const auto& d = record_.data; l.country >= 0 && size_t(l.country) < d.countries.size()) {
@@ -67,19 +67,19 @@ bool Progress::dishPassed(const PlayerData::Menu& menu) {
 
 bool Progress::dishPlayable(int country, int menu) const {
     if (menu == 0) return true;
-    const auto* d = &record_.data;
-    if (country < 0 || size_t(country) >= d->countries.size()) return false;
-    const auto& menus = d->countries[size_t(country)].menus;
+    const auto& d = record_.data;
+    if (country < 0 || size_t(country) >= d.countries.size()) return false;
+    const auto& menus = d.countries[size_t(country)].menus;
     if (menu - 1 < 0 || size_t(menu - 1) >= menus.size()) return false;
     return dishPassed(menus[size_t(menu - 1)]);
 }
 
 bool Progress::countryCompleted(int country) const {
-    const auto* d = &record_.data;
+    const auto& d = record_.data;
     if (country < 0 || size_t(country) >= config_.countries.size()) return true;
     int upTo = std::min(int(config_.countries[size_t(country)].foods.size()), 5);
-    if (size_t(country) >= d->countries.size()) return upTo == 0;
-    const auto& menus = d->countries[size_t(country)].menus;
+    if (size_t(country) >= d.countries.size()) return upTo == 0;
+    const auto& menus = d.countries[size_t(country)].menus;
     for (int m = 0; m < upTo; ++m)
         if (size_t(m) >= menus.size() || !dishPassed(menus[size_t(m)])) return false;
     return true;
@@ -88,25 +88,25 @@ bool Progress::countryCompleted(int country) const {
 bool Progress::dishOpenOnCountryScreen(int country, int menu) const {
     if (country >= 1 && !countryCompleted(country - 1)) return false;
     if (menu < 1) return true;
-    const auto* d = &record_.data;
-    if (country < 0 || size_t(country) >= d->countries.size()) return false;
-    const auto& menus = d->countries[size_t(country)].menus;
+    const auto& d = record_.data;
+    if (country < 0 || size_t(country) >= d.countries.size()) return false;
+    const auto& menus = d.countries[size_t(country)].menus;
     if (size_t(menu - 1) >= menus.size()) return false;
     const auto& before = menus[size_t(menu - 1)];
     return dishPassed(before) && before.score > 0;
 }
 
 void Progress::setDishLocked(int country, int menu, bool locked) {
-    auto* d = &record_.data;
-    if (country < 0 || size_t(country) >= d->countries.size()) return;
-    auto& menus = d->countries[size_t(country)].menus;
+    auto& d = record_.data;
+    if (country < 0 || size_t(country) >= d.countries.size()) return;
+    auto& menus = d.countries[size_t(country)].menus;
     if (menu >= 0 && size_t(menu) < menus.size()) menus[size_t(menu)].locked = locked;
 }
 
 int Progress::starsOf(int country, int menu, int item) const {
-    const auto* d = &record_.data;
-    if (country < 0 || size_t(country) >= d->countries.size()) return 0;
-    const auto& menus = d->countries[size_t(country)].menus;
+    const auto& d = record_.data;
+    if (country < 0 || size_t(country) >= d.countries.size()) return 0;
+    const auto& menus = d.countries[size_t(country)].menus;
     if (menu < 0 || size_t(menu) >= menus.size()) return 0;
     const auto& stars = menus[size_t(menu)].stars;
     if (item < 0 || size_t(item) >= stars.size()) return 0;
@@ -122,9 +122,9 @@ void Progress::addGold(int amount) {
 }
 
 bool Progress::spendGold(int amount) {
-    auto* d = &record_.data;
-    if (amount < 0 || d->gold < amount) return false;
-    d->gold -= amount;
+    auto& d = record_.data;
+    if (amount < 0 || d.gold < amount) return false;
+    d.gold -= amount;
     return true;
 }
 
@@ -135,16 +135,16 @@ void Progress::addTips(int n) {
 }
 
 bool Progress::spendTip() {
-    auto* d = &record_.data;
-    if (d->tips <= 0) return false;
-    d->tips -= 1;
+    auto& d = record_.data;
+    if (d.tips <= 0) return false;
+    d.tips -= 1;
     return true;
 }
 
 int Progress::propCount(int item) const {
-    const auto* d = &record_.data;
-    if (item < 0 || size_t(item) >= d->props.size()) return 0;
-    return d->props[size_t(item)].number;
+    const auto& d = record_.data;
+    if (item < 0 || size_t(item) >= d.props.size()) return 0;
+    return d.props[size_t(item)].number;
 }
 
 void Progress::addProps(int item, int n) { addProps(record_.data, item, n); }
@@ -158,9 +158,9 @@ void Progress::addProps(PlayerData::Data& d, int item, int n) {
 }
 
 bool Progress::useProp(int item) {
-    auto* d = &record_.data;
-    if (item < 0 || size_t(item) >= d->props.size() || d->props[size_t(item)].number <= 0) return false;
-    d->props[size_t(item)].number -= 1;
+    auto& d = record_.data;
+    if (item < 0 || size_t(item) >= d.props.size() || d.props[size_t(item)].number <= 0) return false;
+    d.props[size_t(item)].number -= 1;
     return true;
 }
 
@@ -170,17 +170,17 @@ void Progress::collectProp(int item) {
 }
 
 bool Progress::unlockProp(int item) {
-    auto* d = &record_.data;
-    if (item < 0 || size_t(item) >= d->props.size() || d->props[size_t(item)].unlock) return false;
-    d->props[size_t(item)].unlock = true;
+    auto& d = record_.data;
+    if (item < 0 || size_t(item) >= d.props.size() || d.props[size_t(item)].unlock) return false;
+    d.props[size_t(item)].unlock = true;
     return true;
 }
 
 bool Progress::endPlayTutorial() {
-    auto* d = &record_.data;
-    if (d->guide.empty() || d->guide[0]) return false;
-    d->guide[0] = true;
-    d->saveNum = satAdd(d->saveNum, 1);
+    auto& d = record_.data;
+    if (d.guide.empty() || d.guide[0]) return false;
+    d.guide[0] = true;
+    d.saveNum = satAdd(d.saveNum, 1);
     return true;
 }
 
@@ -205,9 +205,9 @@ bool Progress::storeItemResult(int stars, int fresh) {
 }
 
 void Progress::storeStarAndCrown() {
-    auto* d = &record_.data;
+    auto& d = record_.data;
     int sum = 0, crowns = 0;
-    for (const auto& c : d->countries) {
+    for (const auto& c : d.countries) {
         for (const auto& menu : c.menus) {
             int t = 0;
             for (int s : menu.stars) t += s;
@@ -215,18 +215,18 @@ void Progress::storeStarAndCrown() {
             if (t == 3 * int(menu.stars.size())) ++crowns;
         }
     }
-    if (d->starNum < sum) {
-        d->starNum = sum;
+    if (d.starNum < sum) {
+        d.starNum = sum;
         updatePlayerLevel();
     }
-    if (d->crownNum < crowns) d->crownNum = crowns;
-    d->saveNum = satAdd(d->saveNum, 1);
+    if (d.crownNum < crowns) d.crownNum = crowns;
+    d.saveNum = satAdd(d.saveNum, 1);
 }
 
 void Progress::giveTutorialSalt() {
-    auto* d = &record_.data;
-    if (d->props.size() > PlayerData::kSalt) d->props[PlayerData::kSalt].number = 1;
-    d->saveNum = satAdd(d->saveNum, 1);
+    auto& d = record_.data;
+    if (d.props.size() > PlayerData::kSalt) d.props[PlayerData::kSalt].number = 1;
+    d.saveNum = satAdd(d.saveNum, 1);
 }
 
 void Progress::setName(const std::string& name) {
@@ -234,9 +234,9 @@ void Progress::setName(const std::string& name) {
 }
 
 void Progress::setName(const std::string& name, int gender) {
-    auto* d = &record_.data;
-    d->name = name;
-    d->gender = gender;
+    auto& d = record_.data;
+    d.name = name;
+    d.gender = gender;
 }
 
 void Progress::setCampaignActive(bool active) {
@@ -290,14 +290,14 @@ int Progress::goldPackPrice() const {
 }
 
 Progress::Purchase Progress::buyGoldPack(Random& random) {
-    auto* d = &record_.data;
+    auto& d = record_.data;
     const int price = goldPackPrice();
-    if (d->gold < price) return refused("Lack of resources");
+    if (d.gold < price) return refused("Lack of resources");
     const int bundles = config_.shop.goldPack.bundles;
     Purchase p = given(bundles, bundleItems(bundles, random));
     addBundles(bundles);
     spendGold(price);
-    addCount(d->goldPurchase, 1);
+    addCount(d.goldPurchase, 1);
     return p;
 }
 
@@ -309,7 +309,7 @@ Progress::Purchase Progress::payVideoGift(Random& random) {
 }
 
 Progress::Purchase Progress::payPack(int pack) {
-    auto* d = &record_.data;
+    auto& d = record_.data;
     const auto& packs = config_.shop.packs;
     if (pack < 0 || size_t(pack) >= packs.size()) {
         Log::error("Progress::payPack: no pack " + std::to_string(pack));
@@ -317,7 +317,7 @@ Progress::Purchase Progress::payPack(int pack) {
     }
     const CfgShopOffer& o = packs[size_t(pack)];
     addBundles(o.bundles);
-    if (int(d->props.size()) > PlayerData::kRefreshCard) {
+    if (int(d.props.size()) > PlayerData::kRefreshCard) {
         addProps(PlayerData::kUpgradeCard, o.upgradeCards);
         addProps(PlayerData::kRefreshCard, o.refreshCards);
         addProps(PlayerData::kMarrow, o.marrow);
@@ -341,10 +341,10 @@ void Progress::setGuide(size_t index) {
 }
 
 void Progress::selectLevel(int country, int menu, int item) {
-    auto* d = &record_.data;
-    d->preSelCountry = country;
-    d->preSelMenu = menu;
-    d->preSelMenuItem = item;
+    auto& d = record_.data;
+    d.preSelCountry = country;
+    d.preSelMenu = menu;
+    d.preSelMenuItem = item;
 }
 
 void Progress::chooseCountry(int country) {
@@ -400,12 +400,12 @@ void Progress::setShakeOn(bool on) {
 }
 
 void Progress::startLevel(int country, int menu, int item, int level) {
-    auto* m = &record_.mission;
-    m->country = country;
-    m->menu = menu;
-    m->menuItem = item;
+    auto& m = record_.mission;
+    m.country = country;
+    m.menu = menu;
+    m.menuItem = item;
     selectLevel(country, menu, item);
-    m->level = level;
+    m.level = level;
 }
 
 void Progress::chooseNextDish() {
