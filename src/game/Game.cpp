@@ -252,8 +252,9 @@ void Game::makeSound() {
     const Audios& tracks = config_->campaignEnd ? config_->audios : config_->campaignAudios;
     sound_ = std::make_unique<SoundMgr>(*audio_, std::max(1, settings_->getInt("sound.effectPlayers", 4)), tracks.bgs,
                                         float(settings_->getDouble("sound.musicVolume", 0.45)));
-    sound_->musicSwitch = [] { return !PlayerData::data || PlayerData::data->musicOn; };
-    sound_->effectSwitch = [] { return !PlayerData::data || PlayerData::data->effectOn; };
+    const PlayerData::Data& switches = record_->record.data;  // the sound goes before the record
+    sound_->musicSwitch = [&switches] { return switches.musicOn; };
+    sound_->effectSwitch = [&switches] { return switches.effectOn; };
     // Every click sounds the same: buttons and toggles through the widgets' hook, other taps
     // that act through playClick.
     sound_->clickClip = config_->audios.btn;
@@ -491,10 +492,10 @@ nlohmann::ordered_json Game::dump() const {
     const FocusRing* ring = keys ? keys->focusRing() : nullptr;
     const Node* focused = ring && ring->showing() ? ring->focused() : nullptr;
     j["focus"] = focused ? nlohmann::ordered_json(focused->pathFrom(keys->parent())) : nlohmann::ordered_json();
-    j["data"] = PlayerData::data ? PlayerData::toJson(*PlayerData::data) : nlohmann::ordered_json();
-    j["mission"] = PlayerData::mission ? missionJson(*PlayerData::mission, ui.getGame()) : nlohmann::ordered_json();
-    j["missionCopy"] =
-        PlayerData::missionCopy ? missionJson(*PlayerData::missionCopy, nullptr) : nlohmann::ordered_json();
+    const SaveRecord& saved = record_->record;
+    j["data"] = PlayerData::toJson(saved.data);
+    j["mission"] = missionJson(saved.mission, ui.getGame());
+    j["missionCopy"] = missionJson(saved.missionCopy, nullptr);
     if (ui.stageProbe) {
         nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
         for (auto [x, y] : ui.stageProbe->blockCells()) blocks.push_back({x, y});
