@@ -96,7 +96,9 @@ protected:
     UIMgr& ui = engine.root().make<UIMgr>();
     AniQueue& aniQueue = engine.root().make<AniQueue>();
     Random random{7};
-    HrdBlockGame& ctl = made(engine.root().make<HrdBlockGame>(
+    // Under the screen table, as the play screen holds it: the table frees it while its own
+    // fields, which the controller unregisters from, still stand.
+    HrdBlockGame& ctl = made(ui.make<HrdBlockGame>(
         PlayContext{ui, engine, *record.config, record.ops(), record.owner(), sound, drawables, aniQueue}));
 
 private:
