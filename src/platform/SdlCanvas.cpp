@@ -106,26 +106,24 @@ SdlCanvas::Cached SdlCanvas::emojiTexture(const std::string& glyph) {
 }
 
 void SdlCanvas::fillPolygon(const std::vector<Vec2>& pts, Color color) {
-    if (pts.size() < 3) return;
-    Color c = faded(color);
-    if (c.a == 0) return;
+    if (pts.size() < 3 || faded(color).a == 0) return;
     Affine t = toPixels();
     std::vector<SDL_Vertex> v;
     v.reserve(pts.size());
     for (Vec2 p : pts) {
         Vec2 q = t.apply(p);
-        v.push_back({{q.x, q.y}, sdl(c), {0, 0}});
+        v.push_back({{q.x, q.y}, sdl(color), {0, 0}});
     }
     std::vector<int> idx = Triangulation::indices(pts);
     if (idx.empty()) return;
-    submit(nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+    submitShape(v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
 void SdlCanvas::fillRectGradient(Rect r, Color top, Color bottom) {
     Affine t = toPixels();
     float hw = r.size.x / 2, hh = r.size.y / 2;
     Vec2 c = r.center;
-    SDL_Color ct = sdl(faded(top)), cb = sdl(faded(bottom));
+    SDL_Color ct = sdl(top), cb = sdl(bottom);
     Vec2 p[4] = {t.apply({c.x - hw, c.y + hh}), t.apply({c.x + hw, c.y + hh}), t.apply({c.x + hw, c.y - hh}),
                  t.apply({c.x - hw, c.y - hh})};
     SDL_Vertex v[4] = {{{p[0].x, p[0].y}, ct, {0, 0}},
@@ -133,7 +131,19 @@ void SdlCanvas::fillRectGradient(Rect r, Color top, Color bottom) {
                        {{p[2].x, p[2].y}, cb, {0, 0}},
                        {{p[3].x, p[3].y}, cb, {0, 0}}};
     int idx[6] = {0, 1, 2, 0, 2, 3};
-    submit(nullptr, v, 4, idx, 6);
+    submitShape(v, 4, idx, 6);
+}
+
+void SdlCanvas::submitShape(SDL_Vertex* v, int count, const int* idx, int indexCount) {
+    // The texture holds the shape in its own colours: a fading shape is the same texture, copied
+    // fainter, so a pop-up that fades in or out is copied as it is when it stands.
+    const uint8_t fade = uint8_t(255 * std::clamp(opacity_, 0.f, 1.f));
+    if (cacheShapes_) {
+        SdlShapeCache::Placed p = shapes_.find(v, count, idx, indexCount);
+        if (p.texture) return submitPlaced(p, fade);
+    }
+    for (int i = 0; i < count; ++i) v[i].color.a = uint8_t(float(v[i].color.a) * opacity_);
+    submit(nullptr, v, count, idx, indexCount);
 }
 
 void SdlCanvas::texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod) {
@@ -152,11 +162,6 @@ void SdlCanvas::texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod)
 }
 
 void SdlCanvas::submit(SDL_Texture* texture, const SDL_Vertex* v, int count, const int* idx, int indexCount) {
-    if (!texture && cacheShapes_) {
-        SdlShapeCache::Placed p = shapes_.find(v, count, idx, indexCount);
-        if (shapes_.made()) applyClip();  // the texture was drawn with a clip of its own
-        if (p.texture) return submitPlaced(p);
-    }
     if (texture != batchTexture_) flush();
     batchTexture_ = texture;
     int base = int(batchVertices_.size());
@@ -164,11 +169,11 @@ void SdlCanvas::submit(SDL_Texture* texture, const SDL_Vertex* v, int count, con
     for (int i = 0; i < indexCount; ++i) batchIndices_.push_back(base + idx[i]);
 }
 
-void SdlCanvas::submitPlaced(const SdlShapeCache::Placed& p) {
+void SdlCanvas::submitPlaced(const SdlShapeCache::Placed& p, uint8_t alpha) {
     const float x0 = float(p.x), y0 = float(p.y), x1 = float(p.x + p.w), y1 = float(p.y + p.h);
-    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Color mod{255, 255, 255, alpha};
     // Upright and pixel for pixel: the software renderer copies it as a block.
-    SDL_Vertex v[4] = {{{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}}, {{x1, y1}, white, {1, 1}}, {{x0, y1}, white, {0, 1}}};
+    SDL_Vertex v[4] = {{{x0, y0}, mod, {0, 0}}, {{x1, y0}, mod, {1, 0}}, {{x1, y1}, mod, {1, 1}}, {{x0, y1}, mod, {0, 1}}};
     int idx[6] = {0, 1, 2, 0, 2, 3};
     submit(p.texture, v, 4, idx, 6);
 }

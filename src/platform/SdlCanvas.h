@@ -11,6 +11,7 @@
 #include "platform/SdlShapeCache.h"
 #include "platform/View.h"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <optional>
@@ -64,12 +65,15 @@ private:
     Cached emojiTexture(const std::string& glyph);
     void texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod);
     Affine toPixels() const { return view_.worldToPixels() * transform_; }
-    // Queues triangles of one texture (null: plain colour), drawing the batch first on a change.
     // Sets the renderer's clip: the picture (when clipped to it), within the limit (when set).
     void applyClip();
+    // Queues triangles of one texture (null: plain colour), drawing the batch first on a change.
     void submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
-    // Queues a texture of the shape cache where it lands, in pixels.
-    void submitPlaced(const SdlShapeCache::Placed& p);
+    // Queues a plain-colour shape in its unfaded colours: copied from its texture when shapes are
+    // cached, else as triangles in the faded colours.
+    void submitShape(SDL_Vertex* vertices, int count, const int* indices, int indexCount);
+    // Queues a texture of the shape cache where it lands, in pixels, with this alpha.
+    void submitPlaced(const SdlShapeCache::Placed& p, uint8_t alpha);
     // Counts the batch about to be drawn: its triangles and the pixels they cover within the clip.
     void count();
 

@@ -179,6 +179,9 @@ TEST(Redraw, AFrameDrawnAgainOnlyWhereItChangedEqualsOneDrawnWhole) {
 
 TEST(Redraw, ShapesOfOneKindBatchIntoFewDrawCalls) {
     Drawn s;
+    // As on a graphics device, where shapes are filled as triangles (a software renderer copies
+    // each shape from its texture, one copy a call).
+    s.backend->cacheShapes(false);
     for (int i = 0; i < 300; ++i) {
         auto& p = s.engine.root().make<Panel>("p" + std::to_string(i), Vec2{0.3f, 0.3f});
         p.setPosition({-3.0f + float(i % 20) * 0.3f, -5.0f + float(i / 20) * 0.6f});
