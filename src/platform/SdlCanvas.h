@@ -22,6 +22,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace tarvo {
@@ -67,13 +68,21 @@ private:
     Affine toPixels() const { return view_.worldToPixels() * transform_; }
     // Sets the renderer's clip: the picture (when clipped to it), within the limit (when set).
     void applyClip();
-    // Queues triangles of one texture (null: plain colour), drawing the batch first on a change.
-    void submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
+    // Queues triangles of one texture (null: plain colour), blended or copied as they are,
+    // drawing the batch first on a change.
+    void submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
+                bool blend = true);
     // Queues a plain-colour shape in its unfaded colours: copied from its texture when shapes are
     // cached, else as triangles in the faded colours.
     void submitShape(SDL_Vertex* vertices, int count, const int* indices, int indexCount);
     // Queues a texture of the shape cache where it lands, in pixels, with this alpha.
     void submitPlaced(const SdlShapeCache::Placed& p, uint8_t alpha);
+    // Queues the rows [top, bottom) of such a texture.
+    void placedRows(const SdlShapeCache::Placed& p, uint8_t alpha, int top, int bottom, bool blend);
+    // Fills an opaque upright rectangle of two triangles (in pixels) as the renderer would, unblended.
+    void fillSolidRect(const SDL_Vertex* vertices, const int* indices);
+    // The pixels of a rectangle inside the clip.
+    int64_t visible(const SDL_Rect& r) const;
     // Counts the batch about to be drawn: its triangles and the pixels they cover within the clip.
     void count();
 
@@ -88,6 +97,7 @@ private:
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;
+    bool batchBlends_ = true;
     SdlShapeCache shapes_;
     bool cacheShapes_ = false;
     std::optional<View::PixelRect> limit_;

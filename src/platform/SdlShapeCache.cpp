@@ -15,15 +15,6 @@ namespace {
 constexpr int64_t kPicturesKept = 8;
 // A shape whose box is larger than the picture is drawn as triangles.
 constexpr double kLargestShare = 1.0;
-// A plain upright rectangle is filled as a block by the renderer already: no texture pays.
-bool plainRect(const SDL_Vertex* v, int count, int indexCount) {
-    if (count != 4 || indexCount != 6) return false;
-    for (int i = 1; i < 4; ++i)
-        if (std::memcmp(&v[i].color, &v[0].color, sizeof v[0].color) != 0) return false;
-    auto upright = [&](int a, int b) { return v[a].position.x == v[b].position.x || v[a].position.y == v[b].position.y; };
-    return upright(0, 1) && upright(1, 2) && upright(2, 3) && upright(3, 0);
-}
-
 uint64_t hashOf(const std::vector<int32_t>& shape) {
     uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes
     const auto* p = reinterpret_cast<const unsigned char*>(shape.data());
@@ -33,7 +24,27 @@ uint64_t hashOf(const std::vector<int32_t>& shape) {
 
 // The shape's key holds, for each corner, its pixel x and y relative to the box's and its colour.
 constexpr size_t kPerVertex = 3;
+
+// The longest run of rows opaque from side to side: [top, bottom).
+void solidRows(const uint32_t* pixels, int w, int h, int pitch, int& top, int& bottom) {
+    top = bottom = 0;
+    for (int y = 0, start = 0; y <= h; ++y) {
+        bool solid = y < h;
+        for (int x = 0; solid && x < w; ++x) solid = (pixels[ptrdiff_t(y) * pitch + x] >> 24) == 255;
+        if (solid) continue;
+        if (y - start > bottom - top) top = start, bottom = y;
+        start = y + 1;
+    }
+}
 }  // namespace
+
+bool SdlShapeCache::plainRect(const SDL_Vertex* v, int count, int indexCount) {
+    if (count != 4 || indexCount != 6) return false;
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&v[i].color, &v[0].color, sizeof v[0].color) != 0) return false;
+    auto upright = [&](int a, int b) { return v[a].position.x == v[b].position.x || v[a].position.y == v[b].position.y; };
+    return upright(0, 1) && upright(1, 2) && upright(2, 3) && upright(3, 0);
+}
 
 void SdlShapeCache::setSurface(int width, int height) {
     if (width == surfaceW_ && height == surfaceH_) return;
@@ -58,7 +69,9 @@ SdlShapeCache::Placed SdlShapeCache::find(const SDL_Vertex* v, int count, const 
     if (!(double(x1 - x0) * double(y1 - y0) <= kLargestShare * double(surfaceW_) * double(surfaceH_)))
         return {};  // large, or NaN
     const int px = int(std::floor(x0)), py = int(std::floor(y0));
-    const int w = int(std::floor(x1)) - px + 1, h = int(std::floor(y1)) - py + 1;
+    // The renderer fills a pixel whose centre lies inside: none at or past the last corner's pixel.
+    const int w = int(std::floor(x1)) - px, h = int(std::floor(y1)) - py;
+    if (w <= 0 || h <= 0) return {};
 
     std::vector<int32_t> shape;
     shape.reserve(size_t(count) * kPerVertex + size_t(indexCount));
@@ -102,9 +115,9 @@ SdlShapeCache::Placed SdlShapeCache::make(std::vector<int32_t> shape, uint64_t k
         corners.push_back({float(shape[i * kPerVertex]), float(shape[i * kPerVertex + 1]), c.r, c.g, c.b, c.a});
     }
     TriangleFill::fill({static_cast<uint32_t*>(pixels), w, h, pitch / 4}, corners.data(), idx, indexCount);
-    SDL_UnlockTexture(tex);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     Placed p{tex, x, y, w, h};
+    solidRows(static_cast<const uint32_t*>(pixels), w, h, pitch / 4, p.solidTop, p.solidBottom);
+    SDL_UnlockTexture(tex);
     pixels_ += int64_t(w) * h;
     Entry& e = entries_[key];
     if (e.placed.texture) {  // a different shape with the same hash: the newer one stays

@@ -11,7 +11,8 @@
 // triangles, at about the cost of writing the shape's pixels once, so a shape gets its texture the
 // first time it is drawn, a shape on the move included. The textures are dropped when the
 // picture's size changes; when they hold as many pixels as a few pictures, those unused the longest
-// make room. Shapes larger than the picture are drawn as triangles.
+// make room. Shapes larger than the picture are drawn as triangles. The rows of a texture that are
+// opaque from side to side are known, so that the copy blends only where it must.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,13 @@ public:
     struct Placed {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0, w = 0, h = 0;  // where it lands, in pixels
+        // The rows of the texture, from solidTop up to solidBottom, that are opaque from side to
+        // side (the middle of a card): those may be copied without blending.
+        int solidTop = 0, solidBottom = 0;
     };
+    // Whether the triangles are one upright rectangle in one colour (the renderer fills those as
+    // a block: no texture pays).
+    static bool plainRect(const SDL_Vertex* vertices, int count, int indexCount);
     // The texture of these untextured triangles, made now if need be; none when they are not
     // worth a texture (a plain upright rectangle, a shape larger than the picture) or no room is
     // left for one (the caller draws the triangles).
