@@ -3,8 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Triangulation.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "platform/SdlCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +54,8 @@ std::optional<SDL_Rect> rendererRect(const SDL_Vertex* v, const int* idx) {
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer), shapes_(renderer) {
+    // Whoever made the renderer has SDL in the process already; the table is filled from it.
+    if (std::string why; !SdlLibrary::load(why)) Log::error(why);
     if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("SDL_ttf could not start: ") + TTF_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/TriangleFill.h"
 
-#include <SDL.h>
+#include "platform/SdlCalls.h"
 
 #include <algorithm>
 #include <cmath>

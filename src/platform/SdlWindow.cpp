@@ -13,7 +13,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/WindowPointer.h"
 
-#include <SDL.h>
+#include "platform/SdlCalls.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -371,6 +371,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::string& error) {
+    if (!SdlLibrary::load(error)) return nullptr;
     auto b = std::make_unique<WindowBackend>();
     if (!b->open(options, error)) return nullptr;
     return b;
