@@ -11,10 +11,12 @@
 namespace tarvo {
 
 namespace {
-// The textures hold at most this many pictures' pixels.
+// The textures hold this many pictures' pixels, and more only for what one picture shows.
 constexpr int64_t kPicturesKept = 8;
-// A shape whose box is larger than the picture is drawn as triangles.
-constexpr double kLargestShare = 1.0;
+constexpr int64_t kPicturesAtMost = 16;
+// Shapes with a corner this far off the surface are drawn as triangles (their corners would not
+// fit the renderer's whole numbers either).
+constexpr float kFar = 1e6f;
 uint64_t hashOf(const std::vector<int32_t>& shape) {
     uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes
     const auto* p = reinterpret_cast<const unsigned char*>(shape.data());
@@ -61,28 +63,36 @@ void SdlShapeCache::clear() {
 
 SdlShapeCache::Placed SdlShapeCache::find(const SDL_Vertex* v, int count, const int* idx, int indexCount) {
     if (count < 3 || plainRect(v, count, indexCount)) return {};
-    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
-    for (int i = 1; i < count; ++i) {
-        x0 = std::min(x0, v[i].position.x), y0 = std::min(y0, v[i].position.y);
-        x1 = std::max(x1, v[i].position.x), y1 = std::max(y1, v[i].position.y);
+    // The corners cut to whole pixels as the renderer cuts them (towards zero), and their box:
+    // the renderer fills a pixel whose centre lies inside, so none at or past the last corner.
+    std::vector<int32_t> corners;
+    corners.reserve(size_t(count) * 2);
+    for (int i = 0; i < count; ++i)
+        for (float c : {v[i].position.x, v[i].position.y}) {
+            if (!(std::abs(c) < kFar)) return {};  // far off, or NaN
+            corners.push_back(int32_t(c));
+        }
+    int x0 = corners[0], y0 = corners[1], x1 = x0, y1 = y0;
+    for (size_t i = 2; i < corners.size(); i += 2) {
+        x0 = std::min(x0, corners[i]), y0 = std::min(y0, corners[i + 1]);
+        x1 = std::max(x1, corners[i]), y1 = std::max(y1, corners[i + 1]);
     }
-    if (!(double(x1 - x0) * double(y1 - y0) <= kLargestShare * double(surfaceW_) * double(surfaceH_)))
-        return {};  // large, or NaN
-    const int px = int(std::floor(x0)), py = int(std::floor(y0));
-    // The renderer fills a pixel whose centre lies inside: none at or past the last corner's pixel.
-    const int w = int(std::floor(x1)) - px, h = int(std::floor(y1)) - py;
+    // The texture holds the part of the box on the surface (a dim layer may reach past it).
+    const int px = std::max(x0, 0), py = std::max(y0, 0);
+    const int w = std::min(x1, surfaceW_) - px, h = std::min(y1, surfaceH_) - py;
     if (w <= 0 || h <= 0) return {};
 
     std::vector<int32_t> shape;
-    shape.reserve(size_t(count) * kPerVertex + size_t(indexCount));
+    shape.reserve(size_t(count) * kPerVertex + size_t(indexCount) + 2);
     for (int i = 0; i < count; ++i) {
-        shape.push_back(int32_t(std::floor(v[i].position.x)) - px);
-        shape.push_back(int32_t(std::floor(v[i].position.y)) - py);
+        shape.push_back(corners[size_t(i) * 2] - px);
+        shape.push_back(corners[size_t(i) * 2 + 1] - py);
         int32_t colour;
         std::memcpy(&colour, &v[i].color, sizeof colour);
         shape.push_back(colour);
     }
     for (int i = 0; i < indexCount; ++i) shape.push_back(idx[i]);
+    shape.push_back(w), shape.push_back(h);  // a shape cut by the surface's edge keeps what shows
     const uint64_t key = hashOf(shape);
     if (auto it = entries_.find(key); it != entries_.end() && it->second.shape == shape) {
         it->second.used = picture_;
@@ -129,23 +139,25 @@ SdlShapeCache::Placed SdlShapeCache::make(std::vector<int32_t> shape, uint64_t k
 }
 
 bool SdlShapeCache::makeRoom(int64_t pixels) {
-    const int64_t budget = kPicturesKept * int64_t(surfaceW_) * surfaceH_;
-    if (pixels_ + pixels <= budget) return true;
+    const int64_t picture = int64_t(surfaceW_) * surfaceH_;
+    if (pixels_ + pixels <= kPicturesKept * picture) return true;
     std::vector<std::pair<uint64_t, uint64_t>> byUse;  // last use, key
     byUse.reserve(entries_.size());
     for (const auto& [k, e] : entries_) byUse.emplace_back(e.used, k);
     std::sort(byUse.begin(), byUse.end());
     // Down to three quarters of the budget, so that a run of new shapes (a pop-up zooming in
     // makes new ones every frame) sorts the textures now and then, not for each shape.
-    const int64_t target = budget / 4 * 3;
+    const int64_t target = kPicturesKept * picture / 4 * 3;
     for (const auto& [used, k] : byUse) {
-        if (pixels_ + pixels <= target || used + 1 >= picture_) break;  // what shows now stays
+        if (pixels_ + pixels <= target || used >= picture_) break;  // what shows now stays
         Entry& e = entries_.at(k);
         SDL_DestroyTexture(e.placed.texture);
         pixels_ -= int64_t(e.placed.w) * e.placed.h;
         entries_.erase(k);
     }
-    return pixels_ + pixels <= budget;
+    // A picture of many large shapes (rays across the whole picture, each as large as its box)
+    // may hold more than the budget by itself, up to a limit.
+    return pixels_ + pixels <= kPicturesAtMost * picture;
 }
 
 }  // namespace tarvo

@@ -11,7 +11,7 @@
 // triangles, at about the cost of writing the shape's pixels once, so a shape gets its texture the
 // first time it is drawn, a shape on the move included. The textures are dropped when the
 // picture's size changes; when they hold as many pixels as a few pictures, those unused the longest
-// make room. Shapes larger than the picture are drawn as triangles. The rows of a texture that are
+// make room. A texture holds what of its shape lies on the surface. The rows of a texture that are
 // opaque from side to side are known, so that the copy blends only where it must.
 
 #include <cstddef>
@@ -43,8 +43,8 @@ public:
     // a block: no texture pays).
     static bool plainRect(const SDL_Vertex* vertices, int count, int indexCount);
     // The texture of these untextured triangles, made now if need be; none when they are not
-    // worth a texture (a plain upright rectangle, a shape larger than the picture) or no room is
-    // left for one (the caller draws the triangles).
+    // worth a texture (a plain upright rectangle, a shape off the surface) or no room is left for
+    // one (the caller draws the triangles).
     Placed find(const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
     // The surface the shapes are drawn on: textures are dropped when its size changes.
     void setSurface(int width, int height);
@@ -54,12 +54,12 @@ public:
 
 private:
     struct Entry {
-        std::vector<int32_t> shape;  // corners' pixels relative to the box's, colours, indices
+        std::vector<int32_t> shape;  // corners' pixels relative to the texture's, colours, indices, size
         Placed placed;
         uint64_t used = 0;  // the picture that drew it last
     };
     // Frees the textures least recently used until `pixels` more fit; false when they do not,
-    // without freeing what this picture or the last one used.
+    // without freeing what this picture used.
     bool makeRoom(int64_t pixels);
     Placed make(std::vector<int32_t> shape, uint64_t key, int x, int y, int w, int h, int count, const int* idx,
                 int indexCount);
