@@ -15,7 +15,7 @@ PLAY_PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libpq-dev libhiredis-dev libsystemd-dev
-  fonts-dejavu-core fonts-noto-color-emoji
+  fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk
   curl openssl python3
 )
 TEST_PACKAGES=(

@@ -32,7 +32,7 @@ start_server() {
       "${args[@]}" "https://$host:$port/default/$1" > /dev/null
   }
   local n=0 player name level score uid
-  for player in "Rosa:7:5120" "Theo:6:4480.5" "Nadia:5:3900" "Omar:4:2760" "Lena:4:2210" "Kai:3:1500" "Ines:2:820"; do
+  for player in "Rosa:7:5120" "Надя:6:4480.5" "李小龍:5:3900" "عمر:4:2760" "प्रिया:4:2210" "Kai:3:1500" "さくら:2:820"; do
     IFS=: read -r name level score <<< "$player"
     uid=$(printf 'a%031d' "$n")
     n=$((n + 1))

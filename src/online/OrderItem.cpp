@@ -1,5 +1,7 @@
 #include "online/OrderItem.h"
 
+#include "platform/Layout.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -10,10 +12,13 @@ OrderItem::OrderItem() : Cloneable("row") {
     Panel& bg = make<Panel>("bg", Vec2{kWidth, kHeight - 0.06f}, Theme::paper, 0.2f);
     bg.dropShadow = false;
     Label& n = make<Label>("num", "", 0.26f, Theme::woodDark);
-    n.setPosition({-2.5f, 0});
+    n.setPosition({-2.58f, 0});
     n.bold = true;
-    Image& l = make<Image>("level", "", Vec2{0.42f, 0.42f});
-    l.setPosition({-1.85f, 0});
+    constexpr Vec2 kMedal{-1.78f, 0};
+    constexpr float kMedalSize = 0.42f;
+    addLevelCaption(*this, kMedal, kMedalSize);
+    Image& l = make<Image>("level", "", Vec2{kMedalSize, kMedalSize});
+    l.setPosition(kMedal);
     Label& nm = make<Label>("name", "", 0.26f, Theme::ink);
     nm.align = Align::Left;
     nm.setSize({2.8f, 0.4f});
@@ -40,6 +45,16 @@ void OrderItem::init(int num_text, std::string level_icon, std::string name_text
     level->picture = std::move(level_icon);
     name->text = std::move(name_text);
     score->text = formatNumber(score_text);
+}
+
+Label& OrderItem::addLevelCaption(Node& parent, Vec2 medalCentre, float medalWidth) {
+    constexpr float kGap = 0.03f;
+    constexpr Vec2 kBox{0.4f, 0.3f};
+    Label& c = parent.make<Label>("levelCaption", "Lv", TextSize::note, Theme::inkSoft);
+    c.align = Align::Right;  // against the medal, whatever the font makes of "Lv"
+    c.setSize(kBox);
+    c.setPosition({medalCentre.x - medalWidth / 2 - kGap - kBox.x / 2, medalCentre.y});
+    return c;
 }
 
 std::string OrderItem::formatNumber(double v) {

@@ -1,6 +1,7 @@
 #pragma once
-// One row of the leaderboard below the top three: rank, level icon, name and score.
-// Row names: num, level, name, score (uiOrder/card/content/row<i>/name).
+// One row of the leaderboard below the top three: rank, level medal (captioned "Lv", so that its
+// number never reads as a second rank), name and score.
+// Row names: num, levelCaption, level, name, score (uiOrder/card/content/row<i>/name).
 
 #include "platform/Widgets.h"
 
@@ -22,6 +23,10 @@ public:
     Label* score;
 
     void init(int num_text, std::string level_icon, std::string name_text, double score_text);
+
+    // The "Lv" caption left of a level medal of that width centred at x (the rows, the player's
+    // own line and the podium share it).
+    static Label& addLevelCaption(Node& parent, Vec2 medalCentre, float medalWidth);
 
     // A number in decimal, without decimals when it has no fraction (1234, 12.5).
     static std::string formatNumber(double v);

@@ -15,8 +15,9 @@ namespace tarvo {
 
 namespace {
 constexpr Vec2 kCardSize{6.6f, 11.6f};
-constexpr float kPodiumY = 3.0f;
-constexpr float kRowsTop = 1.2f;
+// The winner's rank badge stays clear of the garland under the title.
+constexpr float kPodiumY = 2.7f;
+constexpr float kRowsTop = 0.9f;
 constexpr float kSelfY = -3.85f;
 constexpr float kCloseY = -5.0f;
 // Slot i (rank i + 1): the winner in the middle and raised.
@@ -45,7 +46,10 @@ UIOrder::UIOrder(GameContext& ctx) : Screen("uiOrder", Kind::Popup), ctx_(ctx) {
         medal.radius = 0.3f;
         addLabel(medal, "rank", std::to_string(i + 1), {0, 0}, 0.3f, Theme::woodDark).bold = true;
         leaderBoards[i].item = &slot;
-        leaderBoards[i].level = &addImage(slot, "level", "", {0, 0.25f}, {0.9f, 0.9f});
+        constexpr Vec2 kLevel{0, 0.25f};
+        constexpr float kLevelSize = 0.9f;
+        OrderItem::addLevelCaption(slot, kLevel, kLevelSize);
+        leaderBoards[i].level = &addImage(slot, "level", "", kLevel, {kLevelSize, kLevelSize});
         leaderBoards[i].name = &addLabel(slot, "name", "", {0, -0.5f}, 0.24f, Theme::ink);
         leaderBoards[i].name->bold = true;
         leaderBoards[i].score = &addLabel(slot, "score", "", {0, -0.88f}, 0.24f, Theme::tomatoDark);
@@ -80,9 +84,12 @@ UIOrder::UIOrder(GameContext& ctx) : Screen("uiOrder", Kind::Popup), ctx_(ctx) {
 
     Panel& me = addPanel(card, "self", {0, kSelfY}, {OrderItem::kWidth + 0.2f, 0.75f}, Theme::butter.withAlpha(150));
     me.border = Color::rgb(0xC98E1A);
-    self.num = &addLabel(me, "num", "-", {-2.55f, 0}, 0.28f, Theme::woodDark);
+    self.num = &addLabel(me, "num", "-", {-2.6f, 0}, 0.28f, Theme::woodDark);
     self.num->bold = true;
-    self.level = &addImage(me, "level", "", {-1.9f, 0}, {0.5f, 0.5f});
+    constexpr Vec2 kSelfLevel{-1.8f, 0};
+    constexpr float kSelfLevelSize = 0.46f;
+    OrderItem::addLevelCaption(me, kSelfLevel, kSelfLevelSize);
+    self.level = &addImage(me, "level", "", kSelfLevel, {kSelfLevelSize, kSelfLevelSize});
     self.name = &addLabel(me, "name", "", {-0.15f, 0}, 0.28f, Theme::ink);
     self.name->align = Align::Left;
     self.name->setSize({2.8f, 0.4f});

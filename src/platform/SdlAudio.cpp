@@ -14,6 +14,10 @@
 
 #include "platform/SdlCalls.h"
 
+#if !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -26,6 +30,24 @@ namespace tarvo {
 namespace {
 
 class SdlAudio;
+
+#if !defined(__EMSCRIPTEN__)
+// ALSA prints its own lines for every device it fails to open ("ALSA lib pcm.c:...: Unknown PCM
+// default"), while SDL's answer already says why: its library gets a handler that keeps quiet.
+// SDL loads ALSA itself; this finds the same library (nothing links it), and leaves it loaded so
+// the handler stays in place when SDL opens it.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsaErrors() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;  // no ALSA here: nothing to quiet
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&ignoreAlsaError);
+}
+#else
+void quietAlsaErrors() {}
+#endif
 
 class SdlPlayer final : public AudioPlayer {
 public:
@@ -146,6 +168,7 @@ private:
     // On the worker thread: opens the device and synthesizes the clips; the reason when no device
     // opens (SDL keeps its error text per thread, so it travels back with the answer).
     std::optional<std::string> openDevice() {
+        quietAlsaErrors();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string(SDL_GetError());
         SDL_AudioSpec want{};
         want.freq = kRate;
@@ -218,7 +241,7 @@ private:
         join();
         if (failure_) {
             state_ = State::Silent;
-            Log::warn("no audio device, playing silently: " + *failure_);
+            Log::warn("No sound device: playing without sound (" + *failure_ + ")");
         } else {
             state_ = State::Open;
             SDL_PauseAudioDevice(device_, 0);  // from now on the channels are only touched under the lock

@@ -13,10 +13,9 @@
 namespace tarvo {
 
 namespace {
-const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 const char* kEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr size_t kMaxCachedTexts = 600;
+constexpr int kMeasurePx = 48;  // text is measured at this size and scaled
 
 SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -64,8 +63,6 @@ SdlCanvas::~SdlCanvas() {
     batchVertices_.clear();  // the renderer may be gone: a pending batch is dropped
     batchIndices_.clear();
     flushCache();
-    for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
     if (emojiFont_) TTF_CloseFont(emojiFont_);
 }
 
@@ -83,18 +80,9 @@ void SdlCanvas::flushCache() {
     emojiCache_.clear();
 }
 
-TTF_Font* SdlCanvas::font(int px, bool bold) {
-    auto key = std::make_pair(px, bold);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(bold ? kSansBold : kSans, px);
-    if (!f && fonts_.empty()) Log::error(std::string("no text font: ") + TTF_GetError());
-    fonts_[key] = f;
-    return f;
-}
-
-SdlCanvas::Cached SdlCanvas::textTexture(const std::string& text, int px, bool bold) {
-    auto key = std::make_tuple(text, px, bold);
+SdlCanvas::Cached SdlCanvas::textTexture(const FontChain::Span& span, int px, bool bold) {
+    // The text and its weight decide the face and the script, so they need no place in the key.
+    auto key = std::make_tuple(span.text, px, bold);
     auto it = textCache_.find(key);
     if (it != textCache_.end()) return it->second;
     if (textCache_.size() > kMaxCachedTexts) {
@@ -103,8 +91,8 @@ SdlCanvas::Cached SdlCanvas::textTexture(const std::string& text, int px, bool b
         textCache_.clear();
     }
     Cached c;
-    if (TTF_Font* f = font(px, bold)) {
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+    if (TTF_Font* f = fonts_.font(span, px, bold)) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, span.text.c_str(), SDL_Color{255, 255, 255, 255})) {
             c.tex = SDL_CreateTextureFromSurface(renderer_, s);
             if (c.tex) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
             c.w = s->w;
@@ -126,7 +114,7 @@ SdlCanvas::Cached SdlCanvas::emojiTexture(const std::string& glyph) {
         if (!emojiFont_) Log::warn(std::string("no emoji font, food is drawn as text: ") + TTF_GetError());
     }
     Cached c;
-    TTF_Font* f = emojiFont_ ? emojiFont_ : font(64, true);
+    TTF_Font* f = emojiFont_ ? emojiFont_ : fonts_.mainFont(64, true);
     if (f) {
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, glyph.c_str(), SDL_Color{255, 255, 255, 255})) {
             c.tex = SDL_CreateTextureFromSurface(renderer_, s);
@@ -297,15 +285,6 @@ struct Run {
     bool emoji;
 };
 
-uint32_t decode(std::string_view s, size_t& i) {
-    unsigned char c = s[i];
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-    uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (uint8_t(s[i + k]) & 0x3F);
-    i += len;
-    return cp;
-}
-
 bool isEmoji(uint32_t cp) {
     return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) || cp == 0x2B50 || cp == 0x2B55 ||
            cp == 0x2705 || cp == 0x231B || cp == 0x23F0 || cp == 0x23F3;
@@ -317,7 +296,7 @@ std::vector<Run> splitRuns(std::string_view s) {
     bool afterZwj = false;
     for (size_t i = 0; i < s.size();) {
         size_t at = i;
-        uint32_t cp = decode(s, i);
+        uint32_t cp = FontChain::nextCodePoint(s, i);
         bool e = isEmoji(cp) || ((isJoiner(cp) || afterZwj) && !runs.empty() && runs.back().emoji);
         afterZwj = cp == 0x200D;
         if (runs.empty() || runs.back().emoji != e) runs.push_back({{}, e});
@@ -327,49 +306,73 @@ std::vector<Run> splitRuns(std::string_view s) {
 }
 }  // namespace
 
-void SdlCanvas::text(std::string_view utf8, Vec2 pos, float size, Color color, Align align, bool bold) {
-    if (utf8.empty()) return;
-    auto runs = splitRuns(utf8);
-    if (runs.size() > 1 || runs[0].emoji) {
-        float total = textWidth(utf8, size, bold);
-        float x = align == Align::Left ? pos.x : align == Align::Right ? pos.x - total : pos.x - total / 2;
-        for (const Run& r : runs) {
-            float w = textWidth(r.text, size, bold);
-            if (r.emoji) {
-                emoji(r.text, {x + w / 2, pos.y}, size * 1.15f);
-            } else {
-                text(r.text, {x, pos.y}, size, color, Align::Left, bold);
-            }
-            x += w;
+std::vector<SdlCanvas::Piece> SdlCanvas::pieces(std::string_view utf8, bool bold) {
+    std::vector<Piece> out;
+    for (Run& r : splitRuns(utf8)) {
+        if (r.emoji) {
+            out.push_back({{std::move(r.text)}, true});
+        } else {
+            for (FontChain::Span& s : fonts_.spans(r.text, bold)) out.push_back({std::move(s), false});
         }
-        return;
     }
+    return out;
+}
+
+float SdlCanvas::pieceWidth(const Piece& p, float size, bool bold) {
+    if (p.emoji) return size * 1.25f;
+    auto key = std::make_pair(p.span.text, bold);
+    if (auto it = widthCache_.find(key); it != widthCache_.end()) return it->second * size;
+    TTF_Font* f = fonts_.font(p.span, kMeasurePx, bold);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, p.span.text.c_str(), &w, &h) != 0) return 0.55f * size * float(p.span.text.size());
+    if (widthCache_.size() > kMaxCachedTexts * 4) widthCache_.clear();
+    return (widthCache_[key] = float(w) / float(kMeasurePx)) * size;
+}
+
+void SdlCanvas::text(std::string_view utf8, Vec2 pos, float size, Color color, Align align, bool bold) {
+    const std::vector<Piece> line = pieces(utf8, bold);
+    if (line.empty()) return;
+    if (line.size() == 1 && !line[0].emoji) return drawSpan(line[0].span, pos, size, color, align, bold);
+    float total = 0;
+    for (const Piece& p : line) total += pieceWidth(p, size, bold);
+    float x = align == Align::Left ? pos.x : align == Align::Right ? pos.x - total : pos.x - total / 2;
+    for (const Piece& p : line) {
+        const float w = pieceWidth(p, size, bold);
+        if (p.emoji) {
+            emoji(p.span.text, {x + w / 2, pos.y}, size * 1.15f);
+        } else {
+            drawSpan(p.span, {x, pos.y}, size, color, Align::Left, bold);
+        }
+        x += w;
+    }
+}
+
+float SdlCanvas::baselineBelowMiddle(const FontChain::Span& span, int px, bool bold) {
+    TTF_Font* f = fonts_.font(span, px, bold);
+    return f ? float(TTF_FontAscent(f)) - float(TTF_FontHeight(f)) / 2 : 0;
+}
+
+void SdlCanvas::drawSpan(const FontChain::Span& span, Vec2 pos, float size, Color color, Align align, bool bold) {
     float pxPerUnit = toPixels().scale();
     int px = std::clamp(int(std::lround(size * pxPerUnit)), 4, 220);
-    Cached t = textTexture(std::string(utf8), px, bold);
+    Cached t = textTexture(span, px, bold);
     if (!t.tex) return;
     // Back to local units: the texture was rendered at px pixels per em.
     float w = float(t.w) / pxPerUnit, h = float(t.h) / pxPerUnit;
     float cx = align == Align::Left ? pos.x + w / 2 : align == Align::Right ? pos.x - w / 2 : pos.x;
-    texturedQuad(t, {cx, pos.y}, {w, h}, color);
+    float cy = pos.y;
+    if (span.face != 0) {
+        // Faces differ in height: a fallback face sits on the main face's baseline.
+        const FontChain::Span main{{}, 0};
+        cy -= (baselineBelowMiddle(main, px, bold) - baselineBelowMiddle(span, px, bold)) / pxPerUnit;
+    }
+    texturedQuad(t, {cx, cy}, {w, h}, color);
 }
 
 float SdlCanvas::textWidth(std::string_view utf8, float size, bool bold) {
-    if (utf8.empty()) return 0;
-    auto runs = splitRuns(utf8);
-    if (runs.size() > 1 || runs[0].emoji) {
-        float w = 0;
-        for (const Run& r : runs) w += r.emoji ? size * 1.25f : textWidth(r.text, size, bold);
-        return w;
-    }
-    auto key = std::make_pair(std::string(utf8), bold);
-    if (auto it = widthCache_.find(key); it != widthCache_.end()) return it->second * size;
-    int px = 48;
-    TTF_Font* f = font(px, bold);
-    int w = 0, h = 0;
-    if (!f || TTF_SizeUTF8(f, key.first.c_str(), &w, &h) != 0) return 0.55f * size * float(utf8.size());
-    if (widthCache_.size() > kMaxCachedTexts * 4) widthCache_.clear();
-    return (widthCache_[key] = float(w) / float(px)) * size;
+    float w = 0;
+    for (const Piece& p : pieces(utf8, bold)) w += pieceWidth(p, size, bold);
+    return w;
 }
 
 void SdlCanvas::emoji(std::string_view glyph, Vec2 center, float size) {

@@ -4,10 +4,12 @@
 // follows the node's full transform (rotation and scale included). Consecutive shapes of the same
 // texture (none, or one text's) are batched into one geometry call; flush() hands the batch on.
 // On a software renderer shapes that stand still are copied from textures of their own instead.
-// Text is DejaVu Sans through SDL_ttf; emoji are
-// Noto Color Emoji glyphs rendered once at the font's bitmap size and scaled as textures.
+// Text is drawn through SDL_ttf in the faces of a FontChain (DejaVu Sans, then the Noto faces for
+// what it lacks); emoji are Noto Color Emoji glyphs rendered once at the font's bitmap size and
+// scaled as textures.
 
 #include "platform/Canvas.h"
+#include "platform/FontChain.h"
 #include "platform/SdlShapeCache.h"
 #include "platform/View.h"
 
@@ -61,8 +63,17 @@ private:
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
     };
-    TTF_Font* font(int px, bool bold);
-    Cached textTexture(const std::string& text, int px, bool bold);
+    // A line as drawn: emoji, and spans of text of one face and script each.
+    struct Piece {
+        FontChain::Span span;
+        bool emoji = false;
+    };
+    std::vector<Piece> pieces(std::string_view utf8, bool bold);
+    float pieceWidth(const Piece& p, float size, bool bold);
+    void drawSpan(const FontChain::Span& span, Vec2 pos, float size, Color color, Align align, bool bold);
+    // How far below the middle of a line of the face the baseline lies, in pixels.
+    float baselineBelowMiddle(const FontChain::Span& span, int px, bool bold);
+    Cached textTexture(const FontChain::Span& span, int px, bool bold);
     Cached emojiTexture(const std::string& glyph);
     void texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod);
     Affine toPixels() const { return view_.worldToPixels() * transform_; }
@@ -88,7 +99,7 @@ private:
 
     SDL_Renderer* renderer_;
     View view_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    FontChain fonts_;
     TTF_Font* emojiFont_ = nullptr;
     bool emojiTried_ = false;
     std::map<std::tuple<std::string, int, bool>, Cached> textCache_;

@@ -36,7 +36,6 @@
     X(sdl, SDL_GetDisplayBounds) \
     X(sdl, SDL_GetDisplayUsableBounds) \
     X(sdl, SDL_GetError) \
-    X(sdl, SDL_GetKeyFromName) \
     X(sdl, SDL_GetKeyName) \
     X(sdl, SDL_GetMouseState) \
     X(sdl, SDL_GetNumVideoDisplays) \
@@ -80,9 +79,15 @@
     X(sdl, SDL_WaitEventTimeout) \
     X(sdl, SDL_WaitThread) \
     X(ttf, TTF_CloseFont) \
+    X(ttf, TTF_FontAscent) \
+    X(ttf, TTF_FontHeight) \
+    X(ttf, TTF_GlyphIsProvided32) \
     X(ttf, TTF_Init) \
     X(ttf, TTF_OpenFont) \
+    X(ttf, TTF_OpenFontIndex) \
     X(ttf, TTF_RenderUTF8_Blended) \
+    X(ttf, TTF_SetFontDirection) \
+    X(ttf, TTF_SetFontScriptName) \
     X(ttf, TTF_SizeUTF8) \
     X(ttf, TTF_WasInit)
 

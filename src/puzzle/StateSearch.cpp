@@ -142,9 +142,9 @@ private:
 };
 
 // Which workspace block each buffer of a search uses.
-enum class Scratch : int { kAll, kKeys, kBacks, kStates, kNextKeys, kNextBacks, kNextStates, kSlots, kOrder };
+enum class Scratch : int { kAll, kKeys, kAhead, kStates, kNextKeys, kNextAhead, kNextStates, kSlots, kFound, kMove };
 inline SearchWorkspace::Block* scratch(SearchWorkspace* w, Scratch s) {
-    static_assert(int(Scratch::kOrder) < SearchWorkspace::kBlocks);
+    static_assert(int(Scratch::kMove) < SearchWorkspace::kBlocks);
     return w ? &w->block(int(s)) : nullptr;
 }
 
@@ -160,8 +160,8 @@ inline uint64_t mix(Key k) {
 
 // How a level table keeps a key and its moves back in a slot. Wide slots hold both whole, with an
 // all-ones key (which no key can be: keys never use the top bit) marking an empty slot. Packed
-// slots hold both in one 64-bit word, the moves above the key's bits, when they fit; an empty slot
-// is zero, which no word of a key found can be, since a key is found through a move.
+// slots hold both in one 64-bit word when they fit: the key, a tag bit set in every slot in use,
+// and the moves above them; an empty slot is zero.
 template <class Key>
 struct WideSlots {
     struct Entry {
@@ -171,40 +171,46 @@ struct WideSlots {
     int keyBits = 0;
     static Entry empty() { return Entry{~Key(0), 0}; }
     static bool isEmpty(const Entry& e) { return e.key == ~Key(0); }
+    // No tag: the key alone tells a slot in use from an empty one.
+    static Key tagged(Key k) { return k; }
+    Key probeKeyOf(const Entry& e) const { return e.key; }
     Key keyOf(const Entry& e) const { return e.key; }
     MoveSet backOf(const Entry& e) const { return e.back; }
     // The moves `back` as they are ORed into an entry.
     Entry backBits(MoveSet back) const { return Entry{0, back}; }
-    static Entry make(Key k, const Entry& back) { return Entry{k, back.back}; }
-    // True, with the moves ORed in, when e holds k.
-    static bool addTo(Entry& e, Key k, const Entry& back) {
-        if (e.key != k) return false;
-        e.back |= back.back;
-        return true;
-    }
+    // The slot holds a key, and not k.
+    static bool holdsOther(const Entry& e, Key k) { return e.key != k && !isEmpty(e); }
+    // e, empty or holding k, with k and the moves `back` in it.
+    static Entry merge(const Entry& e, Key k, const Entry& back) { return Entry{k, e.back | back.back}; }
 };
 
 struct PackedSlots {
     using Entry = uint64_t;
     int keyBits = 0;
-    uint64_t keyMask = (uint64_t(1) << keyBits) - 1;
+    uint64_t tag = uint64_t(1) << keyBits;  // in every slot that holds a key
+    uint64_t keyMask = tag - 1;
+    uint64_t probeMask = keyMask | tag;
     static Entry empty() { return 0; }
     static bool isEmpty(Entry e) { return e == 0; }
+    // A key as the table holds it: tagged, so that no key looks like an empty slot.
+    uint64_t tagged(uint64_t k) const { return k | tag; }
+    uint64_t probeKeyOf(Entry e) const { return e & probeMask; }
     uint64_t keyOf(Entry e) const { return e & keyMask; }
-    MoveSet backOf(Entry e) const { return e >> keyBits; }
-    Entry backBits(MoveSet back) const { return back << keyBits; }
-    static Entry make(uint64_t k, Entry back) { return k | back; }
-    // The key's bits of e are those of k, the moves' bits are not all clear: e holds k.
-    __attribute__((always_inline)) bool addTo(Entry& e, uint64_t k, Entry back) const {
-        if ((e & keyMask) != k || e == 0) return false;
-        e |= back;
-        return true;
+    MoveSet backOf(Entry e) const { return e >> (keyBits + 1); }
+    Entry backBits(MoveSet back) const { return back << (keyBits + 1); }
+    // The slot holds a key, and not the tagged key t: its key and tag are neither all clear nor
+    // t's. One test with no branch inside, since only its outcome, another key there, is rare.
+    bool holdsOther(Entry e, uint64_t t) const {
+        const uint64_t held = e & probeMask;
+        return std::min(held, held ^ t) != 0;
     }
+    static Entry merge(Entry e, uint64_t t, Entry back) { return e | t | back; }
 };
 
 // The level being found: an open-addressing table (linear probing) of the keys found so far, each
 // with the moves that lead from it back into the level that found it, and the list of their slots
-// in the order they were found.
+// in the order they were found, each with the state of the level expanded and the move that found
+// it.
 //
 // While a level is expanded the table's working state is a Cursor held by the caller, a plain
 // value the compiler keeps in registers: stores into the slots cannot alias it.
@@ -216,31 +222,21 @@ public:
         Entry* slots;
         size_t mask;
         int shift;
-        uint32_t* order;  // the slot of each key found, in order; room for limit + 1
+        uint64_t* found;  // per key found, in order: its slot, and above bit 32 the state that found it
+        uint8_t* move;    // and the move that found it
         size_t count;
-        size_t limit;
+        size_t limit;     // found has room for limit + 1
         Slots layout;
 
         size_t slot(Key k) const { return size_t(mix(k) >> shift); }
-        // Records that a move whose reverse is `back` (as Slots::backBits gives it) leads to `k`,
-        // starting the probe at slot i. True when k is new: then it is the count-th key found.
-        __attribute__((always_inline)) bool add(Key k, const Entry& back, size_t i) {
-            while (true) {
-                Entry& s = slots[i];
-                if (layout.addTo(s, k, back)) [[likely]]
-                    return false;
-                if (Slots::isEmpty(s)) {
-                    s = Slots::make(k, back);
-                    order[count] = uint32_t(i);
-                    return true;
-                }
-                i = (i + 1) & mask;
-            }
-        }
     };
 
     LevelTable(Meter& m, Slots layout, SearchWorkspace* w)
-        : meter_(m), layout_(layout), slots_(m, scratch(w, Scratch::kSlots)), order_(m, scratch(w, Scratch::kOrder)) {}
+        : meter_(m),
+          layout_(layout),
+          slots_(m, scratch(w, Scratch::kSlots)),
+          found_(m, scratch(w, Scratch::kFound)),
+          move_(m, scratch(w, Scratch::kMove)) {}
     LevelTable(const LevelTable&) = delete;
     LevelTable& operator=(const LevelTable&) = delete;
 
@@ -267,22 +263,24 @@ public:
         const Entry* was = reinterpret_cast<const Entry*>(old.get());
         Cursor g = cursor(n, c.count);
         for (size_t j = 0; j < c.count; ++j) {
-            Entry s = was[g.order[j]];
-            size_t i = g.slot(layout_.keyOf(s));
+            Entry s = was[uint32_t(g.found[j])];
+            size_t i = g.slot(layout_.probeKeyOf(s));
             while (!Slots::isEmpty(g.slots[i])) i = (i + 1) & g.mask;
             g.slots[i] = s;
-            g.order[j] = uint32_t(i);
+            g.found[j] = (g.found[j] & ~uint64_t(0xFFFFFFFF)) | i;
         }
         return g;
     }
 
-    // Empties the slot of the j-th key found with cursor c, giving the moves back it held.
-    MoveSet take(const Cursor& c, size_t j) const {
-        Entry& s = c.slots[c.order[j]];
-        MoveSet back = layout_.backOf(s);
+    // Empties the slot of the j-th key found with cursor c, giving what it held.
+    Entry take(const Cursor& c, size_t j) const {
+        Entry& s = c.slots[uint32_t(c.found[j])];
+        const Entry e = s;
         s = Slots::empty();
-        return back;
+        return e;
     }
+    // The state of the level expanded that found the j-th key.
+    static size_t finder(const Cursor& c, size_t j) { return size_t(c.found[j] >> 32); }
 
 private:
     // n empty slots, none kept from before.
@@ -296,16 +294,18 @@ private:
     Cursor cursor(size_t n, size_t count) {
         assert(n <= (size_t(1) << 32) && "a level too large to record");
         size_t limit = n / 2;  // at most half full
-        order_.resize(std::max(order_.size(), limit + 1));
-        return Cursor{reinterpret_cast<Entry*>(slots_.get()), n - 1, 64 - std::countr_zero(n), order_.data(), count,
-                      limit, layout_};
+        found_.resize(std::max(found_.size(), limit + 1));
+        move_.resize(found_.size());
+        return Cursor{reinterpret_cast<Entry*>(slots_.get()), n - 1, 64 - std::countr_zero(n), found_.data(),
+                      move_.data(), count, limit, layout_};
     }
 
     Meter& meter_;
     Slots layout_;
     Memory slots_;
     size_t allocated_ = 0;  // slots in slots_
-    Buffer<uint32_t> order_;
+    Buffer<uint64_t> found_;
+    Buffer<uint8_t> move_;
 };
 
 // A plain open-addressing set of keys, for the searches that are not level by level.
@@ -485,6 +485,7 @@ public:
                 }
             }
         }
+        for (Step& s : steps_) s.own = lines_[s.line[0]].own | lines_[s.line[1]].own | lines_[s.line[2]].own;
     }
 
     // The state of a key, worked out from nothing.
@@ -506,7 +507,7 @@ public:
         const Line& a = lines_[st.line[0]];
         const Line& b = lines_[st.line[1]];
         const Line& c = lines_[st.line[2]];
-        MoveSet moves = parent.moves & ~(a.own | b.own | c.own);
+        MoveSet moves = parent.moves & ~st.own;
         moves |= lineMoves(a, child, rows, cols) | lineMoves(b, child, rows, cols) | lineMoves(c, child, rows, cols);
         return State{rows, cols, moves};
     }
@@ -526,6 +527,7 @@ private:
     };
     struct Step {
         uint64_t rows = 0, cols = 0;  // the cells the move changes
+        MoveSet own = 0;              // the moves of the three lines' blocks
         uint8_t line[3] = {0, 0, 0};
     };
 
@@ -682,7 +684,7 @@ public:
             // can reach the goal from a state that is not on it, and only one of them can.
             for (size_t i = 0; i < cur.keys.size(); ++i) {
                 const Key key = cur.keys[i];
-                const MoveSet mv = cur.states[i].moves & ~cur.backs[i];
+                const MoveSet mv = cur.ahead[i];
                 if (reachesGoal(key, mv)) [[unlikely]] {
                     Key goal = (mv & targetMinus_) && isGoal(key + targetMinusDelta_) ? key + targetMinusDelta_
                                                                                        : key + targetPlusDelta_;
@@ -690,9 +692,10 @@ public:
                 }
             }
             auto cursor = table.begin(expected);
-            expandLevel(cur, table, cursor, expected, next);
-            all.reserve(all.size() + next.keys.size());
-            for (size_t i = 0; i < next.keys.size(); ++i) all.push(next.keys[i]);
+            expandLevel(cur, table, cursor, next);
+            const size_t had = all.size();
+            all.resize(had + next.keys.size());
+            std::copy(next.keys.data(), next.keys.data() + next.keys.size(), all.data() + had);
             cur.swap(next);
             levelStart.push_back(all.size());
         }
@@ -710,7 +713,7 @@ public:
             size_t n = cur.keys.size();
             const size_t expected = expectNext(n, before);
             auto cursor = table.begin(expected);
-            expandLevel(cur, table, cursor, expected, next);
+            expandLevel(cur, table, cursor, next);
             if (cursor.count == 0) break;
             states += cursor.count;
             before = n;
@@ -808,35 +811,40 @@ public:
 private:
     using Cursor = typename Table::Cursor;
 
-    // The states of one level in generation order: keys, their moves back into the level before,
-    // and their occupancy and move sets.
+    // The states of one level in generation order: keys, the moves that lead on into the next
+    // level (all but those back into the level before), and their occupancy and move sets.
     struct Level {
         Buffer<Key> keys;
-        Buffer<MoveSet> backs;
+        Buffer<MoveSet> ahead;  // the moves that lead into the next level
         Buffer<State> states;
         Level(Meter& m, SearchWorkspace* w, bool second)
             : keys(m, scratch(w, second ? Scratch::kNextKeys : Scratch::kKeys)),
-              backs(m, scratch(w, second ? Scratch::kNextBacks : Scratch::kBacks)),
+              ahead(m, scratch(w, second ? Scratch::kNextAhead : Scratch::kAhead)),
               states(m, scratch(w, second ? Scratch::kNextStates : Scratch::kStates)) {}
         void start(Key k, const State& s) {
             keys.push(k);
-            backs.push(0);
+            ahead.push(s.moves);
             states.push(s);
         }
         void swap(Level& o) {
             keys.swap(o.keys);
-            backs.swap(o.backs);
+            ahead.swap(o.ahead);
             states.swap(o.states);
         }
     };
 
-    // Expands level `cur` into `next` through the table behind cursor c: a new key's occupancy
-    // and moves are worked out from the state that found it, as it is found; the moves back are
-    // taken from the table once the level is complete.
-    void expandLevel(const Level& cur, Table& table, Cursor& cursor, size_t expected, Level& next) const {
+    // Expands level `cur` into `next` through the table behind cursor c, in three loops. The first
+    // only finds the keys: each move ORs its key and its way back into the key's slot and notes
+    // where it looked, the state and the move, at the end of the list of keys found, and the
+    // count takes the note only when the slot was empty. Nothing in it branches on whether a key
+    // is new, which is as good as random (about one move in five), and a wrong guess there would
+    // cost the wait for the slot's load on top of the restart. The second reads the new keys and
+    // their moves back out of the table, loads that do not wait on one another; the third works
+    // out each new state's occupancy and moves from the state and the move that found it.
+    void expandLevel(const Level& cur, Table& table, Cursor& cursor, Level& next) const {
         using Entry = typename Table::Entry;
         const Key* keys = cur.keys.data();
-        const MoveSet* backs = cur.backs.data();
+        const MoveSet* ahead = cur.ahead.data();
         const State* states = cur.states.data();
         const size_t n = cur.keys.size();
         Key delta[2 * kMaxBlocks];
@@ -844,38 +852,51 @@ private:
         std::copy(delta_, delta_ + 2 * g_.nMov, delta);
         for (int b = 0; b < 2 * g_.nMov; ++b) reverse[b] = table.layout().backBits(reverseOf(b));
         Cursor c = cursor;  // a local copy stays in registers
-        // The next level is written through plain pointers, with room for `room` states.
-        Key* nextKeys = nullptr;
-        State* nextStates = nullptr;
-        size_t room = 0;
-        auto makeRoom = [&](size_t want) {
-            next.keys.resize(c.count);
-            next.states.resize(c.count);
-            next.keys.reserve(want);
-            next.states.reserve(want);
-            nextKeys = next.keys.data();
-            nextStates = next.states.data();
-            room = want;
-        };
-        makeRoom(expected);
         for (size_t i = 0; i < n; ++i) {
-            const Key key = keys[i];
-            for (MoveSet mv = states[i].moves & ~backs[i]; mv; mv &= mv - 1) {
-                const int b = std::countr_zero(mv);
+            const Key key = c.layout.tagged(keys[i]);
+            const uint64_t finder = uint64_t(i) << 32;
+            for (MoveSet mv = ahead[i]; mv; mv &= mv - 1) {
+                const unsigned b = unsigned(std::countr_zero(mv));
                 const Key k = key + delta[b];
-                if (c.add(k, reverse[b], c.slot(k))) [[unlikely]] {
-                    if (c.count == room) [[unlikely]] makeRoom(2 * room);
-                    nextKeys[c.count] = k;
-                    nextStates[c.count] = moves_.after(states[i], key, k, b);
-                    if (++c.count > c.limit) [[unlikely]] c = table.grow(c);
+                size_t at = c.slot(k);
+                Entry e = c.slots[at];
+                if (c.layout.holdsOther(e, k)) [[unlikely]] {
+                    do {
+                        at = (at + 1) & c.mask;
+                        e = c.slots[at];
+                    } while (c.layout.holdsOther(e, k));
                 }
+                c.slots[at] = Slots::merge(e, k, reverse[b]);
+                c.found[c.count] = finder | at;
+                c.move[c.count] = uint8_t(b);
+                c.count += size_t(Slots::isEmpty(e));
+                if (c.count > c.limit) [[unlikely]] c = table.grow(c);
             }
         }
         next.keys.resize(c.count);
         next.states.resize(c.count);
-        next.backs.resize(c.count);
-        for (size_t j = 0; j < c.count; ++j) next.backs[j] = table.take(c, j);
+        next.ahead.resize(c.count);
+        for (size_t j = 0; j < c.count; ++j) {
+            const Entry e = table.take(c, j);
+            next.keys[j] = c.layout.keyOf(e);
+            next.ahead[j] = c.layout.backOf(e);  // the moves back, until the state is known
+        }
+        for (size_t j = 0; j < c.count; ++j) {
+            const size_t p = Table::finder(c, j);
+            const Key k = next.keys[j];
+            next.states[j] = moves_.after(states[p], keys[p], k, c.move[j]);
+            next.ahead[j] = next.states[j].moves & ~next.ahead[j];
+        }
         cursor = c;
+    }
+
+    static int topBit(Key x) {
+        if constexpr (std::is_same_v<Key, uint64_t>) {
+            return 63 - std::countl_zero(x);
+        } else {
+            uint64_t hi = uint64_t(x >> 64);
+            return hi ? 127 - std::countl_zero(hi) : 63 - std::countl_zero(uint64_t(x));
+        }
     }
 
     // True when one of the moves in `set` takes the target from `key` onto its goal.
@@ -922,13 +943,7 @@ private:
     bool adjacent(Key a, Key b) const {
         Key x = a ^ b;
         if (x == 0) return false;
-        int top;
-        if constexpr (std::is_same_v<Key, uint64_t>) {
-            top = 63 - std::countl_zero(x);
-        } else {
-            uint64_t hi = uint64_t(x >> 64);
-            top = hi ? 127 - std::countl_zero(hi) : 63 - std::countl_zero(uint64_t(x));
-        }
+        const int top = topBit(x);
         if (top >= g_.totalBits) return false;
         int m = bitOwner_[top];
         if ((x & ~field_[m]) != 0) return false;
@@ -996,7 +1011,7 @@ private:
 // narrowest level table slots that hold a key with its moves.
 template <class F>
 auto dispatch(const Geometry& g, F&& f) {
-    if (g.totalBits + 2 * g.nMov <= 64) return f.template operator()<uint64_t, PackedSlots>();
+    if (g.totalBits + 1 + 2 * g.nMov <= 64) return f.template operator()<uint64_t, PackedSlots>();
     if (g.totalBits <= 63) return f.template operator()<uint64_t, WideSlots<uint64_t>>();
     return f.template operator()<u128, WideSlots<u128>>();
 }

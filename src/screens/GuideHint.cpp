@@ -14,6 +14,14 @@ namespace tarvo {
 
 namespace {
 constexpr Vec2 kBubbleSize{4.6f, 1.0f};
+// On a card with no room for the long bubble (the cooking card): a narrower one, its text in
+// three or four lines, that fits beside a picture.
+constexpr Vec2 kCompactBubbleSize{2.5f, 1.3f};
+constexpr float kBubblePadding = 0.4f;  // the text's box is this much narrower than its bubble
+constexpr float kEdgeMargin = 0.1f;     // between a bubble and its card's side
+// Glyphs average under this share of the font size (bold a little more).
+constexpr float kGlyphWidth = 0.66f;
+constexpr float kBoldGlyphWidth = 0.72f;
 constexpr float kHandSize = 0.9f;
 constexpr float kBob = 0.08f;  // how far the hand bobs away from its control
 // Just under the play screen's props, above the bottom edge of the view.
@@ -35,7 +43,7 @@ const Node* findNamed(const Node& n, const std::string& name) {
 GuideHint::GuideHint(UIMgr& ui, const Engine& engine, std::string name, std::string text, Target target)
     : Node(std::move(name)), target_(std::move(target)), text_(text), ui_(ui), engine_(engine) {
     bubble_ = &make<Panel>("bubble", kBubbleSize, Theme::ink.withAlpha(230), 0.45f);
-    label_ = &bubble_->make<WrapLabel>("text", std::move(text), Vec2{kBubbleSize.x - 0.4f, kBubbleSize.y}, 0.26f,
+    label_ = &bubble_->make<WrapLabel>("text", std::move(text), Vec2{kBubbleSize.x - kBubblePadding, kBubbleSize.y}, 0.26f,
                                        Theme::cream);
     hand_ = &make<Image>("hand", "emoji:👆", Vec2{kHandSize, kHandSize});
 }
@@ -65,11 +73,12 @@ GuideHint::Box worldBox(const Node& n, Rect r) {
     return b;
 }
 
-// A picture the player reads (a flag, a dish, an ingredient), not a backdrop or a card's ground.
+// A picture the player reads (a flag, a dish, an ingredient, the pan), not a backdrop or a card's
+// ground: a ground is named "bg" where it is made, or fills more than a pan's box.
 bool isPicture(const Image& i) {
-    constexpr float kLargestPicture = 6.f;  // world units squared: larger ones are grounds
+    constexpr float kLargestPicture = 10.f;  // world units squared
     const Vec2 s = i.size() * i.worldTransform().scale();
-    return !i.picture.empty() && s.x * s.y > 0 && s.x * s.y < kLargestPicture;
+    return !i.picture.empty() && i.name() != "bg" && s.x * s.y > 0 && s.x * s.y < kLargestPicture;
 }
 
 GuideHint::Box boxAt(Vec2 c, Vec2 size) {
@@ -79,11 +88,16 @@ GuideHint::Box boxAt(Vec2 c, Vec2 size) {
 // Where a label's glyphs stand (an estimate: glyphs average under 0.66 of the font size, bold 0.72;
 // the size it was last drawn at, grown with the player's text size; before it was ever drawn, the
 // most it may grow to).
-Rect textRect(const Label& l, float textScale) {
+size_t glyphCount(const std::string& utf8) {
     size_t glyphs = 0;
-    for (unsigned char ch : l.text) glyphs += (ch & 0xC0) != 0x80;
+    for (unsigned char ch : utf8) glyphs += (ch & 0xC0) != 0x80;
+    return glyphs;
+}
+
+Rect textRect(const Label& l, float textScale) {
+    const size_t glyphs = glyphCount(l.text);
     const float size = l.drawnSize(l.fontSize * textScale);
-    const float w = (l.bold ? 0.72f : 0.66f) * size * float(glyphs);
+    const float w = (l.bold ? kBoldGlyphWidth : kGlyphWidth) * size * float(glyphs);
     if (l.size().x > 0 && l.size().y > l.fontSize * 1.5f) return l.bounds();  // a wrapped box
     const float x = l.align == Align::Left ? -l.size().x / 2 + w / 2 : l.align == Align::Right ? l.size().x / 2 - w / 2 : 0;
     return {{x, 0}, {w, size}};
@@ -261,30 +275,78 @@ void GuideHint::choose(const Layout& layout, const Node* control) {
     const Box handBox = sweep(side, bob);
 
     // The text: next to the hand on its far side, else the nearest free height in its room.
-    const float w = (room.x1 - room.x0) / 2 - kBubbleSize.x / 2 - 0.1f;
+    const Vec2 offset = point - at;  // local to world
+    auto freeAt = [&](Vec2 p, Vec2 size) { return free(boxAt(p + offset, size), {handBox, controlBox}, true); };
     const float mid = (room.x0 + room.x1) / 2;
-    const float bx = std::max(mid - w, std::min(mid + w, at.x));
     const float first = target_.textY ? *target_.textY
                                       : handAt_.y + side.k * (kHandSize * 0.5f + kBob + kBubbleSize.y * 0.5f + 0.05f);
-    Vec2 best{target_.textY ? mid : bx, first};
-    const Vec2 offset = point - at;  // local to world
-    auto freeAt = [&](Vec2 p) { return free(boxAt(p + offset, kBubbleSize), {handBox, controlBox}, true); };
     auto search = [&]() -> std::optional<Vec2> {
         // Farther from the hand first, then back past it, in steps; at the control's x or the middle.
+        const float w = (room.x1 - room.x0) / 2 - kBubbleSize.x / 2 - kEdgeMargin;
+        const float x = target_.textY ? mid : std::max(mid - w, std::min(mid + w, at.x));
         constexpr float kStep = 0.2f;
         for (int i = 0; i < int(2 * view.y / kStep); ++i) {
             const float d = kStep * float((i + 1) / 2) * (i % 2 ? 1.f : -1.f) * side.k;
-            for (float x : {best.x, mid})
-                if (freeAt({x, first + d})) return Vec2{x, first + d};
+            for (float bx : {x, mid})
+                if (freeAt({bx, first + d}, kBubbleSize)) return Vec2{bx, first + d};
         }
         return std::nullopt;
     };
-    auto spot = search();
-    if (!spot) {  // a card too full for the text: beside it, over the dimmed view, rather than over its lines
-        room = viewBox;
-        spot = search();
+    // Where the bubble stands while it is still free there: something moving under it elsewhere
+    // (a flame's flicker) never makes it hop to a place a little nearer.
+    const Vec2 shown = bubble_->position(), shownSize = bubble_->size();
+    if (placed_ && placed_->point == layout.point && freeAt(shown, shownSize)) return;
+    Vec2 size = kBubbleSize;
+    std::optional<Vec2> spot = search();
+    // Clear of the card's edge by as much as the long bubble keeps beside it.
+    const Box inset{room.x0 + kEdgeMargin, room.y0 + kEdgeMargin, room.x1 - kEdgeMargin, room.y1 - kEdgeMargin};
+    for (Vec2 each : {kCompactBubbleSize, oneLineBubble()}) {
+        if (spot) break;
+        size = each;
+        spot = nearestFree(inset, size, handAt_ + offset, [&](Vec2 p) { return freeAt(p - offset, size); });
+        if (spot) *spot -= offset;
     }
-    bubble_->setPosition(spot.value_or(best));
+    if (!spot) {
+        // A card whose picture, texts and controls fill it (the attempt notice): the bubble stands
+        // wholly beside it, over the dimmed view, rather than over its lines or across its edge.
+        const Box cardBox = room;
+        room = viewBox;
+        for (Vec2 each : {kBubbleSize, oneLineBubble()}) {
+            size = each;
+            spot = nearestFree(room, size, handAt_ + offset,
+                               [&](Vec2 p) { return !boxAt(p, size).overlaps(cardBox) && freeAt(p - offset, size); });
+            if (spot) {
+                *spot -= offset;
+                break;
+            }
+        }
+    }
+    bubble_->setSize(size);
+    label_->setSize({size.x - kBubblePadding, size.y});
+    bubble_->setPosition(spot.value_or(Vec2{mid, first}));
+}
+
+Vec2 GuideHint::oneLineBubble() const {
+    constexpr float kHeight = 0.6f;
+    const float size = label_->fontSize * engine_.textScale();
+    const float width = kGlyphWidth * size * float(glyphCount(label_->text));  // as textRect estimates a line
+    return {std::min(kBubbleSize.x, width + kBubblePadding), std::max(kHeight, size * 1.6f)};
+}
+
+std::optional<Vec2> GuideHint::nearestFree(const Box& room, Vec2 size, Vec2 near, const std::function<bool(Vec2)>& free) {
+    // Every place of the room on a grid, the nearest to `near` first.
+    constexpr float kStep = 0.1f;
+    std::optional<Vec2> best;
+    float bestDistance = 0;
+    const int columns = int(std::floor((room.x1 - room.x0 - size.x) / kStep + 1e-3f));
+    const int rows = int(std::floor((room.y1 - room.y0 - size.y) / kStep + 1e-3f));
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= columns; ++i) {
+            const Vec2 p{room.x0 + size.x / 2 + kStep * float(i), room.y0 + size.y / 2 + kStep * float(j)};
+            const float d = (p - near).length();
+            if ((!best || d < bestDistance) && free(p)) best = p, bestDistance = d;
+        }
+    return best;
 }
 
 void GuideHint::update(double dt) {

@@ -4,14 +4,17 @@
 // the first piece of the stage), so it follows the layout; it takes no taps, so the control it
 // points at stays usable. The hand and the text go where they cover no other enabled control, no
 // text and no picture of the screens beneath, inside the pop-up's card when it teaches a pop-up
-// (the nearest free place, chosen when it shows and again only when the layout under it moves;
-// the hand's bob never moves the text). A hint belongs to its
+// (the nearest free place, chosen when it shows and again only when the layout under it moves and
+// its place is no longer free; the hand's bob never moves the text). On a crowded card the text
+// takes a narrower bubble, or one just long enough for its line; a card with room for none (the
+// attempt notice) has it wholly beside the card, over the dimmed view. A hint belongs to its
 // screen: once that screen has been shown and goes away, the hint hides (the screen shows it
 // again when the step is still to do). buildGuides fills UIMgr::guide with the sixteen hints.
 // Script names: guide<i> with /hand and /bubble/text (the dump lists them under "labels").
 
 #include "platform/Widgets.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +74,10 @@ private:
     void place(Vec2 at, const Node* control);
     void choose(const Layout& layout, const Node* control);
     static bool sameBoxes(const std::vector<Box>& a, const std::vector<Box>& b);
+    // A bubble just large enough for its text on one line.
+    Vec2 oneLineBubble() const;
+    // The place in the room for a box of that size nearest to a point where free() holds, if any.
+    static std::optional<Vec2> nearestFree(const Box& room, Vec2 size, Vec2 near, const std::function<bool(Vec2)>& free);
     // The room the hint stays in: the card of a pop-up, else the view.
     Box area() const;
     // Whether something of another screen lies over the control (a pop-up pushed over it).

@@ -71,7 +71,11 @@ TEST_P(ScaledLayoutCheckTest, StatesAroundALevel) {
 }
 
 // Each tutorial hint over the screen it teaches, in the state the tutorial shows it: its hand and
-// text leave every other enabled control and every text in view.
+// text leave every other enabled control and every text in view, and stand inside the card of the
+// pop-up they teach. The attempt notice fills its small card with its picture, texts and buttons:
+// there the bubble stands wholly beside the card, over the dimmed view.
+const std::set<std::string> kFullCards{"uiNotice"};
+
 TEST_F(LayoutCheckTest, EveryTutorialHintLeavesTheScreenReadable) {
     passDish(0, 0, 1, 0, 90);  // a dish ready to cook
     for (auto&& g : data().guide) g = true;  // the screens show no hint of their own
@@ -116,7 +120,7 @@ TEST_F(LayoutCheckTest, EveryTutorialHintLeavesTheScreenReadable) {
         // Every frame of the hand's bob (about 1.05 s): nothing covered, the text standing still.
         const Vec2 text = hint.find("bubble")->position();
         for (int frame = 0; frame < 66; ++frame) {
-            auto faults = hintFaults(*game);
+            auto faults = hintFaults(*game, 0.03f, kFullCards);
             ASSERT_TRUE(faults.empty()) << what << " frame " << frame << ":" << joinLines(faults);
             ASSERT_EQ(hint.find("bubble")->position(), text) << what << " frame " << frame;
             game->runFrames(1);

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,8 +230,12 @@ inline std::vector<std::string> layoutFaults(Game& game, float tolerance = 0.03f
 
 // The tutorial hints against what they stand over: a hint's hand and its text bubble must leave
 // every enabled control and every text in front visible, the bubble every picture too (the hand
-// may touch the control it points at, and that control's own caption). One line per fault.
-inline std::vector<std::string> hintFaults(Game& game, float tolerance = 0.03f) {
+// may touch the control it points at, and that control's own caption); a hint that teaches a
+// pop-up stands, hand and bubble, inside the pop-up's card. On the cards named in `fullCards`
+// (fields whose texts and controls leave no place for a bubble) the bubble may stand wholly
+// beside the card instead, over the dimmed view, but never across its edge. One line per fault.
+inline std::vector<std::string> hintFaults(Game& game, float tolerance = 0.03f,
+                                           const std::set<std::string>& fullCards = {}) {
     Engine& engine = game.engine();
     RecordingCanvas rec(engine.backend().beginDraw());
     engine.draw(rec);
@@ -254,9 +259,22 @@ inline std::vector<std::string> hintFaults(Game& game, float tolerance = 0.03f) 
             const Node* node;
             bool mayTouchControl;
         } parts[] = {{"hand", hint->find("hand"), true}, {"bubble", hint->find("bubble"), false}};
+        const Node* card = nullptr;  // the card of the pop-up the control is on
+        bool full = false;
+        for (const Node* n = control; n && !card; n = n->parent())
+            if (auto* s = dynamic_cast<const Screen*>(n); s && s->kind() == Screen::Kind::Popup) {
+                card = s->find("card");
+                full = fullCards.count(ui.fieldName(s)) > 0;
+            }
         for (const Part& part : parts) {
             if (!part.node) continue;
             const Box box = worldBox(part.node->worldTransform(), part.node->bounds());
+            if (card) {
+                const Box cardBox = worldBox(card->worldTransform(), card->bounds());
+                const bool beside = full && !part.mayTouchControl && !box.overlaps(cardBox, tolerance);
+                if (!box.inside(cardBox, tolerance) && !beside)
+                    faults.push_back(name(hint) + " " + part.what + " stands outside its card " + name(card));
+            }
             auto own = [&](const Node* n) { return part.mayTouchControl && control && isUnder(n, control); };
             // Texts drawn in front, beneath the hint.
             for (const auto& i : rec.items) {
@@ -281,11 +299,12 @@ inline std::vector<std::string> hintFaults(Game& game, float tolerance = 0.03f) 
                 auto f = rec.firstOrder.find(n);
                 if (f == rec.firstOrder.end() || f->second < front || n->opacity() < 0.03f) continue;
                 const Box at = worldBox(n->worldTransform(), n->bounds());
-                // The text also leaves every picture in view (a flag, a dish, the pan); the
-                // hand may point into a crowd of them.
+                // The text also leaves every picture in view (a flag, a dish, the pan; not a
+                // ground, named "bg", nor a backdrop larger than the pan); the hand may point
+                // into a crowd of them.
                 if (auto* i = dynamic_cast<const Image*>(n); i && !part.mayTouchControl && !i->picture.empty()) {
                     const float area = (at.x1 - at.x0) * (at.y1 - at.y0);
-                    if (area > 0 && area < 6.f && box.overlaps(at, tolerance))
+                    if (area > 0 && area < 10.f && n->name() != "bg" && box.overlaps(at, tolerance))
                         faults.push_back(name(hint) + " " + part.what + " covers the picture " + name(n));
                 }
                 auto* b = dynamic_cast<const Button*>(n);

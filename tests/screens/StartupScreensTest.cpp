@@ -3,6 +3,7 @@
 
 #include "progress/RecordEdit.h"
 #include "GameFixture.h"
+#include "LayoutCheck.h"
 
 #include "game/StartOptions.h"
 #include "online/OrderItem.h"
@@ -287,6 +288,53 @@ TEST_F(StartupScreens, LeaderboardFillsSlotsRowsAndTheOwnLine) {
     EXPECT_EQ(order.rows().size(), 2u);
     EXPECT_EQ(order.self.num->text, "8");
     EXPECT_EQ(OrderItem::formatNumber(-3.25), "-3.25");
+}
+
+// In season (the garland under the title shows), a full page: the winner's badge stays off the
+// garland and nothing overlaps; each level medal is captioned as a level, right beside it, so that
+// "1" beside rank "1" never reads as a second rank.
+TEST_F(StartupScreens, LeaderboardRanksStandClearAndLevelsReadAsLevels) {
+    start();
+    auto& order = openLongLeaderboard();
+    order.setSelf(LeaderboardItem{1, "Hal", 1, 77});
+    ui().popUi();
+    ui().pushUi(ui().uiOrder, true);
+    ASSERT_TRUE(order.activePart->active()) << "the fixture's date is in season";
+    for (float textScale : {1.f, 1.5f}) {
+        game->engine().setTextScale(textScale);
+        game->runFrames(3);
+        std::vector<std::string> faults = layoutFaults(*game);
+        // The rank badges straddle their slot's top edge by design.
+        std::erase_if(faults, [](const std::string& f) {
+            return f.find("/medal/rank") != std::string::npos && f.find("runs outside popups/uiOrder/card/slot") != std::string::npos;
+        });
+        EXPECT_EQ(joinLines(faults), "") << "text size " << textScale;
+    }
+    game->engine().setTextScale(1);
+    game->runFrames(1);
+    // The garland's emoji are drawn larger than its text size (by 1.15): the badges keep off them.
+    const auto* garland = dynamic_cast<const Label*>(order.activePart->find("garland"));
+    ASSERT_TRUE(garland);
+    const float width = game->engine().backend().beginDraw().textWidth(garland->text, garland->fontSize);
+    const Box drawn = worldBox(garland->worldTransform(), {{0, 0}, {width, garland->fontSize * 1.15f}});
+    for (int i = 0; i < 3; ++i) {
+        const Node* badge = order.leaderBoards[i].item->find("medal");
+        EXPECT_FALSE(worldBox(badge->worldTransform(), badge->bounds()).overlaps(drawn, 0)) << "rank " << i + 1;
+    }
+
+    std::vector<std::pair<std::string, const Node*>> medals;
+    for (int i = 0; i < 3; ++i) medals.push_back({"slot " + std::to_string(i), order.leaderBoards[i].level});
+    for (int i = 0; i < UIOrder::kVisibleRows; ++i) medals.push_back({"row " + std::to_string(i), order.rows()[size_t(i)]->level});
+    medals.push_back({"own line", order.self.level});
+    for (const auto& [what, medal] : medals) {
+        const auto* caption = dynamic_cast<const Label*>(medal->parent()->find("levelCaption"));
+        ASSERT_TRUE(caption && caption->active()) << what;
+        EXPECT_EQ(caption->text, "Lv") << what;
+        const Box m = worldBox(medal->worldTransform(), medal->bounds());
+        const Box c = worldBox(caption->worldTransform(), caption->bounds());
+        EXPECT_NEAR((c.y0 + c.y1) / 2, (m.y0 + m.y1) / 2, 0.01f) << what;
+        EXPECT_NEAR(m.x0 - c.x1, 0.03f, 0.02f) << what << ": the caption stands right left of the medal";
+    }
 }
 
 TEST_F(StartupScreens, TheWheelAndADragScrollTheLeaderboardRows) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the game window, lets it run half a second, screenshots it and checks the picture; then
 # opens it at a wide size (the picture letterboxed) with the frame statistics, and checks that
-# the window's place was kept in the user folder only for the run without a given size.
+# the window's place was kept in the user folder only for the run without a given size; then
+# opens it with no sound device, which the console tells in one line.
 # Without a display it starts its own Xvfb on a free display (Xvfb picks one: -displayfd).
 set -euo pipefail
 tarvo=$1
@@ -74,3 +75,12 @@ w=$(( (w3 << 24) + (w2 << 16) + (w1 << 8) + w0 )); h=$(( (h3 << 24) + (h2 << 16)
 grep -q "frames drawn:" "$work/wide-err.txt" || { echo "no frame statistics" >&2; cat "$work/wide-err.txt" >&2; exit 1; }
 [ ! -e "$work/wide/window.json" ] || { echo "a given window size was kept" >&2; exit 1; }
 grep "frames drawn\|draw calls\|frame time\|first frame" "$work/wide-err.txt"
+
+# No sound device (ALSA asked for a device it does not have): one clear line, none of ALSA's own.
+SDL_AUDIODRIVER=alsa AUDIODEV=tarvo-no-such-device "$tarvo" --user-dir "$work/silent" --now 2026-05-01T12:00:00 \
+  --seed 1 --script "$work/script.txt" >/dev/null 2>"$work/silent-err.txt"
+if grep -q "^ALSA lib" "$work/silent-err.txt" || [ "$(grep -c "No sound device: playing without sound" "$work/silent-err.txt")" != 1 ]; then
+  echo "without a sound device the console should show one clear line:" >&2
+  cat "$work/silent-err.txt" >&2
+  exit 1
+fi
