@@ -11,7 +11,14 @@
 #   scripts/server-up.sh --release PID            process PID's game has closed: a server started
 #                                                 for games stops once none of its games is left
 #   scripts/server-up.sh --stop                   stops the user's server in any case
-#   TARVO_SERVER_PORT=N overrides the port of data/settings.json (for tests).
+#   scripts/server-up.sh --web DIR [...]          the same, and the server also serves the browser
+#                                                 build in DIR over plain HTTP on 127.0.0.1 (a port
+#                                                 of its own, in web.port; the last one again, at
+#                                                 first 8444), so
+#                                                 the window and the page share one server; one
+#                                                 running without the page is restarted with it
+#   TARVO_SERVER_PORT=N overrides the port of data/settings.json (for tests); TARVO_WEB_PORT=N
+#   the page's port.
 #
 # A server that was running before (started by hand, or by this script without --game) is never
 # stopped by --release: only --stop stops it.
@@ -25,7 +32,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mode=start game=""
+mode=start game="" web=""
+if [ "${1:-}" = --web ]; then
+  web=${2:?--web needs the folder of the browser build}
+  shift 2
+fi
 case "${1:-}" in
   --game) mode=start game=${2:?--game needs a process id}; shift 2 ;;
   --release) mode=release game=${2:?--release needs a process id}; shift 2 ;;
@@ -37,12 +48,18 @@ if [ -n "$game" ] && ! [[ "$game" =~ ^[0-9]+$ ]]; then
 fi
 
 build=${1:-build}
+if [ -n "$web" ]; then
+  [ -f "$web/index.html" ] || { echo "server-up: $web holds no browser build (scripts/web.sh --build-only)" >&2; exit 1; }
+  web=$(cd "$web" && pwd)
+fi
 server="$build/tarvo-server"
 data_home=${XDG_DATA_HOME:-${HOME:-.}/.local/share}
 user_dir="$data_home/tarvo"
 dir="$user_dir/server"
 pidfile="$dir/server.pid"
 portfile="$dir/server.port"
+webportfile="$dir/web.port"  # the page's port, while the server serves it
+lastwebport="$dir/web.last-port"  # and the one it had last, asked for again
 logfile="$dir/server.log"
 override="$user_dir/settings.json"
 games="$dir/games"          # one empty file per game using the server, named by its process id
@@ -64,7 +81,7 @@ stop_server() {
   rm -f "$for_games"
   if [ -z "$pid" ]; then
     echo "server-up: no cloud server of this user runs"
-    rm -f "$pidfile" "$portfile"
+    rm -f "$pidfile" "$portfile" "$webportfile"
     return 0
   fi
   kill -TERM "$pid"
@@ -76,7 +93,7 @@ stop_server() {
     echo "server-up: the cloud server (pid $pid) did not stop within 10 s; see $logfile" >&2
     return 1
   fi
-  rm -f "$pidfile" "$portfile"
+  rm -f "$pidfile" "$portfile" "$webportfile"
   echo "server-up: stopped the cloud server (pid $pid)"
 }
 
@@ -169,6 +186,14 @@ if [ -n "$game" ]; then
   touch "$games/$game"
 fi
 
+say_page() { echo "server-up: the page is on http://127.0.0.1:$(cat "$webportfile")/"; }
+
+# The page's origin (its address and port) is where the browser keeps the page's storage: the
+# same port every time, the one used before if any.
+web_port=${TARVO_WEB_PORT:-$(cat "$lastwebport" 2>/dev/null || echo 8444)}
+[[ "$web_port" =~ ^[0-9]+$ ]] || web_port=8444
+keep_for_games=0  # a server restarted for the page still ends with its games
+
 # Ours and still alive?
 if [ -f "$pidfile" ]; then
   pid=$(running_pid)
@@ -176,11 +201,18 @@ if [ -f "$pidfile" ]; then
     port=$(cat "$portfile" 2>/dev/null || echo "$default_port")
     if [[ "$port" =~ ^[0-9]+$ ]] && ours_on "$port"; then
       record_port "$port"
-      echo "server-up: the cloud server already runs (pid $pid, port $port)"
-      exit 0
+      if [ -z "$web" ] || [ -f "$webportfile" ]; then
+        echo "server-up: the cloud server already runs (pid $pid, port $port)"
+        [ -f "$webportfile" ] && say_page
+        exit 0
+      fi
+      # The page needs its port: the same server again, with it (its games' calls retry).
+      [ -f "$for_games" ] && keep_for_games=1
+      echo "server-up: the cloud server runs without the page; restarting it with the page"
+      stop_server
     fi
   fi
-  rm -f "$pidfile" "$portfile"
+  rm -f "$pidfile" "$portfile" "$webportfile"
 fi
 
 port=$default_port
@@ -189,6 +221,7 @@ if port_taken "$port"; then
     # The user's own server, started by hand: leave it alone and use it.
     record_port "$port"
     echo "server-up: the port $port holds the user's own cloud server; using it"
+    [ -z "$web" ] || echo "server-up: it was started by hand and serves no page; stop it (scripts/server-up.sh --stop) to have the page" >&2
     exit 0
   fi
   echo "server-up: the port $port belongs to a server this user cannot trust; starting one on a free port"
@@ -198,11 +231,13 @@ fi
 start() {
   start_line=0
   [ -f "$logfile" ] && start_line=$(wc -l < "$logfile")
+  local page=()
+  [ -n "$web" ] && page=(--web "$web" --web-port "$2")
   # Its own session, so a Ctrl+C meant for the game does not reach it: it stops when told.
-  setsid "$server" --data-dir "$dir" --port "$1" >> "$logfile" 2>&1 < /dev/null 9>&- &
+  setsid "$server" --data-dir "$dir" --port "$1" "${page[@]}" >> "$logfile" 2>&1 < /dev/null 9>&- &
   pid=$!
   echo "$pid" > "$pidfile"
-  if [ -n "$game" ]; then touch "$for_games"; else rm -f "$for_games"; fi
+  if [ -n "$game" ] || [ $keep_for_games -eq 1 ]; then touch "$for_games"; else rm -f "$for_games"; fi
   # Wait until it listens, so the game's first request finds it.
   for _ in $(seq 1 100); do
     line=$(tail -n +"$((start_line + 1))" "$logfile" | grep -m1 "listening on" || true)
@@ -211,6 +246,12 @@ start() {
       echo "$bound" > "$portfile"
       record_port "$bound"
       echo "server-up: the cloud server runs (pid $pid, port $bound, log $logfile)"
+      if [ -n "$web" ]; then
+        tail -n +"$((start_line + 1))" "$logfile" | grep -m1 "page on http" |
+          sed -E 's|.*page on http://[^ ]*:([0-9]+).*|\1|' > "$webportfile"
+        cp "$webportfile" "$lastwebport"
+        say_page
+      fi
       return 0
     fi
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -228,9 +269,15 @@ start() {
   exit 0
 }
 
+rm -f "$webportfile"
+if [ -n "$web" ] && port_taken "$web_port"; then
+  echo "server-up: the page's port $web_port is taken; the page gets a free one (a browser keeps a page's storage by its address)"
+  web_port=0
+fi
+
 rc=0
-start "$port" || rc=$?
+start "$port" "$web_port" || rc=$?
 if [ "$rc" -eq 2 ]; then
-  # Taken between the look and the start: a free port instead.
-  start 0
+  # Taken between the look and the start: free ports instead.
+  start 0 0
 fi

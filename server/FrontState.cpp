@@ -50,7 +50,12 @@ HttpReply FrontState::answer(const HttpRequest& request, bool keepAlive) {
         a = {500, refusal(500, "internal error")};
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (logger) logger({&request, request.peer, a.status, ms, a.shared ? a.shared->size() : a.body.size()});
+    const size_t length = a.shared ? a.shared->size() : a.body.size();
+    // A HEAD is answered whatever the handler made of it, always without the body: a body after
+    // it would be read by the client as the next answer on the connection.
+    const bool head = request.method == "HEAD";
+    if (logger) logger({&request, request.peer, a.status, ms, head ? 0 : length});
+    if (head) return httpHeadReply(a.status, length, keepAlive, a.headers);
     return a.shared ? httpReply(a.status, std::move(a.shared), keepAlive, a.headers)
                     : httpReply(a.status, std::move(a.body), keepAlive, a.headers);
 }

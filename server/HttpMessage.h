@@ -90,5 +90,7 @@ struct HttpReply {
 HttpReply httpReply(int status, std::string body, bool keepAlive, const HttpHeaderLines& headers = {});
 HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool keepAlive,
                     const HttpHeaderLines& headers = {});
+// The answer to a HEAD: the head a GET gets, with the length of its body, and no body.
+HttpReply httpHeadReply(int status, size_t bodyLength, bool keepAlive, const HttpHeaderLines& headers = {});
 
 }  // namespace tarvo::server

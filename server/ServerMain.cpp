@@ -111,6 +111,9 @@ std::optional<int> ServerMain::readOptions(int argc, char** argv) {
                 "how often a shared rank index is compared with the store; default 60")
         .text("--web", c.webDir, "DIR", "also serve the files of DIR at / (the browser build: scripts/web.sh)")
         .flag("--plain-http", c.plain, "plain HTTP on a loopback address, for a TLS front on this machine (nginx)")
+        .integer("--web-port", c.webPort, 0, 65535, "N",
+                 "also serve the --web files and the API over plain HTTP on 127.0.0.1:N, for a browser on this "
+                 "machine beside the games' HTTPS port; 0 picks a free one")
         .flag("--print-nginx-limits", c.printLimits,
               "print the nginx directives matching this server's limits, and exit")
         .integer("--metrics-port", c.metricsPort, 0, 65535, "N",
@@ -132,6 +135,9 @@ std::optional<int> ServerMain::readOptions(int argc, char** argv) {
     apiKeyGiven_ = opts.given("--api-key");
     apiKeyFileGiven_ = opts.given("--api-key-file");
     if (apiKeyGiven_ && apiKeyFileGiven_) return opts.fail("give --api-key or --api-key-file, not both");
+    if (opts.given("--web-port") && c.webDir.empty()) return opts.fail("--web-port serves the files of --web DIR");
+    if (opts.given("--web-port") && c.plain)
+        return opts.fail("--web-port is beside an HTTPS port; with --plain-http the page is on --port already");
     portGiven_ = opts.given("--port");
     metricsPortGiven_ = opts.given("--metrics-port");
     return std::nullopt;
@@ -240,18 +246,31 @@ bool ServerMain::makeFront(std::string& error) {
     recorder_ = std::make_unique<RequestRecorder>(metrics_, *logFormatNamed(config_.logFormat));
     recorder_->setLevel(pendingLevel_);
     RequestRecorder& recorder = *recorder_;
-    front_ = std::make_unique<HttpFront>(
-        front,
-        [&api, &limiter, &web](const HttpRequest& r) {
-            // The game's files are not limited: a page loads many at once.
-            if (web && StaticFiles::claims(r)) return web->answer(r);
-            if (auto refused = limiter.admit(r)) return std::move(*refused);
-            return handleRequest(api, r);
-        },
-        [&recorder](const HttpExchange& e) { recorder.record(e); });
+    const HttpFront::Handler handler = [&api, &limiter, &web](const HttpRequest& r) {
+        // The game's files are not limited: a page loads many at once.
+        if (web && StaticFiles::claims(r)) return web->answer(r);
+        if (auto refused = limiter.admit(r)) return std::move(*refused);
+        return handleRequest(api, r);
+    };
+    front_ = std::make_unique<HttpFront>(front, handler, [&recorder](const HttpExchange& e) { recorder.record(e); });
     if (!front_->useCertificate(files_.serverCert.string(), files_.serverKey.string(), error)) return false;
     bound_ = front_->bind(config_.bind, config_.port, error);
-    return bound_ > 0;
+    return bound_ > 0 && makePageFront(front, handler, error);
+}
+
+// A browser does not trust the local authority the games are given, and http://127.0.0.1 is a
+// secure context to it: the page gets plain HTTP, on loopback only, beside the HTTPS port.
+bool ServerMain::makePageFront(const HttpFrontOptions& options, const HttpFront::Handler& handler, std::string& error) {
+    if (config_.webPort < 0) return true;
+    HttpFrontOptions page = options;
+    page.plain = true;
+    page.eventThreads = 1;  // one player's browser
+    page.workers = 2;
+    page.maxConnections = 256;
+    RequestRecorder& recorder = *recorder_;
+    pageFront_ = std::make_unique<HttpFront>(page, handler, [&recorder](const HttpExchange& e) { recorder.record(e); });
+    pageBound_ = pageFront_->bind("127.0.0.1", config_.webPort, error);
+    return pageBound_ > 0;
 }
 
 // The operators' port, when one is asked for.
@@ -370,6 +389,7 @@ void ServerMain::waitForSignals() {
             continue;
         }
         servicenotify::stopping();
+        if (pageFront_) pageFront_->stop();
         front_->stop();
         store_->interrupt();  // a store that does not answer holds no request past the stop
         return;
@@ -386,6 +406,12 @@ void ServerMain::serve() {
         std::printf("tarvo-server metrics on http://%s:%d/metrics\n", config_.metricsBind.c_str(), metricsBound_);
         metricsEndpoint_->start();
     }
+    std::thread pageServer;
+    if (pageFront_) {
+        // Printed before the listening line, which scripts wait for.
+        std::printf("tarvo-server page on http://127.0.0.1:%d/\n", pageBound_);
+        pageServer = std::thread([this] { pageFront_->run(); });
+    }
     std::printf("tarvo-server listening on %s://%s:%d (data in %s; store %s; %s)\n", config_.plain ? "http" : "https",
                 config_.bind.c_str(), bound_, dir_.c_str(), store_->describe().c_str(), index_->describe().c_str());
     std::fflush(stdout);
@@ -395,6 +421,10 @@ void ServerMain::serve() {
     // Wake the waiter in every case.
     if (!served) pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
+    if (pageServer.joinable()) {
+        pageFront_->stop();  // already, after a stop signal
+        pageServer.join();
+    }
     if (metricsEndpoint_) metricsEndpoint_->stop();
     requestlog::stop();
     store_->close();

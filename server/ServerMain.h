@@ -37,6 +37,7 @@ struct ServerConfig {
     double requestSeconds = 10, idleSeconds = 5, bufferMb = 256, healSeconds = 60;
     bool plain = false, printLimits = false;
     int metricsPort = -1;  // -1: no metrics port
+    int webPort = -1;      // -1: no page port (the page, if any, on --port)
     std::string metricsBind = "127.0.0.1", logFile, logFormat = "text", webDir;
     int logQueueKb = 16 * 1024;
 };
@@ -63,6 +64,7 @@ private:
     bool makeCertificate(std::string& error);
     bool openBackends(std::string& error);
     bool makeFront(std::string& error);
+    bool makePageFront(const HttpFrontOptions& options, const HttpFront::Handler& handler, std::string& error);
     bool startMetrics(std::string& error);
     bool startLog(std::string& error);
     // Serves until a stop signal; then closes the store.
@@ -100,8 +102,11 @@ private:
     std::unique_ptr<CloudApi> api_;
     std::optional<StaticFiles> web_;  // the browser build's files, with --web
     std::unique_ptr<HttpFront> front_;
+    // With --web-port: the page and the API beside it over plain HTTP on loopback, for a browser
+    // on this machine, while the games keep HTTPS on the main port. One store behind both.
+    std::unique_ptr<HttpFront> pageFront_;
     bool apiKeyGiven_ = false, apiKeyFileGiven_ = false, portGiven_ = false, metricsPortGiven_ = false;
-    int bound_ = 0;
+    int bound_ = 0, pageBound_ = 0;
 };
 
 }  // namespace tarvo::server

@@ -150,7 +150,8 @@ bool StaticFiles::plainFile(const std::filesystem::path& file) {
 }
 
 HttpAnswer StaticFiles::answer(const HttpRequest& r) const {
-    if (r.method != "GET") return plainText(405, "use GET\n", {{"Allow", "GET"}});
+    // A HEAD gets the GET's answer; the front sends its head alone.
+    if (r.method != "GET" && r.method != "HEAD") return plainText(405, "use GET\n", {{"Allow", "GET, HEAD"}});
     const auto file = resolve(r.path);
     if (!file) return notFound();
     HttpAnswer a;

@@ -3,10 +3,11 @@
 // Only regular files inside the folder are ever read: a path is percent-decoded once and then
 // refused when a segment is empty, "." or "..", starts with a dot or holds a NUL or backslash;
 // a path that reaches through a symbolic link, or names a folder, is not found (no listing).
-// "/" is index.html. Answers carry the type by the file's extension (application/wasm for .wasm),
-// Cache-Control (a year, immutable, for names with a content hash like tarvo.0123abcd4567.js;
-// otherwise revalidated every time) and, when the browser takes it, the precompressed copy
-// beside the file (NAME.br, else NAME.gz) with its Content-Encoding. A file's bytes are read once
+// "/" is index.html; GET and HEAD are answered (the front sends a HEAD's head alone). Answers
+// carry the type by the file's extension (application/wasm for .wasm), Cache-Control (a year,
+// immutable, for names with a content hash like tarvo.0123abcd4567.js; otherwise revalidated
+// every time) and, when the browser takes it, the precompressed copy beside the file (NAME.br,
+// else NAME.gz) with its Content-Encoding. A file's bytes are read once
 // and shared by every answer that sends them (read again when the file changes), so many clients
 // fetching the large files at once, or reading them slowly, hold one copy, not one each.
 

@@ -1,6 +1,7 @@
 // The page around the game: the emscripten module's settings, the user folder kept in the
-// browser's storage, the fullscreen button, and
-// window.tarvo.script for automation (a page opened with ?script runs scripts instead of the game).
+// browser's storage (and a device taken from a link), the fullscreen button, the record's link
+// for another device, and window.tarvo.script for automation (a page opened with ?script runs
+// scripts instead of the game).
 "use strict";
 
 (function () {
@@ -22,11 +23,16 @@
       if (this.problem) return;
       if (this.busy) { this.again = true; return; }
       this.busy = true;
-      FS.syncfs(false, (err) => {
+      try {
+        FS.syncfs(false, (err) => {
+          this.busy = false;
+          if (err) { this.fail(err); return; }
+          if (this.again) { this.again = false; this.written(); }
+        });
+      } catch (err) {  // a browser whose storage throws instead of reporting: the game must not stop
         this.busy = false;
-        if (err) { this.fail(err); return; }
-        if (this.again) { this.again = false; this.written(); }
-      });
+        this.fail(err);
+      }
     },
     fail(err) {
       if (this.problem) return;
@@ -37,18 +43,66 @@
     },
   };
 
+  // A link that brings the record of another device (the window's, another browser's):
+  // #device=ID, ID being that device's id (the 32 hex digits of its device-id file). The server
+  // knows a player by that id, so the loading screen then finds that record. The fragment never
+  // leaves the browser, and it is taken off the address at once, so it is neither bookmarked
+  // nor shared by accident.
+  const carriedDevice = (() => {
+    const m = /^#device=([0-9a-f]{32})$/.exec(location.hash);
+    if (location.hash.startsWith("#device=")) history.replaceState(null, "", location.pathname + location.search);
+    return m ? m[1] : "";
+  })();
+
+  // This page becomes the device of the link. What it kept as its own device (its id and its
+  // record) moves into a folder beside, so nothing of it is lost or mixed into the other record.
+  function takeCarriedDevice() {
+    const idFile = userDir + "/device-id";
+    const own = FS.analyzePath(idFile).exists ? FS.readFile(idFile, { encoding: "utf8" }).trim() : "";
+    if (own === carriedDevice) return;
+    if (own) {
+      const aside = userDir + "/device-before-" + (/^[0-9a-f]{32}$/.test(own) ? own : Date.now());
+      FS.mkdirTree(aside);
+      for (const name of FS.readdir(userDir)) {
+        if (name === "device-id" || name.startsWith("prefs.sqlite")) FS.rename(userDir + "/" + name, aside + "/" + name);
+      }
+    }
+    FS.writeFile(idFile, carriedDevice + "\n");
+    storage.written();
+  }
+
+  // The storage copy of this emscripten (IDBFS) never hears of a write the browser refused: a
+  // full storage aborts the write's transaction, and the copy's callback then never comes (nor
+  // does its error). So the page watches every write transaction itself.
+  function watchStorageWrites() {
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+      const tx = transaction.call(this, stores, mode, ...rest);
+      if (mode === "readwrite") {
+        const refused = (e) => storage.fail((e.target && e.target.error) || tx.error ||
+                                            new Error("the browser refused to keep the game's files (is its storage full?)"));
+        tx.addEventListener("abort", refused);
+        tx.addEventListener("error", refused);
+      }
+      return tx;
+    };
+  }
+
   function mountUserFolder() {
     FS.mkdirTree(userDir);
     try {
       if (!window.indexedDB) throw new Error("this browser has no storage for pages");
+      watchStorageWrites();
       FS.mount(IDBFS, {}, userDir);
     } catch (err) {
       storage.fail(err);
+      if (carriedDevice) takeCarriedDevice();
       return;
     }
     addRunDependency("tarvo-storage");
     FS.syncfs(true, (err) => {
       if (err) storage.fail(err);
+      if (carriedDevice) takeCarriedDevice();
       removeRunDependency("tarvo-storage");
     });
   }
@@ -62,6 +116,25 @@
   };
   window.addEventListener("pagehide", flush);
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") flush(); });
+
+  // The record's link for another device: this page's device id after "#device=" (above).
+  const carryCard = document.getElementById("carry-card");
+  const carryLink = document.getElementById("carry-link");
+  document.getElementById("carry").addEventListener("click", () => {
+    const idFile = userDir + "/device-id";
+    const id = FS.analyzePath(idFile).exists ? FS.readFile(idFile, { encoding: "utf8" }).trim() : "";
+    carryLink.value = id ? location.origin + location.pathname + "#device=" + id : "The game has not started yet.";
+    carryCard.hidden = !carryCard.hidden;
+    if (!carryCard.hidden) carryLink.select();
+  });
+  document.getElementById("carry-copy").addEventListener("click", () => {
+    carryLink.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(carryLink.value).catch(() => {});
+  });
+  document.getElementById("carry-close").addEventListener("click", () => {
+    carryCard.hidden = true;
+    canvas.focus();
+  });
 
   document.getElementById("fullscreen").addEventListener("click", () => {
     if (document.fullscreenElement) document.exitFullscreen();

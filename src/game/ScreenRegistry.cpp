@@ -26,6 +26,7 @@
 #include "cooking/UIRain.h"
 #include "cooking/UIUpgrade.h"
 #include "platform/Drawables.h"
+#include "platform/Host.h"
 #include "flow/UIError.h"
 #include "flow/UIMgr.h"
 #include "play/UIGame.h"
@@ -67,10 +68,14 @@ void registerScreens(UIMgr& ui, GameContext& ctx, const ScreenExtras& extras) {
     ui.build<UIQuitTip>(ui.uiQuitTip, ctx);
     auto& quit = ui.build<UIQuit>(ui.uiQuit, ctx);
     // On the desktop an Escape that nothing took (the main screen) asks before quitting; the back
-    // key keeps the exit watcher's two presses.
-    ctx.engine.onEscape = [&ui, q = &quit] {
-        if (!q->active()) ui.pushUi(q, true);  // the pop-ups beneath (a text input) wait hidden
-    };
+    // key keeps the exit watcher's two presses. A page cannot quit, so there the Escape does
+    // nothing (not even the exit watcher's "Press again to quit the game").
+    if (host::canQuit())
+        ctx.engine.onEscape = [&ui, q = &quit] {
+            if (!q->active()) ui.pushUi(q, true);  // the pop-ups beneath (a text input) wait hidden
+        };
+    else
+        ctx.engine.onEscape = [] {};
     auto& keys = ui.build<UIKeys>(ui.uiKeys, ctx);
     // A key no node took: F1 or "?" opens the keys card, any other goes to the top screen's
     // bound controls (Escape its close, back or pause control, Enter a pop-up's primary button).

@@ -73,6 +73,8 @@ void runFrameLoop(std::function<bool()> frame) {
 
 bool pacesFrames() { return true; }
 
+bool canQuit() { return false; }
+
 void storageWritten() { pageStorageWritten(); }
 
 namespace {

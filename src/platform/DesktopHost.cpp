@@ -12,6 +12,8 @@ void runFrameLoop(std::function<bool()> frame) {
 
 bool pacesFrames() { return false; }
 
+bool canQuit() { return true; }
+
 void storageWritten() {}
 
 void onStorageProblem(std::function<void(const std::string&)>) {}

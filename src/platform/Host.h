@@ -26,6 +26,9 @@ namespace host {
 void runFrameLoop(std::function<bool()> frame);
 // Whether the host paces frames itself (a page's animation frames): the window must not wait.
 bool pacesFrames();
+// Whether the game can end itself: a desktop program can; a page cannot close its tab, so
+// nothing there offers to quit.
+bool canQuit();
 
 // A file of the user folder was written: the browser copies the folder to its storage now
 // (coalesced while a copy runs). Nothing to do on a desktop.

@@ -119,7 +119,8 @@ public:
 
     State state() const { return state_; }
 
-    // The clip's samples at the device's rate; null for an unknown name.
+    // The clip's samples at the device's rate; null for an unknown name. All of them are made while
+    // the device opens; the main thread asks only once it has settled.
     const std::vector<int16_t>* samples(const std::string& name) {
         auto it = samples_.find(name);
         if (it != samples_.end()) return it->second.empty() ? nullptr : &it->second;
@@ -184,7 +185,9 @@ private:
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return why;
         }
-        bank().find("music");  // the whole bank, once per process
+        // Every clip synthesized and at the device's rate here, off the frames: a clip's first play
+        // then costs its frame nothing (the music's resampling alone took a browser's frame 18 ms).
+        for (const std::string& name : bank().names()) samples(name);
         return std::nullopt;  // the device stays paused until the main thread settles
     }
 
@@ -255,7 +258,7 @@ private:
     State state_ = State::Opening;
     static constexpr int kRate = 44100;
     SDL_AudioDeviceID device_ = 0;
-    std::map<std::string, std::vector<int16_t>> samples_;  // by clip name, made on first play
+    std::map<std::string, std::vector<int16_t>> samples_;  // by clip name, made while opening
     std::vector<Channel> channels_;  // one a player; the audio thread reads them under the lock
     std::vector<float> sum_;         // the audio thread's mixing buffer
     int next_ = 0;

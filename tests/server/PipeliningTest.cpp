@@ -16,49 +16,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// Sends `bytes` while reading what comes back, on one non-blocking socket (TLS or not), until
-// the server closes or nothing comes for 20 s; what came back.
-std::string exchange(int port, bool tls, const std::string& bytes) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return {};
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    SSL* ssl = nullptr;
-    if (tls) {
-        ssl = SSL_new(ctx);
-        SSL_set_fd(ssl, fd);
-        SSL_set_tlsext_host_name(ssl, "localhost");
-        if (SSL_connect(ssl) != 1) return {};
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    std::string in;
-    size_t sent = 0;
-    std::vector<char> buf(65536);
-    for (;;) {
-        pollfd p{fd, static_cast<short>(POLLIN | (sent < bytes.size() ? POLLOUT : 0)), 0};
-        if (::poll(&p, 1, 20000) <= 0) break;
-        if (sent < bytes.size()) {
-            const size_t chunk = std::min<size_t>(bytes.size() - sent, 1 << 20);
-            const long n = tls ? SSL_write(ssl, bytes.data() + sent, static_cast<int>(chunk))
-                               : ::send(fd, bytes.data() + sent, chunk, MSG_NOSIGNAL);
-            if (n > 0) sent += static_cast<size_t>(n);
-        }
-        const long n = tls ? SSL_read(ssl, buf.data(), static_cast<int>(buf.size())) : ::recv(fd, buf.data(), buf.size(), 0);
-        if (n > 0) in.append(buf.data(), static_cast<size_t>(n));
-        else if (n == 0 || (tls ? SSL_get_error(ssl, static_cast<int>(n)) != SSL_ERROR_WANT_READ &&
-                                      SSL_get_error(ssl, static_cast<int>(n)) != SSL_ERROR_WANT_WRITE
-                                : errno != EAGAIN))
-            break;
-    }
-    if (ssl) SSL_free(ssl);
-    SSL_CTX_free(ctx);
-    ::close(fd);
-    return in;
-}
-
 TEST(PipeliningTest, AThousandLargeHeadsOnOneConnectionAreAnsweredInOrder) {
     for (const bool tls : {true, false}) {
         SCOPED_TRACE(tls ? "TLS" : "plain");
@@ -73,7 +30,8 @@ TEST(PipeliningTest, AThousandLargeHeadsOnOneConnectionAreAnsweredInOrder) {
             saves += rawRequest("POST", "/default/tarvo-save-playerdata",
                                 "uid=pipe" + std::to_string(i) + "&data=%7B%22n%22%3A" + std::to_string(i) + "%7D",
                                 "Content-Type: application/x-www-form-urlencoded\r\n");
-        std::string saved = exchange(server.port, tls, saves + rawRequest("GET", "/default/x", "", "Connection: close\r\n"));
+        std::string saved =
+            exchangeRaw(server.port, tls, saves + rawRequest("GET", "/default/x", "", "Connection: close\r\n"));
         ASSERT_NE(saved.find("HTTP/1.1 200"), std::string::npos) << saved;
 
         std::string bytes;
@@ -83,7 +41,7 @@ TEST(PipeliningTest, AThousandLargeHeadsOnOneConnectionAreAnsweredInOrder) {
             const size_t base = rawRequest("GET", target, "").size();
             bytes += rawRequest("GET", target, "", "x-pad: " + std::string(16000 - base - 9, 'p') + "\r\n");
         }
-        const std::string in = exchange(server.port, tls, bytes);
+        const std::string in = exchangeRaw(server.port, tls, bytes);
         size_t at = 0;
         int answers = 0;
         for (; answers < kRequests; ++answers) {

@@ -2,6 +2,8 @@
 // another user is not trusted, the user's own starts on a free port that the user's settings
 // override records; the user's own server, started by hand, is used as it is. A server started
 // for games stops when the last of them closes; one that ran before keeps running until --stop.
+// With --web it serves the browser build's page too, and one running without the page is
+// restarted with it.
 
 #include "server/Backends.h"
 
@@ -21,10 +23,10 @@ struct ServerUp {
         const auto out = home / "server-up.log";
         std::filesystem::remove(out);
         std::vector<std::string> args = {"env", "XDG_DATA_HOME=" + home.string(),
-                                         "TARVO_SERVER_PORT=" + std::to_string(gamePort),
+                                         "TARVO_SERVER_PORT=" + std::to_string(gamePort), "TARVO_WEB_PORT=0",
                                          std::string(TARVO_TEST_SOURCE_DIR) + "/scripts/server-up.sh"};
         args.insert(args.end(), options.begin(), options.end());
-        if (options.empty() || options[0] == "--game") args.push_back(TARVO_TEST_BINARY_DIR);
+        if (options.empty() || options[0] == "--game" || options[0] == "--web") args.push_back(TARVO_TEST_BINARY_DIR);
         const int rc = runProgram(args, out.string());
         return {rc, readFile(out)};
     }
@@ -134,6 +136,40 @@ TEST(ServerUpTest, AServerStartedForGamesStopsWithTheLastOneAndAServerThatRanBef
     std::tie(rc, out) = up.run(port, {"--stop"});
     EXPECT_EQ(rc, 0) << out;
     EXPECT_EQ(up.serverPid(), 0) << out;
+}
+
+TEST(ServerUpTest, WithTheBrowserBuildTheServerServesThePageAndOneWithoutItIsRestartedWithIt) {
+    ServerUp up;
+    const std::filesystem::path site = up.home / "site";
+    std::filesystem::create_directories(site);
+    std::ofstream(site / "index.html") << "<html>the kitchen</html>";
+    const int port = freePort();
+    FakeGame game;
+    auto [rc, out] = up.run(port, {"--game", game.id()});  // ./play before the browser build was made
+    ASSERT_EQ(rc, 0) << out;
+    const int plain = up.serverPid();
+    ASSERT_GT(plain, 0) << out;
+
+    std::tie(rc, out) = up.run(port, {"--web", site.string()});
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("restarting it with the page"), std::string::npos) << out;
+    const int withPage = up.serverPid();
+    EXPECT_GT(withPage, 0);
+    EXPECT_NE(withPage, plain);
+    EXPECT_TRUE(up.trusted(port)) << "the games keep their port";
+    const int pagePort = std::atoi(readFile(up.serverDir() / "web.port").c_str());
+    ASSERT_GT(pagePort, 0) << out;
+    EXPECT_NE(out.find("page is on http://127.0.0.1:" + std::to_string(pagePort) + "/"), std::string::npos) << out;
+    const std::string page = exchangeRaw(pagePort, false, rawRequest("GET", "/", "", "Connection: close\r\n"));
+    EXPECT_NE(page.find("the kitchen"), std::string::npos) << page;
+
+    std::tie(rc, out) = up.run(port, {"--web", site.string()});
+    EXPECT_NE(out.find("already runs"), std::string::npos) << out;
+    EXPECT_EQ(up.serverPid(), withPage);
+    // Restarted for the page, it still ends with the game it was started for.
+    std::tie(rc, out) = up.run(port, {"--release", game.id()});
+    EXPECT_EQ(up.serverPid(), 0) << out;
+    EXPECT_FALSE(std::filesystem::exists(up.serverDir() / "web.port"));
 }
 
 }  // namespace

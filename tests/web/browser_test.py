@@ -35,7 +35,8 @@ RMSE_BOUND = 24.0
 # The browser build's headless backend against the native one, frame for frame: the same software
 # rasterizer; measured about 8.5, nearly all of it the hint's bubble as above.
 HEADLESS_BOUND = 10.0
-FIXED = ["--offline", "--now", "2026-05-01T12:00:00", "--seed", "1"]
+CLOCK = ["--now", "2026-05-01T12:00:00", "--seed", "1"]
+FIXED = ["--offline", *CLOCK]
 KEYS = {"Tab": ("Tab", 9), "ArrowRight": ("ArrowRight", 39), "Escape": ("Escape", 27), "Enter": ("Enter", 13)}
 
 args = None
@@ -50,17 +51,27 @@ def check(ok, what):
 
 
 class Server:
-    """tarvo-server over plain HTTP on a free loopback port, serving the page beside the API."""
+    """tarvo-server over plain HTTP on a free loopback port, serving the page beside the API; or,
+    with games=True, as the local server the window uses: HTTPS for the games, the page and the
+    API over plain HTTP on a port of their own, one store behind both."""
 
-    def __init__(self, name):
-        data = os.path.join(args.work, name)
-        shutil.rmtree(data, ignore_errors=True)
-        self.proc = subprocess.Popen([args.server, "--plain-http", "--port", "0", "--web", args.site, "--data-dir", data],
+    def __init__(self, name, games=False):
+        self.dir = os.path.join(args.work, name)
+        shutil.rmtree(self.dir, ignore_errors=True)
+        # The games trust the authority in their user folder's server/ (cloud.caFile).
+        data = os.path.join(self.dir, "user", "server") if games else self.dir
+        listen = ["--web-port", "0"] if games else ["--plain-http"]
+        self.proc = subprocess.Popen([args.server, *listen, "--port", "0", "--web", args.site, "--data-dir", data],
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.proc.stdout.readline()
-        if "listening on http://" not in line:
+        if games and "page on http://" in line:
+            self.url = line.split("page on ")[1].strip().rstrip("/")
+            line = self.proc.stdout.readline()
+            self.port = int(line.split("listening on https://")[1].split(" ")[0].rsplit(":", 1)[1])
+        elif not games and "listening on http://" in line:
+            self.url = line.split("listening on ")[1].split(" ")[0]
+        else:
             raise RuntimeError("the server did not start: " + line)
-        self.url = line.split("listening on ")[1].split(" ")[0]
         # Its request lines are read away so it never blocks on a full pipe.
         self.drain = asyncio.get_event_loop().run_in_executor(None, self.proc.stdout.read)
 
@@ -70,9 +81,9 @@ class Server:
 
 
 @contextlib.asynccontextmanager
-async def session(name):
+async def session(name, games=False):
     """A server of its own and a browser with a fresh profile (a new device) for one case."""
-    server = Server(name)
+    server = Server(name, games)
     browser = Browser(WIDTH, HEIGHT)
     try:
         yield server, browser
@@ -173,10 +184,23 @@ async def tutorial_by_pointer_and_reload():
         await page.wait_for("window.tarvo && window.tarvo.ready", 60)
         await asyncio.sleep(1)
         again = (await dump(page))["data"]
-        item = lambda d: {k: d["countries"][0]["menus"][0][k] for k in ("stars", "fresh")}
-        if not check(item(record)["stars"][0] == 3 and item(again) == item(record), "a reload finds the record kept"):
+        if not check(first_item(record)["stars"][0] == 3 and first_item(again) == first_item(record),
+                     "a reload finds the record kept"):
             print("  before:", json.dumps(record)[:400], "\n  after: ", json.dumps(again)[:400])
         await page.close()
+
+
+# The browser's storage refusing writes from now on, as a full one does: each write's
+# transaction is aborted, and its requests fail.
+FILL_STORAGE = """(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        this.transaction.abort();
+        return request;
+    };
+})()"""
+STORAGE_TOLD = "Progress is not kept in this browser"
 
 
 async def escape_and_arrows():
@@ -184,6 +208,7 @@ async def escape_and_arrows():
         page = await open_page(browser, server.url + "/?args=--level%200%200%200")
         if not await enter_tutorial_level(page, finger=True):
             return
+        await page.eval(FILL_STORAGE)  # the pass below writes the record
         await key(page, "Escape")
         d = await wait_dump(page, lambda d: "uiPause" in d["stack"], 5)
         check("uiPause" in d["stack"], "Escape in a level opens the pause screen")
@@ -195,6 +220,16 @@ async def escape_and_arrows():
             await key(page, "ArrowRight")
         d = await wait_dump(page, lambda d: "uiPass" in d["stack"], 15)
         check("uiPass" in d["stack"], "Tab and the arrow keys solve the tutorial level")
+        told = lambda d: d["labels"].get("uiError/card/error", "").startswith(STORAGE_TOLD)
+        d = await wait_dump(page, told, 10)
+        check(told(d), "storage that refuses the record's write is told")
+        d = await wait_dump(page, lambda d: not told(d), 10)
+        await key(page, "Escape")  # the pass screen goes back to the dish
+        d = await wait_dump(page, lambda d: told(d) or d["base"] != "uiGame", 10)
+        await asyncio.sleep(2)
+        again = await dump(page)
+        check(d["base"] != "uiGame" and not told(d) and not told(again),
+              "and once: the game plays on, its later writes told nothing more")
         await page.close()
 
 
@@ -251,6 +286,12 @@ async def two_devices_one_leaderboard():
         try:
             page = await open_page(second, server.url + "/")
             check(await name_new_player(page, "Bo"), "the second device names its own player")
+            # A page cannot quit: Escape on the main screen neither asks to quit nor warns of it.
+            await key(page, "Escape")
+            await asyncio.sleep(1)
+            d = await dump(page)
+            check(d["base"] == "uiMain" and "uiQuit" not in d["stack"] and
+                  not any("quit" in v.lower() for v in d["labels"].values()), "Escape on the main screen does nothing")
             await tap(page, "uiMain/order")
             d = await wait_dump(page, lambda d: "Ana" in d["labels"].values() and "uiOrder" in d["stack"], 15)
             names = {v for k, v in d["labels"].items() if k.startswith("uiOrder/") and k.endswith("/name")}
@@ -275,6 +316,76 @@ async def storage_refused_plays_on():
         check(told(d), "a browser without storage is told once that progress is not kept")
         d = await wait_dump(page, lambda d: d["base"] == "uiMain", 30)
         check(d["base"] == "uiMain", "and the game plays on")
+        await page.close()
+
+
+class NativeGame:
+    """The desktop game, headless, against the server as the window talks to it (HTTPS, its
+    authority in the user folder), driven line by line so real time passes for the network."""
+
+    def __init__(self, server, extra):
+        user = os.path.join(server.dir, "user")
+        settings = os.path.join(server.dir, "settings.json")
+        open(settings, "w").write(json.dumps({"cloud": {"port": server.port}}))
+        self.proc = subprocess.Popen([args.tarvo, "--headless", "--user-dir", user, "--settings", settings, *CLOCK,
+                                      *extra, "--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        self.device = lambda: open(os.path.join(user, "device-id")).read().strip()
+
+    def run(self, lines):
+        """Runs script lines, then a dump: the dump."""
+        self.proc.stdin.write(lines + "\ndump\n")
+        self.proc.stdin.flush()
+        return json.loads(self.proc.stdout.readline())
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait(30)
+
+
+def first_item(record):
+    return {k: record["countries"][0]["menus"][0][k] for k in ("stars", "fresh")}
+
+
+# The page's link for another device, from its link button.
+CARRY_LINK = "document.getElementById('carry').click(), document.getElementById('carry-link').value"
+
+
+async def window_and_page_share_a_record():
+    # The window's game passes the tutorial level and its record reaches the server; a browser
+    # opened with the window's device id (the link scripts/web.sh prints) plays that record.
+    async with session("server-shared", games=True) as (server, browser):
+        game = NativeGame(server, ["--level", "0", "0", "0"])
+        try:
+            d = game.run("tap uiNotice/card/play\nwait 1.6\ndrag 0 3 0\nwait 2.5")
+            check("uiPass" in d["stack"], "the window's game passes the tutorial level")
+            d = game.run("wait 301")  # the record goes to the server every 300 s of play
+            end = time.monotonic() + 20
+            while d["data"]["svrSaveNum"] < d["data"]["saveNum"] and time.monotonic() < end:
+                await asyncio.sleep(0.2)
+                d = game.run("frames 1")
+            if not check(d["data"]["svrSaveNum"] == d["data"]["saveNum"], "the window's record reaches the server"):
+                return
+            saved = first_item(d["data"])
+        finally:
+            game.close()
+        # This browser has been a device of its own before: that id and record are set aside.
+        page = await open_page(browser, f"{server.url}/?before")
+        await asyncio.sleep(1.5)  # its device id copied to the browser's storage
+        own = (await page.eval(CARRY_LINK)).split("#device=")[1]
+        await page.navigate(f"{server.url}/#device={game.device()}")
+        await page.wait_for("window.tarvo && window.tarvo.ready", 60)
+        d = await wait_dump(page, lambda d: d["base"] == "uiMain" and first_item(d["data"]) == saved, 30)
+        check(first_item(d["data"]) == saved and saved["stars"][0] == 3,
+              "the page opened with the window's device id plays the window's record")
+        check(await page.eval("location.hash") == "", "the device id is taken off the page's address")
+        aside = await page.eval(f"FS.readdir('/home/web_user/.local/share/tarvo/device-before-{own}')")
+        check(own != game.device() and {"device-id", "prefs.sqlite"} <= set(aside),
+              "what the browser had as its own device is kept aside")
+        # The page's own link for another device carries the same id.
+        link = await page.eval(CARRY_LINK)
+        check(link == f"{server.url}/#device={game.device()}", "the page's link for another device names its record")
+        await page.screenshot(os.path.join(args.work, "carry-card.png"))
         await page.close()
 
 
@@ -337,8 +448,11 @@ async def scenarios_in_the_page():
 
 
 async def main():
-    for case in (tutorial_by_pointer_and_reload, escape_and_arrows, server_down_then_retry, two_devices_one_leaderboard,
-                 storage_refused_plays_on, screenshot_against_native, scenarios_in_the_page):
+    cases = (window_and_page_share_a_record, tutorial_by_pointer_and_reload, escape_and_arrows, server_down_then_retry,
+             two_devices_one_leaderboard, storage_refused_plays_on, screenshot_against_native, scenarios_in_the_page)
+    for case in cases:
+        if args.only and case.__name__ not in args.only:
+            continue
         try:
             await case()
         except Exception as e:  # one broken case reports and the others still run
@@ -350,6 +464,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     for a in ("--server", "--tarvo", "--site", "--scenarios", "--work"):
         parser.add_argument(a, required=True)
+    parser.add_argument("--only", nargs="*", help="run only these cases (by their function names)")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     sys.exit(asyncio.run(main()))
