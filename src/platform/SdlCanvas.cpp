@@ -1,5 +1,6 @@
 #include "platform/SdlCanvas.h"
 
+#include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Triangulation.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarvo {
 
@@ -19,7 +21,10 @@ constexpr int kMeasurePx = 48;  // text is measured at this size and scaled
 SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer), shapes_(renderer) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : SdlCanvas(renderer, host::fontSource()) {}
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontSource& fonts)
+    : renderer_(renderer), fonts_(FontChain::debianFaces(), fonts), shapes_(renderer) {
     if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("SDL_ttf could not start: ") + TTF_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -43,6 +48,20 @@ void SdlCanvas::flushCache() {
     for (auto& [k, c] : emojiCache_) SDL_DestroyTexture(c.tex);
     textCache_.clear();
     emojiCache_.clear();
+}
+
+void SdlCanvas::noticeNewFaces() {
+    const unsigned arrived = fonts_.arrivals();
+    if (arrived == facesArrived_) return;
+    facesArrived_ = arrived;
+    flushCache();
+    widthCache_.clear();
+    newFaces_ = true;
+}
+
+bool SdlCanvas::takeNewFaces() {
+    noticeNewFaces();
+    return std::exchange(newFaces_, false);
 }
 
 SdlCanvas::Cached SdlCanvas::textTexture(const FontChain::Span& span, int px, bool bold) {
@@ -226,6 +245,7 @@ std::vector<Run> splitRuns(std::string_view s) {
 }  // namespace
 
 std::vector<SdlCanvas::Piece> SdlCanvas::pieces(std::string_view utf8, bool bold) {
+    noticeNewFaces();
     std::vector<Piece> out;
     for (Run& r : splitRuns(utf8)) {
         if (r.emoji) {
