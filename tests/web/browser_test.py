@@ -284,6 +284,12 @@ HOLD_FONTS = """(() => {
     window.fetch = (url, ...rest) => String(url).includes("fonts/") ? held.then(() => fetchNow(url, ...rest))
                                                                     : fetchNow(url, ...rest);
 })()"""
+# The page's font fetches fail, as from a site without them.
+FAIL_FONTS = """(() => {
+    const fetchNow = window.fetch;
+    window.fetch = (url, ...rest) => String(url).includes("fonts/") ? Promise.reject(new Error("no such font here"))
+                                                                    : fetchNow(url, ...rest);
+})()"""
 # A name in Chinese and Thai: neither is in the page's packed fonts.
 FAR_NAME = "李娜 สมใจ"
 
@@ -325,7 +331,11 @@ async def two_devices_one_leaderboard():
     # is in scripts whose fonts the page fetches only when they are needed.
     async with session("server-devices") as (server, first):
         page = await open_page(first, server.url + "/")
-        check(await name_new_player(page, FAR_NAME), "the first device names its player")
+        await page.eval(FAIL_FONTS)
+        named = await name_new_player(page, FAR_NAME)
+        states = await page.eval("[...Module.tarvoFonts.states.values()]")
+        check(named and states and all(state == 2 for state in states),
+              "the first device names its player, its name's faces failing to come (it plays on with boxes)")
         await page.close()
         second = Browser(WIDTH, HEIGHT)
         try:
