@@ -6,8 +6,7 @@
 #include "platform/MemoryPrefsStore.h"
 #include "platform/Settings.h"
 #include "progress/Config.h"
-#include "progress/PlayerData.h"
-#include "progress/AchieveProgress.h"
+#include "progress/GameRecord.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,27 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryPrefsStore store;
     store.values[PlayerData::kSaveKey] = text;
     ManualClock clock(kNow);
-    PlayerData owner(*config, store, clock);
-    config->playerdata = &owner;
-    owner.init();
-    owner.start();
-    const PlayerData::Data& d = *PlayerData::data;
+    GameRecord game(*config, store, clock);
+    game.sync.load();
+    game.owner.start();
+    game.progress.updatePlayerLevel();
+    const PlayerData::Data& d = game.record.data;
     // Counts never go below 0 after the corrections, and payments never wrap.
     if (d.gold < 0 || d.tips < 0 || d.starNum < 0) std::abort();
     for (const auto& p : d.props)
         if (p.number < 0) std::abort();
-    owner.propGift(3, false);
+    game.progress.addBundles(3);
     for (size_t k = 0; k < d.achieves.size(); ++k)
-        if (AchieveProgress::beginGrowthClaim(int(k))) AchieveProgress::completeGrowthClaim(int(k));
+        if (game.achieve.beginGrowthClaim(int(k))) game.achieve.completeGrowthClaim(int(k));
     for (int dish = 0; dish < int(d.dishAchieves.size()); ++dish)
-        if (int tier = AchieveProgress::dishClaimTier(d, dish); tier && AchieveProgress::beginDishClaim(dish))
-            AchieveProgress::completeDishClaim(dish, tier);
+        if (int tier = AchieveProgress::dishClaimTier(d, dish); tier && game.achieve.beginDishClaim(dish))
+            game.achieve.completeDishClaim(dish, tier);
     if (d.gold < 0) std::abort();
-    owner.update(1.0);
-    owner.propStoreStep();
-    if (!owner.save()) std::abort();
+    game.progress.update(1.0);
+    game.sync.update(1.0);
+    game.progress.refreshCardStep();
+    if (!game.sync.save()) std::abort();
     const std::string saved = store.values[PlayerData::kSaveKey];
     if (!PlayerData::fromText(saved, error)) std::abort();
-    config->playerdata = nullptr;
     return 0;
 }

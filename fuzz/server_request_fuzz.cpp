@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every request the bytes hold, as a kept connection would read them.
     for (int i = 0; i < 8 && reader.state() == HttpRequestReader::State::Done; ++i) {
         const HttpAnswer a = handleRequest(*world.api, reader.take());
-        check(a.status, a.body);
+        check(a.status, a.shared ? *a.shared : a.body);
     }
     if (reader.state() != HttpRequestReader::State::Done) reader.finish();
     if (reader.state() == HttpRequestReader::State::Refused)

@@ -197,7 +197,22 @@ std::string functionOf(const std::string& path) {
     return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : std::string();
 }
 
-HttpAnswer answer(const CloudAnswer& a) { return {a.status, a.body}; }
+HttpAnswer answer(CloudAnswer&& a) { return {a.status, std::move(a.body), std::move(a.shared)}; }
+
+// A kept answer, or the one `make(keep)` writes: kept when it is a success that `make` did not
+// mark as not to keep, and nothing was written since the cache was asked.
+template <class Make>
+CloudAnswer keptOrMade(AnswerCache& cache, const std::string& key, Make&& make) {
+    AnswerCache::Seen seen = cache.find(key);
+    if (seen.text) return {200, {}, std::move(seen.text)};
+    bool keep = true;
+    CloudAnswer a = make(keep);
+    if (a.status != 200 || !keep) return a;
+    a.shared = std::make_shared<const std::string>(std::move(a.body));
+    a.body.clear();
+    cache.offer(key, seen.ticket, a.shared);
+    return a;
+}
 
 }  // namespace
 
@@ -254,6 +269,13 @@ const CloudApi::Entry CloudApi::kHandlers[] = {
     {cloud::Function::SavePlayerData, &CloudApi::savePlayerData},
 };
 
+CloudApi::CloudApi(CloudStore& store, Leaderboard& board, CloudOptions options)
+    : store_(store),
+      board_(board),
+      options_(std::move(options)),
+      records_(store.soleWriter() ? options_.answerCacheBytes * 3 / 4 : 0),
+      pages_(store.soleWriter() && !board.shared() ? options_.answerCacheBytes / 4 : 0) {}
+
 CloudAnswer CloudApi::call(const CloudCall& c) {
     std::string uid, error;
     if (cloud::info(c.function).needsUid &&
@@ -269,15 +291,17 @@ CloudAnswer CloudApi::getLeaderboard(const CloudCall& c, const std::string&) {
     long long page = 0;
     if (!single(c, field::page, pageText, error)) return refusal(400, error);
     if (!parseInteger(pageText, 0, 1000000, page)) return refusal(400, "page must be a whole number from 0");
-    std::vector<BoardEntry> board;
-    if (const auto r = board_.page(page, board); r != CloudStore::Result::Ok) return storeFailure(r);
-    return writtenEnvelope(
-        [&board](JsonText& j) {
-            j.beginArray();
-            for (const auto& e : board) writeEntry(j, e);
-            j.endArray();
-        },
-        64 + 80 * board.size());
+    return keptOrMade(pages_, std::to_string(page), [&](bool&) {
+        std::vector<BoardEntry> board;
+        if (const auto r = board_.page(page, board); r != CloudStore::Result::Ok) return storeFailure(r);
+        return writtenEnvelope(
+            [&board](JsonText& j) {
+                j.beginArray();
+                for (const auto& e : board) writeEntry(j, e);
+                j.endArray();
+            },
+            64 + 80 * board.size());
+    });
 }
 
 CloudAnswer CloudApi::getGrade(const CloudCall&, const std::string& uid) {
@@ -290,15 +314,22 @@ CloudAnswer CloudApi::getGrade(const CloudCall&, const std::string& uid) {
 
 CloudAnswer CloudApi::getPlayerData(const CloudCall&, const std::string& uid) {
     // The record's escaped copy, made when it was saved, goes from the store into the answer in
-    // one copy: nothing is escaped or built here.
-    CloudAnswer a{200, {}};
-    JsonText j(a.body);
-    j.beginObject().key(cloud::envelope::error).string("").key(cloud::envelope::info).beginObject();
-    const auto r = store_.appendQuotedData(uid, j.key(cloud::kRecordData).rawValue());
-    if (r == CloudStore::Result::NotFound) return envelope({{cloud::kRecordData, nullptr}});
-    if (r != CloudStore::Result::Ok) return storeFailure(r);
-    j.endObject().key(cloud::envelope::subCode).integer(0).endObject();
-    return a;
+    // one copy, and that answer serves every read until the next save: nothing is escaped,
+    // built or copied per request.
+    return keptOrMade(records_, uid, [&](bool& keep) {
+        CloudAnswer a{200, {}};
+        JsonText j(a.body);
+        j.beginObject().key(cloud::envelope::error).string("").key(cloud::envelope::info).beginObject();
+        const auto r = store_.appendQuotedData(uid, j.key(cloud::kRecordData).rawValue());
+        // Not kept: a flood of unknown players would push the records out.
+        if (r == CloudStore::Result::NotFound) {
+            keep = false;
+            return envelope({{cloud::kRecordData, nullptr}});
+        }
+        if (r != CloudStore::Result::Ok) return storeFailure(r);
+        j.endObject().key(cloud::envelope::subCode).integer(0).endObject();
+        return a;
+    });
 }
 
 CloudAnswer CloudApi::updateGrade(const CloudCall& c, const std::string& uid) {
@@ -311,7 +342,10 @@ CloudAnswer CloudApi::updateGrade(const CloudCall& c, const std::string& uid) {
     if (!validName(name, options_.maxNameChars, true, error)) return refusal(400, error);
     if (!parseInteger(levelText, 0, 100000, level)) return refusal(400, "level must be a whole number from 0");
     if (!parseNumber(scoreText, score)) return refusal(400, "score must be a number from 0");
-    if (const auto r = board_.update(uid, name, level, score); r != CloudStore::Result::Ok) return storeFailure(r);
+    // The pages change (a failed write may have reached the store all the same).
+    const auto r = board_.update(uid, name, level, score);
+    pages_.dropAll();
+    if (r != CloudStore::Result::Ok) return storeFailure(r);
     return envelope(nullptr);
 }
 
@@ -326,6 +360,8 @@ CloudAnswer CloudApi::writeName(const CloudCall& c, const std::string& uid, bool
     if (!single(c, field::name, name, error) || !validName(name, options_.maxNameChars, false, error))
         return refusal(400, error);
     const auto r = fresh ? store_.newPlayer(uid, name) : store_.renamePlayer(uid, name);
+    // A graded player's name is on a page (a refusal wrote nothing).
+    if (r != CloudStore::Result::Conflict && r != CloudStore::Result::NotFound) pages_.dropAll();
     if (r == CloudStore::Result::Conflict) return refusal(409, "The device has been registered.");
     if (r == CloudStore::Result::NotFound) return refusal(404, "the device is not registered");
     if (r != CloudStore::Result::Ok) return storeFailure(r);
@@ -343,7 +379,9 @@ CloudAnswer CloudApi::savePlayerData(const CloudCall& c, const std::string& uid)
     std::string quoted;
     quoted.reserve(data.size() + data.size() / 4 + 2);
     JsonText::appendString(quoted, data);
-    if (const auto r = store_.saveData(uid, data, quoted); r != CloudStore::Result::Ok) return storeFailure(r);
+    const auto r = store_.saveData(uid, data, quoted);
+    records_.drop(uid);  // also when it failed: the write may have reached the store
+    if (r != CloudStore::Result::Ok) return storeFailure(r);
     return envelope(nullptr);
 }
 

@@ -2,6 +2,7 @@
 // The local cloud API: the game's seven server functions over HTTPS, each at "/default/<name>"
 // (requests are routed by path; every endpoint host reaches the same server).
 
+#include "AnswerCache.h"
 #include "CloudStore.h"
 #include "HttpFront.h"
 #include "Leaderboard.h"
@@ -24,6 +25,9 @@ struct CloudOptions {
     size_t maxHeaders = 100;
     size_t maxFields = 32;                   // of a form or a query (a function takes at most four)
     int threads = 8;
+    // Answers kept between the writes that change them (records, leaderboard pages), where the
+    // store and the rank index have no other writer; 0 keeps none.
+    size_t answerCacheBytes = 32 * 1024 * 1024;
 };
 
 // A decoded request of one of the functions, after the checks common to all of them.
@@ -35,12 +39,13 @@ struct CloudCall {
 struct CloudAnswer {
     int status = 200;
     std::string body;  // JSON envelope
+    // When set, the envelope instead: a kept answer, shared with whoever else is sending it.
+    AnswerCache::Text shared = nullptr;
 };
 
 class CloudApi {
 public:
-    CloudApi(CloudStore& store, Leaderboard& board, CloudOptions options)
-        : store_(store), board_(board), options_(std::move(options)) {}
+    CloudApi(CloudStore& store, Leaderboard& board, CloudOptions options);
     // The answer to a function call with its parameters (method already checked): the player's
     // uid checked where the function takes one, then the function's own handler.
     CloudAnswer call(const CloudCall& c);
@@ -68,6 +73,10 @@ private:
     CloudStore& store_;
     Leaderboard& board_;
     CloudOptions options_;
+    // Each record's answer until its next save, and pages until the next write of a grade or
+    // a name; empty (size 0) where another process writes the store or moves the index too.
+    AnswerCache records_;
+    AnswerCache pages_;
 };
 
 // The answer to one request read whole: the key, the function and its method, the body's type,

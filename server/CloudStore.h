@@ -83,6 +83,10 @@ public:
     // Writes many graded players at once (for filling a store for measurements); the rows'
     // sequence numbers are assigned in the given order.
     virtual Result bulkGrades(const std::vector<GradeRow>& rows) = 0;
+    // True when every write reaches the store through this object (an embedded store served by
+    // one process): what was read from it then stays true until this process writes again, so
+    // answers may be kept between writes. A store shared by several processes says false.
+    virtual bool soleWriter() const { return false; }
     // A description of the back end for the log (never with a password).
     virtual std::string describe() const = 0;
     // The server is stopping: calls that wait on a back end across the network give up soon

@@ -228,6 +228,7 @@ std::string httpHead(int status, size_t length, bool keepAlive, const HttpHeader
 
 std::string httpResponse(int status, const std::string& body, bool keepAlive, const HttpHeaderLines& headers) {
     std::string out = httpHead(status, body.size(), keepAlive, headers);
+    out.reserve(out.size() + body.size());
     out += body;
     return out;
 }
@@ -246,8 +247,11 @@ HttpReply httpReply(int status, std::string body, bool keepAlive, const HttpHead
 HttpReply httpReply(int status, std::shared_ptr<const std::string> body, bool keepAlive,
                     const HttpHeaderLines& headers) {
     if (!body) return httpReply(status, std::string(), keepAlive, headers);
-    if (body->size() <= HttpReply::kInlineBody) return httpReply(status, *body, keepAlive, headers);
     HttpReply r;
+    if (body->size() <= HttpReply::kInlineBody) {
+        r.bytes = httpResponse(status, *body, keepAlive, headers);  // one copy, beside the head
+        return r;
+    }
     r.bytes = httpHead(status, body->size(), keepAlive, headers);
     r.shared = std::move(body);
     return r;

@@ -39,6 +39,8 @@ public:
     Result page(long long page, std::vector<BoardEntry>& out);
     // The player's own entry with its rank; NotFound when it has no grade.
     Result grade(const std::string& uid, BoardEntry& out);
+    // True when other processes move the index too (its pages change without a write here).
+    bool shared() const { return index_.shared(); }
 
 private:
     // Something failed: the index is compared with the store soon.

@@ -39,6 +39,7 @@ public:
     }
     Result forEachKey(const std::function<void(const RankKey&)>& f) override { return count(inner_.forEachKey(f)); }
     Result bulkGrades(const std::vector<GradeRow>& rows) override { return count(inner_.bulkGrades(rows)); }
+    bool soleWriter() const override { return inner_.soleWriter(); }
     std::string describe() const override { return inner_.describe(); }
     void interrupt() override { inner_.interrupt(); }
     void close() override { inner_.close(); }

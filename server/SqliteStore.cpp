@@ -116,12 +116,14 @@ private:
     bool open_ = false;
 };
 
+constexpr int kBusyMs = 5000;  // a connection's wait for a lock
+
 bool openConn(Conn& c, const std::filesystem::path& file, int flags, std::string& error) {
     if (sqlite3_open_v2(file.c_str(), &c.db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         error = file.string() + ": cannot be opened (" + (c.db ? sqlite3_errmsg(c.db) : "out of memory") + ")";
         return false;
     }
-    sqlite3_busy_timeout(c.db, 5000);
+    sqlite3_busy_timeout(c.db, kBusyMs);
     return true;
 }
 
@@ -153,7 +155,10 @@ constexpr int kSchemaVersion = 3;
 // fits in one or two pages instead of three or four overflow pages, each written to the log
 // on its own. A file made before keeps its page.
 constexpr int kNewFilePageBytes = 16384;
-constexpr int kRestartAttempts = 100;  // 2 ms apart: a log past its bound holds the writes 0.2 s at most
+constexpr int kRestartBusyMs = 10;   // a restart's wait for the readers still in the log
+// The log's file: a header, then frames of a page each with a header of their own.
+constexpr long long kLogHeaderBytes = 32;
+constexpr long long kFrameHeaderBytes = 24;
 
 const char* kSelectGrade = "SELECT name, level, score, grade_seq FROM players WHERE uid = ?1 AND graded = 1";
 // A page from a key, in one statement (one read of one state, no transaction to open and
@@ -254,34 +259,78 @@ CloudStore::Stats SqliteStore::stats() const {
     return {ec ? 0 : static_cast<long long>(size), checkpoints_.load(), logRestarts_.load()};
 }
 
-std::unique_lock<std::mutex> SqliteStore::lockWriter() {
+long long SqliteStore::logBytes() const {
+    const long long frames = logFrames_.load(std::memory_order_relaxed);
+    return frames == 0 ? 0 : kLogHeaderBytes + frames * (pageBytes_ + kFrameHeaderBytes);
+}
+
+long long SqliteStore::logBytesOf(size_t payload, size_t rows) const {
+    // Each row's overflow pages (a page holds all but 4 of its bytes), its leaf in the table and
+    // in the uid index, and for the whole write the pages above them, the free list's and the
+    // file's first page.
+    const auto usable = static_cast<size_t>(pageBytes_ - 4);
+    const auto frames = static_cast<long long>(payload / usable + 4 * rows + 12);
+    return frames * (pageBytes_ + kFrameHeaderBytes);
+}
+
+std::unique_lock<std::mutex> SqliteStore::lockWriter(long long adds) {
     std::unique_lock lock(writeMutex_);
-    // The log past its limit: it is copied back whole (a RESTART checkpoint waits for the
-    // readers still in it) before anything more is written, so the next commit starts it over
-    // and the file is cut back to the limit. While the checkpoint thread is copying it, the
-    // writes go on, up to a quarter past the limit; beyond that they wait for it. However large
-    // the records, the log then passes that by one transaction at most (a group of saves is
-    // bounded).
-    const long long logBytes = logFrames_.load(std::memory_order_relaxed) * pageBytes_;
-    if (logBytes <= options_.logLimitBytes || !checkpointer_.joinable()) return lock;
-    std::unique_lock running(checkpointRun_, std::defer_lock);  // another checkpoint makes this one busy
-    const bool past = logBytes > options_.logLimitBytes + options_.logLimitBytes / 4;
-    if (past) running.lock();
-    else if (!running.try_lock()) return lock;
-    // A reader still in the log can make the checkpoint busy: past the bound it is tried again
-    // for a moment (readers are short) before the write goes on.
-    for (int attempt = 0;; ++attempt) {
+    // The log would pass its limit with this write: it starts over first, so the file never
+    // grows past the limit. The checkpoint thread starts it over already from half the limit,
+    // after copying most of it while the writes went on; a write waits here only when the
+    // saves outrun it (or a long reader, such as a backup, holds the log: the write then goes
+    // on after a moment, and the log grows for as long as the reader stays).
+    if (logBytes() + adds <= options_.logLimitBytes || !checkpointer_.joinable()) return lock;
+    // A reader that kept the log from starting over is a long one (a backup's copy): the writes
+    // then go on without waiting for a period, instead of each waiting out its patience.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < heldLogUntil_) return lock;
+    std::lock_guard running(checkpointRun_);  // a checkpoint under way copies most of it first
+    if (!restartLog(*writer_, Restart::Surely, std::chrono::milliseconds(options_.restartPatienceMs)))
+        heldLogUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.checkpointMs);
+    return lock;
+}
+
+bool SqliteStore::restartLog(Conn& c, Restart how, std::chrono::milliseconds patience) {
+    // The checkpoint copies what is left of the log and waits for the readers still in it;
+    // readers are short, so it waits for them briefly (not the connection's usual 5 s), and is
+    // tried again 2 ms apart within its patience. A RESTART leaves the start-over to the next
+    // write, which skips it when a reader has taken a place in the log meanwhile (the log then
+    // goes on growing); a TRUNCATE empties the log then and there, at the price of the file
+    // growing again from nothing.
+    const auto until = std::chrono::steady_clock::now() + patience;
+    const int mode = how == Restart::Surely ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
+    sqlite3_busy_timeout(c.db, kRestartBusyMs);
+    bool restarted = false;
+    for (;;) {
         int logged = 0, copied = 0;
-        if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied) ==
-            SQLITE_OK) {
-            logFrames_ = 0;
-            ++logRestarts_;
-            break;
-        }
-        if (!past || attempt == kRestartAttempts) break;
+        restarted = sqlite3_wal_checkpoint_v2(c.db, nullptr, mode, &logged, &copied) == SQLITE_OK;
+        if (restarted || std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return lock;
+    sqlite3_busy_timeout(c.db, kBusyMs);
+    if (!restarted) return false;
+    ++logRestarts_;
+    // Otherwise the next commit says how long the log is.
+    if (how == Restart::Surely) logFrames_ = 0;
+    return true;
+}
+
+void SqliteStore::restartEarly(Conn& cp) {
+    // Past half its limit the log starts over now, while the writes have room left: the copy
+    // before (checkpoint) took the most of it without holding them, so they wait only for the
+    // rest. A restart that readers made busy is tried again after a period, not at once.
+    // The log's length is known again only from the next commit: until one has come, the one
+    // it had when it was last started over stands for a log already started over.
+    const auto now = std::chrono::steady_clock::now();
+    const long long frames = logFrames_.load(std::memory_order_relaxed);
+    if (logBytes() <= options_.logLimitBytes / 2 || now < nextEarlyRestart_ || frames == earlyRestartFrames_) return;
+    std::lock_guard write(writeMutex_);
+    std::lock_guard running(checkpointRun_);
+    if (restartLog(cp, Restart::Likely, std::chrono::milliseconds(0)))
+        earlyRestartFrames_ = frames;
+    else
+        nextEarlyRestart_ = now + std::chrono::milliseconds(options_.checkpointMs);
 }
 
 SqliteStore::Conn* SqliteStore::takeReader() {
@@ -401,6 +450,7 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
             lock.unlock();
             checkpointDue_ = false;
             checkpoint(*cp);
+            restartEarly(*cp);
             lock.lock();
         }
     });
@@ -408,7 +458,7 @@ bool SqliteStore::open(const std::filesystem::path& file, std::string& error) {
 }
 
 CloudStore::Result SqliteStore::newPlayer(const std::string& uid, const std::string& name) {
-    const auto lock = lockWriter();
+    const auto lock = lockWriter(logBytesOf(0, 1));
     Step s(*writer_,
            "INSERT INTO players(uid, name, registered) VALUES(?1, ?2, 1) "
            "ON CONFLICT(uid) DO UPDATE SET name = excluded.name, registered = 1 WHERE registered = 0");
@@ -417,7 +467,7 @@ CloudStore::Result SqliteStore::newPlayer(const std::string& uid, const std::str
 }
 
 CloudStore::Result SqliteStore::renamePlayer(const std::string& uid, const std::string& name) {
-    const auto lock = lockWriter();
+    const auto lock = lockWriter(logBytesOf(0, 1));
     Step s(*writer_, "UPDATE players SET name = ?2 WHERE uid = ?1 AND registered = 1");
     if (s.text(1, uid).text(2, name).step() != SQLITE_DONE) return Result::Failed;
     return sqlite3_changes(writer_->db) == 0 ? Result::NotFound : Result::Ok;
@@ -425,7 +475,7 @@ CloudStore::Result SqliteStore::renamePlayer(const std::string& uid, const std::
 
 CloudStore::Result SqliteStore::updateGrade(const std::string& uid, const std::string& name, long long level,
                                             double score, std::optional<RankKey>& before, GradeRow& after) {
-    const auto lock = lockWriter();
+    const auto lock = lockWriter(logBytesOf(0, 1));
     Conn& w = *writer_;
     Transaction t(w);
     if (!t.ok()) return Result::Failed;
@@ -535,7 +585,9 @@ CloudStore::Result SqliteStore::saveData(const std::string& uid, const std::stri
 }
 
 void SqliteStore::writeGroup(const std::vector<PendingSave*>& group) {
-    const auto write = lockWriter();
+    size_t payload = 0;
+    for (const PendingSave* p : group) payload += p->bytes();
+    const auto write = lockWriter(logBytesOf(payload, group.size()));
     Transaction t(*writer_);
     bool ok = t.ok();
     for (PendingSave* p : group) {
@@ -601,7 +653,8 @@ CloudStore::Result SqliteStore::countGraded(long long& out) {
 }
 
 CloudStore::Result SqliteStore::bulkGrades(const std::vector<GradeRow>& rows) {
-    const auto lock = lockWriter();
+    // A bulk load (filling a store to measure it) passes the limit when it is larger.
+    const auto lock = lockWriter(logBytesOf(0, rows.size()));
     Conn& w = *writer_;
     Transaction t(w);
     if (!t.ok()) return Result::Failed;

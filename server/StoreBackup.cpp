@@ -241,8 +241,9 @@ bool ServerLock::take(const fs::path& store, std::string& error) {
         error = store.string() + ": cannot be opened (" + std::strerror(errno) + ")";
         return false;
     }
-    if (::flock(fd_, LOCK_SH | LOCK_NB) != 0) {
-        error = store.string() + ": a restore is putting a copy in place";
+    // One server a file: its answers and rank index trust that nobody else writes the store.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        error = store.string() + ": another server is using it, or a restore is putting a copy in place";
         return false;
     }
     return true;

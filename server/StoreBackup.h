@@ -29,14 +29,16 @@ bool backupStore(const std::filesystem::path& source, const std::filesystem::pat
 bool restoreStore(const std::filesystem::path& backup, const std::filesystem::path& target,
                   std::filesystem::path& keptAside, std::string& error);
 
-// The shared lock a running server holds on its store's file.
+// The lock a running server holds on its store's file: one server a file (what it keeps of the
+// records and the ranks in memory holds only while no other process writes the file), and no
+// restore under it.
 class ServerLock {
 public:
     ServerLock() = default;
     ~ServerLock();
     ServerLock(const ServerLock&) = delete;
     ServerLock& operator=(const ServerLock&) = delete;
-    // False with the reason when the file cannot be opened or a restore holds it.
+    // False with the reason when the file cannot be opened, or another server or a restore holds it.
     bool take(const std::filesystem::path& store, std::string& error);
 
 private:

@@ -9,6 +9,9 @@
 # Like for like: both speak TLS 1.3 only with the same key exchanges (X25519, then P-256), and
 # both close a kept connection after 1,000 requests (the server's --max-requests default), so
 # the kept-alive figures include a handshake every 1,000 requests on both sides.
+# SERVER_CPUS, NGINX_CPUS and WRK_CPUS, when set, pin each to its own cores (taskset -c lists),
+# so that neither side's load takes the other's cores, e.g.
+#   SERVER_CPUS=0-3 NGINX_CPUS=4-7 WRK_CPUS=8-11 bench/loadtest/wrk-vs-nginx.sh build 8 5
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -17,6 +20,16 @@ seconds=${3:-5}
 for p in wrk nginx curl; do
   command -v "$p" >/dev/null || { echo "wrk-vs-nginx: $p is not installed" >&2; exit 1; }
 done
+
+# The cores of a taskset list ("0-3,8"); empty for none given.
+count_cpus() {
+  [ -n "$1" ] || return 0
+  python3 -c 'import sys; print(sum(int(b) - int(a) + 1 for a, _, b in (p.partition("-") if "-" in p else (p, "", p) for p in sys.argv[1].split(","))))' "$1"
+}
+# Pinned, each side runs one thread (nginx: one worker) per core it has.
+nginx_workers=$(count_cpus "${NGINX_CPUS:-}")
+server_threads=$(count_cpus "${SERVER_CPUS:-}")
+server_args="${server_args:-}${server_threads:+ --event-threads $server_threads}"
 
 nginx_pid=""
 work_name=wrk stop_pids=nginx_pid
@@ -42,7 +55,7 @@ chmod 755 "$dir" "$dir/www"
 chmod 644 "$dir/www/record.json" "$dir/www/board.json"
 nginx_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 cat > "$dir/nginx/nginx.conf" <<EOF
-worker_processes auto;
+worker_processes ${nginx_workers:-auto};
 daemon off;
 pid $dir/nginx/nginx.pid;
 error_log $dir/nginx/error.log warn;
@@ -62,7 +75,7 @@ http {
   }
 }
 EOF
-nginx -p "$dir/nginx" -e "$dir/nginx/error.log" -c "$dir/nginx/nginx.conf" &
+${NGINX_CPUS:+taskset -c "$NGINX_CPUS"} nginx -p "$dir/nginx" -e "$dir/nginx/error.log" -c "$dir/nginx/nginx.conf" &
 nginx_pid=$!
 sleep 0.5
 
@@ -84,7 +97,7 @@ measure() {  # name url extra-header pids...
   local name=$1 url=$2 header=$3; shift 3
   local before after out rps requests p99
   before=$(ticks "$@")
-  out=$(wrk -t 2 -c "$conns" -d "${seconds}s" --latency -H "x-api-key: $key" ${header:+-H "$header"} "$url")
+  out=$(${WRK_CPUS:+taskset -c "$WRK_CPUS"} wrk -t 2 -c "$conns" -d "${seconds}s" --latency -H "x-api-key: $key" ${header:+-H "$header"} "$url")
   after=$(ticks "$@")
   rps=$(awk '/Requests\/sec/ {print $2}' <<< "$out")
   p99=$(awk '$1 == "99%" {print $2}' <<< "$out")
@@ -94,7 +107,8 @@ measure() {  # name url extra-header pids...
 }
 
 workers=$(pgrep -P "$nginx_pid" | tr '\n' ' ')
-echo "conns=$conns seconds=$seconds cores=$(nproc) load=$(cut -d' ' -f1 /proc/loadavg)"
+echo "conns=$conns seconds=$seconds cores=$(nproc) load=$(cut -d' ' -f1 /proc/loadavg)" \
+  "server on ${SERVER_CPUS:-any}, nginx on ${NGINX_CPUS:-any}, wrk on ${WRK_CPUS:-any}"
 for round in 1 2; do
   measure "nginx static record" "https://127.0.0.1:$nginx_port/record.json" "" $workers
   measure "get-playerdata" "https://127.0.0.1:$port/default/tarvo-get-playerdata?uid=w1" "" "$server_pid"

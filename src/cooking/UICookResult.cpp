@@ -101,7 +101,7 @@ void UICookResult::onShow() {
 }
 
 bool UICookResult::getScore() {
-    std::optional<CookOutcome> outcome = CookingProgress::finish(ctx_.config, run_, ctx_.random);
+    std::optional<CookOutcome> outcome = ctx_.cooking.finish(run_, ctx_.random);
     if (!outcome) return false;
     last_ = outcome->score;
     for (int i = 0; i < 3; ++i) playerinteraction[i]->text = CookScore::percentText(last_.handling[i]);

@@ -283,7 +283,7 @@ Routine UICountryMenu::freshnessAdd() {
         rainingTime += 0.04f;
         Log::debug("rainingTime2=" + std::to_string(rainingTime));
         const auto& m = *PlayerData::mission;
-        auto gained = CookingProgress::rainStep(m.country, m.menu);
+        auto gained = ctx_.cooking.rainStep(m.country, m.menu);
         full = gained.empty();
         const auto* dish = shownDish();
         for (int j : gained)

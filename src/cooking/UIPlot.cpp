@@ -104,7 +104,7 @@ void UIPlot::onClickDesc() {
         return;
     }
     const auto& d = *PlayerData::data;
-    CookingProgress::finishStory(plotIdx);
+    ctx_.cooking.finishStory(plotIdx);
     ctx_.ui.popUi(this);
     auto g = [&](size_t i) { return i < d.guide.size() && d.guide[i]; };
     if (plotIdx == 1 && !g(3)) ctx_.ui.showGuide(UIMgr::COUNTRY);

@@ -256,7 +256,7 @@ void UIUpgrade::onBtnUpdateClick() {
     const auto& d = *PlayerData::data;
     if (d.guide.size() > 1 && !d.guide[1]) ctx_.ui.showGuide(-1);
     using Buy = CookingProgress::Buy;
-    Buy result = CookingProgress::buyUpgrade(ctx_.config, active, card);
+    Buy result = ctx_.cooking.buyUpgrade(active, card);
     if (result == Buy::TopLevel) return;
     if (result == Buy::LackOfResources) {
         ctx_.ui.toast("Lack of resources");

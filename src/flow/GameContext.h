@@ -12,8 +12,11 @@
 
 namespace tarvo {
 
+class AchieveProgress;
 class AdsHelper;
 class AniQueue;
+class CampaignProgress;
+class CookingProgress;
 class Clock;
 class Config;
 class Drawables;
@@ -24,7 +27,9 @@ class PlayerData;
 class Progress;
 class PurchaseStore;
 class Random;
+class RecordSync;
 class Settings;
+class SignGifts;
 class SoundMgr;
 class Tracker;
 class UIMgr;
@@ -37,10 +42,17 @@ struct GameContext {
     Random& random;
     Drawables& drawables;
     const Config& config;
-    // The record's owner (loading, saving, the reward presentation hook); the record itself is
-    // read through PlayerData::data and changed through Progress.
+    // The record's owner: the reward presentations and the messages about the record. The record
+    // itself is read through PlayerData::data and changed only through the operations below,
+    // which alone hold it writable.
     PlayerData& player;
     Progress& progress;
+    CookingProgress& cooking;
+    AchieveProgress& achieve;
+    CampaignProgress& campaign;
+    SignGifts& signGifts;
+    // The record's copies on the device and the server (the start-up's choice, offline play).
+    RecordSync& sync;
     SoundMgr& sound;
     AdsHelper& ads;
     PurchaseStore& purchases;

@@ -26,7 +26,7 @@
 #include "platform/Widgets.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
-#include "progress/Progress.h"
+#include "progress/GameRecord.h"
 #include "puzzle/HrdMission.h"
 #include "platform/AniQueue.h"
 #include "screens/GetTipAni.h"
@@ -214,7 +214,7 @@ bool Game::makeEngine(std::string& error) {
     Engine::ins = engine_.get();
 
     drawables_ = std::make_unique<Drawables>();
-    Drawables::ins = drawables_.get();
+    engine_->pictures = drawables_.get();
     registerArt(*drawables_);
     engine_->background = drawBackground;
 
@@ -230,14 +230,12 @@ bool Game::loadConfigAndRecord(std::string& error) {
     config_ = Config::load(options_.dataDir, levelLines, *settings_, clock_->now(), error);
     if (!config_) return false;
 
-    playerData_ = std::make_unique<PlayerData>(*config_, *prefs_, *clock_);
-    config_->playerdata = playerData_.get();
-    playerData_->init();
-    progress_ = std::make_unique<Progress>(*config_);
+    record_ = std::make_unique<GameRecord>(*config_, *prefs_, *clock_);
+    record_->sync.load();
     // A damaged store was set aside; the record is lost unless it was among the rows copied out.
     if (const auto& r = prefsRecovery_; r.happened &&
         std::find(r.keysKept.begin(), r.keysKept.end(), PlayerData::kSaveKey) == r.keysKept.end())
-        playerData_->reportUnreadable("the preferences store was unusable (" + r.reason + "); set aside as " +
+        record_->sync.reportUnreadable("the preferences store was unusable (" + r.reason + "); set aside as " +
                                       r.movedTo.string());
     return true;
 }
@@ -254,8 +252,9 @@ void Game::makeSound() {
     const Audios& tracks = config_->campaignEnd ? config_->audios : config_->campaignAudios;
     sound_ = std::make_unique<SoundMgr>(*audio_, std::max(1, settings_->getInt("sound.effectPlayers", 4)), tracks.bgs,
                                         float(settings_->getDouble("sound.musicVolume", 0.45)));
-    sound_->musicSwitch = [] { return !PlayerData::data || PlayerData::data->musicOn; };
-    sound_->effectSwitch = [] { return !PlayerData::data || PlayerData::data->effectOn; };
+    const PlayerData::Data& switches = record_->record.data;  // the sound goes before the record
+    sound_->musicSwitch = [&switches] { return switches.musicOn; };
+    sound_->effectSwitch = [&switches] { return switches.effectOn; };
     // Every click sounds the same: buttons and toggles through the widgets' hook, other taps
     // that act through playClick.
     sound_->clickClip = config_->audios.btn;
@@ -325,24 +324,20 @@ void Game::buildScene() {
     giftAni_->hide();
     rewardAnis_ = std::make_unique<RewardAnis>(*aniQueue_, *getTipAni_, *giftAni_, config_->gold,
                                                [this] { sound_->play(config_->audios.coin, 1.f); });
-    playerData_->pushAni = [r = rewardAnis_.get()](RewardAni a) { r->push(std::move(a)); };
+    record_->owner.pushAni = [r = rewardAnis_.get()](RewardAni a) { r->push(std::move(a)); };
     // The frame hooks come before the screens, so a screen may chain its own to them.
     engine_->beforeScene = [this](double dt) { beforeScene(dt); };
     // The back key has one listener, the exit watcher (ExitGame): it never closes a screen.
     // A page about to go: the record is written at once, not at the next frame.
     host::onLeaving([this] {
-        if (playerData_) playerData_->save();
+        if (record_) record_->sync.save();
     });
     engine_->onPause = [this](bool paused) {
         // Going to the background may be the last thing the app does: the record is written now.
-        if (paused && playerData_) playerData_->save();
+        if (paused && record_) record_->sync.save();
         if (mediationAds_) mediationAds_->onApplicationPause(paused);
     };
-    context_ = std::unique_ptr<GameContext>(new GameContext{
-        .ui = *ui_, .engine = *engine_, .settings = *settings_, .clock = *clock_, .random = *random_,
-        .drawables = *drawables_, .config = *config_, .player = *playerData_, .progress = *progress_,
-        .sound = *sound_, .ads = *ads_, .purchases = *purchases_, .tracker = *tracker_,
-        .leaderboard = *leaderboard_, .aniQueue = *aniQueue_, .server = [this] { return gameSvr_.get(); }});
+    context_ = makeContext();
     registerScreens(*ui_, *context_, {scoreService_.get(), *rewardAnis_, options_.dataDir / "levels.txt"});
     engine_->root().make<AdsHelperDriver>(*ads_);
     // The ad video overlay lies above every screen.
@@ -354,7 +349,18 @@ void Game::buildScene() {
         settings_->getInt("ads.order", 1));
 
     // What the player must hear about the stored progress goes to the message pop-up.
-    playerData_->tellPlayer = [ui = ui_](const std::string& text) { ui->toast(text); };
+    record_->owner.tellPlayer = [ui = ui_](const std::string& text) { ui->toast(text); };
+}
+
+// The services as the screens receive them.
+std::unique_ptr<GameContext> Game::makeContext() {
+    return std::unique_ptr<GameContext>(new GameContext{
+        .ui = *ui_, .engine = *engine_, .settings = *settings_, .clock = *clock_, .random = *random_,
+        .drawables = *drawables_, .config = *config_, .player = record_->owner, .progress = record_->progress,
+        .cooking = record_->cooking, .achieve = record_->achieve, .campaign = record_->campaign,
+        .signGifts = record_->signGifts, .sync = record_->sync,
+        .sound = *sound_, .ads = *ads_, .purchases = *purchases_, .tracker = *tracker_,
+        .leaderboard = *leaderboard_, .aniQueue = *aniQueue_, .server = [this] { return gameSvr_.get(); }});
 }
 
 // The start order of the services.
@@ -365,7 +371,8 @@ void Game::startServices() {
     ui_->start();
     // A browser that keeps nothing (storage refused, a private window, full): said once, play goes on.
     host::onStorageProblem([ui = ui_](const std::string& why) { ui->toast("Progress is not kept in this browser: " + why); });
-    playerData_->start();
+    record_->owner.start();
+    record_->progress.updatePlayerLevel();
     sound_->start();
     scoreService_->start();
     mediationAds_->start(*ads_);
@@ -373,7 +380,7 @@ void Game::startServices() {
 
 Game::~Game() {
     // Quitting (window closed, back twice, end of a script) keeps the last second of play.
-    if (playerData_ && ui_) playerData_->save();
+    if (record_ && ui_) record_->sync.save();
     // The scene first: screens may still reach the services while they are freed.
     Button::clickHook = nullptr;
     host::onLeaving(nullptr);
@@ -386,9 +393,9 @@ Game::~Game() {
         engine_->onKey = nullptr;
         engine_->onPause = nullptr;
     }
-    if (playerData_) {
-        playerData_->pushAni = nullptr;
-        playerData_->tellPlayer = nullptr;
+    if (record_) {
+        record_->owner.pushAni = nullptr;
+        record_->owner.tellPlayer = nullptr;
     }
     engine_.reset();
     context_.reset();
@@ -404,10 +411,8 @@ Game::~Game() {
     tracker_.reset();
     purchases_.reset();
     ads_.reset();
-    progress_.reset();
-    playerData_.reset();
+    record_.reset();
     config_.reset();
-    if (Drawables::ins == drawables_.get()) Drawables::ins = nullptr;
     drawables_.reset();
     http_.reset();
     prefs_.reset();
@@ -416,17 +421,17 @@ Game::~Game() {
 
 void Game::setHttpClient(std::unique_ptr<HttpClient> client) {
     // The server calls go through the current client: the server-save loop and grade updates.
-    if (playerData_) {
-        playerData_->gameSvr = nullptr;
-        playerData_->gradeReporter = nullptr;
+    if (record_) {
+        record_->sync.uploader = nullptr;
+        record_->owner.gradeReporter = nullptr;
     }
     gameSvr_.reset();
     http_ = std::move(client);
     if (!http_ || !settings_) return;
     gameSvr_ = GameSvr::fromSettings(*http_, *settings_, options_.userDir);
-    if (playerData_) {
-        playerData_->gameSvr = gameSvr_.get();
-        playerData_->gradeReporter = gameSvr_.get();
+    if (record_) {
+        record_->sync.uploader = gameSvr_.get();
+        record_->owner.gradeReporter = gameSvr_.get();
     }
 }
 
@@ -434,12 +439,18 @@ void Game::beforeScene(double dt) {
     if (manualClock_) manualClock_->advance(dt);
     if (http_) http_->poll();
     audio_->step(dt);
-    playerData_->update(dt);
+    record_->progress.update(dt);  // the refresh-card timer first: the device save writes what it changed
+    record_->sync.update(dt);
     sound_->update();
     mediationAds_->update(dt);
     purchases_->update(dt);
     leaderboard_->update(dt);
 }
+
+PlayerData* Game::playerData() { return record_ ? &record_->owner : nullptr; }
+Progress& Game::progress() { return record_->progress; }
+RecordSync& Game::sync() { return record_->sync; }
+SaveRecord& Game::record() { return record_->record; }
 
 bool Game::frame() { return engine_->frame(); }
 
@@ -481,10 +492,10 @@ nlohmann::ordered_json Game::dump() const {
     const FocusRing* ring = keys ? keys->focusRing() : nullptr;
     const Node* focused = ring && ring->showing() ? ring->focused() : nullptr;
     j["focus"] = focused ? nlohmann::ordered_json(focused->pathFrom(keys->parent())) : nlohmann::ordered_json();
-    j["data"] = PlayerData::data ? PlayerData::toJson(*PlayerData::data) : nlohmann::ordered_json();
-    j["mission"] = PlayerData::mission ? missionJson(*PlayerData::mission, ui.getGame()) : nlohmann::ordered_json();
-    j["missionCopy"] =
-        PlayerData::missionCopy ? missionJson(*PlayerData::missionCopy, nullptr) : nlohmann::ordered_json();
+    const SaveRecord& saved = record_->record;
+    j["data"] = PlayerData::toJson(saved.data);
+    j["mission"] = missionJson(saved.mission, ui.getGame());
+    j["missionCopy"] = missionJson(saved.missionCopy, nullptr);
     if (ui.stageProbe) {
         nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
         for (auto [x, y] : ui.stageProbe->blockCells()) blocks.push_back({x, y});

@@ -1,9 +1,9 @@
 #pragma once
 // The root object: owns every service of one run of the game and hands them on through one
 // GameContext. The few handles that remain, for code that nothing can hand a service to
-// (Engine::ins, Drawables::ins, PlayerData::ins and the record's read-only views; see
-// docs/architecture.md), are set while it lives; destroying it clears them, so a test builds a
-// fresh game, scripts it and destroys it with nothing left behind.
+// (Engine::ins and the record's read-only views; see docs/architecture.md), are set while it
+// lives; destroying it clears them, so a test builds a fresh game, scripts it and destroys it
+// with nothing left behind.
 //
 //   GameOptions o;            // headless by default
 //   o.userDir = tmp;          // preferences store, device id, log
@@ -38,6 +38,9 @@ class GameSvr;
 class MediationAdsIns;
 class PlayerData;
 class Progress;
+class RecordSync;
+class SaveRecord;
+struct GameRecord;
 class PrefsStore;
 class Random;
 class Settings;
@@ -104,8 +107,12 @@ public:
     Random& random() { return *random_; }
     PrefsStore& prefs() { return *prefs_; }
     Config* config() { return config_.get(); }
-    PlayerData* playerData() { return playerData_.get(); }
-    Progress& progress() { return *progress_; }
+    PlayerData* playerData();
+    Progress& progress();
+    RecordSync& sync();
+    // The game's record, writable: for the root's own steps and for tests that arrange a record
+    // (the screens receive only the operations on it).
+    SaveRecord& record();
     SoundMgr& sound() { return *sound_; }
     AudioDevice& audio() { return *audio_; }
     AniQueue& aniQueue() { return *aniQueue_; }
@@ -148,6 +155,7 @@ private:
     void restoreTextScale();
     void makePlatformServices();
     void buildScene();
+    std::unique_ptr<GameContext> makeContext();
     void startServices();
     void reportFirstFrame(double buildStartMs, double windowMs);
     void beforeScene(double dt);
@@ -168,8 +176,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<Config> config_;
-    std::unique_ptr<PlayerData> playerData_;
-    std::unique_ptr<Progress> progress_;
+    std::unique_ptr<GameRecord> record_;  // the save record, its owner, the sync and the operations
     std::unique_ptr<SoundMgr> sound_;
     std::unique_ptr<AdsHelper> ads_;
     std::unique_ptr<LocalAdService> adService_;

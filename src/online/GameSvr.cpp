@@ -137,12 +137,12 @@ std::string GameSvr::getPlayerData(Callback success, Callback failed, Progress p
     return {};
 }
 
-void GameSvr::savePlayerData(std::string data, int curSaveNum) {
+void GameSvr::savePlayerData(std::string data, int curSaveNum, std::function<void(int)> confirmed) {
     // svrSaveNum advances only on a confirmed upload; anything else leaves it, so the server-save
     // loop sends the record again at its next turn.
-    auto done = [curSaveNum](std::string) {
-        PlayerData::uploadConfirmed(curSaveNum);
-        const int saveNum = PlayerData::data->saveNum;
+    auto done = [curSaveNum, confirmed = std::move(confirmed)](std::string) {
+        if (confirmed) confirmed(curSaveNum);
+        const int saveNum = PlayerData::data ? PlayerData::data->saveNum : 0;
         Log::debug("curSaveNum=" + std::to_string(curSaveNum) + " PlayerData.data.saveNum=" + std::to_string(saveNum));
     };
     api_.post(endpoints_.savePlayerData, kSavePlayerData, {{cloud::field::uid, uid_.getUid()}, {cloud::field::data, std::move(data)}},

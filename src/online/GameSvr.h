@@ -1,12 +1,12 @@
 #pragma once
 // The game's calls of the seven cloud API functions. Every call names the player by the device
 // identifier ("uid"), starts its request at once and hands the answer text to the caller's
-// callbacks on the main thread. Only the save upload changes game state itself (svrSaveNum).
+// callbacks on the main thread.
 //
 // Wiring by the root object:
 //   CurlHttpClient http(CurlHttpClient::optionsFromSettings(settings, paths.userDir));
 //   auto gameSvr = GameSvr::fromSettings(http, settings, paths.userDir);
-//   playerData.gameSvr = gameSvr.get();        // the server-save loop
+//   sync.uploader = gameSvr.get();             // the server-save loop
 //   playerData.gradeReporter = gameSvr.get();  // grade updates after a level-up
 //   every frame: http.poll();                  // answers arrive inside poll()
 // Destroy the HTTP client before the objects its callbacks reach (screens, the record): a client
@@ -68,9 +68,10 @@ public:
     void updatePlayerName(std::string playerName, Callback success, Callback failed = {});
     // Reports 20 at once, then the transport's 70 and (on success) 100. Returns an empty string.
     std::string getPlayerData(Callback success, Callback failed, Progress progress);
-    // On a confirmed upload (a 2xx answer whose envelope has subCode 0) sets the record's
-    // svrSaveNum to curSaveNum, the counter that was sent; any other answer leaves it.
-    void savePlayerData(std::string data, int curSaveNum) override;
+    // On a confirmed upload (a 2xx answer whose envelope has subCode 0) calls `confirmed` with
+    // curSaveNum, the counter that was sent (the sync moves the record's svrSaveNum to it); any
+    // other answer calls nothing.
+    void savePlayerData(std::string data, int curSaveNum, std::function<void(int)> confirmed) override;
 
     UserIdentifier& userIdentifier() { return uid_; }
 

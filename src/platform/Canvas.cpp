@@ -66,7 +66,7 @@ void Canvas::line(Vec2 a, Vec2 b, float width, Color color) {
 }
 
 void Canvas::picture(std::string_view name, Rect r) {
-    if (Drawables::ins) Drawables::ins->draw(*this, name, r);
+    if (pictures_) pictures_->draw(*this, name, r);
 }
 
 }  // namespace tarvo

@@ -16,6 +16,8 @@ namespace tarvo {
 
 enum class Align { Left, Center, Right };
 
+class Drawables;
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -72,8 +74,11 @@ public:
     void fillCircle(Vec2 c, float radius, Color color);
     void strokeCircle(Vec2 c, float radius, float width, Color color);
     void line(Vec2 a, Vec2 b, float width, Color color);
-    // A named picture of the drawable registry (see Drawables.h), fitted into r.
+    // A named picture of the drawable registry (see Drawables.h), fitted into r; nothing while
+    // the canvas has no registry. The engine hands its registry to the canvas it draws the scene
+    // on, as it hands the text size.
     void picture(std::string_view name, Rect r);
+    void setPictures(Drawables* pictures) { pictures_ = pictures; }
 
 protected:
     Color faded(Color c) const { return c.withAlpha(uint8_t(c.a * opacity_)); }
@@ -83,6 +88,7 @@ protected:
     DrawCounts counts_;
     float textScale_ = 1;
     Rect textView_;
+    Drawables* pictures_ = nullptr;
 };
 
 // A canvas that draws nothing: used when no frame is rendered (headless runs between screenshots).

@@ -8,8 +8,6 @@
 
 namespace tarvo {
 
-Drawables* Drawables::ins = nullptr;
-
 void Drawables::add(std::string name, Draw draw) { table_[std::move(name)] = std::move(draw); }
 
 bool Drawables::has(std::string_view name) const {

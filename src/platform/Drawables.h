@@ -21,9 +21,6 @@ class Drawables {
 public:
     using Draw = std::function<void(Canvas&, Rect)>;
 
-    // The registry in use; the game root owns one and sets it, tests may make their own.
-    static Drawables* ins;
-
     void add(std::string name, Draw draw);
     bool has(std::string_view name) const;
     void draw(Canvas& canvas, std::string_view name, Rect box);

@@ -238,6 +238,7 @@ void Engine::draw(Canvas& canvas) {
     canvas.setTransform({});
     canvas.setOpacity(1);
     canvas.setTextScale(textScale_, v.worldRect());
+    canvas.setPictures(pictures);
     // The picture's ground, the bars beside (or above and below) it, then the picture clipped.
     canvas.clear(Theme::cream);
     float ppu = v.pixelsPerUnit();

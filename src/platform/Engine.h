@@ -33,6 +33,7 @@
 
 namespace tarvo {
 
+class Drawables;
 class TextInput;
 
 class Engine {
@@ -79,6 +80,9 @@ public:
     // Called when the text size changed (the game keeps it on the device).
     std::function<void(float)> onTextScale;
 
+    // The picture registry the scene's canvases draw named pictures from (set by the owner of
+    // the art; none: named pictures draw nothing).
+    Drawables* pictures = nullptr;
     // Draws the scene on a canvas (background first).
     void draw(Canvas& canvas);
     // Draws the current frame and writes it as a PNG.

@@ -3,9 +3,9 @@
 #include "platform/Log.h"
 #include "progress/Config.h"
 #include "progress/Saturating.h"
+#include "progress/SaveRecord.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace tarvo {
 
@@ -133,15 +133,9 @@ void AchieveProgress::afterCookingResult(const Config& cfg, Data& d, int country
     if (auto g = cookedOf(country)) updateGrowth(cfg, d, *g);
 }
 
-void AchieveProgress::updateGrowth(const Config& cfg, Growth type) {
-    assert(PlayerData::live_ && "updateGrowth needs the game's record");
-    updateGrowth(cfg, *PlayerData::live_, type);
-}
+void AchieveProgress::updateGrowth(Growth type) { updateGrowth(config_, record_.data, type); }
 
-void AchieveProgress::updatevegetable(const Config& cfg, int level) {
-    assert(PlayerData::live_ && PlayerData::liveMission_ && "updatevegetable needs the game's record and mission");
-    updatevegetable(cfg, *PlayerData::live_, *PlayerData::liveMission_, level);
-}
+void AchieveProgress::updatevegetable(int level) { updatevegetable(config_, record_.data, record_.mission, level); }
 
 int AchieveProgress::receivedCount(const Data& d) {
     int n = 0;
@@ -196,24 +190,9 @@ RewardItem AchieveProgress::dishReward(const Config& cfg) {
             kDishMarrow};
 }
 
-bool AchieveProgress::beginGrowthClaim(int k) {
-    assert(PlayerData::live_);
-    return beginGrowthClaim(*PlayerData::live_, k);
-}
-
-void AchieveProgress::completeGrowthClaim(int k) {
-    assert(PlayerData::live_);
-    completeGrowthClaim(*PlayerData::live_, k);
-}
-
-bool AchieveProgress::beginDishClaim(int dish) {
-    assert(PlayerData::live_);
-    return beginDishClaim(*PlayerData::live_, dish);
-}
-
-void AchieveProgress::completeDishClaim(int dish, int tier) {
-    assert(PlayerData::live_);
-    completeDishClaim(*PlayerData::live_, dish, tier);
-}
+bool AchieveProgress::beginGrowthClaim(int k) { return beginGrowthClaim(record_.data, k); }
+void AchieveProgress::completeGrowthClaim(int k) { completeGrowthClaim(record_.data, k); }
+bool AchieveProgress::beginDishClaim(int dish) { return beginDishClaim(record_.data, dish); }
+void AchieveProgress::completeDishClaim(int dish, int tier) { completeDishClaim(record_.data, dish, tier); }
 
 }  // namespace tarvo

@@ -15,9 +15,16 @@
 namespace tarvo {
 
 class Config;
+class SaveRecord;
 
+// The rules take the record they work on; an instance, built by the root object on the game's
+// record, carries them out there for the screens (ctx_.achieve).
 class AchieveProgress {
 public:
+    AchieveProgress(const Config& config, SaveRecord& record) : config_(config), record_(record) {}
+    AchieveProgress(const AchieveProgress&) = delete;
+    AchieveProgress& operator=(const AchieveProgress&) = delete;
+
     static constexpr int kGrowthGold = 200;  // paid by a claimed growth achievement
     static constexpr int kDishMarrow = 1;    // paid by a claimed dish tier
 
@@ -66,9 +73,9 @@ public:
     static void afterLevelRun(const Config& cfg, PlayerData::Data& d, int country);
     static void afterCookingResult(const Config& cfg, PlayerData::Data& d, int country);
 
-    // The same on the game's record and mission (the ones PlayerData::data and ::mission show).
-    static void updateGrowth(const Config& cfg, Growth type);
-    static void updatevegetable(const Config& cfg, int level);
+    // The same on the game's record and mission.
+    void updateGrowth(Growth type);
+    void updatevegetable(int level);
 
     // Growth achievements received so far (status 2); the star rating's step allowance is this / 5.
     static int receivedCount(const PlayerData::Data& d);
@@ -88,11 +95,15 @@ public:
     static void completeDishClaim(PlayerData::Data& d, int dish, int tier);
     static RewardItem dishReward(const Config& cfg);
 
-    // The claims on the game's record (the one PlayerData::data shows).
-    static bool beginGrowthClaim(int k);
-    static void completeGrowthClaim(int k);
-    static bool beginDishClaim(int dish);
-    static void completeDishClaim(int dish, int tier);
+    // The claims on the game's record.
+    bool beginGrowthClaim(int k);
+    void completeGrowthClaim(int k);
+    bool beginDishClaim(int dish);
+    void completeDishClaim(int dish, int tier);
+
+private:
+    const Config& config_;
+    SaveRecord& record_;
 };
 
 }  // namespace tarvo

@@ -5,9 +5,9 @@
 #include "progress/Config.h"
 #include "progress/Progress.h"
 #include "progress/Saturating.h"
+#include "progress/SaveRecord.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <cmath>
 
@@ -68,42 +68,32 @@ void CampaignProgress::completeLevel(const Config& cfg, PlayerData::Data& d, Pla
     d.activeLevel = std::min(level(cfg, d) + 1, levelCount(cfg));
 }
 
-std::vector<RewardItem> CampaignProgress::receive(const Config& cfg, PlayerData& owner, PlayerData::Data& d) {
+std::vector<RewardItem> CampaignProgress::receive(const Config& cfg, PlayerData::Data& d) {
     if (d.activeReceive || level(cfg, d) < levelCount(cfg)) return {};
     std::vector<RewardItem> items;
-    for (size_t i = 0; i < oneGift.size(); ++i)
-        items.push_back({i < cfg.propItems.size() ? cfg.propItems[i].sprite : Picture{}, kRewardUnits * oneGift[i]});
-    owner.propGift(kRewardUnits, false);
+    const auto& bundle = Progress::kBundle;
+    for (size_t i = 0; i < bundle.size(); ++i)
+        items.push_back({i < cfg.propItems.size() ? cfg.propItems[i].sprite : Picture{}, kRewardUnits * bundle[i]});
+    Progress::addBundles(d, kRewardUnits);
     if (d.props.size() > size_t(PlayerData::kMarrow)) {
-        addCount(d.props[PlayerData::kMarrow].number, kRewardUnits * oneGift[4]);
+        addCount(d.props[PlayerData::kMarrow].number, kRewardUnits * bundle[PlayerData::kMarrow]);
     }
     d.activeReceive = true;
     return items;
 }
 
-int CampaignProgress::level(const Config& cfg) {
-    assert(PlayerData::live_);
-    return level(cfg, *PlayerData::live_);
+int CampaignProgress::level() { return level(config_, record_.data); }
+
+CampaignProgress::Action CampaignProgress::buttonActive(LocalTime now) {
+    return buttonActive(config_, record_.data, now);
 }
 
-CampaignProgress::Action CampaignProgress::buttonActive(const Config& cfg, LocalTime now) {
-    assert(PlayerData::live_);
-    return buttonActive(cfg, *PlayerData::live_, now);
+void CampaignProgress::enter() { enter(record_.data, record_.mission, record_.missionCopy); }
+
+void CampaignProgress::completeLevel(LocalTime now) {
+    completeLevel(config_, record_.data, record_.mission, record_.missionCopy, now);
 }
 
-void CampaignProgress::enter() {
-    assert(PlayerData::live_ && PlayerData::liveMission_ && PlayerData::liveMissionCopy_);
-    enter(*PlayerData::live_, *PlayerData::liveMission_, *PlayerData::liveMissionCopy_);
-}
-
-void CampaignProgress::completeLevel(const Config& cfg, LocalTime now) {
-    assert(PlayerData::live_ && PlayerData::liveMission_ && PlayerData::liveMissionCopy_);
-    completeLevel(cfg, *PlayerData::live_, *PlayerData::liveMission_, *PlayerData::liveMissionCopy_, now);
-}
-
-std::vector<RewardItem> CampaignProgress::receive(const Config& cfg, PlayerData& owner) {
-    assert(PlayerData::live_);
-    return receive(cfg, owner, *PlayerData::live_);
-}
+std::vector<RewardItem> CampaignProgress::receive() { return receive(config_, record_.data); }
 
 }  // namespace tarvo

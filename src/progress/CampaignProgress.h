@@ -14,11 +14,17 @@ namespace tarvo {
 
 class Config;
 class Random;
+class SaveRecord;
 
+// The rules take the record they work on; an instance, built by the root object on the game's
+// record, carries them out there for the screens (ctx_.campaign).
 class CampaignProgress {
 public:
-    static constexpr int kRewardUnits = 5;                          // final reward: 5 units of
-    static constexpr std::array<int, 5> oneGift = {1, 1, 2, 2, 1};  // props 0..4
+    CampaignProgress(const Config& config, SaveRecord& record) : config_(config), record_(record) {}
+    CampaignProgress(const CampaignProgress&) = delete;
+    CampaignProgress& operator=(const CampaignProgress&) = delete;
+
+    static constexpr int kRewardUnits = 5;  // final reward: 5 bundles (Progress::kBundle, marrow included)
 
     // The action the entrance offers.
     enum class Action {
@@ -47,14 +53,18 @@ public:
                               const PlayerData::MissionData& copy, LocalTime now);
     // The final reward: 5 prop bundles (props 0..3 gain 5, 5, 10, 10) and 5 marrow, once. Returns
     // the five reward items for the tip, or nothing when it was collected before.
-    static std::vector<RewardItem> receive(const Config& cfg, PlayerData& owner, PlayerData::Data& d);
+    static std::vector<RewardItem> receive(const Config& cfg, PlayerData::Data& d);
 
-    // The same on the game's record and missions (the ones PlayerData's handles show).
-    static int level(const Config& cfg);
-    static Action buttonActive(const Config& cfg, LocalTime now);
-    static void enter();
-    static void completeLevel(const Config& cfg, LocalTime now);
-    static std::vector<RewardItem> receive(const Config& cfg, PlayerData& owner);
+    // The same on the game's record and missions.
+    int level();
+    Action buttonActive(LocalTime now);
+    void enter();
+    void completeLevel(LocalTime now);
+    std::vector<RewardItem> receive();
+
+private:
+    const Config& config_;
+    SaveRecord& record_;
 };
 
 }  // namespace tarvo

@@ -19,7 +19,6 @@
 
 namespace tarvo {
 
-class PlayerData;
 class Settings;
 
 using Picture = std::string;
@@ -320,7 +319,6 @@ public:
     Audios campaignAudios;
     std::vector<CfgPlot> plots;
     CfgShop shop;
-    PlayerData* playerdata = nullptr;  // the player-data owner the start-up loads; set by the root object
     std::vector<std::string> tipStr;
 
     // Not part of the picture tables: the ingredient's name per food-item picture index, for

@@ -4,8 +4,9 @@
 #include "platform/Random.h"
 #include "progress/AchieveProgress.h"
 #include "progress/Config.h"
+#include "progress/Progress.h"
 #include "progress/Saturating.h"
-#include <cassert>
+#include "progress/SaveRecord.h"
 
 #include <algorithm>
 #include <string>
@@ -70,14 +71,6 @@ float CookingProgress::levelBonus(const Config& cfg, const PlayerData::Data& d) 
     return b[i];
 }
 
-void CookingProgress::addProp(PlayerData::Data& d, int item, int n) {
-    if (item < 0 || item >= int(d.props.size())) {
-        Log::error("CookingProgress: the record has no prop item " + std::to_string(item));
-        return;
-    }
-    addCount(d.props[item].number, n);
-}
-
 int CookingProgress::propCount(const PlayerData::Data& d, int item) {
     return item >= 0 && item < int(d.props.size()) ? d.props[item].number : 0;
 }
@@ -124,7 +117,7 @@ std::optional<CookOutcome> CookingProgress::finish(const Config& cfg, PlayerData
     out.awards.resize(5);
     for (int draw = upgradeEffect(cfg, d, 0); draw > 0; --draw) {
         int k = random.range(0, 4);
-        addProp(d, k, 1);
+        Progress::addProps(d, k, 1);
         if (k < int(cfg.propItems.size())) out.awards[k].img = cfg.propItems[k].sprite;
         out.awards[k].num += 1;
     }
@@ -168,9 +161,8 @@ std::optional<CookOutcome> CookingProgress::finish(const Config& cfg, PlayerData
     return out;
 }
 
-std::optional<CookOutcome> CookingProgress::finish(const Config& cfg, const CookRun& run, Random& random) {
-    assert(PlayerData::live_ && PlayerData::liveMission_ && "the cooking result needs the game's record");
-    return finish(cfg, *PlayerData::live_, *PlayerData::liveMission_, run, random);
+std::optional<CookOutcome> CookingProgress::finish(const CookRun& run, Random& random) {
+    return finish(config_, record_.data, record_.mission, run, random);
 }
 
 void CookingProgress::consumeFreshness(PlayerData::Data& d, int c, int m) {
@@ -211,10 +203,10 @@ CookingProgress::Buy CookingProgress::buyUpgrade(const Config& cfg, PlayerData::
     int next = upgradeLevel(cfg, d, k) + 1;
     if (!canBuyUpgrade(cfg, d, k, withCard)) return Buy::LackOfResources;
     if (withCard) {
-        addProp(d, PlayerData::kUpgradeCard, -1);
+        Progress::addProps(d, PlayerData::kUpgradeCard, -1);
     } else {
         const auto& price = cfg.cookerUpgradeLevels[next];
-        addProp(d, PlayerData::kMarrow, -price.needMarrow);
+        Progress::addProps(d, PlayerData::kMarrow, -price.needMarrow);
         d.gold -= price.needgold;
     }
     d.upgrades[k].level = next;
@@ -231,16 +223,11 @@ void CookingProgress::finishStory(PlayerData::Data& d, int idx) {
     d.saveNum = satAdd(d.saveNum, 1);
 }
 
-PlayerData::Data& CookingProgress::live() {
-    assert(PlayerData::live_ && "CookingProgress needs the game's record");
-    return *PlayerData::live_;
-}
-
-std::vector<int> CookingProgress::rainStep(int c, int m) { return rainStep(live(), c, m); }
-void CookingProgress::finishStory(int idx) { finishStory(live(), idx); }
-CookingProgress::Buy CookingProgress::buyUpgrade(const Config& cfg, int k, bool withCard) {
-    const Buy result = buyUpgrade(cfg, live(), k, withCard);
-    if (result == Buy::Done) AchieveProgress::updateGrowth(cfg, live(), AchieveProgress::Growth::Upgrade);
+std::vector<int> CookingProgress::rainStep(int c, int m) { return rainStep(record_.data, c, m); }
+void CookingProgress::finishStory(int idx) { finishStory(record_.data, idx); }
+CookingProgress::Buy CookingProgress::buyUpgrade(int k, bool withCard) {
+    const Buy result = buyUpgrade(config_, record_.data, k, withCard);
+    if (result == Buy::Done) AchieveProgress::updateGrowth(config_, record_.data, AchieveProgress::Growth::Upgrade);
     return result;
 }
 

@@ -16,6 +16,7 @@ namespace tarvo {
 
 class Config;
 class Random;
+class SaveRecord;
 
 // What the cooking screen hands to the result: the values the three gauges stopped on and
 // whether the marrow boost was used.
@@ -46,8 +47,14 @@ struct CookOutcome {
     std::vector<int> achievesReached;         // growth achievements made claimable by it
 };
 
+// The rules take the record they work on (tested on a record of the test); an instance, built by
+// the root object on the game's record, carries them out there for the screens (ctx_.cooking).
 class CookingProgress {
 public:
+    CookingProgress(const Config& config, SaveRecord& record) : config_(config), record_(record) {}
+    CookingProgress(const CookingProgress&) = delete;
+    CookingProgress& operator=(const CookingProgress&) = delete;
+
     // The dish (c, m) of the record, or null with a log line naming the caller.
     static PlayerData::Menu* dish(PlayerData::Data& d, int c, int m, const char* who);
     static const PlayerData::Menu* dish(const PlayerData::Data& d, int c, int m, const char* who);
@@ -61,9 +68,6 @@ public:
     // The player level's bonus factor (the level is clamped into the table).
     static float levelBonus(const Config& cfg, const PlayerData::Data& d);
 
-    // Adds n to the count of prop item `item` (refused with a log line when there is no such item);
-    // counts stop at INT_MAX.
-    static void addProp(PlayerData::Data& d, int item, int n);
     static int propCount(const PlayerData::Data& d, int item);
 
     // A cooking score w with cook level `level` for dish (c, m): when it beats the stored best,
@@ -80,7 +84,7 @@ public:
                                              const PlayerData::MissionData& mission, const CookRun& run,
                                              Random& random);
     // The same on the game's record and mission.
-    static std::optional<CookOutcome> finish(const Config& cfg, const CookRun& run, Random& random);
+    std::optional<CookOutcome> finish(const CookRun& run, Random& random);
 
     // After cooking dish (c, m): the next dish of the country opens, and after dish 5 the next
     // country's first dish. Nothing past the last dish.
@@ -105,14 +109,15 @@ public:
     // Whether some cooker's next level can be bought now, either way.
     static bool anyUpgradeBuyable(const Config& cfg, const PlayerData::Data& d);
 
-    // The same operations on the game's record (the one PlayerData::data shows).
-    static std::vector<int> rainStep(int c, int m);
-    static void finishStory(int idx);
+    // The same operations on the game's record.
+    std::vector<int> rainStep(int c, int m);
+    void finishStory(int idx);
     // A cooker bought on the game's record also moves the upgrade growth achievement.
-    static Buy buyUpgrade(const Config& cfg, int k, bool withCard);
+    Buy buyUpgrade(int k, bool withCard);
 
 private:
-    static PlayerData::Data& live();
+    const Config& config_;
+    SaveRecord& record_;
 };
 
 }  // namespace tarvo

@@ -4,14 +4,13 @@
 // cloud. Code reaches the record through PlayerData::data every time and keeps no reference into
 // it: the start-up sync may replace the whole record with the server's copy.
 //
-// PlayerData::data (and the mission handles) are read-only views: the record changes only through
-// the operations of progress/ (Progress, CookingProgress, AchieveProgress, CampaignProgress,
-// SignGifts), the friends below that reach the writable record.
+// PlayerData::data (and the mission views) are read-only: the record itself is a SaveRecord
+// (progress/SaveRecord.h) that the root object owns and hands to the operations of progress/
+// alone (Progress, CookingProgress, AchieveProgress, CampaignProgress, SignGifts and the sync,
+// RecordSync), so the record changes only through them.
 //
-// The owner loads the record once (init), reshapes it to the configuration and repairs the lists
-// that depend on it, then keeps the device copy (every second) and the server copy (every five
-// minutes, when the save counter says so) in step. It also runs the player level, the prop gifts
-// and the refresh-card timer.
+// The owner holds what the record's operations tell the player: the messages (which wait until
+// the screens run) and the reward presentations.
 
 #include "platform/Clock.h"
 #include "progress/NullableList.h"
@@ -27,16 +26,13 @@
 
 namespace tarvo {
 
-class Config;
-class PrefsStore;
-
 // Uploads the record to the game server ("tarvo-save-playerdata"). On success the implementation
-// sets PlayerData::data->svrSaveNum to the curSaveNum that was sent (PlayerData::uploadConfirmed);
-// a failure changes nothing and the next turn of the server-save loop tries again.
+// calls `confirmed` with the curSaveNum that was sent (the sync then moves svrSaveNum to it); a
+// failure changes nothing and the next turn of the server-save loop tries again.
 class SaveUploader {
 public:
     virtual ~SaveUploader() = default;
-    virtual void savePlayerData(std::string data, int curSaveNum) = 0;
+    virtual void savePlayerData(std::string data, int curSaveNum, std::function<void(int curSaveNum)> confirmed) = 0;
 };
 
 // Tells the game server the player's new grade (level, score) after a level-up.
@@ -268,36 +264,19 @@ public:
     static constexpr const char* kSaveKey = "gdata";
     static constexpr int kMaxRegeneratedCards = 5;
 
-    // The handles: set while an owner lives (the root object builds one), null otherwise. The
-    // record and the missions are read through them; a write through them does not compile.
-    static PlayerData* ins;
+    // The read-only views of the game's record and missions: they show the SaveRecord that lives
+    // (progress/SaveRecord.h; the root object owns the game's), null while none does. A write
+    // through them does not compile: the record changes only through the operations of
+    // progress/, which are handed the writable record when they are built.
     static const Data* const& data;
     static const MissionData* const& mission;
     static const MissionData* const& missionCopy;
 
-    // Points the handles at a record and missions of the caller for the scope's lifetime (a test,
-    // or a tool without an owner); the handles before come back when it ends.
-    class RecordScope {
-    public:
-        explicit RecordScope(Data& record);
-        RecordScope(Data& record, MissionData& mission, MissionData& missionCopy);
-        ~RecordScope();
-        RecordScope(const RecordScope&) = delete;
-        RecordScope& operator=(const RecordScope&) = delete;
-
-    private:
-        Data* data_;
-        MissionData* mission_;
-        MissionData* missionCopy_;
-    };
-
-    PlayerData(const Config& config, PrefsStore& prefs, Clock& clock);
-    ~PlayerData();
+    PlayerData() = default;
     PlayerData(const PlayerData&) = delete;
     PlayerData& operator=(const PlayerData&) = delete;
 
     // Collaborators, wired by the root object; each may stay unset (then its step is skipped).
-    SaveUploader* gameSvr = nullptr;
     GradeReporter* gradeReporter = nullptr;
     std::function<void(RewardAni)> pushAni;  // the animation queue
     // Shows the player one message (the game's message pop-up). Messages from before start()
@@ -305,70 +284,28 @@ public:
     std::function<void(const std::string&)> tellPlayer;
 
     // What the player is told when the stored progress could not be read, wholly or in part,
-    // and when it cannot be saved.
+    // when it cannot be saved, and when the server's copy replaced the one played offline.
     static constexpr const char* kUnreadableNotice = "Your saved progress could not be read. What could be read was kept.";
     static constexpr const char* kNotSavedNotice = "Progress cannot be saved on this device.";
     static constexpr const char* kServerUnreadableNotice =
         "The kitchen server's copy of your progress could not be read. This device's progress is kept.";
-    // The store lost the record (it was damaged and the record could not be copied out of it).
-    void reportUnreadable(const std::string& why);
+    static constexpr const char* kReplacedNotice =
+        "The kitchen server held newer progress, which now plays here. This device's progress was kept aside.";
+    // Tells the player `text` now, or once the owner starts when the screens do not run yet.
+    void notify(std::string text);
     // The message waiting for start(), empty when none.
     const std::string& pendingNotice() const { return pendingNotice_; }
 
-    // --- Load and corrections ---
-    void init();
-    void CorrectionCounts();  // a negative count from a stored record becomes 0 (with a log line)
-    void CorrectionGrowthAchieve();
-    void CorrectionVegetableAchieve();
-    void CorrectionPropData();
-    void CorrectionUpgradeData();
     static bool isOneDay(LocalTime t1, LocalTime t2);
 
     // --- Running ---
-    // The owner becomes active: runs the level check; from now on update() drives the device
-    // save (1 s), the server save (300 s) and the refresh-card timer (1 s).
+    // The owner becomes active: the message that waited is shown; from now on the record's loops
+    // run (RecordSync::update, Progress::update).
     void start();
-    // Called once per frame with the frame time in seconds.
-    void update(double dt);
     bool started() const { return started_; }
 
-    // One turn of each loop, callable on their own.
-    bool save();                 // writes the record under "gdata"; false when the store refused
-    bool savePlayerData();       // uploads when svrSaveNum < saveNum; true when an upload was sent
-    void propStoreStep();        // one second of the refresh-card timer
-    // The server confirmed an upload of curSaveNum.
-    static void uploadConfirmed(int curSaveNum);
-    // The start-up sync's choice, once the server has answered without error: a server record
-    // with a strictly larger saveNum replaces the record in memory, reshaped and corrected as a
-    // load does it (every value that fits is kept); otherwise the local record is uploaded. True
-    // when the server's was adopted.
-    bool syncWithServer(const std::optional<Data>& server);
-    // The same from the server's text. A text that does not read cleanly (not a record, or a
-    // member of the wrong type) is never adopted: it is kept aside in the store under
-    // "gdata.server-unreadable.<time>", logged, the player is told once a run, and the device's
-    // record plays on (and is uploaded as syncWithServer does).
-    bool syncWithServerText(std::string_view text);
-
-    // --- Playing before the server has answered (the loading screen's "Play offline") ---
-    // The device's copy is played from now on and nothing is uploaded until the server answers:
-    // then syncWithServer makes the start-up's choice as usual, keeps the copy that lost it
-    // aside in the preferences store (gdata.device.<time> or gdata.server.<time>) and tells the
-    // player once when the server's copy replaced the one they were playing. Meanwhile every
-    // kAwaitRetrySeconds the server-save loop asks for the server's copy again (askServerCopy).
-    static constexpr double kAwaitRetrySeconds = 30.0;
-    static constexpr const char* kReplacedNotice =
-        "The kitchen server held newer progress, which now plays here. This device's progress was kept aside.";
-    void playBeforeServerAnswers();
-    // The server answered the start-up's fetch (with a record or without one): uploads resume.
-    void serverAnswered();
-    bool awaitingServer() const { return awaitingServer_; }
-    std::function<void()> askServerCopy;
-
-    // --- Player level and gifts ---
-    void UpdateLevel();
-    // The player level's and the campaign's prop bundles, shown with the gift pop-up when `ani`.
-    void propGift(int num, bool ani);
-    // The gift pop-up for `num` bundles, on the animation queue.
+    // --- Reward presentations, on the animation queue ---
+    // The gift pop-up for `num` bundles.
     void giftAni(int num);
     void levelUpAni(std::vector<RewardItem> items);
     void getAni(std::vector<RewardItem> items);
@@ -382,50 +319,9 @@ public:
     static std::optional<Data> fromJson(const nlohmann::json& j, std::string& error);
     static std::optional<Data> fromText(std::string_view text, std::string& error);
 
-    const Config& config() const { return config_; }
-
 private:
-    // Prop bundles into a record: each adds 1 sugar, 1 salt, 2 water and 2 ice.
-    static void addBundles(Data& d, int bundles);
-    // The writable record behind the handles, for the operations of progress/ alone.
-    static Data* live_;
-    static MissionData* liveMission_;
-    static MissionData* liveMissionCopy_;
-    friend class Progress;
-    friend class CookingProgress;
-    friend class AchieveProgress;
-    friend class CampaignProgress;
-    friend class SignGifts;
-    friend struct RecordEdit;  // tests arrange the record through it (tests/progress/RecordEdit.h)
-
-    // Shapes the record to the configuration (guide and story flags, countries, dishes and items)
-    // and runs the corrections; the values that fit are kept.
-    void shapeToConfig();
-    // Writes a copy under gdata.<whose>.<time>; false (with a log line) when the store refused.
-    bool keepAside(const std::string& whose, const Data& copy);
-    void refreshCardCatchUp();
-    void updateLevelStep();
-
-    const Config& config_;
-    PrefsStore& prefs_;
-    Clock& clock_;
-    Data record_;
-    MissionData mission_;
-    MissionData missionCopy_;
-
     bool started_ = false;
-    void tell(std::string text);
-
-    bool deviceSaveBlocked_ = false;  // the stored record could not be read, or not kept aside
-    bool saveFailureTold_ = false;    // the last device save failed and the player was told
-    bool awaitingServer_ = false;     // played offline: the start-up's choice waits for the server
     std::string pendingNotice_;
-    bool serverCopyTold_ = false;  // the unreadable server copy was reported this run
-    double saveTimer_ = 0;
-    double serverTimer_ = 0;
-    double propTimer_ = 0;
-
-    static constexpr int oneGift[5] = {1, 1, 2, 2, 1};
 };
 
 // Every member of each record struct is in its field list, once.

@@ -1,16 +1,23 @@
 #include "progress/Progress.h"
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "progress/AchieveProgress.h"
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
+#include "progress/SaveRecord.h"
 #include "progress/Saturating.h"
 
 #include <algorithm>
+#include <cassert>
+#include <chrono>
 #include <climits>
 
 namespace tarvo {
+
+Progress::Progress(const Config& config, SaveRecord& record, PlayerData& owner, Clock& clock)
+    : config_(config), record_(record), owner_(owner), clock_(clock) {}
 
 Progress::~Progress() = default;
 
@@ -37,15 +44,14 @@ bool Progress::Level::itemRecorded() const {
 
 Progress::Level Progress::current() const {
     Level l;
-    const auto* m = PlayerData::liveMission_;
-    if (!m) return l;
-    l.country = m->country;
-    l.menu = m->menu;
-    l.item = m->menuItem;
+    const auto& m = record_.mission;
+    l.country = m.country;
+    l.menu = m.menu;
+    l.item = m.menuItem;
     l.dish = config_.dish(l.country, l.menu);
     if (const int* pic = config_.item(l.country, l.menu, l.item)) l.foodItem = *pic;
-    if (auto* d = PlayerData::live_; d && l.country >= 0 && size_t(l.country) < d->countries.size()) {
-        auto& menus = d->countries[size_t(l.country)].menus;
+    if (const auto& d = record_.data; l.country >= 0 && size_t(l.country) < d.countries.size()) {
+        auto& menus = d.countries[size_t(l.country)].menus;
         if (l.menu >= 0 && size_t(l.menu) < menus.size()) l.record = &menus[size_t(l.menu)];
     }
     return l;
@@ -61,19 +67,19 @@ bool Progress::dishPassed(const PlayerData::Menu& menu) {
 
 bool Progress::dishPlayable(int country, int menu) const {
     if (menu == 0) return true;
-    const auto* d = PlayerData::live_;
-    if (!d || country < 0 || size_t(country) >= d->countries.size()) return false;
-    const auto& menus = d->countries[size_t(country)].menus;
+    const auto& d = record_.data;
+    if (country < 0 || size_t(country) >= d.countries.size()) return false;
+    const auto& menus = d.countries[size_t(country)].menus;
     if (menu - 1 < 0 || size_t(menu - 1) >= menus.size()) return false;
     return dishPassed(menus[size_t(menu - 1)]);
 }
 
 bool Progress::countryCompleted(int country) const {
-    const auto* d = PlayerData::live_;
-    if (!d || country < 0 || size_t(country) >= config_.countries.size()) return true;
+    const auto& d = record_.data;
+    if (country < 0 || size_t(country) >= config_.countries.size()) return true;
     int upTo = std::min(int(config_.countries[size_t(country)].foods.size()), 5);
-    if (size_t(country) >= d->countries.size()) return upTo == 0;
-    const auto& menus = d->countries[size_t(country)].menus;
+    if (size_t(country) >= d.countries.size()) return upTo == 0;
+    const auto& menus = d.countries[size_t(country)].menus;
     for (int m = 0; m < upTo; ++m)
         if (size_t(m) >= menus.size() || !dishPassed(menus[size_t(m)])) return false;
     return true;
@@ -82,25 +88,25 @@ bool Progress::countryCompleted(int country) const {
 bool Progress::dishOpenOnCountryScreen(int country, int menu) const {
     if (country >= 1 && !countryCompleted(country - 1)) return false;
     if (menu < 1) return true;
-    const auto* d = PlayerData::live_;
-    if (!d || country < 0 || size_t(country) >= d->countries.size()) return false;
-    const auto& menus = d->countries[size_t(country)].menus;
+    const auto& d = record_.data;
+    if (country < 0 || size_t(country) >= d.countries.size()) return false;
+    const auto& menus = d.countries[size_t(country)].menus;
     if (size_t(menu - 1) >= menus.size()) return false;
     const auto& before = menus[size_t(menu - 1)];
     return dishPassed(before) && before.score > 0;
 }
 
 void Progress::setDishLocked(int country, int menu, bool locked) {
-    auto* d = PlayerData::live_;
-    if (!d || country < 0 || size_t(country) >= d->countries.size()) return;
-    auto& menus = d->countries[size_t(country)].menus;
+    auto& d = record_.data;
+    if (country < 0 || size_t(country) >= d.countries.size()) return;
+    auto& menus = d.countries[size_t(country)].menus;
     if (menu >= 0 && size_t(menu) < menus.size()) menus[size_t(menu)].locked = locked;
 }
 
 int Progress::starsOf(int country, int menu, int item) const {
-    const auto* d = PlayerData::live_;
-    if (!d || country < 0 || size_t(country) >= d->countries.size()) return 0;
-    const auto& menus = d->countries[size_t(country)].menus;
+    const auto& d = record_.data;
+    if (country < 0 || size_t(country) >= d.countries.size()) return 0;
+    const auto& menus = d.countries[size_t(country)].menus;
     if (menu < 0 || size_t(menu) >= menus.size()) return 0;
     const auto& stars = menus[size_t(menu)].stars;
     if (item < 0 || size_t(item) >= stars.size()) return 0;
@@ -109,69 +115,72 @@ int Progress::starsOf(int country, int menu, int item) const {
 
 // --- Operations ---
 
-int Progress::gold() const { return PlayerData::live_ ? PlayerData::live_->gold : 0; }
+int Progress::gold() const { return record_.data.gold; }
 
 void Progress::addGold(int amount) {
-    if (auto* d = PlayerData::live_) addCount(d->gold, amount);
+    addCount(record_.data.gold, amount);
 }
 
 bool Progress::spendGold(int amount) {
-    auto* d = PlayerData::live_;
-    if (!d || amount < 0 || d->gold < amount) return false;
-    d->gold -= amount;
+    auto& d = record_.data;
+    if (amount < 0 || d.gold < amount) return false;
+    d.gold -= amount;
     return true;
 }
 
-int Progress::tips() const { return PlayerData::live_ ? PlayerData::live_->tips : 0; }
+int Progress::tips() const { return record_.data.tips; }
 
 void Progress::addTips(int n) {
-    if (auto* d = PlayerData::live_) addCount(d->tips, n);
+    addCount(record_.data.tips, n);
 }
 
 bool Progress::spendTip() {
-    auto* d = PlayerData::live_;
-    if (!d || d->tips <= 0) return false;
-    d->tips -= 1;
+    auto& d = record_.data;
+    if (d.tips <= 0) return false;
+    d.tips -= 1;
     return true;
 }
 
 int Progress::propCount(int item) const {
-    const auto* d = PlayerData::live_;
-    if (!d || item < 0 || size_t(item) >= d->props.size()) return 0;
-    return d->props[size_t(item)].number;
+    const auto& d = record_.data;
+    if (item < 0 || size_t(item) >= d.props.size()) return 0;
+    return d.props[size_t(item)].number;
 }
 
-void Progress::addProps(int item, int n) {
-    // One rule for a prop count, with its refusal of an item the record does not hold.
-    if (auto* d = PlayerData::live_) CookingProgress::addProp(*d, item, n);
+void Progress::addProps(int item, int n) { addProps(record_.data, item, n); }
+
+void Progress::addProps(PlayerData::Data& d, int item, int n) {
+    if (item < 0 || item >= int(d.props.size())) {
+        Log::error("Progress: the record has no prop item " + std::to_string(item));
+        return;
+    }
+    addCount(d.props[size_t(item)].number, n);
 }
 
 bool Progress::useProp(int item) {
-    auto* d = PlayerData::live_;
-    if (!d || item < 0 || size_t(item) >= d->props.size() || d->props[size_t(item)].number <= 0) return false;
-    d->props[size_t(item)].number -= 1;
+    auto& d = record_.data;
+    if (item < 0 || size_t(item) >= d.props.size() || d.props[size_t(item)].number <= 0) return false;
+    d.props[size_t(item)].number -= 1;
     return true;
 }
 
 void Progress::collectProp(int item) {
-    auto* d = PlayerData::live_;
-    if (!d) return;
     addProps(item, 1);
-    d->saveNum = satAdd(d->saveNum, 1);
+    record_.data.saveNum = satAdd(record_.data.saveNum, 1);
 }
 
 bool Progress::unlockProp(int item) {
-    auto* d = PlayerData::live_;
-    if (!d || item < 0 || size_t(item) >= d->props.size() || d->props[size_t(item)].unlock) return false;
-    d->props[size_t(item)].unlock = true;
+    auto& d = record_.data;
+    if (item < 0 || size_t(item) >= d.props.size() || d.props[size_t(item)].unlock) return false;
+    d.props[size_t(item)].unlock = true;
     return true;
 }
 
 bool Progress::endPlayTutorial() {
-    auto* d = PlayerData::live_;
-    if (!d || d->guide.empty() || d->guide[0]) return false;
-    d->guide[0] = true;
-    d->saveNum = satAdd(d->saveNum, 1);
+    auto& d = record_.data;
+    if (d.guide.empty() || d.guide[0]) return false;
+    d.guide[0] = true;
+    d.saveNum = satAdd(d.saveNum, 1);
     return true;
 }
 
@@ -191,15 +200,14 @@ bool Progress::storeItemResult(int stars, int fresh) {
     const bool firstThree = stars == 3 && old != 3;
     old = std::max(old, stars);
     entry.fresh[size_t(l.item)] = fresh;
-    if (firstThree && PlayerData::live_) AchieveProgress::afterLevelRun(config_, *PlayerData::live_, l.country);
+    if (firstThree) AchieveProgress::afterLevelRun(config_, record_.data, l.country);
     return true;
 }
 
 void Progress::storeStarAndCrown() {
-    auto* d = PlayerData::live_;
-    if (!d) return;
+    auto& d = record_.data;
     int sum = 0, crowns = 0;
-    for (const auto& c : d->countries) {
+    for (const auto& c : d.countries) {
         for (const auto& menu : c.menus) {
             int t = 0;
             for (int s : menu.stars) t += s;
@@ -207,34 +215,32 @@ void Progress::storeStarAndCrown() {
             if (t == 3 * int(menu.stars.size())) ++crowns;
         }
     }
-    if (d->starNum < sum) {
-        d->starNum = sum;
-        if (PlayerData::ins) PlayerData::ins->UpdateLevel();
+    if (d.starNum < sum) {
+        d.starNum = sum;
+        updatePlayerLevel();
     }
-    if (d->crownNum < crowns) d->crownNum = crowns;
-    d->saveNum = satAdd(d->saveNum, 1);
+    if (d.crownNum < crowns) d.crownNum = crowns;
+    d.saveNum = satAdd(d.saveNum, 1);
 }
 
 void Progress::giveTutorialSalt() {
-    auto* d = PlayerData::live_;
-    if (!d) return;
-    if (d->props.size() > PlayerData::kSalt) d->props[PlayerData::kSalt].number = 1;
-    d->saveNum = satAdd(d->saveNum, 1);
+    auto& d = record_.data;
+    if (d.props.size() > PlayerData::kSalt) d.props[PlayerData::kSalt].number = 1;
+    d.saveNum = satAdd(d.saveNum, 1);
 }
 
 void Progress::setName(const std::string& name) {
-    if (auto* d = PlayerData::live_) d->name = name;
+    record_.data.name = name;
 }
 
 void Progress::setName(const std::string& name, int gender) {
-    auto* d = PlayerData::live_;
-    if (!d) return;
-    d->name = name;
-    d->gender = gender;
+    auto& d = record_.data;
+    d.name = name;
+    d.gender = gender;
 }
 
 void Progress::setCampaignActive(bool active) {
-    if (auto* d = PlayerData::live_) d->active = active;
+    record_.data.active = active;
 }
 
 namespace {
@@ -258,15 +264,17 @@ std::string propSprite(const Config& config, int prop) {
 }
 }  // namespace
 
-void Progress::addBundles(int bundles) {
-    if (PlayerData::live_) PlayerData::addBundles(*PlayerData::live_, bundles);
+void Progress::addBundles(int bundles) { addBundles(record_.data, bundles); }
+
+void Progress::addBundles(PlayerData::Data& d, int bundles) {
+    if (bundles <= 0 || d.props.size() < size_t(kBundleProps)) return;
+    for (int i = 0; i < kBundleProps; ++i) addCount(d.props[size_t(i)].number, int64_t(bundles) * kBundle[size_t(i)]);
 }
 
 // The bundles' items for the reward tip, and one marrow with the catalogue's chance (paid here).
 std::vector<RewardItem> Progress::bundleItems(int bundles, Random& random) {
-    static constexpr int kPerBundle[4] = {1, 1, 2, 2};
     std::vector<RewardItem> items;
-    for (int i = 0; i < 4; ++i) items.push_back({propSprite(config_, i), bundles * kPerBundle[i]});
+    for (int i = 0; i < kBundleProps; ++i) items.push_back({propSprite(config_, i), bundles * kBundle[size_t(i)]});
     items.push_back({});
     if (random.rangeF(0, 1) < config_.shop.marrowChance) {
         addProps(PlayerData::kMarrow, 1);
@@ -277,19 +285,19 @@ std::vector<RewardItem> Progress::bundleItems(int bundles, Random& random) {
 
 int Progress::goldPackPrice() const {
     const CfgShop& cat = config_.shop;
-    const int bought = PlayerData::live_ ? PlayerData::live_->goldPurchase : 0;
+    const int bought = record_.data.goldPurchase;
     return satAdd(cat.goldPackPrice, int64_t(cat.goldPackPriceStep) * bought);
 }
 
 Progress::Purchase Progress::buyGoldPack(Random& random) {
-    auto* d = PlayerData::live_;
+    auto& d = record_.data;
     const int price = goldPackPrice();
-    if (!d || d->gold < price) return refused("Lack of resources");
+    if (d.gold < price) return refused("Lack of resources");
     const int bundles = config_.shop.goldPack.bundles;
     Purchase p = given(bundles, bundleItems(bundles, random));
     addBundles(bundles);
     spendGold(price);
-    addCount(d->goldPurchase, 1);
+    addCount(d.goldPurchase, 1);
     return p;
 }
 
@@ -301,15 +309,15 @@ Progress::Purchase Progress::payVideoGift(Random& random) {
 }
 
 Progress::Purchase Progress::payPack(int pack) {
-    auto* d = PlayerData::live_;
+    auto& d = record_.data;
     const auto& packs = config_.shop.packs;
-    if (!d || pack < 0 || size_t(pack) >= packs.size()) {
+    if (pack < 0 || size_t(pack) >= packs.size()) {
         Log::error("Progress::payPack: no pack " + std::to_string(pack));
         return refused("");
     }
     const CfgShopOffer& o = packs[size_t(pack)];
     addBundles(o.bundles);
-    if (int(d->props.size()) > PlayerData::kRefreshCard) {
+    if (int(d.props.size()) > PlayerData::kRefreshCard) {
         addProps(PlayerData::kUpgradeCard, o.upgradeCards);
         addProps(PlayerData::kRefreshCard, o.refreshCards);
         addProps(PlayerData::kMarrow, o.marrow);
@@ -329,55 +337,44 @@ bool Progress::fetchDishGift() {
 }
 
 void Progress::setGuide(size_t index) {
-    if (auto* d = PlayerData::live_; d && index < d->guide.size()) d->guide[index] = true;
+    if (auto& d = record_.data; index < d.guide.size()) d.guide[index] = true;
 }
 
 void Progress::selectLevel(int country, int menu, int item) {
-    auto* d = PlayerData::live_;
-    if (!d) return;
-    d->preSelCountry = country;
-    d->preSelMenu = menu;
-    d->preSelMenuItem = item;
+    auto& d = record_.data;
+    d.preSelCountry = country;
+    d.preSelMenu = menu;
+    d.preSelMenuItem = item;
 }
 
 void Progress::chooseCountry(int country) {
-    if (PlayerData::liveMission_) PlayerData::liveMission_->country = country;
+    record_.mission.country = country;
 }
 
 void Progress::chooseDish(int country, int menu) {
-    if (!PlayerData::liveMission_) return;
-    PlayerData::liveMission_->country = country;
-    PlayerData::liveMission_->menu = menu;
+    record_.mission.country = country;
+    record_.mission.menu = menu;
 }
 
 void Progress::chooseDish(int menu) {
-    if (PlayerData::liveMission_) PlayerData::liveMission_->menu = menu;
+    record_.mission.menu = menu;
 }
 
 void Progress::chooseLevel(int country, int menu, int item) {
-    if (!PlayerData::liveMission_) return;
     chooseDish(country, menu);
-    PlayerData::liveMission_->menuItem = item;
+    record_.mission.menuItem = item;
 }
 
 void Progress::chooseSelectedDish() {
-    if (PlayerData::live_) chooseDish(PlayerData::live_->preSelCountry, PlayerData::live_->preSelMenu);
+    chooseDish(record_.data.preSelCountry, record_.data.preSelMenu);
 }
 
 void Progress::setSignGifts(const std::vector<PlayerData::gift>& gifts) {
-    if (PlayerData::live_) PlayerData::live_->gifts = gifts;
+    record_.data.gifts = gifts;
 }
 
 void Progress::restoreSelectionAfterCampaign() {
-    auto* d = PlayerData::live_;
-    if (!d) return;
-    if (PlayerData::liveMission_ && PlayerData::liveMissionCopy_) {
-        restoreSelection(*d, *PlayerData::liveMission_, *PlayerData::liveMissionCopy_);
-        return;
-    }
-    d->preSelCountry = d->preSelCountryCopy;
-    d->preSelMenu = d->preSelMenuCopy;
-    d->preSelMenuItem = d->preSelMenuItemCopy;
+    restoreSelection(record_.data, record_.mission, record_.missionCopy);
 }
 
 void Progress::restoreSelection(PlayerData::Data& d, PlayerData::MissionData& mission,
@@ -391,32 +388,29 @@ void Progress::restoreSelection(PlayerData::Data& d, PlayerData::MissionData& mi
 }
 
 void Progress::setMusicOn(bool on) {
-    if (auto* d = PlayerData::live_) d->musicOn = on;
+    record_.data.musicOn = on;
 }
 
 void Progress::setEffectOn(bool on) {
-    if (auto* d = PlayerData::live_) d->effectOn = on;
+    record_.data.effectOn = on;
 }
 
 void Progress::setShakeOn(bool on) {
-    if (auto* d = PlayerData::live_) d->shakeOn = on;
+    record_.data.shakeOn = on;
 }
 
 void Progress::startLevel(int country, int menu, int item, int level) {
-    auto* m = PlayerData::liveMission_;
-    if (!m) return;
-    m->country = country;
-    m->menu = menu;
-    m->menuItem = item;
+    auto& m = record_.mission;
+    m.country = country;
+    m.menu = menu;
+    m.menuItem = item;
     selectLevel(country, menu, item);
-    m->level = level;
+    m.level = level;
 }
 
 void Progress::chooseNextDish() {
-    if (auto* m = PlayerData::liveMission_) {
-        m->menu += 1;
-        m->menuItem = 0;
-    }
+    record_.mission.menu += 1;
+    record_.mission.menuItem = 0;
 }
 
 bool Progress::spendAttempt(int limit) {
@@ -437,7 +431,75 @@ void Progress::giveBackAttempt() {
 
 PlayerData::Menu* Progress::writableDish(const Level& l) {
     if (!l.record) return nullptr;
-    return &PlayerData::live_->countries[size_t(l.country)].menus[size_t(l.menu)];
+    return &record_.data.countries[size_t(l.country)].menus[size_t(l.menu)];
+}
+
+// --- The player level and the refresh cards ---
+
+void Progress::updatePlayerLevel() {
+    PlayerData::Data& d = record_.data;
+    const auto& levels = config_.playerLevels;
+    const int count = static_cast<int>(levels.size());
+    assert(count >= 1 && "the player level table is empty");
+    // A record from elsewhere may carry a level the table does not have.
+    if (d.playerLevel < 1 || d.playerLevel > count) {
+        Log::warn("PlayerData: playerLevel " + std::to_string(d.playerLevel) + " is outside the level table");
+        d.playerLevel = std::clamp(d.playerLevel, 1, count);
+    }
+    const int L = d.playerLevel;
+    const int remembered = levels[L - 1].level;
+    if (L < count && d.starNum >= levels[L].starNeed) {
+        d.playerLevel = L + 1;
+        updatePlayerLevel();
+    } else if (L > 1 && d.starNum < levels[L - 1].starNeed) {
+        d.playerLevel = L - 1;
+        updatePlayerLevel();
+    }
+    if (remembered >= d.playerLevel) return;
+
+    const int P = d.playerLevel;
+    const int goldGain = P * 100 + 200;
+    addCount(d.gold, goldGain);
+    if (d.props.size() > PlayerData::kMarrow) addCount(d.props[PlayerData::kMarrow].number, P);
+    // The props are paid here with the rest, and shown once: the new badge, then one list of
+    // everything paid (the props, the marrow and the gold), no separate prop gift before it.
+    addBundles(d, P);
+    std::vector<RewardItem> items;
+    for (int i = 0; i <= PlayerData::kMarrow; ++i) items.push_back({propSprite(config_, i), kBundle[size_t(i)] * P});
+    items.push_back({config_.gold, goldGain});
+    owner_.levelUpAni({});
+    owner_.getAni(items);
+    AchieveProgress::updateGrowth(config_, d, AchieveProgress::Growth::Level);
+    if (owner_.gradeReporter) owner_.gradeReporter->updateGrade();
+}
+
+void Progress::refreshCardStep() {
+    PlayerData::Data& d = record_.data;
+    if (d.props.size() <= PlayerData::kRefreshCard) return;
+    int& cards = d.props[PlayerData::kRefreshCard].number;
+    const LocalTime now = clock_.now();
+    if (cards > PlayerData::kMaxRegeneratedCards - 1) {
+        d.propStoreTime.reset();
+    } else if (!d.propStoreTime || d.propStoreTime->empty()) {
+        d.propStoreTime = formatDateTime(now);
+    } else {
+        const auto stamp = parseDateTime(*d.propStoreTime);
+        if (!stamp) {
+            d.propStoreTime = formatDateTime(now);
+        } else if (now - *stamp >= std::chrono::hours(1)) {
+            cards += 1;
+            d.propStoreTime = formatDateTime(now);
+        }
+    }
+}
+
+void Progress::update(double dt) {
+    if (!owner_.started()) return;
+    refreshTimer_ += dt;
+    if (refreshTimer_ >= 1.0) {
+        refreshTimer_ = 0;
+        refreshCardStep();
+    }
 }
 
 }  // namespace tarvo

@@ -7,25 +7,29 @@
 // storing the star and crown totals after a run, giving the tutorial salt. The others (gold, hints, props given, bought
 // or used, switches) reach the device copy within a second and the server with the next upload.
 //
-// The record is reached through PlayerData::data at every call (the start-up sync may replace
-// it), so a Progress keeps nothing of it; without a record every operation does nothing and
-// every query answers as for an empty record. Counts never wrap: additions stop at INT_MAX.
+// A Progress works on the game's record it is handed when built (a SaveRecord; the start-up sync
+// may replace its contents, so nothing of it is kept between calls). The screens reach it through
+// their context (ctx_.progress). Counts never wrap: additions stop at INT_MAX.
 
 #include "progress/PlayerData.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace tarvo {
 
+class Clock;
 class Config;
 class Random;
+class SaveRecord;
 struct CfgFood;
 struct CfgShopOffer;
 
 class Progress {
 public:
-    explicit Progress(const Config& config) : config_(config) {}
+    // `owner` shows what the operations pay (the level-up) and reports the new grade.
+    Progress(const Config& config, SaveRecord& record, PlayerData& owner, Clock& clock);
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -74,9 +78,11 @@ public:
     // Uses one hint when there is one.
     bool spendTip();
     int propCount(int item) const;
-    // Props given or bought (not counted progress): the one way screens give props (bundles:
-    // addBundles; a purchase: the shop's operations below).
+    // Props given or bought (not counted progress): the one way props are given, by the screens
+    // and by every rule of progress/ (bundles: addBundles; a purchase: the shop's operations
+    // below). The rule on a record refuses, with a log line, an item the record does not hold.
     void addProps(int item, int n);
+    static void addProps(PlayerData::Data& d, int item, int n);
     // Uses one prop when there is one.
     bool useProp(int item);
     // A prop lying on the board is collected: its count rises by one (counted progress).
@@ -121,7 +127,12 @@ public:
     // A paid pack of the catalogue (its index in the shop's packs), once the store confirmed it.
     Purchase payPack(int pack);
     // Prop bundles given: each adds 1 sugar, 1 salt, 2 water and 2 ice (none for a count <= 0).
+    // The player level, the campaign's final reward and the shop pay in bundles; the first two
+    // add one marrow per bundle beside them (kBundle[4]), which the gift pop-ups list.
+    static constexpr int kBundleProps = 4;
+    static constexpr std::array<int, 5> kBundle = {1, 1, 2, 2, 1};
     void addBundles(int bundles);
+    static void addBundles(PlayerData::Data& d, int bundles);
     // The dish's one-time gift of the excellent pass screen; false when it was fetched before
     // (or the record has no such dish).
     bool fetchDishGift();
@@ -160,11 +171,26 @@ public:
     // A campaign run of the current item gives its attempt back.
     void giveBackAttempt();
 
+    // --- The player level and the refresh cards ---
+    // The player level follows the star total (up or down, within the level table); a level
+    // reached for the first time pays its gold, marrow and bundles, shows the new badge and the
+    // list of what it paid, moves the level achievement and reports the grade. The owner's start
+    // and every new star total run it.
+    void updatePlayerLevel();
+    // One second of the refresh-card timer: below the cap, one card per hour since the stamp.
+    void refreshCardStep();
+    // Called once per frame with the frame time in seconds, once the owner has started.
+    void update(double dt);
+
 private:
     std::vector<RewardItem> bundleItems(int bundles, Random& random);
     // The record's entry of the level's dish, writable (null when the record has none).
-    static PlayerData::Menu* writableDish(const Level& l);
+    PlayerData::Menu* writableDish(const Level& l);
     const Config& config_;
+    SaveRecord& record_;
+    PlayerData& owner_;
+    Clock& clock_;
+    double refreshTimer_ = 0;
 };
 
 }  // namespace tarvo

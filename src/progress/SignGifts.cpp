@@ -4,9 +4,9 @@
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/Saturating.h"
+#include "progress/SaveRecord.h"
 
 #include <array>
-#include <cassert>
 #include <set>
 
 namespace tarvo {
@@ -99,9 +99,6 @@ std::vector<RewardItem> SignGifts::sign(const Config& cfg, PlayerData::Data& d, 
     return items;
 }
 
-std::vector<RewardItem> SignGifts::sign(const Config& cfg, LocalTime today) {
-    assert(PlayerData::live_ && "the sign-in needs the game's record");
-    return sign(cfg, *PlayerData::live_, today);
-}
+std::vector<RewardItem> SignGifts::sign(LocalTime today) { return sign(config_, record_.data, today); }
 
 }  // namespace tarvo

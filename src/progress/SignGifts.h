@@ -17,9 +17,16 @@ namespace tarvo {
 
 class Config;
 class Random;
+class SaveRecord;
 
+// The rules take the record they work on; an instance, built by the root object on the game's
+// record, carries them out there for the screens (ctx_.signGifts).
 class SignGifts {
 public:
+    SignGifts(const Config& config, SaveRecord& record) : config_(config), record_(record) {}
+    SignGifts(const SignGifts&) = delete;
+    SignGifts& operator=(const SignGifts&) = delete;
+
     using Gift = PlayerData::gift;
     static constexpr int kEntries = 7;   // props 0..5, then gold
     static constexpr int kGoldEntry = 6;
@@ -47,8 +54,12 @@ public:
     // Pays the pending gift, moves the cycle on and stamps signDay with `today`. Returns the seven
     // reward items for the tip (an entry that pays nothing gives an empty item of count 0).
     static std::vector<RewardItem> sign(const Config& cfg, PlayerData::Data& d, LocalTime today);
-    // The same on the game's record (the one PlayerData::data shows).
-    static std::vector<RewardItem> sign(const Config& cfg, LocalTime today);
+    // The same on the game's record.
+    std::vector<RewardItem> sign(LocalTime today);
+
+private:
+    const Config& config_;
+    SaveRecord& record_;
 };
 
 }  // namespace tarvo

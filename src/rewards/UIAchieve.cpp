@@ -242,7 +242,7 @@ void UIAchieve::onClickGloryReceive(const std::string& index) {
 
 void UIAchieve::startGrowthBanner(int k) {
     // The status is looked at again: a second tap before the first banner ended finds it paid.
-    if (!AchieveProgress::beginGrowthClaim(k)) {
+    if (!ctx_.achieve.beginGrowthClaim(k)) {
         idleNextFrame();
         return;
     }
@@ -259,7 +259,7 @@ void UIAchieve::startGrowthBanner(int k) {
 }
 
 void UIAchieve::finishGrowth(int k) {
-    AchieveProgress::completeGrowthClaim(k);
+    ctx_.achieve.completeGrowthClaim(k);
     queueRewardTip(ctx_.player, {AchieveProgress::growthReward(ctx_.config)});
     if (growthShown_) buildGrowth();
     queue_.completedAni();
@@ -278,7 +278,7 @@ void UIAchieve::onClickTraceReceive(const std::string& num) {
 void UIAchieve::startDishBanner(int dish, int tier) {
     // The tier tapped must still be the one to claim (a second tap finds it paid).
     if (AchieveProgress::dishClaimTier(*PlayerData::data, dish) != tier ||
-        !AchieveProgress::beginDishClaim(dish)) {
+        !ctx_.achieve.beginDishClaim(dish)) {
         idleNextFrame();
         return;
     }
@@ -294,7 +294,7 @@ void UIAchieve::startDishBanner(int dish, int tier) {
 }
 
 void UIAchieve::finishDish(int dish, int tier) {
-    AchieveProgress::completeDishClaim(dish, tier);
+    ctx_.achieve.completeDishClaim(dish, tier);
     queueRewardTip(ctx_.player, {AchieveProgress::dishReward(ctx_.config)});
     if (!growthShown_) buildVegetable();
     queue_.completedAni();

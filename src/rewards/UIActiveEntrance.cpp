@@ -9,6 +9,7 @@
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "progress/CampaignProgress.h"
+#include "progress/Progress.h"
 
 namespace tarvo {
 
@@ -79,7 +80,7 @@ UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
     addLabel(card, "rewardTitle", "Final reward", {0, -top + 1.95f}, TextSize::body, Theme::woodDark).bold = true;
     Node& reward = card.make<Node>("reward");
     reward.setPosition({0, -top + 1.05f});
-    const int kinds = int(CampaignProgress::oneGift.size());
+    const int kinds = int(Progress::kBundle.size());
     for (int i = 0; i < kinds; ++i) {
         const float x = spread(i, kinds, 1.2f);
         Panel& tile = addPanel(reward, "item" + std::to_string(i), {x, 0}, {1.08f, 1.0f}, Theme::paper);
@@ -87,7 +88,7 @@ UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
         tile.dropShadow = false;
         const auto& props = ctx_.config.propItems;
         addImage(tile, "img", size_t(i) < props.size() ? props[size_t(i)].sprite : "", {0, 0.14f}, {0.5f, 0.5f});
-        addLabel(tile, "num", "×" + std::to_string(CampaignProgress::kRewardUnits * CampaignProgress::oneGift[size_t(i)]),
+        addLabel(tile, "num", "×" + std::to_string(CampaignProgress::kRewardUnits * Progress::kBundle[size_t(i)]),
                  {0, -0.3f}, TextSize::note + 0.03f, Theme::woodDark)
             .bold = true;
     }
@@ -95,7 +96,7 @@ UIActiveEntrance::UIActiveEntrance(GameContext& ctx)
 }
 
 void UIActiveEntrance::onShow() {
-    CampaignProgress::level(ctx_.config);  // an old record's level is clamped once here
+    ctx_.campaign.level();  // an old record's level is clamped once here
     update(0);
 }
 
@@ -106,7 +107,7 @@ void UIActiveEntrance::update(double) {
 
 void UIActiveEntrance::refreshSlots() {
     const int n = int(images.size());
-    const int done = CampaignProgress::level(ctx_.config);
+    const int done = ctx_.campaign.level();
     for (int k = 0; k < n; ++k) images[size_t(k)]->picture = k < done ? foodItemCompleted[size_t(k)] : foodItemPending[size_t(k)];
     progress_->text = std::to_string(std::min(done, n)) + " / " + std::to_string(n) + " dishes";
     const int r = CampaignProgress::getActiveRemainDay(ctx_.config, clock_.now());
@@ -121,7 +122,7 @@ void UIActiveEntrance::buttonActive() {
     // One button is shown; the others are hidden. A button keeps its state between frames (hiding
     // it even for a moment would drop a press in progress).
     using A = CampaignProgress::Action;
-    const A action = CampaignProgress::buttonActive(ctx_.config, clock_.now());
+    const A action = ctx_.campaign.buttonActive(clock_.now());
     int shown = 0;
     bool enabled = true;
     switch (action) {
@@ -154,7 +155,7 @@ void UIActiveEntrance::buttonActive() {
 }
 
 void UIActiveEntrance::onBtnClickEnter() {
-    CampaignProgress::enter();
+    ctx_.campaign.enter();
     auto [c, m, k] = CampaignProgress::drawLevel(ctx_.config, random_);
     ctx_.ui.startGame(c, m, k);
     ctx_.ui.popUi(this);
@@ -173,7 +174,7 @@ void UIActiveEntrance::onBtnClickResign() {
 }
 
 void UIActiveEntrance::onBtnClickReceive() {
-    std::vector<RewardItem> items = CampaignProgress::receive(ctx_.config, ctx_.player);
+    std::vector<RewardItem> items = ctx_.campaign.receive();
     if (items.empty()) return;
     pushAni(ctx_.player, RewardAni{RewardAni::Kind::Gift, CampaignProgress::kRewardUnits, {}, kGiftSeconds});
     pushAni(ctx_.player, RewardAni{RewardAni::Kind::Get, 0, std::move(items)});

@@ -30,14 +30,14 @@ UICampaignPass::UICampaignPass(GameContext& ctx) : Screen("uiCampaignPass", Kind
 
 void UICampaignPass::onShow() {
     const auto& pics = ctx_.config.campaignImages.foodItem;
-    const int l = CampaignProgress::level(ctx_.config);
+    const int l = ctx_.campaign.level();
     item->picture = size_t(l) < pics.size() ? pics[size_t(l)] : (pics.empty() ? "" : pics.back());
 }
 
 void UICampaignPass::onBtnClickClose() {
     UIMgr& ui = ctx_.ui;
     ui.popUi(this);
-    CampaignProgress::completeLevel(ctx_.config, clock_.now());
+    ctx_.campaign.completeLevel(clock_.now());
     ui.switchMainUi(ui.uiMain);
     ui.pushUi(ui.uiActive, true);
 }

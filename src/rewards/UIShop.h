@@ -30,7 +30,6 @@ public:
         std::string price;   // display text only
     };
     static constexpr int kFirstPack = 2;  // offers 0 and 1 are the gold pack and the video gift
-    static constexpr int oneGift[4] = {1, 1, 2, 2};
     // Set when a level run opened the shop; closing resumes the run's countdown.
     bool gaming = false;
 

@@ -147,7 +147,7 @@ void UISign::showCalendar() {
 
 void UISign::onBtnClickSign() {
     btnSign->setEnabled(false);
-    std::vector<RewardItem> items = SignGifts::sign(ctx_.config, today_);
+    std::vector<RewardItem> items = ctx_.signGifts.sign(today_);
     if (ctx_.player.pushAni)
         ctx_.player.pushAni(RewardAni{RewardAni::Kind::Get, 0, std::move(items)});
     refreshGifts();

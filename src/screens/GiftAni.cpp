@@ -2,6 +2,7 @@
 
 #include "platform/DialogCard.h"
 #include "progress/Config.h"
+#include "progress/Progress.h"
 
 namespace tarvo {
 
@@ -40,7 +41,7 @@ GiftAni::GiftAni(const Config& config) : RewardPopup("giftAni") {
 }
 
 void GiftAni::setPropNum(int num) {
-    for (int i = 0; i < 4; ++i) propNum[size_t(i)]->text = std::to_string(num * oneGift[i]);
+    for (int i = 0; i < 4; ++i) propNum[size_t(i)]->text = std::to_string(num * Progress::kBundle[size_t(i)]);
 }
 
 }  // namespace tarvo

@@ -16,9 +16,6 @@ public:
     explicit GiftAni(const Config& config);
     std::array<Label*, 4> propNum;
     void setPropNum(int num);
-
-private:
-    static constexpr int oneGift[4] = {1, 1, 2, 2};
 };
 
 }  // namespace tarvo

@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
+#include "progress/RecordSync.h"
 #include "flow/UIMgr.h"
 #include "platform/WrapLabel.h"
 
@@ -102,10 +103,10 @@ void UIEnter::playOffline() {
     playingOffline_ = true;
     Log::info("UIEnter: playing offline on the device's record");
     if (gameSvr_ && gameSvr_()) {
-        ctx_.player.askServerCopy = [this] {
+        ctx_.sync.askServerCopy = [this] {
             if (!fetching_) fetch();
         };
-        ctx_.player.playBeforeServerAnswers();
+        ctx_.sync.playBeforeServerAnswers();
     }
     setBar(100);
     ctx_.ui.switchMainUi(ctx_.ui.uiMain);
@@ -136,7 +137,6 @@ void UIEnter::onSuccess(const std::string& body) {
     fetching_ = false;
     unreachable->hide();
     offline->hide();
-    PlayerData* owner = &ctx_.player;
 
     // The envelope's reader keeps 0 for a subCode of the wrong type; here that is no answer.
     const auto raw = nlohmann::json::parse(body, nullptr, false);
@@ -158,14 +158,14 @@ void UIEnter::onSuccess(const std::string& body) {
                   "); nothing adopted");
         return;
     }
-    if (env->info && env->info->data) owner->syncWithServerText(*env->info->data);
-    owner->serverAnswered();
-    ctx_.player.askServerCopy = nullptr;
+    if (env->info && env->info->data) ctx_.sync.syncWithServerText(*env->info->data);
+    ctx_.sync.serverAnswered();
+    ctx_.sync.askServerCopy = nullptr;
     const PlayerData::Data& d = *PlayerData::data;
     if (!d.name || d.name->empty()) return;
     GameSvr* svr = gameSvr_ ? gameSvr_() : nullptr;
     if (!svr) return;
-    svr->savePlayerData(PlayerData::toText(d), d.saveNum);
+    svr->savePlayerData(PlayerData::toText(d), d.saveNum, [&sync = ctx_.sync](int sent) { sync.uploadConfirmed(sent); });
     // Registered before, the device is refused: then the grade is sent on its own.
     auto refused = [source = gameSvr_](std::string) {
         if (GameSvr* g = source()) g->updateGrade();

@@ -7,7 +7,7 @@
 // the Retry control until a fetch succeeds, and Retry starts the fetch again. "Play offline",
 // beside Retry, opens the main screen on the device's record: the fetch is tried again in the
 // background (PlayerData's server loop) and the start-up's choice is made when it answers
-// (PlayerData::playBeforeServerAnswers).
+// (RecordSync::playBeforeServerAnswers).
 // Script names: uiEnter/progress (the bar), uiEnter/progressText, uiEnter/tipText, uiEnter/retry,
 // uiEnter/offline, uiEnter/unreachable.
 

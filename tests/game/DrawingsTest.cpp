@@ -25,7 +25,7 @@ protected:
     void look(const std::string& what) {
         NullCanvas canvas;
         game->engine().draw(canvas);
-        for (const auto& name : Drawables::ins->missing()) asked_.emplace(name, what);
+        for (const auto& name : ctx().drawables.missing()) asked_.emplace(name, what);
     }
     // Runs the game for a while, drawing every few frames (animations ask for their pictures late).
     void play(double seconds, const std::string& what) {
@@ -115,7 +115,7 @@ TEST_F(DrawingsTest, EveryPictureTheTablesNameExists) {
     for (const auto& g : cfg.blockTexGroups) names.insert(names.end(), {g.h2, g.h3, g.v2, g.v3});
     std::set<std::string> missing;
     for (const auto& n : names)
-        if (!n.empty() && !Drawables::ins->has(n)) missing.insert(n);
+        if (!n.empty() && !ctx().drawables.has(n)) missing.insert(n);
     std::string list;
     for (const auto& n : missing) list += " \"" + n + "\"";
     EXPECT_TRUE(missing.empty()) << "named in the tables, drawn by nothing:" << list;

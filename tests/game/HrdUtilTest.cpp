@@ -1,6 +1,5 @@
 // Level progression: next and previous level at dish and country boundaries, locks, pass levels.
 
-#include "progress/RecordEdit.h"
 #include "play/HrdUtil.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
@@ -15,13 +14,13 @@ protected:
         GameTest::SetUp();
         start();
     }
-    PlayerData::Menu& dish(int c, int m) { return RecordEdit::data().countries[c].menus[m]; }
+    PlayerData::Menu& dish(int c, int m) { return data().countries[c].menus[m]; }
     void passDish(int c, int m, int stars = 1) {
         for (auto& s : dish(c, m).stars) s = stars;
     }
     // Sets the mission as the callers do and marks it so a start can be seen.
     void at(int c, int m, int i) {
-        auto& ms = RecordEdit::mission();
+        auto& ms = mission();
         ms.country = c;
         ms.menu = m;
         ms.menuItem = i;
@@ -30,7 +29,7 @@ protected:
     bool started() const { return PlayerData::mission->level >= 0; }
     HrdUtil levels() { return HrdUtil(ctx()); }
     std::tuple<int, int, int> where() const {
-        const auto& ms = RecordEdit::mission();
+        const auto& ms = *PlayerData::mission;
         return {ms.country, ms.menu, ms.menuItem};
     }
 };

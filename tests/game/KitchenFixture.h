@@ -1,7 +1,6 @@
 #pragma once
 // A fresh game whose screens around a level are built, with shortcuts into the save record.
 
-#include "progress/RecordEdit.h"
 #include "progress/Config.h"
 #include "progress/PlayerData.h"
 #include "screens/GameFixture.h"
@@ -22,8 +21,6 @@ protected:
         start();
         game->runFrames(2);
     }
-    PlayerData::Data& data() { return RecordEdit::data(); }
-    PlayerData::MissionData& mission() { return RecordEdit::mission(); }
     PlayerData::Menu& dish(int c, int m) { return data().countries[c].menus[m]; }
     void passDish(int c, int m, int stars = 1, int score = 0, int fresh = 0) {
         for (auto& s : dish(c, m).stars) s = stars;

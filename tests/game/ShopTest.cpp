@@ -3,6 +3,7 @@
 #include "KitchenFixture.h"
 #include "platform/AdService.h"
 #include "platform/PurchaseStore.h"
+#include "progress/Progress.h"
 #include "rewards/UIShop.h"
 #include "flow/UIError.h"
 
@@ -46,7 +47,7 @@ TEST_F(ShopTest, GoldPackPriceRisesAndNeedsGold) {
     EXPECT_EQ(data().goldPurchase, 1);
     EXPECT_EQ(label("uiShop/card/offer0/price"), "250");
     auto after = counts();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i] - before[i], 2 * UIShop::oneGift[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i] - before[i], 2 * Progress::kBundle[i]) << i;
     ASSERT_EQ(tips.size(), 1u);
     ASSERT_EQ(tips[0].size(), 5u);
     EXPECT_EQ(tips[0][2].num, 4);
@@ -86,7 +87,7 @@ TEST_F(ShopTest, VideoGiftAfterTheVideo) {
     EXPECT_EQ(counts(), before);  // nothing before the video has been watched
     game->runSeconds(4);
     auto after = counts();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i] - before[i], UIShop::oneGift[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i] - before[i], Progress::kBundle[i]) << i;
     ASSERT_EQ(tips.size(), 1u);
 
     game->adService().setAvailable(false);

@@ -67,10 +67,10 @@ TEST_F(VolumeTest, TheFailScreenSoundsItsClipAndAGoldRewardRingsTheCoin) {
     EXPECT_EQ(lastClip(), "fail");
     ui().popUi(ui().uiFail);
     const int before = sound().effectsPlayed();
-    PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, {RewardItem{"prop.salt", 2}}});
+    ctx().player.pushAni(RewardAni{RewardAni::Kind::Get, 0, {RewardItem{"prop.salt", 2}}});
     game->runSeconds(3);
     EXPECT_EQ(sound().effectsPlayed(), before) << "a tip without gold rings nothing";
-    PlayerData::ins->pushAni(RewardAni{RewardAni::Kind::Get, 0, {RewardItem{ctx().config.gold, 40}}});
+    ctx().player.pushAni(RewardAni{RewardAni::Kind::Get, 0, {RewardItem{ctx().config.gold, 40}}});
     game->runFrames(2);
     EXPECT_EQ(lastClip(), "coin");
 }

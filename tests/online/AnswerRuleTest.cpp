@@ -70,14 +70,12 @@ TEST(AnswerRule, OnlyAConfirmingEnvelopeInA2xxAdvancesTheServerCounter) {
         PlayerData::Data record;
         record.saveNum = 5;
         record.svrSaveNum = 4;
-        std::optional<PlayerData::RecordScope> scope(std::in_place, record);
         ScriptedHttp http;
         http.answer = c.answer;
         GameSvr svr(ApiRequest(http, ApiRequest::Options{}), GameSvr::Endpoints{},
                     UserIdentifier([](std::string&) { return std::optional<std::string>("dev-1"); }));
-        svr.savePlayerData(PlayerData::toText(record), 5);
+        svr.savePlayerData(PlayerData::toText(record), 5, [&](int sent) { record.svrSaveNum = sent; });
         for (int i = 0; i < 5 && http.pending(); ++i) http.poll();
-        scope.reset();
         EXPECT_EQ(record.svrSaveNum, c.svrSaveNum) << c.answer.status << " " << c.answer.body;
         // Only a 5xx is retried; a 2xx that does not confirm is an answer, sent once.
         EXPECT_EQ(http.requests, c.answer.status >= 500 ? 3 : 1) << c.answer.status;

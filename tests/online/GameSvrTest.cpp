@@ -5,6 +5,7 @@
 #include "online/OnlineFixture.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "progress/SaveRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,14 @@
 namespace tarvo::test {
 namespace {
 
-// Points the save-record handle at a record of the test for its lifetime.
+// A record of the test, shown by the record's views for its lifetime; a confirmed upload moves
+// its svrSaveNum as the sync does.
 struct RecordHandle {
-    PlayerData::Data record;
-    PlayerData::RecordScope scope{record};
+    SaveRecord saved;
+    PlayerData::Data& record = saved.data;
+    std::function<void(int)> confirm() {
+        return [this](int sent) { record.svrSaveNum = sent; };
+    }
 };
 
 UserIdentifier fixedUid(std::string uid) {
@@ -101,7 +106,7 @@ TEST_F(GameSvrTest, EveryFunctionAgainstTheServer) {
     // The upload confirms the counter that was sent, not the one the record has meanwhile.
     const std::string text = PlayerData::toText(h.record);
     h.record.saveNum = 9;
-    gs->savePlayerData(text, 8);
+    gs->savePlayerData(text, 8, h.confirm());
     ASSERT_TRUE(settle());
     EXPECT_EQ(h.record.svrSaveNum, 8);
     EXPECT_TRUE(log.contains("curSaveNum=8 PlayerData.data.saveNum=9"));
@@ -151,7 +156,7 @@ TEST_F(GameSvrTest, FailedUploadLeavesTheServerCounterAndTheRecord) {
     h.record.svrSaveNum = 4;
     SilentServer silent;
     auto gs = svr("dev-offline", silent.port, 0.1);
-    gs->savePlayerData(PlayerData::toText(h.record), 5);
+    gs->savePlayerData(PlayerData::toText(h.record), 5, h.confirm());
     Answer reg;
     gs->newPlayer("Ann", on(reg, true), on(reg, false));
     ASSERT_TRUE(wait(reg));

@@ -8,7 +8,8 @@
 #include "platform/DeviceId.h"
 #include "platform/SqlitePrefsStore.h"
 #include "progress/PlayerData.h"
-#include "progress/RecordEdit.h"
+#include "progress/RecordSync.h"
+#include "progress/SaveRecord.h"
 #include "game/ScriptRunner.h"
 #include "online/UIName.h"
 #include "screens/UIEnter.h"
@@ -116,9 +117,7 @@ protected:
     }
     // Stores a record text on the server for this test's device.
     void putServerRecord(const std::string& text) {
-        PlayerData::Data scratch;
-        PlayerData::RecordScope scope(scratch);
-        svrFor(uid)->savePlayerData(text, 0);
+        svrFor(uid)->savePlayerData(text, 0, {});
         EXPECT_TRUE(OnlineTest::settle());
     }
     // The record text the server holds for this test's device ("" for none).
@@ -201,7 +200,7 @@ TEST_F(StartupTest, NamingRefusesTheSameDeviceTwiceButNotTheSameName) {
     ASSERT_TRUE(settle());
 
     // The same device once more (its record lost): refused, the pop-up stays for another try.
-    RecordEdit::data().name.reset();
+    game->record().data.name.reset();
     ui().pushUi(ui().uiName, false);
     ASSERT_EQ(script("tap uiName/card/name\ntype Bo\ntap uiName/card/btn0\n"), "");
     ASSERT_TRUE(runUntil([&] { return top() == "uiError"; }));
@@ -341,11 +340,11 @@ TEST_P(StartupSyncTest, PlayedOfflineWhileTheServerWasDownTheLateAnswerReconcile
     game->runFrames(2);
     EXPECT_EQ(base(), "uiMain");
     EXPECT_EQ(PlayerData::data->gold, 111);  // the device's record plays
-    EXPECT_TRUE(PlayerData::ins->awaitingServer());
+    EXPECT_TRUE(game->sync().awaitingServer());
 
     // The server loop asks again; now the server answers.
-    game->runSeconds(PlayerData::kAwaitRetrySeconds + 1);
-    ASSERT_TRUE(runUntil([&] { return !PlayerData::ins->awaitingServer(); }, 20));
+    game->runSeconds(RecordSync::kAwaitRetrySeconds + 1);
+    ASSERT_TRUE(runUntil([&] { return !game->sync().awaitingServer(); }, 20));
     ASSERT_TRUE(settle());
     EXPECT_EQ(base(), "uiMain");
     EXPECT_EQ(PlayerData::data->gold, c.adopted ? 999 : 111);

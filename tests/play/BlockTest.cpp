@@ -1,22 +1,22 @@
-// Pieces: release rounding, how far a drag may carry a piece, the swept-cell rule, step costs.
-#include "progress/RecordEdit.h"
-#include "PlayFixture.h"
+// Pieces on a level built from its parts: release rounding, how far a drag may carry a piece,
+// the swept-cell rule, step costs.
+#include "LevelFixture.h"
 
 #include "puzzle/LayoutOpt.h"
 
 namespace tarvo::test {
 namespace {
 
-class BlockTest : public PlayTest {
+class BlockTest : public LevelTest {
 protected:
     // An 8 x 6 board: a free horizontal piece (index 1) at (3, 0), the target far away.
     void SetUp() override {
-        PlayTest::SetUp();
+        LevelTest::SetUp();
         startLevel(0, 0, 0);
         useBoard(BlockLogic::Layout({B(BT::H2, 0, 5, 6, 5), B(BT::H2, 3, 0)}, 8, 6));
     }
     Block& piece(int i) { return *stage().blocks[size_t(i)]; }
-    void settle() { game->runSeconds(0.6); }
+    void settle() { runSeconds(0.6); }
 };
 
 TEST_F(BlockTest, ReleaseRoundsHalfAwayFromZeroAndCostsOneStepPerCell) {
@@ -72,7 +72,7 @@ TEST_F(BlockTest, APieceNeverPassesThroughAnotherBlock) {
     EXPECT_EQ(piece(1).getCfgBlock().x, 3);
     EXPECT_EQ(run().steps(), 0);
     // Through the input loop: a fast drag over the blocker leaves the piece where it was.
-    ASSERT_EQ("", script("drag 1 3 0"));
+    drag(1, 3, 0);
     settle();
     EXPECT_EQ(piece(1).getCfgBlock().x, 3);
     EXPECT_EQ(run().steps(), 0);
@@ -95,9 +95,9 @@ TEST_F(BlockTest, ATapWithoutMovementCountsNothing) {
     run().restoreSteps(0);
     size_t records = stage().recordHistory.records.size();
     Vec2 at = stage().boardToWorld(stage().pieceCenter(1));
-    game->engine().input().pointerDown(at);
-    game->engine().input().pointerUp(at);
-    game->runFrames(3);
+    engine.input().pointerDown(at);
+    engine.input().pointerUp(at);
+    runFrames(3);
     EXPECT_EQ(run().steps(), 0);
     EXPECT_EQ(stage().recordHistory.records.size(), records);
 }

@@ -1,10 +1,11 @@
-// The stage: hint steps toward the goal, undo and redo, the reset, and the end of a run.
-#include "PlayFixture.h"
+// The stage on a level built from its parts: hint steps toward the goal, undo and redo, the
+// reset, and the target's slide out through the gate.
+#include "LevelFixture.h"
 
 namespace tarvo::test {
 namespace {
 
-class StageTest : public PlayTest {};
+class StageTest : public LevelTest {};
 
 TEST_F(StageTest, BuildRecordsTheStartAndPlacesPiecesOnTheirCells) {
     startLevel(0, 1, 0);
@@ -22,18 +23,18 @@ TEST_F(StageTest, BuildRecordsTheStartAndPlacesPiecesOnTheirCells) {
 TEST_F(StageTest, HintsLeadToTheGoalFromWhereverTheBoardStands) {
     startLevel(0, 1, 0);  // best 8
     // Each hint is one step along a shortest path, recorded for undo.
-    ctl().autoFinish();
-    ctl().autoFinish();
+    ctl.autoFinish();
+    ctl.autoFinish();
     EXPECT_EQ(run().steps(), 2);
     EXPECT_EQ(stage().recordHistory.records.size(), 3u);
     // After an undo the hints go on from where the board stands: the rest of a shortest path.
     stage().moveBack();
-    game->runSeconds(0.5);
+    runSeconds(0.5);
     EXPECT_EQ(run().steps(), 1);
     int hints = 0;
     for (; hints < 20 && !stage().isGameFinished(); ++hints) {
-        ctl().autoFinish();
-        game->runSeconds(0.5);
+        ctl.autoFinish();
+        runSeconds(0.5);
     }
     EXPECT_TRUE(stage().isGameFinished());
     EXPECT_EQ(hints, 7);
@@ -42,15 +43,15 @@ TEST_F(StageTest, HintsLeadToTheGoalFromWhereverTheBoardStands) {
 
 TEST_F(StageTest, AHintAfterADragSolvesFromTheNewPosition) {
     startLevel(0, 1, 0);
-    ctl().autoFinish();
-    game->runSeconds(0.5);
+    ctl.autoFinish();
+    runSeconds(0.5);
     // A drag of some piece by one free cell, the way the pointer settles it.
     bool moved = false;
     for (Block* piece : stage().blocks) {
         for (float dir : {1.f, -1.f}) {
             piece->handMove({dir, dir}, 1);
             const Footprint from = piece->footprint();
-            if (ctl().moves().settleDrag(*piece, from, piece->handMoveEnd())) {
+            if (ctl.moves().settleDrag(*piece, from, piece->handMoveEnd())) {
                 moved = true;
                 break;
             }
@@ -58,12 +59,12 @@ TEST_F(StageTest, AHintAfterADragSolvesFromTheNewPosition) {
         if (moved) break;
     }
     ASSERT_TRUE(moved);
-    game->runSeconds(0.5);
+    runSeconds(0.5);
     const int before = run().steps();
     int hints = 0;
     for (; hints < 30 && !stage().isGameFinished(); ++hints) {
-        ctl().autoFinish();
-        game->runSeconds(0.5);
+        ctl.autoFinish();
+        runSeconds(0.5);
     }
     EXPECT_TRUE(stage().isGameFinished());
     EXPECT_EQ(run().steps(), before + hints);
@@ -73,7 +74,8 @@ TEST_F(StageTest, UndoAndRedoRestorePositionsAndTheStepCounter) {
     startLevel(0, 1, 0);
     auto cells = [&] { return stage().blockCells(); };
     auto start = cells();
-    ASSERT_EQ("", script("drag 3 0 2\nwait 0.3"));
+    drag(3, 0, 2);
+    runSeconds(0.3);
     EXPECT_EQ(run().steps(), 2);
     auto afterMove = cells();
     EXPECT_NE(afterMove, start);
@@ -85,50 +87,30 @@ TEST_F(StageTest, UndoAndRedoRestorePositionsAndTheStepCounter) {
     stage().moveNext();
     EXPECT_EQ(cells(), afterMove);
     EXPECT_EQ(run().steps(), 2);
-    game->runSeconds(0.4);
+    runSeconds(0.4);
     EXPECT_EQ(stage().blocks[3]->position(), Vec2(5, 2));
 }
 
 TEST_F(StageTest, ResetReturnsToTheStartKeepingHistoryAndTurningTheBoardBack) {
     startLevel(0, 1, 0);
-    ASSERT_EQ("", script("drag 3 0 2\nwait 0.3"));
+    drag(3, 0, 2);
+    runSeconds(0.3);
     stage().stageRotate();
     EXPECT_EQ(stage().isnotnagative(), -1);
-    ctl().resetInitLayout();
+    ctl.resetInitLayout();
     EXPECT_EQ(stage().isnotnagative(), 1);
     EXPECT_EQ(run().steps(), 0);
     EXPECT_EQ(stage().blockCells()[3], std::make_pair(5, 0));
     EXPECT_EQ(stage().recordHistory.records.size(), 2u);
 }
 
-TEST_F(StageTest, TheTargetSlidesOutAndTheFinishRunsOnce) {
-    startLevel(0, 0, 0);
-    int finished = 0;
-    int goldBefore = data().gold;
-    stage().blocks[0]->move(4, 2, 0.1f);  // onto the goal
-    game->runFrames(7);                  // the settle animation ends
-    EXPECT_TRUE(stage().isGameFinished());
-    EXPECT_TRUE(stage().playLastMoveAni);
-    Vec2 from = stage().lastAniStartPos;
-    EXPECT_EQ(stage().lastAniTargetPos, from + Vec2(6, 0));
-    game->runSeconds(1.4);
-    EXPECT_EQ(data().gold, goldBefore);  // not yet
-    game->runSeconds(0.2);
-    if (data().gold != goldBefore) ++finished;
-    int goldAfter = data().gold;
-    game->runSeconds(2);
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(data().gold, goldAfter);
-    EXPECT_TRUE(onStack(ui().uiPass));
-}
-
 TEST_F(StageTest, TheTurnedBoardSlidesTheTargetOutThroughTheGateTowardScreenMinusX) {
     startLevel(0, 0, 0);
     stage().stageRotate();
-    game->runSeconds(0.6);  // the view has turned
-    EXPECT_EQ(ctl().content->rotation(), 180.f);
+    runSeconds(0.6);  // the view has turned
+    EXPECT_EQ(ctl.content->rotation(), 180.f);
     stage().blocks[0]->move(4, 2, 0.1f);
-    game->runFrames(7);
+    runFrames(7);
     ASSERT_TRUE(stage().playLastMoveAni);
     Vec2 w0 = stage().toWorld(stage().lastAniStartPos);
     Vec2 w1 = stage().toWorld(stage().lastAniTargetPos);

@@ -1,4 +1,3 @@
-#include "progress/RecordEdit.h"
 #include "ProgressFixture.h"
 
 #include "progress/AchieveProgress.h"
@@ -15,7 +14,7 @@ struct AchieveFixture {
             {1, "Zero", "", "score", 0},     {2, "Ten", "", "score", 10},      {3, "Stars", "", "fooditems", 2},
             {4, "Italy", "", "ityhrdlevel", 1}, {5, "Italy cooked", "", "ityhrdstarlevel", 1},
         };
-        p.owner().init();
+        p.sync().load();
     }
     Data& d() { return p.d(); }
     int status(int k) { return d().achieves[k].status; }
@@ -24,7 +23,7 @@ struct AchieveFixture {
 
 TEST(AchieveProgress, MeasuresOfEveryType) {
     Progress p;
-    p.owner().init();
+    p.sync().load();
     Data& d = p.d();
     auto& it = d.countries[0].menus;
     it[0].stars = std::vector<int>{3, 3, 3};  // a 3-star dish, never cooked
@@ -92,12 +91,12 @@ TEST(AchieveProgress, ThresholdsAreReachedAndNeverLowered) {
 TEST(AchieveProgress, CountryStarsAndCountryCookingAreDifferentMeasures) {
     AchieveFixture f;
     f.d().countries[0].menus[2].score = 30;  // cooked, no stars
-    AchieveProgress::updateGrowth(*f.p.config, AchieveProgress::Growth::ItyHrdLevel);
-    AchieveProgress::updateGrowth(*f.p.config, AchieveProgress::Growth::ItyHrdStarLevel);
+    f.p.achieve().updateGrowth(AchieveProgress::Growth::ItyHrdLevel);
+    f.p.achieve().updateGrowth(AchieveProgress::Growth::ItyHrdStarLevel);
     EXPECT_EQ(f.status(3), 0);
     EXPECT_EQ(f.status(4), 1);
     f.d().countries[0].menus[1].stars = std::vector<int>{3, 3, 3, 3};
-    AchieveProgress::updateGrowth(*f.p.config, AchieveProgress::Growth::ItyHrdLevel);
+    f.p.achieve().updateGrowth(AchieveProgress::Growth::ItyHrdLevel);
     EXPECT_EQ(f.status(3), 1);
 }
 
@@ -128,12 +127,12 @@ TEST(AchieveProgress, GrowthClaimPaysOnceWhenItsBannerEnds) {
 TEST(AchieveProgress, DishTiersFromCookingAndTheirClaims) {
     AchieveFixture f;
     Data& d = f.d();
-    RecordEdit::mission().country = 1;
-    RecordEdit::mission().menu = 2;
+    f.p.record.mission.country = 1;
+    f.p.record.mission.menu = 2;
     const int idx = f.p.config->flatDishIndex(1, 2);
     auto& a = d.dishAchieves[idx];
 
-    AchieveProgress::updatevegetable(*f.p.config, 5);  // first result already Excellent
+    f.p.achieve().updatevegetable(5);  // first result already Excellent
     EXPECT_EQ(a.level, 2);
     EXPECT_EQ(a.status, 1);
     EXPECT_EQ(AchieveProgress::dishClaimTier(d, idx), 1);
@@ -148,7 +147,7 @@ TEST(AchieveProgress, DishTiersFromCookingAndTheirClaims) {
     EXPECT_EQ(d.props[PlayerData::kMarrow].number, 2);
     EXPECT_EQ(d.saveNum, 2);
     EXPECT_FALSE(AchieveProgress::beginDishClaim(d, idx));
-    AchieveProgress::updatevegetable(*f.p.config, 3);
+    f.p.achieve().updatevegetable(3);
     EXPECT_EQ(a.level, 2);
     EXPECT_EQ(a.status, 4);
 }
@@ -158,17 +157,17 @@ TEST(AchieveProgress, SilverThenGoldByLaterCooking) {
     Data& d = f.d();
     const int idx = f.p.config->flatDishIndex(0, 0);
     auto& a = d.dishAchieves[idx];
-    AchieveProgress::updatevegetable(*f.p.config, 4);
+    f.p.achieve().updatevegetable(4);
     EXPECT_EQ(a.level, 1);
     EXPECT_EQ(a.status, 1);
-    AchieveProgress::updatevegetable(*f.p.config, 3);  // no change while silver is unclaimed
+    f.p.achieve().updatevegetable(3);  // no change while silver is unclaimed
     EXPECT_EQ(a.status, 1);
     ASSERT_TRUE(AchieveProgress::beginDishClaim(d, idx));
     AchieveProgress::completeDishClaim(d, idx, 1);
     EXPECT_EQ(a.status, 2);
-    AchieveProgress::updatevegetable(*f.p.config, 4);  // not gold
+    f.p.achieve().updatevegetable(4);  // not gold
     EXPECT_EQ(a.status, 2);
-    AchieveProgress::updatevegetable(*f.p.config, 5);
+    f.p.achieve().updatevegetable(5);
     EXPECT_EQ(a.level, 2);
     EXPECT_EQ(a.status, 3);
     EXPECT_EQ(AchieveProgress::dishClaimTier(d, idx), 2);

@@ -12,7 +12,7 @@ namespace {
 
 struct Kitchen {
     Kitchen() {
-        p.owner().init();
+        p.sync().load();
         d().countries[0].menus[1].locked = true;
     }
     PlayerData::Data& d() { return p.d(); }

@@ -61,16 +61,17 @@ TEST(DamagedRecord, AStoreThatCannotBeReadIsNeitherTakenForANewPlayerNorOverwrit
     Progress p;
     FailingReads store;
     store.values["gdata"] = "{\"gold\":500}";
-    PlayerData pd(*p.config, store, p.clock);
+    PlayerData pd;
+    RecordSync sync(p.record, *p.config, store, p.clock, pd);
     Told told;
     told.wire(pd);
-    pd.init();
+    sync.load();
     pd.start();
     ASSERT_EQ(told.messages.size(), 1u);
     EXPECT_NE(told.messages[0].find(PlayerData::kUnreadableNotice), std::string::npos);
     EXPECT_NE(told.messages[0].find(PlayerData::kNotSavedNotice), std::string::npos);
-    EXPECT_FALSE(pd.save());
-    pd.update(5.0);
+    EXPECT_FALSE(sync.save());
+    sync.update(5.0);
     EXPECT_EQ(store.values["gdata"], "{\"gold\":500}");
     EXPECT_EQ(store.values.size(), 1u);
 }
@@ -79,16 +80,16 @@ TEST(DamagedRecord, SavesThatFailAreToldOnceUntilOneWorksAgain) {
     Progress p;
     Told told;
     told.wire(p.owner());
-    p.owner().init();
+    p.sync().load();
     p.owner().start();
-    EXPECT_TRUE(p.owner().save());
+    EXPECT_TRUE(p.sync().save());
     p.prefs.failWrites = true;
-    for (int i = 0; i < 5; ++i) p.owner().update(1.0);
+    for (int i = 0; i < 5; ++i) p.update(1.0);
     EXPECT_EQ(told.messages, std::vector<std::string>{PlayerData::kNotSavedNotice});
     p.prefs.failWrites = false;
-    EXPECT_TRUE(p.owner().save());
+    EXPECT_TRUE(p.sync().save());
     p.prefs.failWrites = true;
-    EXPECT_FALSE(p.owner().save());
+    EXPECT_FALSE(p.sync().save());
     EXPECT_EQ(told.messages.size(), 2u);
 }
 

@@ -51,7 +51,7 @@ TEST(ExtremeCounts, LevelUpPaymentsAndClaimsSaturate) {
                 {"props", props}, {"upgrades", upgrades}}
                .dump());
     PlayerData::Data& d = p.d();
-    p.owner().UpdateLevel();
+    p.ops().updatePlayerLevel();
     EXPECT_EQ(d.playerLevel, 2);
     EXPECT_EQ(d.gold, kMax);
     for (int i = 0; i <= PlayerData::kMarrow; ++i) EXPECT_EQ(d.props[i].number, kMax) << "prop " << i;

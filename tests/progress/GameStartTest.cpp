@@ -1,12 +1,12 @@
 // The whole game starting headlessly over a user folder: a first start, and a start over the
 // stored record of an older build, reshaped and corrected before anything else runs.
-#include "progress/RecordEdit.h"
 #include "game/Game.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/PrefsStore.h"
 #include "platform/SqlitePrefsStore.h"
 #include "progress/PlayerData.h"
+#include "progress/SaveRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -161,13 +161,13 @@ TEST(GameStart, GoingToTheBackgroundAndQuittingWriteTheRecordAtOnce) {
         auto game = startGame(dir.path);
         ASSERT_TRUE(game);
         game->runSeconds(1.05);  // just past a device save: the next is almost a second away
-        RecordEdit::data().gold = 4321;
+        game->record().data.gold = 4321;
         game->engine().input().push({InputEvent::Type::Pause, {}, {}});
         game->runFrames(1);
         EXPECT_EQ(storedGold(dir.path), 4321);
         game->engine().input().push({InputEvent::Type::Resume, {}, {}});
         game->runSeconds(1.05);
-        RecordEdit::data().gold = 987;
+        game->record().data.gold = 987;
         game->runFrames(1);
     }  // the window closes, the back key quits or the script ends: the game is destroyed
     EXPECT_EQ(storedGold(dir.path), 987);

@@ -13,7 +13,7 @@ using json = nlohmann::json;
 
 TEST(Lifecycle, FirstStartBuildsAFreshRecordFromTheTables) {
     Progress p;
-    p.owner().init();
+    p.sync().load();
     PlayerData::Data& d = p.d();
     EXPECT_FALSE(d.gameDay.has_value());
     ASSERT_EQ(d.countries.size(), 3u);
@@ -195,7 +195,7 @@ TEST(Lifecycle, UnreadableRecordIsKeptAsideAndTheGameStartsFresh) {
         EXPECT_EQ(p.prefs.values[aside], stored);
         EXPECT_TRUE(log.contains("cannot be read"));
         // Saving now replaces the stored text; the copy stays.
-        EXPECT_TRUE(p.owner().save());
+        EXPECT_TRUE(p.sync().save());
         EXPECT_EQ(p.prefs.values[aside], stored);
     }
 }
@@ -204,14 +204,16 @@ TEST(Lifecycle, UnreadableRecordThatCannotBeKeptAsideIsNeverOverwritten) {
     Progress p;
     p.prefs.values["gdata"] = "{broken";
     p.prefs.failWrites = true;
-    p.owner().init();
+    p.sync().load();
     p.prefs.failWrites = false;
-    EXPECT_FALSE(p.owner().save());
+    EXPECT_FALSE(p.sync().save());
     EXPECT_EQ(p.prefs.values["gdata"], "{broken");
 }
 
 struct FakeUploader : SaveUploader {
-    void savePlayerData(std::string data, int curSaveNum) override { sent.push_back({std::move(data), curSaveNum}); }
+    void savePlayerData(std::string data, int curSaveNum, std::function<void(int)>) override {
+        sent.push_back({std::move(data), curSaveNum});
+    }
     std::vector<std::pair<std::string, int>> sent;
 };
 
@@ -219,14 +221,15 @@ TEST(Lifecycle, SaveLoopsWriteTheDeviceCopyAndUploadCountedChanges) {
     Progress p;
     FakeUploader up;
     PlayerData& pd = p.owner();
-    pd.gameSvr = &up;
-    pd.init();
+    RecordSync& sync = p.sync();
+    sync.uploader = &up;
+    sync.load();
     p.d().saveNum = 7;
     p.d().svrSaveNum = 7;
     pd.start();
     const int writesBefore = p.prefs.writes;
 
-    for (int i = 0; i < 60; ++i) pd.update(1.0 / 60);  // one second of frames
+    for (int i = 0; i < 60; ++i) p.update(1.0 / 60);  // one second of frames
     EXPECT_GT(p.prefs.writes, writesBefore);
     std::string error;
     auto stored = PlayerData::fromText(p.prefs.values["gdata"], error);
@@ -234,43 +237,43 @@ TEST(Lifecycle, SaveLoopsWriteTheDeviceCopyAndUploadCountedChanges) {
     EXPECT_EQ(PlayerData::toText(*stored), PlayerData::toText(p.d()));
 
     p.d().gold = 55;  // not counted: reaches the device copy only
-    for (int i = 0; i < 299; ++i) pd.update(1.0);
+    for (int i = 0; i < 299; ++i) p.update(1.0);
     EXPECT_TRUE(up.sent.empty());  // 300 s have passed, but nothing counted changed
     EXPECT_NE(p.prefs.values["gdata"].find("\"gold\":55"), std::string::npos);
 
     p.d().saveNum += 1;  // one counted change
-    for (int i = 0; i < 300; ++i) pd.update(1.0);
+    for (int i = 0; i < 300; ++i) p.update(1.0);
     ASSERT_EQ(up.sent.size(), 1u);
     EXPECT_EQ(up.sent[0].second, 8);
     EXPECT_NE(up.sent[0].first.find("\"saveNum\":8"), std::string::npos);
 
     // Changes counted while the upload is in flight cause another upload next turn.
     p.d().saveNum += 1;
-    PlayerData::uploadConfirmed(8);
+    sync.uploadConfirmed(8);
     EXPECT_EQ(p.d().svrSaveNum, 8);
-    EXPECT_TRUE(pd.savePlayerData());
+    EXPECT_TRUE(sync.upload());
     EXPECT_EQ(up.sent.back().second, 9);
-    PlayerData::uploadConfirmed(9);
-    EXPECT_FALSE(pd.savePlayerData());
+    sync.uploadConfirmed(9);
+    EXPECT_FALSE(sync.upload());
 }
 
 TEST(Lifecycle, StartUpSyncAdoptsOnlyAStrictlyNewerServerRecord) {
     Progress p;
     FakeUploader up;
-    p.owner().gameSvr = &up;
+    p.sync().uploader = &up;
     p.load(json{{"saveNum", 5}, {"gold", 10}}.dump());
     PlayerData::Data server;
     server.saveNum = 5;
     server.gold = 999;
-    EXPECT_FALSE(p.owner().syncWithServer(server));
+    EXPECT_FALSE(p.sync().syncWithServer(server));
     EXPECT_EQ(p.d().gold, 10);
     ASSERT_EQ(up.sent.size(), 1u);
     EXPECT_EQ(up.sent[0].second, 5);
-    EXPECT_FALSE(p.owner().syncWithServer(std::nullopt));  // no record on the server yet
+    EXPECT_FALSE(p.sync().syncWithServer(std::nullopt));  // no record on the server yet
     EXPECT_EQ(up.sent.size(), 2u);
 
     server.saveNum = 6;
-    EXPECT_TRUE(p.owner().syncWithServer(server));
+    EXPECT_TRUE(p.sync().syncWithServer(server));
     EXPECT_EQ(p.d().gold, 999);
     EXPECT_FALSE(p.d().countries.isNull());  // shaped to the tables as a load shapes it
     EXPECT_EQ(up.sent.size(), 2u);
@@ -289,24 +292,25 @@ TEST(Lifecycle, PlayedOfflineTheLateAnswerChoosesAsAtStartAndKeepsTheLosingCopy)
         Progress p;
         FakeUploader up;
         PlayerData& pd = p.owner();
-        pd.gameSvr = &up;
+        RecordSync& sync = p.sync();
+        sync.uploader = &up;
         std::vector<std::string> told;
         pd.tellPlayer = [&](const std::string& m) { told.push_back(m); };
         p.load(json{{"saveNum", 7}, {"svrSaveNum", 3}, {"gold", 10}}.dump());
         pd.start();
         int asked = 0;
-        pd.askServerCopy = [&] { ++asked; };
-        pd.playBeforeServerAnswers();
-        for (int i = 0; i < 400; ++i) pd.update(1.0);
+        sync.askServerCopy = [&] { ++asked; };
+        sync.playBeforeServerAnswers();
+        for (int i = 0; i < 400; ++i) p.update(1.0);
         EXPECT_TRUE(up.sent.empty()) << "nothing is uploaded before the server's copy is known";
-        EXPECT_FALSE(pd.savePlayerData());
+        EXPECT_FALSE(sync.upload());
         EXPECT_EQ(asked, 13);
 
         PlayerData::Data server;
         server.saveNum = c.serverSaveNum;
         server.gold = 999;
-        EXPECT_EQ(pd.syncWithServer(server), c.adopted);
-        EXPECT_FALSE(pd.awaitingServer());
+        EXPECT_EQ(sync.syncWithServer(server), c.adopted);
+        EXPECT_FALSE(sync.awaitingServer());
         EXPECT_EQ(p.d().gold, c.adopted ? 999 : 10);
         EXPECT_EQ(up.sent.size(), c.adopted ? 0u : 1u);
         // The copy that lost is in the store beside the record, readable as a record.
@@ -322,22 +326,25 @@ TEST(Lifecycle, PlayedOfflineTheLateAnswerChoosesAsAtStartAndKeepsTheLosingCopy)
         EXPECT_EQ(std::count(told.begin(), told.end(), PlayerData::kReplacedNotice), c.adopted ? 1 : 0);
         // Uploads go on as usual afterwards.
         p.d().saveNum += 1;
-        for (int i = 0; i < 300; ++i) pd.update(1.0);
+        for (int i = 0; i < 300; ++i) p.update(1.0);
         EXPECT_FALSE(up.sent.empty());
     }
 }
 
-TEST(Lifecycle, HandlesFollowTheOwner) {
+TEST(Lifecycle, ViewsShowTheLivingRecord) {
     {
         Progress p;
-        p.owner();
-        EXPECT_EQ(PlayerData::ins, p.pd.get());
-        EXPECT_NE(PlayerData::data, nullptr);
-        EXPECT_NE(PlayerData::mission, nullptr);
-        EXPECT_NE(PlayerData::missionCopy, nullptr);
+        EXPECT_EQ(PlayerData::data, &p.record.data);
+        EXPECT_EQ(PlayerData::mission, &p.record.mission);
+        EXPECT_EQ(PlayerData::missionCopy, &p.record.missionCopy);
+        {
+            SaveRecord inner;  // a record of a scope is shown while it lives, then the one before
+            EXPECT_EQ(PlayerData::data, &inner.data);
+        }
+        EXPECT_EQ(PlayerData::data, &p.record.data);
     }
-    EXPECT_EQ(PlayerData::ins, nullptr);
     EXPECT_EQ(PlayerData::data, nullptr);
+    EXPECT_EQ(PlayerData::mission, nullptr);
 }
 
 // Refresh cards: the catch-up at load and the running timer, on a settable clock.
@@ -390,7 +397,7 @@ TEST(RefreshCards, CatchUpAtLoadAndTheRunningTimer) {
                 const int gap = s.afterSeconds - elapsed;
                 const int dt = gap > 120 ? gap - 60 : 1;
                 p.clock.advance(dt);
-                p.owner().update(dt);
+                p.update(dt);
                 elapsed += dt;
             }
             EXPECT_EQ(p.d().props[6].number, s.cards) << c.what << " after " << s.afterSeconds << " s";

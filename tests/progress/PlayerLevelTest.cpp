@@ -28,7 +28,7 @@ TEST(PlayerLevel, ExactStarNeedRaisesTheLevelAndPaysOnce) {
     Progress probe;
     const int need2 = probe.config->playerLevels[1].starNeed;
     LevelFixture f(need2);
-    f.p.owner().UpdateLevel();
+    f.p.ops().updatePlayerLevel();
     PlayerData::Data& d = f.p.d();
     EXPECT_EQ(d.playerLevel, 2);
     EXPECT_EQ(d.gold, 2 * 100 + 200);
@@ -55,7 +55,7 @@ TEST(PlayerLevel, ExactStarNeedRaisesTheLevelAndPaysOnce) {
     // One star below the next level changes nothing.
     f.anis.clear();
     d.starNum = f.p.config->playerLevels[2].starNeed - 1;
-    f.p.owner().UpdateLevel();
+    f.p.ops().updatePlayerLevel();
     EXPECT_EQ(d.playerLevel, 2);
     EXPECT_TRUE(f.anis.empty());
 }
@@ -63,7 +63,7 @@ TEST(PlayerLevel, ExactStarNeedRaisesTheLevelAndPaysOnce) {
 TEST(PlayerLevel, AJumpPaysOneRewardPerLevelAtTheFinalLevel) {
     Progress probe;
     LevelFixture f(probe.config->playerLevels[2].starNeed);
-    f.p.owner().UpdateLevel();
+    f.p.ops().updatePlayerLevel();
     PlayerData::Data& d = f.p.d();
     EXPECT_EQ(d.playerLevel, 3);
     EXPECT_EQ(d.gold, 2 * (3 * 100 + 200));
@@ -78,7 +78,7 @@ TEST(PlayerLevel, AJumpPaysOneRewardPerLevelAtTheFinalLevel) {
 
 TEST(PlayerLevel, AFallPaysNothing) {
     LevelFixture f(0, 4);
-    f.p.owner().UpdateLevel();
+    f.p.ops().updatePlayerLevel();
     EXPECT_EQ(f.p.d().playerLevel, 1);
     EXPECT_EQ(f.p.d().gold, 0);
     EXPECT_TRUE(f.anis.empty());
@@ -89,14 +89,14 @@ TEST(PlayerLevel, StaysInsideTheTable) {
     const int top = static_cast<int>(probe.config->playerLevels.size());
     // Every star of every level reaches the highest level but never the record after it.
     LevelFixture all(225);
-    all.p.owner().UpdateLevel();
+    all.p.ops().updatePlayerLevel();
     EXPECT_EQ(all.p.d().playerLevel, top - 1);
     // A record from elsewhere with more stars than the game gives, or a level the table lacks.
     LevelFixture cheat(1 << 30, 99);
-    cheat.p.owner().UpdateLevel();
+    cheat.p.ops().updatePlayerLevel();
     EXPECT_EQ(cheat.p.d().playerLevel, top);
     LevelFixture zero(0, 0);
-    zero.p.owner().UpdateLevel();
+    zero.p.ops().updatePlayerLevel();
     EXPECT_EQ(zero.p.d().playerLevel, 1);
 }
 
@@ -112,21 +112,19 @@ TEST(PlayerLevel, LevelUpReachesLevelAchievements) {
     ASSERT_GE(k, 0);
     LevelFixture f(probe.config->playerLevels[need - 1].starNeed);
     EXPECT_EQ(f.p.d().achieves[k].status, 0);  // the load does not evaluate "level"
-    f.p.owner().start();                         // the level check at start does
+    f.p.owner().start();
+    f.p.ops().updatePlayerLevel();  // the level check at start does
     EXPECT_EQ(f.p.d().playerLevel, need);
     EXPECT_EQ(f.p.d().achieves[k].status, 1);
 }
 
-TEST(PropGift, GivesFixedProportionsAndAnnouncesWhenAsked) {
+TEST(PropGift, BundlesGiveFixedProportions) {
     LevelFixture f(0);
-    f.p.owner().propGift(0, true);
-    ASSERT_EQ(f.anis.size(), 1u);
-    EXPECT_EQ(f.anis[0].kind, Kind::Gift);
-    EXPECT_EQ(f.anis[0].num, 0);
+    f.p.ops().addBundles(0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(f.p.d().props[i].number, 0);
 
-    f.p.owner().propGift(5, false);
-    EXPECT_EQ(f.anis.size(), 1u);
+    f.p.ops().addBundles(5);
+    EXPECT_TRUE(f.anis.empty());  // giving shows nothing by itself: the giver presents it
     const int want[] = {5, 5, 10, 10};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(f.p.d().props[i].number, want[i]);
     EXPECT_EQ(f.p.d().props[4].number, 0);

@@ -1,6 +1,5 @@
 // The progress API over the save record: which changes count for the server save, counts that
 // do not wrap, the current level looked up once, and the two dish-open rules side by side.
-#include "progress/RecordEdit.h"
 #include "ProgressFixture.h"
 
 #include "progress/Progress.h"
@@ -15,15 +14,15 @@ using Api = tarvo::Progress;
 
 struct Fixture {
     Fixture() {
-        p.owner().init();
-        api = std::make_unique<Api>(*p.config);
-        RecordEdit::mission().country = 0;
-        RecordEdit::mission().menu = 0;
-        RecordEdit::mission().menuItem = 1;
+        p.sync().load();
+        api = &p.ops();
+        p.record.mission.country = 0;
+        p.record.mission.menu = 0;
+        p.record.mission.menuItem = 1;
     }
     PlayerData::Menu& dish(int c, int m) { return p.d().countries[size_t(c)].menus[size_t(m)]; }
     test::Progress p;
-    std::unique_ptr<Api> api;
+    Api* api = nullptr;
 };
 
 TEST(ProgressApi, OnlyCountedChangesRaiseTheSaveCounter) {
@@ -90,7 +89,7 @@ TEST(ProgressApi, TheCurrentLevelAndItsResult) {
     EXPECT_EQ(l.attemptsUsed(), &item.gamePlayed[1]);
 
     // A mission outside the tables and the record: every part absent, nothing written.
-    RecordEdit::mission().menu = 99;
+    f.p.record.mission.menu = 99;
     const Api::Level none = f.api->current();
     EXPECT_EQ(none.dish, nullptr);
     EXPECT_EQ(none.record, nullptr);

@@ -1,7 +1,6 @@
 // The save record survives the process being killed at any moment. The test runs this same
 // binary again as a child that plays on (changing the record every frame) and saves as the game
 // does, kills it at random moments, and loads what the store kept.
-#include "progress/RecordEdit.h"
 #include "ProgressFixture.h"
 
 #include "platform/Log.h"
@@ -47,8 +46,10 @@ TEST(SaveCrashChild, PlaysUntilKilled) {
     SystemClock clock;
     auto cfg = shippedConfig();
     ASSERT_TRUE(cfg);
-    PlayerData pd(*cfg, *store, clock);
-    pd.init();
+    SaveRecord record;
+    PlayerData pd;
+    RecordSync sync(record, *cfg, *store, clock, pd);
+    sync.load();
     pd.start();
     const int fd = ::open((dir / "progress").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     ASSERT_GE(fd, 0);
@@ -60,15 +61,15 @@ TEST(SaveCrashChild, PlaysUntilKilled) {
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         gameTime += dt;
-        PlayerData::Data& d = RecordEdit::data();
+        PlayerData::Data& d = record.data;
         d.saveNum += 1;
         d.gold = d.saveNum;
         d.name = std::string(1000 + (d.saveNum * 7919) % 40000, static_cast<char>('a' + d.saveNum % 26));
         char line[64];
         const int n = std::snprintf(line, sizeof line, "%d %.6f\n", d.saveNum, gameTime);
         ASSERT_EQ(::write(fd, line, n), n);
-        pd.update(dt);
-        if (stress) pd.save();
+        sync.update(dt);
+        if (stress) sync.save();
     }
 }
 
@@ -178,8 +179,9 @@ TEST(SaveCrash, KilledWhileSavingLosesAtMostTheLastSecond) {
         ASSERT_TRUE(store) << error;
         ManualClock clock(makeLocalTime(2026, 5, 1, 12));
         auto cfg = shippedConfig();
-        PlayerData pd(*cfg, *store, clock);
-        pd.init();
+        SaveRecord record;
+        PlayerData pd;
+        RecordSync(record, *cfg, *store, clock, pd).load();
         EXPECT_EQ(PlayerData::data->saveNum, previous);
         EXPECT_EQ(PlayerData::data->countries.size(), 3u);
     }

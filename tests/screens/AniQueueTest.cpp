@@ -1,4 +1,3 @@
-#include "progress/RecordEdit.h"
 #include "GameFixture.h"
 
 #include "progress/Config.h"
@@ -79,7 +78,7 @@ TEST_F(AniQueueTest, EmptyRewardShowsNothingAndLetsTheNextEntryStartSoon) {
 
 TEST_F(AniQueueTest, GiftShowsFourCountsForThreeSecondsThenTheLevelUpFollows) {
     start();
-    RecordEdit::data().playerLevel = 3;
+    data().playerLevel = 3;
     game->rewardAnis().push({RewardAni::Kind::Gift, 3, {}});
     game->rewardAnis().push({RewardAni::Kind::LevelUp, 0, {}});
     game->runFrames(1);

@@ -5,6 +5,7 @@
 #include "flow/GameContext.h"
 #include "platform/Engine.h"
 #include "game/ScriptRunner.h"
+#include "progress/SaveRecord.h"
 #include "flow/UIMgr.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,10 @@ protected:
     GameContext& ctx() { return game->context(); }
     // The tables, writable: a test arranges them through the root (screens see them const).
     Config& tables() { return *game->config(); }
+    // The game's record and mission, writable: a test arranges them through the root (screens
+    // change them only through the operations of progress/).
+    PlayerData::Data& data() { return game->record().data; }
+    PlayerData::MissionData& mission() { return game->record().mission; }
     // Runs script lines; returns the failure text or "".
     std::string script(const std::string& lines) {
         std::istringstream in(lines);

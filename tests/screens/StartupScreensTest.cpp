@@ -1,7 +1,6 @@
 // The loading screen's bar, tips and answers, the main screen's checks, the leaderboard pop-up,
 // the platform totals and the tutorial hints, in an offline game (answers handed in directly).
 
-#include "progress/RecordEdit.h"
 #include "GameFixture.h"
 #include "LayoutCheck.h"
 
@@ -156,7 +155,7 @@ TEST_F(StartupScreens, TheClaimBannerShowsOnlyWhenSomethingCanBeClaimed) {
     ui().switchMainUi(ui().uiMain);  // a new player: nothing to claim
     game->runFrames(2);
     EXPECT_FALSE(main.achieveAni->active());
-    RecordEdit::data().achieves[0].status = 1;  // reached, not claimed
+    data().achieves[0].status = 1;  // reached, not claimed
     ui().switchMainUi(ui().uiCountryGroup);
     ui().switchMainUi(ui().uiMain);
     game->runFrames(2);
@@ -165,17 +164,17 @@ TEST_F(StartupScreens, TheClaimBannerShowsOnlyWhenSomethingCanBeClaimed) {
 
 TEST_F(StartupScreens, MainScreenPreparesTheFirstRunUntilTheFirstDrag) {
     start();
-    auto& d = RecordEdit::data();
+    auto& d = data();
     d.props[PlayerData::kSalt].number = 4;
-    RecordEdit::mission().menu = 2;
+    mission().menu = 2;
     const int saveNum = d.saveNum;
     ui().switchMainUi(ui().uiMain);
     EXPECT_EQ(d.props[PlayerData::kSalt].number, 1);
     EXPECT_EQ(d.saveNum, saveNum + 1);
     ui().switchMainUi(ui().uiCountryGroup);
     d.props[PlayerData::kSalt].number = 0;
-    RecordEdit::mission().country = 1;
-    RecordEdit::mission().menuItem = 3;
+    mission().country = 1;
+    mission().menuItem = 3;
     ui().switchMainUi(ui().uiMain);
     EXPECT_EQ(d.props[PlayerData::kSalt].number, 1);
     EXPECT_EQ(d.saveNum, saveNum + 2);
@@ -263,8 +262,8 @@ TEST_F(StartupScreens, ANameStopsAtSixteenCharactersAndSaysSo) {
 
 TEST_F(StartupScreens, LeaderboardFillsSlotsRowsAndTheOwnLine) {
     start();
-    RecordEdit::data().name = "Hal";
-    RecordEdit::data().score = 77;
+    data().name = "Hal";
+    data().score = 77;
     auto& order = *ui().get<UIOrder>();
     order.setData({{1, "Ann", 3, 1234.0}, {2, "Bo", 2, 12.5}, {5, "Cy", 1, 900}, {6, "Di", 1, 0}});
     order.setSelf(LeaderboardItem{});  // a grade answer without a name
@@ -388,7 +387,7 @@ TEST_F(StartupScreens, PlatformTotalsAreReportedOnlyWhenTheyGrow) {
     scores.TryReportStarNum();
     game->runFrames(2);
     EXPECT_EQ(board.best(game->settings().getString("leaderboard.starId")), 0);
-    RecordEdit::data().starNum = 9;
+    data().starNum = 9;
     scores.TryReportStarNum();
     scores.TryReportStarNum();
     game->runFrames(2);

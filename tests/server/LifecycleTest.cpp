@@ -83,7 +83,7 @@ TEST(CleanStopTest, StopSignalFinishesTheRequestUnderWayClosesTheStoreAndExitsZe
     }
 }
 
-TEST(SqliteLogTest, LogStaysNearItsLimitForAnyRecordSizeShrinksBackAndIsEmptyAfterClose) {
+TEST(SqliteLogTest, LogStaysWithinItsLimitForAnyRecordSizeAndIsEmptyAfterClose) {
     constexpr long long kLimit = 4 * 1024 * 1024;
     struct Load {
         size_t recordBytes;
@@ -95,11 +95,14 @@ TEST(SqliteLogTest, LogStaysNearItsLimitForAnyRecordSizeShrinksBackAndIsEmptyAft
         const auto dir = makeTempDir("wal");
         const auto file = dir / "cloud.db";
         const auto wal = dir / "cloud.db-wal";
-        server::SqliteStore store({.logLimitBytes = kLimit, .checkpointMs = 20});
+        // A write waits for the log to start over as long as a reader takes: on a loaded machine
+        // a reader may be held off its core for a long moment, and what is checked is the
+        // store's own bound, not how quickly this machine's threads run.
+        server::SqliteStore store({.logLimitBytes = kLimit, .checkpointMs = 20, .restartPatienceMs = 60000});
         std::string error;
         ASSERT_TRUE(store.open(file, error)) << error;
-        // Readers keep reading while the saves go on, as the server's workers do; one thread
-        // watches the log's size.
+        // Readers keep reading while the saves go on, as the server's threads do; one thread
+        // watches the log's size (the file grows only when a write passes its end).
         std::atomic<bool> done{false};
         std::atomic<uintmax_t> largest{0};
         std::vector<std::thread> readers;
@@ -137,19 +140,12 @@ TEST(SqliteLogTest, LogStaysNearItsLimitForAnyRecordSizeShrinksBackAndIsEmptyAft
             ASSERT_EQ(store.loadData("p" + std::to_string(t * 125 + last % 125), got), server::CloudStore::Result::Ok);
             EXPECT_EQ(got, record + std::to_string(last));
         }
-        // Near its limit while the saves went on (without checkpoints it would hold all 36 MB):
-        // a quarter past it at most, and one more save (the record and its escaped copy)...
-        EXPECT_LT(largest.load(), static_cast<uintmax_t>(kLimit + kLimit / 4) + 2 * (load.recordBytes + 65536));
-        // ...and back to the limit once the log starts over.
+        // The log started over again and again (without that it would hold all 36 MB), and never
+        // grew past its limit.
         std::error_code ec;
-        bool shrunk = false;
-        for (int i = 0; i < 500 && !shrunk; ++i) {
-            // A record that differs from the one stored (an equal one writes no page).
-            ASSERT_EQ(save(store, "p0", "{\"n\":" + std::to_string(i) + "}"), server::CloudStore::Result::Ok);
-            shrunk = std::filesystem::file_size(wal, ec) <= static_cast<uintmax_t>(kLimit);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(shrunk) << std::filesystem::file_size(wal, ec);
+        largest = std::max<uintmax_t>(largest, std::filesystem::file_size(wal, ec));
+        EXPECT_LE(largest.load(), static_cast<uintmax_t>(kLimit));
+        EXPECT_GE(store.stats().logRestarts, 36 * 1024 * 1024 / kLimit - 1);
         store.close();
         EXPECT_EQ(std::filesystem::file_size(wal, ec), 0u);
         std::filesystem::remove_all(dir);

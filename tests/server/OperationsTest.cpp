@@ -558,7 +558,7 @@ long long versionOf(const std::string& record) {
     return at == std::string::npos ? -1 : std::atoll(record.c_str() + at + 4);
 }
 
-TEST(BackupTest, ABackupUnderWriteLoadRestoresEveryWriteAcknowledgedBeforeIt) {
+TEST(BackupTest, ABackupUnderWriteLoadRestoresEveryWriteAcknowledgedBeforeItAndNoSecondServerTakesTheFile) {
     TestServer server;
     std::string error;
     ASSERT_TRUE(server.start(error)) << error;
@@ -598,6 +598,10 @@ TEST(BackupTest, ABackupUnderWriteLoadRestoresEveryWriteAcknowledgedBeforeIt) {
     const std::vector<std::string> restore = {binary, "restore", backup.string(), "--data-dir", server.dataDir().string()};
     EXPECT_EQ(runProgram(restore, restoreLog), 1);
     EXPECT_NE(readFile(restoreLog).find("stop the server first"), std::string::npos) << readFile(restoreLog);
+    // So is a second server on the same file: what each keeps of the records would go stale.
+    const auto secondLog = (server.dir / "second.log").string();
+    EXPECT_EQ(runProgram({"timeout", "30", binary, "--port", "0", "--data-dir", server.dataDir().string()}, secondLog), 1);
+    EXPECT_NE(readFile(secondLog).find("another server is using it"), std::string::npos) << readFile(secondLog);
     ASSERT_EQ(server.stop(), 0);
     ASSERT_EQ(runProgram(restore, restoreLog), 0) << readFile(restoreLog);
     EXPECT_NE(readFile(restoreLog).find("kept as"), std::string::npos);

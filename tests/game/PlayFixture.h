@@ -2,7 +2,6 @@
 // A fresh headless game with puzzle play wired, for the tests of the pieces, the stage, the
 // controller, the props and the in-game screens.
 
-#include "progress/RecordEdit.h"
 #include "game/Game.h"
 #include "play/Block.h"
 #include "play/HrdBlockGame.h"
@@ -26,8 +25,6 @@ protected:
     HrdBlockGame& ctl() { return *dynamic_cast<HrdBlockGame*>(ui().hrdBlockGame); }
     HrdBlockStage& stage() { return *ctl().stage; }
     LevelRun& run() { return ctl().run(); }
-    PlayerData::Data& data() { return RecordEdit::data(); }
-    PlayerData::MissionData& mission() { return RecordEdit::mission(); }
 
     // Starts menu item k of dish m of country c as a player would (through the attempt notice), lets the intro end and, unless asked, takes the random props away.
     void startLevel(int c, int m, int k, bool keepProps = false) {

@@ -1,5 +1,4 @@
 // Props and debuffs: placement rules, taking buffs, firing debuffs, and the four power-ups.
-#include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 #include "play/PlayArt.h"
 

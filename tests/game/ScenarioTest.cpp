@@ -1,6 +1,5 @@
 // Headless play of real levels through the script's drags and taps, for the runs that need a
 // prepared record or board (hints in stock, a pepper or chili on a chosen cell, power-ups).
-#include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 
 #include "platform/AniQueue.h"

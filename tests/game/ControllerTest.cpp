@@ -1,6 +1,5 @@
 // The game controller: star rating, gold, totals, the countdown with its fail, the hint markers
 // and the input rules around the intro.
-#include "progress/RecordEdit.h"
 #include "PlayFixture.h"
 
 #include "play/Countdown.h"
@@ -230,6 +229,27 @@ TEST_F(ControllerTest, ABrokenLevelLineIsReportedAndNothingPlays) {
     EXPECT_FALSE(ctl().levelError().empty());
     EXPECT_TRUE(stage().isGameFinished());
     game->runSeconds(2);
+}
+
+TEST_F(ControllerTest, TheTargetSlidesOutAndTheFinishRunsOnce) {
+    startLevel(0, 0, 0);
+    int finished = 0;
+    int goldBefore = data().gold;
+    stage().blocks[0]->move(4, 2, 0.1f);  // onto the goal
+    game->runFrames(7);                  // the settle animation ends
+    EXPECT_TRUE(stage().isGameFinished());
+    EXPECT_TRUE(stage().playLastMoveAni);
+    Vec2 from = stage().lastAniStartPos;
+    EXPECT_EQ(stage().lastAniTargetPos, from + Vec2(6, 0));
+    game->runSeconds(1.4);
+    EXPECT_EQ(data().gold, goldBefore);  // not yet
+    game->runSeconds(0.2);
+    if (data().gold != goldBefore) ++finished;
+    int goldAfter = data().gold;
+    game->runSeconds(2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(data().gold, goldAfter);
+    EXPECT_TRUE(onStack(ui().uiPass));
 }
 
 }  // namespace
