@@ -73,12 +73,12 @@ GuideHint::Box worldBox(const Node& n, Rect r) {
     return b;
 }
 
-// A picture the player reads (a flag, a dish, an ingredient, the pan), not a backdrop or a card's
-// ground: a ground is named "bg" where it is made, or fills more than a pan's box.
+// A picture the player reads (a flag, a dish, an ingredient, the pan, a locked tile), not a
+// backdrop or a card's ground, which fill more than a pan's box.
 bool isPicture(const Image& i) {
     constexpr float kLargestPicture = 10.f;  // world units squared
     const Vec2 s = i.size() * i.worldTransform().scale();
-    return !i.picture.empty() && i.name() != "bg" && s.x * s.y > 0 && s.x * s.y < kLargestPicture;
+    return !i.picture.empty() && s.x * s.y > 0 && s.x * s.y < kLargestPicture;
 }
 
 GuideHint::Box boxAt(Vec2 c, Vec2 size) {

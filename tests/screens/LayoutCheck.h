@@ -299,12 +299,11 @@ inline std::vector<std::string> hintFaults(Game& game, float tolerance = 0.03f,
                 auto f = rec.firstOrder.find(n);
                 if (f == rec.firstOrder.end() || f->second < front || n->opacity() < 0.03f) continue;
                 const Box at = worldBox(n->worldTransform(), n->bounds());
-                // The text also leaves every picture in view (a flag, a dish, the pan; not a
-                // ground, named "bg", nor a backdrop larger than the pan); the hand may point
-                // into a crowd of them.
+                // The text also leaves every picture in view (a flag, a dish, the pan, a tile;
+                // not a backdrop larger than the pan); the hand may point into a crowd of them.
                 if (auto* i = dynamic_cast<const Image*>(n); i && !part.mayTouchControl && !i->picture.empty()) {
                     const float area = (at.x1 - at.x0) * (at.y1 - at.y0);
-                    if (area > 0 && area < 10.f && n->name() != "bg" && box.overlaps(at, tolerance))
+                    if (area > 0 && area < 10.f && box.overlaps(at, tolerance))
                         faults.push_back(name(hint) + " " + part.what + " covers the picture " + name(n));
                 }
                 auto* b = dynamic_cast<const Button*>(n);
