@@ -1,5 +1,6 @@
 #include "platform/SdlCanvas.h"
 
+#include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Triangulation.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace tarvo {
 
@@ -52,7 +54,10 @@ std::optional<SDL_Rect> rendererRect(const SDL_Vertex* v, const int* idx) {
 }
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer), shapes_(renderer) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : SdlCanvas(renderer, host::fontSource()) {}
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontSource& fonts)
+    : renderer_(renderer), fonts_(FontChain::debianFaces(), fonts), shapes_(renderer) {
     // Whoever made the renderer has SDL in the process already; the table is filled from it.
     if (std::string why; !SdlLibrary::load(why)) Log::error(why);
     if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("SDL_ttf could not start: ") + TTF_GetError());
@@ -78,6 +83,20 @@ void SdlCanvas::flushCache() {
     for (auto& [k, c] : emojiCache_) SDL_DestroyTexture(c.tex);
     textCache_.clear();
     emojiCache_.clear();
+}
+
+void SdlCanvas::noticeNewFaces() {
+    const unsigned arrived = fonts_.arrivals();
+    if (arrived == facesArrived_) return;
+    facesArrived_ = arrived;
+    flushCache();
+    widthCache_.clear();
+    newFaces_ = true;
+}
+
+bool SdlCanvas::takeNewFaces() {
+    noticeNewFaces();
+    return std::exchange(newFaces_, false);
 }
 
 SdlCanvas::Cached SdlCanvas::textTexture(const FontChain::Span& span, int px, bool bold) {
@@ -307,6 +326,7 @@ std::vector<Run> splitRuns(std::string_view s) {
 }  // namespace
 
 std::vector<SdlCanvas::Piece> SdlCanvas::pieces(std::string_view utf8, bool bold) {
+    noticeNewFaces();
     std::vector<Piece> out;
     for (Run& r : splitRuns(utf8)) {
         if (r.emoji) {

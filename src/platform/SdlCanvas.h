@@ -32,6 +32,8 @@ namespace tarvo {
 class SdlCanvas final : public Canvas {
 public:
     explicit SdlCanvas(SDL_Renderer* renderer);
+    // Text in the faces the source gives (the host's by default).
+    SdlCanvas(SDL_Renderer* renderer, FontSource& fonts);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -57,6 +59,9 @@ public:
 
     // Drops the cached text textures (after the renderer's output size changed, for example).
     void flushCache();
+    // Whether a font face that was on its way arrived since the last question (the cached text
+    // is dropped then): the picture must be drawn again although the scene is unchanged.
+    bool takeNewFaces();
 
 private:
     struct Cached {
@@ -69,6 +74,8 @@ private:
         bool emoji = false;
     };
     std::vector<Piece> pieces(std::string_view utf8, bool bold);
+    // Drops what was drawn or measured without a face that has arrived since.
+    void noticeNewFaces();
     float pieceWidth(const Piece& p, float size, bool bold);
     void drawSpan(const FontChain::Span& span, Vec2 pos, float size, Color color, Align align, bool bold);
     // How far below the middle of a line of the face the baseline lies, in pixels.
@@ -100,6 +107,8 @@ private:
     SDL_Renderer* renderer_;
     View view_;
     FontChain fonts_;
+    unsigned facesArrived_ = 0;
+    bool newFaces_ = false;
     TTF_Font* emojiFont_ = nullptr;
     bool emojiTried_ = false;
     std::map<std::tuple<std::string, int, bool>, Cached> textCache_;

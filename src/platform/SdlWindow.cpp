@@ -216,7 +216,8 @@ public:
     // other renderers' back buffers do not.
     bool keepsPicture() const override { return software_; }
 
-    bool takeRedraw() override { return std::exchange(redraw_, false); }
+    // Uncovered, or a font arrived that text drawn meanwhile lacked.
+    bool takeRedraw() override { return std::exchange(redraw_, false) | canvas_->takeNewFaces(); }
 
     Canvas& beginDraw() override {
         canvas_->setView(view_);
