@@ -43,6 +43,38 @@
     },
   };
 
+  // The fallback fonts (other scripts than DejaVu Sans draws; web/publish.py puts them in fonts/
+  // under hashed names): fetched the first time the game asks for one, written where the game
+  // opens it, and counted when they arrive so the game draws its text again. A font that cannot be
+  // fetched is said once, and its letters stay boxes.
+  const fonts = {
+    arrived: 0,
+    states: new Map(),  // path -> 1 on its way, 2 will not come
+    state(path) {
+      if (FS.analyzePath(path).exists) return 0;
+      if (this.states.has(path)) return this.states.get(path);
+      const url = files["fonts/" + path.split("/").pop()];
+      if (!url) return this.refuse(path, "the page has no such font");
+      this.states.set(path, 1);
+      fetch(url)
+        .then((r) => { if (!r.ok) throw new Error("HTTP " + r.status); return r.arrayBuffer(); })
+        .then((data) => {
+          FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+          FS.writeFile(path, new Uint8Array(data));
+          this.states.delete(path);
+          this.arrived++;
+          console.log("tarvo: font " + path + " arrived (" + data.byteLength + " bytes)");
+        })
+        .catch((err) => this.refuse(path, err.message || String(err)));
+      return 1;
+    },
+    refuse(path, why) {
+      this.states.set(path, 2);
+      console.warn("tarvo: font " + path + " could not be fetched (" + why + "): its letters stay boxes");
+      return 2;
+    },
+  };
+
   // A link that brings the record of another device (the window's, another browser's):
   // #device=ID, ID being that device's id (the 32 hex digits of its device-id file). The server
   // knows a player by that id, so the loading screen then finds that record. The fragment never
@@ -153,6 +185,7 @@
     arguments: ["--settings", "/web/settings.json", ...(params.get("args") || "").split(" ").filter((a) => a)],
     noInitialRun: scriptMode,
     tarvoStorage: storage,
+    tarvoFonts: fonts,
     preRun: [() => { if (!scriptMode) mountUserFolder(); }],
     print: (line) => { out.push(line); if (!scriptMode) console.log(line); },
     printErr: (line) => { err.push(line); console.warn(line); },

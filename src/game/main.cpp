@@ -95,10 +95,6 @@ int main(int argc, char** argv) {
 
     // Declared first, so the game (and its window) is gone before SDL stops.
     SdlRuntime sdl;
-    if (!sdl.ok()) {
-        std::cerr << "tarvo: SDL could not start: " << sdl.error() << "\n";
-        return 1;
-    }
     auto game = Game::create(options, error);
     if (!game) {
         std::cerr << "tarvo: " << error << "\n";

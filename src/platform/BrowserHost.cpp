@@ -1,6 +1,7 @@
 // The browser host: the page's animation frames run the frame loop, the user folder is copied to
-// the browser's storage after each write (web/page.js mounts it and does the copying), and HTTP
-// goes through the browser.
+// the browser's storage after each write (web/page.js mounts it and does the copying), HTTP
+// goes through the browser, and the fallback fonts are fetched from the page's site when a
+// letter first needs one (web/page.js fetches them into the file system).
 
 #include "platform/BrowserHttpClient.h"
 #include "platform/Host.h"
@@ -98,6 +99,34 @@ void onStorageProblem(std::function<void(const std::string&)> tell) {
         std::free(why);
         tellStorageProblem(known);
     }
+}
+
+namespace {
+// The page's font fetcher (web/page.js): 0 the file is there, 1 on its way, 2 it will not come.
+// Without one (a page of scripts only) a file not in the file system will not come.
+EM_JS(int, pageFontState, (const char* file), {
+    const path = UTF8ToString(file);
+    if (Module.tarvoFonts) return Module.tarvoFonts.state(path);
+    return FS.analyzePath(path).exists ? 0 : 2;
+});
+EM_JS(unsigned, pageFontsArrived, (), { return Module.tarvoFonts ? Module.tarvoFonts.arrived : 0; });
+
+class FetchedFonts final : public FontSource {
+public:
+    State state(const std::string& file) override {
+        switch (pageFontState(file.c_str())) {
+        case 0: return State::ready;
+        case 1: return State::pending;
+        default: return State::missing;
+        }
+    }
+    unsigned arrivals() override { return pageFontsArrived(); }
+};
+}  // namespace
+
+FontSource& fontSource() {
+    static FetchedFonts fonts;
+    return fonts;
 }
 
 std::unique_ptr<HttpClient> makeHttpClient(const Settings&, const std::filesystem::path&) {

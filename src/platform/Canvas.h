@@ -53,6 +53,15 @@ public:
     virtual void emoji(std::string_view glyph, Vec2 center, float size) = 0;
     // Fills the whole surface, bars included, and lifts any clip.
     virtual void clear(Color color) = 0;
+    // The picture's one dim layer: of the backdrops stacked under pop-ups only this one is drawn,
+    // with the alpha of the darkest as drawn (a translucent layer over the whole picture costs a
+    // blend of every pixel, each one stacked again); null draws every backdrop.
+    void setDimLayer(const void* node, uint8_t alpha) {
+        dimLayer_ = node;
+        dimAlpha_ = alpha;
+    }
+    const void* dimLayer() const { return dimLayer_; }
+    uint8_t dimAlpha() const { return dimAlpha_; }
     // Keeps what follows inside the view's picture (true), or lets it reach the bars (false).
     virtual void clipToPicture(bool on) { (void)on; }
     // Keeps what follows inside these pixels, clears included (a frame drawn again only where it
@@ -88,6 +97,8 @@ protected:
     DrawCounts counts_;
     float textScale_ = 1;
     Rect textView_;
+    const void* dimLayer_ = nullptr;
+    uint8_t dimAlpha_ = 0;
     Drawables* pictures_ = nullptr;
 };
 

@@ -22,6 +22,16 @@ void onLeaving(std::function<void()>) {}
 
 void offerLiveScripts(std::function<std::string(const std::string&)>) {}
 
+FontSource& fontSource() {
+    // Every face is a local file: opening it tells whether it is there.
+    struct LocalFiles final : FontSource {
+        State state(const std::string&) override { return State::ready; }
+        unsigned arrivals() override { return 0; }
+    };
+    static LocalFiles files;
+    return files;
+}
+
 std::unique_ptr<HttpClient> makeHttpClient(const Settings& settings, const std::filesystem::path& userDir) {
     return std::make_unique<CurlHttpClient>(CurlHttpClient::optionsFromSettings(settings, userDir));
 }

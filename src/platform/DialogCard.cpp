@@ -25,6 +25,7 @@ constexpr float kCloseMargin = 0.175f;
 Panel& addBackdrop(Node& parent, uint8_t alpha) {
     Panel& p = parent.make<Panel>("backdrop", parent.size() * kBackdropOverscan, Color::rgb(0x3A2110, alpha), 0.f);
     p.dropShadow = false;
+    p.dimLayer = true;
     return p;
 }
 

@@ -233,6 +233,21 @@ void Engine::setTextScale(float scale) {
     if (onTextScale) onTextScale(scale);
 }
 
+void Engine::chooseDimLayer(Canvas& canvas) const {
+    // Pop-ups stacked over each other dim the picture once: at the topmost backdrop, which lies
+    // over everything the others dim, as dark as the darkest of them (a pop-up fading in over
+    // another never lightens what lies beneath).
+    const Panel* top = nullptr;
+    float darkest = 0;
+    root_.eachDrawn([&](const Node& n, float opacity) {
+        if (const auto* p = dynamic_cast<const Panel*>(&n); p && p->dimLayer) {
+            top = p;
+            darkest = std::max(darkest, float(p->fill.a) * opacity);
+        }
+    });
+    canvas.setDimLayer(top, uint8_t(std::lround(darkest)));
+}
+
 void Engine::draw(Canvas& canvas) {
     const View& v = backend_->view();
     canvas.setTransform({});
@@ -252,6 +267,7 @@ void Engine::draw(Canvas& canvas) {
             canvas.fillRect({{0, side * (all.y + pic.y) / 4}, {all.x, (all.y - pic.y) / 2 + 0.01f}}, Theme::woodDark);
     canvas.clipToPicture(true);
     if (background) background(canvas, v);
+    chooseDimLayer(canvas);
     root_.drawTree(canvas, Affine{}, 1.f);
     canvas.setTransform({});
     canvas.clipToPicture(false);

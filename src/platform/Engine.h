@@ -106,6 +106,8 @@ public:
     std::function<void(bool presented)> firstFrameDone;
 
 private:
+    // Names the canvas's one dim layer (Canvas::setDimLayer) among the backdrops drawn.
+    void chooseDimLayer(Canvas& canvas) const;
     void dispatch(const InputEvent& e);
     void dispatchKey(const InputEvent& e);
     void updateHover();

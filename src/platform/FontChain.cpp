@@ -1,8 +1,9 @@
 #include "platform/FontChain.h"
 
+#include "platform/Host.h"
 #include "platform/Log.h"
 
-#include <SDL_ttf.h>
+#include "platform/SdlCalls.h"
 
 #include <algorithm>
 #include <cctype>
@@ -158,7 +159,12 @@ std::vector<FontChain::Face> FontChain::debianFaces() {
     return f;
 }
 
-FontChain::FontChain(std::vector<Face> faces) : faces_(std::move(faces)) {}
+FontChain::FontChain(std::vector<Face> faces) : FontChain(std::move(faces), host::fontSource()) {}
+
+FontChain::FontChain(std::vector<Face> faces, FontSource& source) : faces_(std::move(faces)), source_(source) {
+    // The faces are opened through SDL_ttf, which the game loads when it first draws.
+    if (std::string why; !SdlLibrary::load(why)) Log::error(why);
+}
 
 FontChain::~FontChain() {
     for (auto& [k, f] : fonts_)
@@ -193,14 +199,20 @@ TTF_Font* FontChain::open(int face, int px, bool bold) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (face < 0 || size_t(face) >= faces_.size() || missing_.count({face, bold})) return nullptr;
     const Face& f = faces_[size_t(face)];
-    TTF_Font* font = TTF_OpenFontIndex((bold ? f.bold : f.regular).c_str(), px, f.index);
+    const std::string& file = bold ? f.bold : f.regular;
+    switch (source_.state(file)) {
+    case FontSource::State::ready: break;
+    case FontSource::State::pending: return nullptr;  // asked again at the next use
+    case FontSource::State::missing: missing_.insert({face, bold}); return nullptr;  // the source said why
+    }
+    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), px, f.index);
     if (!font) {
         missing_.insert({face, bold});
         const std::string why = std::string(TTF_GetError());
         if (face == kMain) {
             Log::error("no text font: " + why);
         } else {
-            Log::warn("font " + (bold ? f.bold : f.regular) + " is missing (" + why +
+            Log::warn("font " + file + " is missing (" + why +
                       "): letters only it has are drawn as boxes");
         }
         return nullptr;

@@ -5,13 +5,17 @@
 // so the letters of one word join and are shaped together, and only a span no face holds whole
 // falls back character by character. A face is opened when a character first needs it: a player
 // whose names are all Latin never opens a second font. A face whose file is missing is said once
-// in the log, and its characters are drawn by the main face (as boxes).
+// in the log, and its characters are drawn by the main face (as boxes). The files come from a
+// FontSource (the host's by default): one still on its way is asked for again at the next use,
+// its characters drawn by the main face meanwhile; arrivals() tells when to draw text again.
 //
 // Each span carries the shaping its script asks for (the script's tag, right to left for Arabic
 // and Hebrew). Spans come in the order they are drawn, left to right: a line whose first letter is
 // Arabic or Hebrew reads from the right, so its spans are reversed ("علي 7" draws "7" left of the
 // name). That is the whole of the reordering: it serves a name in one script beside digits or a
 // word of another, not a line that switches direction several times.
+
+#include "platform/FontSource.h"
 
 #include <cstdint>
 #include <map>
@@ -46,6 +50,7 @@ public:
     static char32_t nextCodePoint(std::string_view utf8, size_t& i);
 
     explicit FontChain(std::vector<Face> faces = debianFaces());
+    FontChain(std::vector<Face> faces, FontSource& source);
     ~FontChain();
     FontChain(const FontChain&) = delete;
     FontChain& operator=(const FontChain&) = delete;
@@ -61,6 +66,8 @@ public:
     // How many faces were opened so far (at any size), the main one included.
     size_t facesOpened() const { return openedFaces_.size(); }
     const std::vector<Face>& faces() const { return faces_; }
+    // Grows when a face that was on its way arrives: what was drawn without it may differ now.
+    unsigned arrivals() { return source_.arrivals(); }
 
 private:
     TTF_Font* open(int face, int px, bool bold);
@@ -72,6 +79,7 @@ private:
     static void toRightToLeftOrder(std::vector<Span>& spans);
 
     std::vector<Face> faces_;
+    FontSource& source_;
     std::map<std::tuple<int, int, bool>, TTF_Font*> fonts_;  // face, px, bold
     std::set<std::pair<int, bool>> missing_;                // said once in the log
     std::set<int> openedFaces_;

@@ -4,7 +4,7 @@
 #include "platform/PngWriter.h"
 #include "platform/SdlCanvas.h"
 
-#include <SDL.h>
+#include "platform/SdlCalls.h"
 
 namespace tarvo {
 
@@ -28,7 +28,12 @@ HeadlessBackend::~HeadlessBackend() {
 
 Canvas& HeadlessBackend::beginDraw() {
     if (!impl_->renderer) {
-        // The surface and renderer are made on the first screenshot: most headless runs never draw.
+        // The surface and renderer are made on the first screenshot: most headless runs never draw
+        // (and never load SDL).
+        if (std::string why; !SdlLibrary::load(why)) {
+            Log::error("offscreen drawing is not available: " + why);
+            return impl_->nullCanvas;
+        }
         impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, view_.pixelWidth, view_.pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
         if (!impl_->renderer) {

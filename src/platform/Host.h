@@ -3,11 +3,13 @@
 // page (BrowserHost.cpp); exactly one of the two is built. Everything else, the window backend
 // included (SDL draws on the page's canvas), is the same code on both.
 //
-//   desktop   the frame loop is a loop; files are durable once written; HTTP over libcurl
+//   desktop   the frame loop is a loop; files are durable once written; HTTP over libcurl; the
+//             fonts are Debian's files
 //   browser   the page's animation frames run the frame loop; the user folder lives in memory
 //             and is copied to the browser's storage (IndexedDB) after every write; HTTP
-//             through the browser's fetch
+//             through the browser's fetch; fallback fonts are fetched when a letter needs one
 
+#include "platform/FontSource.h"
 #include "platform/HttpClient.h"
 
 #include <filesystem>
@@ -45,6 +47,10 @@ void onLeaving(std::function<void()> save);
 // Lets the host's automation run script text against the game on show (a page's
 // window.tarvo.live); run returns what the script printed. Nothing on a desktop.
 void offerLiveScripts(std::function<std::string(const std::string&)> run);
+
+// The text fonts' files: on a desktop they are opened where they lie; in a browser the fallback
+// faces are fetched from the page's site when first asked for (FontSource.h).
+FontSource& fontSource();
 
 // The HTTP client for the cloud calls ("cloud" settings; "{userDir}" in cloud.caFile).
 std::unique_ptr<HttpClient> makeHttpClient(const Settings& settings, const std::filesystem::path& userDir);

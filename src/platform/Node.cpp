@@ -183,6 +183,14 @@ void Node::drawTree(Canvas& canvas, const Affine& parentToWorld, float parentOpa
     for (const auto& c : children_) c->drawTree(canvas, t, o);
 }
 
+void Node::eachDrawn(const std::function<void(const Node&, float)>& visit, float parentOpacity) const {
+    if (!visible_ || removed_) return;
+    float o = parentOpacity * opacity_;
+    if (o <= 0.001f) return;
+    visit(*this, o);
+    for (const auto& c : children_) c->eachDrawn(visit, o);
+}
+
 bool Node::offerKey(const InputEvent& e) {
     bool blocked = false;
     return offerKey(e, blocked);

@@ -126,6 +126,8 @@ public:
     void stepTree(double dt);
     // Draws this subtree when active.
     void drawTree(Canvas& canvas, const Affine& parentToWorld, float parentOpacity) const;
+    // Each node drawTree draws, in its order, with the opacity it is drawn at.
+    void eachDrawn(const std::function<void(const Node&, float opacity)>& visit, float parentOpacity = 1) const;
 
     // --- Pointer ---
     // Whether this node takes pointer presses (buttons, toggles, sliders, inputs).

@@ -12,7 +12,7 @@
 #include "platform/Audio.h"
 #include "platform/Log.h"
 
-#include <SDL.h>
+#include "platform/SdlCalls.h"
 
 #if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
@@ -84,6 +84,11 @@ public:
     enum class State { Opening, Open, Silent };
 
     SdlAudio() {
+        if (std::string why; !SdlLibrary::load(why)) {  // played silently, as without a device
+            failure_ = why;
+            opened_.store(true, std::memory_order_release);
+            return;
+        }
         // An SDL thread, so SDL frees what it keeps per thread (its error text) when it ends.
         worker_ = SDL_CreateThread(&SdlAudio::openOnWorker, "audio-open", this);
         if (!worker_) openOnWorker(this);

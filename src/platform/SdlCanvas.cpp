@@ -1,13 +1,16 @@
 #include "platform/SdlCanvas.h"
 
+#include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Triangulation.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "platform/SdlCalls.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 namespace tarvo {
 
@@ -17,9 +20,46 @@ constexpr size_t kMaxCachedTexts = 600;
 constexpr int kMeasurePx = 48;  // text is measured at this size and scaled
 
 SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// The pixels the software renderer fills for an upright rectangle of two triangles, whose second
+// triangle it takes for the rectangle's corners: when it finds their opposite corners, it fills the
+// rectangle from the top-left corner's pixel for the width and height cut to whole pixels;
+// otherwise it fills the triangles, whose corners it cuts to whole pixels first. Empty when the
+// two do not make a rectangle it fills either way.
+std::optional<SDL_Rect> rendererRect(const SDL_Vertex* v, const int* idx) {
+    const int prev[3] = {idx[0], idx[1], idx[2]}, k[3] = {idx[3], idx[4], idx[5]};
+    auto x = [&](int i) { return v[i].position.x; };
+    auto y = [&](int i) { return v[i].position.y; };
+    auto corner = [&](auto before) {  // the corner of the three that comes before the others
+        if (before(k[0], k[1])) return before(k[0], k[2]) ? k[0] : k[2];
+        return before(k[1], k[2]) ? k[1] : k[2];
+    };
+    const int a = corner([&](int i, int j) { return x(i) <= x(j) && y(i) <= y(j); });
+    const int b = corner([&](int i, int j) { return x(i) >= x(j) && y(i) >= y(j); });
+    auto other = [&](const int* t) { return t[0] != a && t[0] != b ? t[0] : t[1] != a && t[1] != b ? t[1] : t[2]; };
+    auto rightAngle = [&](int c) { return (x(a) == x(c) && y(b) == y(c)) || (y(a) == y(c) && x(b) == x(c)); };
+    const bool shared = std::count_if(std::begin(prev), std::end(prev), [&](int i) { return i == k[0] || i == k[1] || i == k[2]; }) == 2;
+    if (shared && rightAngle(other(k)) && rightAngle(other(prev))) {
+        const float w = x(b) - x(a), h = y(b) - y(a);
+        if (w <= 0 || h <= 0) return std::nullopt;
+        return SDL_Rect{int(x(a)), int(y(a)), std::max(int(w), 1), std::max(int(h), 1)};
+    }
+    int x0 = int(x(0)), y0 = int(y(0)), x1 = x0, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, int(x(i))), y0 = std::min(y0, int(y(i)));
+        x1 = std::max(x1, int(x(i))), y1 = std::max(y1, int(y(i)));
+    }
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer), shapes_(renderer) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : SdlCanvas(renderer, host::fontSource()) {}
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontSource& fonts)
+    : renderer_(renderer), fonts_(FontChain::debianFaces(), fonts), shapes_(renderer) {
+    // Whoever made the renderer has SDL in the process already; the table is filled from it.
+    if (std::string why; !SdlLibrary::load(why)) Log::error(why);
     if (!TTF_WasInit() && TTF_Init() != 0) Log::error(std::string("SDL_ttf could not start: ") + TTF_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -43,6 +83,20 @@ void SdlCanvas::flushCache() {
     for (auto& [k, c] : emojiCache_) SDL_DestroyTexture(c.tex);
     textCache_.clear();
     emojiCache_.clear();
+}
+
+void SdlCanvas::noticeNewFaces() {
+    const unsigned arrived = fonts_.arrivals();
+    if (arrived == facesArrived_) return;
+    facesArrived_ = arrived;
+    flushCache();
+    widthCache_.clear();
+    newFaces_ = true;
+}
+
+bool SdlCanvas::takeNewFaces() {
+    noticeNewFaces();
+    return std::exchange(newFaces_, false);
 }
 
 SdlCanvas::Cached SdlCanvas::textTexture(const FontChain::Span& span, int px, bool bold) {
@@ -94,26 +148,24 @@ SdlCanvas::Cached SdlCanvas::emojiTexture(const std::string& glyph) {
 }
 
 void SdlCanvas::fillPolygon(const std::vector<Vec2>& pts, Color color) {
-    if (pts.size() < 3) return;
-    Color c = faded(color);
-    if (c.a == 0) return;
+    if (pts.size() < 3 || faded(color).a == 0) return;
     Affine t = toPixels();
     std::vector<SDL_Vertex> v;
     v.reserve(pts.size());
     for (Vec2 p : pts) {
         Vec2 q = t.apply(p);
-        v.push_back({{q.x, q.y}, sdl(c), {0, 0}});
+        v.push_back({{q.x, q.y}, sdl(color), {0, 0}});
     }
     std::vector<int> idx = Triangulation::indices(pts);
     if (idx.empty()) return;
-    submit(nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+    submitShape(v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
 void SdlCanvas::fillRectGradient(Rect r, Color top, Color bottom) {
     Affine t = toPixels();
     float hw = r.size.x / 2, hh = r.size.y / 2;
     Vec2 c = r.center;
-    SDL_Color ct = sdl(faded(top)), cb = sdl(faded(bottom));
+    SDL_Color ct = sdl(top), cb = sdl(bottom);
     Vec2 p[4] = {t.apply({c.x - hw, c.y + hh}), t.apply({c.x + hw, c.y + hh}), t.apply({c.x + hw, c.y - hh}),
                  t.apply({c.x - hw, c.y - hh})};
     SDL_Vertex v[4] = {{{p[0].x, p[0].y}, ct, {0, 0}},
@@ -121,7 +173,35 @@ void SdlCanvas::fillRectGradient(Rect r, Color top, Color bottom) {
                        {{p[2].x, p[2].y}, cb, {0, 0}},
                        {{p[3].x, p[3].y}, cb, {0, 0}}};
     int idx[6] = {0, 1, 2, 0, 2, 3};
-    submit(nullptr, v, 4, idx, 6);
+    submitShape(v, 4, idx, 6);
+}
+
+void SdlCanvas::submitShape(SDL_Vertex* v, int count, const int* idx, int indexCount) {
+    // The texture holds the shape in its own colours: a fading shape is the same texture, copied
+    // fainter, so a pop-up that fades in or out is copied as it is when it stands.
+    const uint8_t fade = uint8_t(255 * std::clamp(opacity_, 0.f, 1.f));
+    if (cacheShapes_) {
+        SdlShapeCache::Placed p = shapes_.find(v, count, idx, indexCount);
+        if (p.texture) return submitPlaced(p, fade);
+    }
+    for (int i = 0; i < count; ++i) v[i].color.a = uint8_t(float(v[i].color.a) * opacity_);
+    if (cacheShapes_ && v[0].color.a == 255 && SdlShapeCache::plainRect(v, count, indexCount)) return fillSolidRect(v, idx);
+    submit(nullptr, v, count, idx, indexCount);
+}
+
+void SdlCanvas::fillSolidRect(const SDL_Vertex* v, const int* idx) {
+    // Filled without blending (an opaque colour blended is the colour itself, at the cost of a
+    // blend for every pixel), on the pixels the renderer would fill.
+    const std::optional<SDL_Rect> r = rendererRect(v, idx);
+    if (!r) return submit(nullptr, v, 4, idx, 6);
+    flush();
+    SDL_SetRenderDrawColor(renderer_, v[0].color.r, v[0].color.g, v[0].color.b, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &*r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    counts_.plainTriangles += 2;
+    counts_.pixels += visible(*r);
+    ++counts_.calls;
 }
 
 void SdlCanvas::texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod) {
@@ -139,26 +219,44 @@ void SdlCanvas::texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod)
     submit(t.tex, v, 4, idx, 6);
 }
 
-void SdlCanvas::submit(SDL_Texture* texture, const SDL_Vertex* v, int count, const int* idx, int indexCount) {
-    if (!texture && cacheShapes_) {
-        SdlShapeCache::Placed p = shapes_.find(v, count, idx, indexCount);
-        if (shapes_.made()) applyClip();  // the texture was drawn with a clip of its own
-        if (p.texture) return submitPlaced(p);
-    }
-    if (texture != batchTexture_) flush();
+void SdlCanvas::submit(SDL_Texture* texture, const SDL_Vertex* v, int count, const int* idx, int indexCount,
+                       bool blend) {
+    if (texture != batchTexture_ || blend != batchBlends_) flush();
     batchTexture_ = texture;
+    batchBlends_ = blend;
     int base = int(batchVertices_.size());
     batchVertices_.insert(batchVertices_.end(), v, v + count);
     for (int i = 0; i < indexCount; ++i) batchIndices_.push_back(base + idx[i]);
 }
 
-void SdlCanvas::submitPlaced(const SdlShapeCache::Placed& p) {
-    const float x0 = float(p.x), y0 = float(p.y), x1 = float(p.x + p.w), y1 = float(p.y + p.h);
-    const SDL_Color white{255, 255, 255, 255};
+void SdlCanvas::submitPlaced(const SdlShapeCache::Placed& p, uint8_t alpha) {
+    // The rows opaque from side to side are copied as they are, the rest blended; all of it
+    // blended when the copy is faded.
+    const int solidTop = alpha == 255 ? p.solidTop : 0, solidBottom = alpha == 255 ? p.solidBottom : 0;
+    if (solidTop > 0 || solidBottom > solidTop) placedRows(p, alpha, 0, solidTop, true);
+    placedRows(p, alpha, solidTop, solidBottom, false);
+    placedRows(p, alpha, std::max(solidTop, solidBottom), p.h, true);
+}
+
+void SdlCanvas::placedRows(const SdlShapeCache::Placed& p, uint8_t alpha, int top, int bottom, bool blend) {
+    if (bottom <= top) return;
+    // Texture rows are named at their middles (the renderer cuts the coordinate to whole rows),
+    // the texture's own edges exactly.
+    auto v = [&](int row) { return row == 0 ? 0.f : row == p.h ? 1.f : (float(row) + 0.5f) / float(p.h); };
+    const float x0 = float(p.x), y0 = float(p.y + top), x1 = float(p.x + p.w), y1 = float(p.y + bottom);
+    const SDL_Color mod{255, 255, 255, alpha};
     // Upright and pixel for pixel: the software renderer copies it as a block.
-    SDL_Vertex v[4] = {{{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}}, {{x1, y1}, white, {1, 1}}, {{x0, y1}, white, {0, 1}}};
+    SDL_Vertex q[4] = {{{x0, y0}, mod, {0, v(top)}}, {{x1, y0}, mod, {1, v(top)}}, {{x1, y1}, mod, {1, v(bottom)}},
+                       {{x0, y1}, mod, {0, v(bottom)}}};
     int idx[6] = {0, 1, 2, 0, 2, 3};
-    submit(p.texture, v, 4, idx, 6);
+    submit(p.texture, q, 4, idx, 6, blend);
+}
+
+int64_t SdlCanvas::visible(const SDL_Rect& r) const {
+    SDL_Rect clip{0, 0, view_.pixelWidth, view_.pixelHeight};
+    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_Rect both;
+    return SDL_IntersectRect(&r, &clip, &both) ? int64_t(both.w) * both.h : 0;
 }
 
 void SdlCanvas::count() {
@@ -187,13 +285,15 @@ void SdlCanvas::count() {
 void SdlCanvas::flush() {
     if (!batchIndices_.empty()) {
         count();
-        // Every shape and texture blends alike (textures are made with blending on).
+        // The renderer takes a texture's blending as the copy is queued.
+        if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, batchBlends_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), int(batchVertices_.size()),
                            batchIndices_.data(), int(batchIndices_.size()));
     }
     batchVertices_.clear();
     batchIndices_.clear();
     batchTexture_ = nullptr;
+    batchBlends_ = true;
 }
 
 namespace {
@@ -226,6 +326,7 @@ std::vector<Run> splitRuns(std::string_view s) {
 }  // namespace
 
 std::vector<SdlCanvas::Piece> SdlCanvas::pieces(std::string_view utf8, bool bold) {
+    noticeNewFaces();
     std::vector<Piece> out;
     for (Run& r : splitRuns(utf8)) {
         if (r.emoji) {

@@ -13,6 +13,7 @@
 #include "platform/SdlShapeCache.h"
 #include "platform/View.h"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <optional>
@@ -23,6 +24,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace tarvo {
@@ -30,6 +32,8 @@ namespace tarvo {
 class SdlCanvas final : public Canvas {
 public:
     explicit SdlCanvas(SDL_Renderer* renderer);
+    // Text in the faces the source gives (the host's by default).
+    SdlCanvas(SDL_Renderer* renderer, FontSource& fonts);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -55,6 +59,9 @@ public:
 
     // Drops the cached text textures (after the renderer's output size changed, for example).
     void flushCache();
+    // Whether a font face that was on its way arrived since the last question (the cached text
+    // is dropped then): the picture must be drawn again although the scene is unchanged.
+    bool takeNewFaces();
 
 private:
     struct Cached {
@@ -67,6 +74,8 @@ private:
         bool emoji = false;
     };
     std::vector<Piece> pieces(std::string_view utf8, bool bold);
+    // Drops what was drawn or measured without a face that has arrived since.
+    void noticeNewFaces();
     float pieceWidth(const Piece& p, float size, bool bold);
     void drawSpan(const FontChain::Span& span, Vec2 pos, float size, Color color, Align align, bool bold);
     // How far below the middle of a line of the face the baseline lies, in pixels.
@@ -75,18 +84,31 @@ private:
     Cached emojiTexture(const std::string& glyph);
     void texturedQuad(const Cached& t, Vec2 center, Vec2 size, Color mod);
     Affine toPixels() const { return view_.worldToPixels() * transform_; }
-    // Queues triangles of one texture (null: plain colour), drawing the batch first on a change.
     // Sets the renderer's clip: the picture (when clipped to it), within the limit (when set).
     void applyClip();
-    void submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
-    // Queues a texture of the shape cache where it lands, in pixels.
-    void submitPlaced(const SdlShapeCache::Placed& p);
+    // Queues triangles of one texture (null: plain colour), blended or copied as they are,
+    // drawing the batch first on a change.
+    void submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
+                bool blend = true);
+    // Queues a plain-colour shape in its unfaded colours: copied from its texture when shapes are
+    // cached, else as triangles in the faded colours.
+    void submitShape(SDL_Vertex* vertices, int count, const int* indices, int indexCount);
+    // Queues a texture of the shape cache where it lands, in pixels, with this alpha.
+    void submitPlaced(const SdlShapeCache::Placed& p, uint8_t alpha);
+    // Queues the rows [top, bottom) of such a texture.
+    void placedRows(const SdlShapeCache::Placed& p, uint8_t alpha, int top, int bottom, bool blend);
+    // Fills an opaque upright rectangle of two triangles (in pixels) as the renderer would, unblended.
+    void fillSolidRect(const SDL_Vertex* vertices, const int* indices);
+    // The pixels of a rectangle inside the clip.
+    int64_t visible(const SDL_Rect& r) const;
     // Counts the batch about to be drawn: its triangles and the pixels they cover within the clip.
     void count();
 
     SDL_Renderer* renderer_;
     View view_;
     FontChain fonts_;
+    unsigned facesArrived_ = 0;
+    bool newFaces_ = false;
     TTF_Font* emojiFont_ = nullptr;
     bool emojiTried_ = false;
     std::map<std::tuple<std::string, int, bool>, Cached> textCache_;
@@ -95,6 +117,7 @@ private:
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;
+    bool batchBlends_ = true;
     SdlShapeCache shapes_;
     bool cacheShapes_ = false;
     std::optional<View::PixelRect> limit_;

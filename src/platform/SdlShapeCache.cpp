@@ -1,6 +1,8 @@
 #include "platform/SdlShapeCache.h"
 
-#include <SDL.h>
+#include "platform/TriangleFill.h"
+
+#include "platform/SdlCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,32 +11,42 @@
 namespace tarvo {
 
 namespace {
-// Shapes seen once are forgotten past this many (a long animation must not grow the set).
-constexpr size_t kMaxSeen = 16384;
-// Shapes on the move are matched by their corners to this fraction of a pixel.
-constexpr float kLooseSteps = 16;
-// The textures hold at most this many pictures' pixels.
+// The textures hold this many pictures' pixels, and more only for what one picture shows.
 constexpr int64_t kPicturesKept = 8;
-// A shape whose box is larger than the picture is drawn as triangles. (Large shapes pay the most:
-// the renderer fills each triangle across its box, and a card's fan of triangles each span most
-// of the card.)
-constexpr double kLargestShare = 1.0;
-// A plain upright rectangle is filled as a block by the renderer already: no texture pays.
-bool plainRect(const SDL_Vertex* v, int count, int indexCount) {
+constexpr int64_t kPicturesAtMost = 16;
+// Shapes with a corner this far off the surface are drawn as triangles (their corners would not
+// fit the renderer's whole numbers either).
+constexpr float kFar = 1e6f;
+uint64_t hashOf(const std::vector<int32_t>& shape) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes
+    const auto* p = reinterpret_cast<const unsigned char*>(shape.data());
+    for (size_t i = 0; i < shape.size() * sizeof(int32_t); ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// The shape's key holds, for each corner, its pixel x and y relative to the box's and its colour.
+constexpr size_t kPerVertex = 3;
+
+// The longest run of rows opaque from side to side: [top, bottom).
+void solidRows(const uint32_t* pixels, int w, int h, int pitch, int& top, int& bottom) {
+    top = bottom = 0;
+    for (int y = 0, start = 0; y <= h; ++y) {
+        bool solid = y < h;
+        for (int x = 0; solid && x < w; ++x) solid = (pixels[ptrdiff_t(y) * pitch + x] >> 24) == 255;
+        if (solid) continue;
+        if (y - start > bottom - top) top = start, bottom = y;
+        start = y + 1;
+    }
+}
+}  // namespace
+
+bool SdlShapeCache::plainRect(const SDL_Vertex* v, int count, int indexCount) {
     if (count != 4 || indexCount != 6) return false;
     for (int i = 1; i < 4; ++i)
         if (std::memcmp(&v[i].color, &v[0].color, sizeof v[0].color) != 0) return false;
     auto upright = [&](int a, int b) { return v[a].position.x == v[b].position.x || v[a].position.y == v[b].position.y; };
     return upright(0, 1) && upright(1, 2) && upright(2, 3) && upright(3, 0);
 }
-
-uint64_t hashOf(const std::vector<uint32_t>& shape) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes
-    const auto* p = reinterpret_cast<const unsigned char*>(shape.data());
-    for (size_t i = 0; i < shape.size() * sizeof(uint32_t); ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-}  // namespace
 
 void SdlShapeCache::setSurface(int width, int height) {
     if (width == surfaceW_ && height == surfaceH_) return;
@@ -44,45 +56,43 @@ void SdlShapeCache::setSurface(int width, int height) {
 }
 
 void SdlShapeCache::clear() {
-    dropTextures();
-    seen_.clear();
-}
-
-void SdlShapeCache::dropTextures() {
     for (auto& [k, e] : entries_) SDL_DestroyTexture(e.placed.texture);
     entries_.clear();
-    loose_.clear();
     pixels_ = 0;
 }
 
 SdlShapeCache::Placed SdlShapeCache::find(const SDL_Vertex* v, int count, const int* idx, int indexCount) {
-    made_ = false;
     if (count < 3 || plainRect(v, count, indexCount)) return {};
-    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
-    for (int i = 1; i < count; ++i) {
-        x0 = std::min(x0, v[i].position.x), y0 = std::min(y0, v[i].position.y);
-        x1 = std::max(x1, v[i].position.x), y1 = std::max(y1, v[i].position.y);
+    // The corners cut to whole pixels as the renderer cuts them (towards zero), and their box:
+    // the renderer fills a pixel whose centre lies inside, so none at or past the last corner.
+    std::vector<int32_t> corners;
+    corners.reserve(size_t(count) * 2);
+    for (int i = 0; i < count; ++i)
+        for (float c : {v[i].position.x, v[i].position.y}) {
+            if (!(std::abs(c) < kFar)) return {};  // far off, or NaN
+            corners.push_back(int32_t(c));
+        }
+    int x0 = corners[0], y0 = corners[1], x1 = x0, y1 = y0;
+    for (size_t i = 2; i < corners.size(); i += 2) {
+        x0 = std::min(x0, corners[i]), y0 = std::min(y0, corners[i + 1]);
+        x1 = std::max(x1, corners[i]), y1 = std::max(y1, corners[i + 1]);
     }
-    if (!(double(x1 - x0) * double(y1 - y0) <= kLargestShare * double(surfaceW_) * double(surfaceH_)))
-        return {};  // large, or NaN
-    const int px = int(std::floor(x0)), py = int(std::floor(y0));
-    const int w = int(std::ceil(x1)) - px + 1, h = int(std::ceil(y1)) - py + 1;
+    // The texture holds the part of the box on the surface (a dim layer may reach past it).
+    const int px = std::max(x0, 0), py = std::max(y0, 0);
+    const int w = std::min(x1, surfaceW_) - px, h = std::min(y1, surfaceH_) - py;
+    if (w <= 0 || h <= 0) return {};
 
-    std::vector<uint32_t> shape;
-    shape.reserve(size_t(count) * 3 + size_t(indexCount));
-    auto bits = [](const auto& value) {
-        uint32_t b;
-        static_assert(sizeof value == sizeof b);
-        std::memcpy(&b, &value, sizeof b);
-        return b;
-    };
+    std::vector<int32_t> shape;
+    shape.reserve(size_t(count) * kPerVertex + size_t(indexCount) + 2);
     for (int i = 0; i < count; ++i) {
-        // Exact: a float minus a whole number near it keeps every bit of its fraction.
-        shape.push_back(bits(v[i].position.x - float(px)));
-        shape.push_back(bits(v[i].position.y - float(py)));
-        shape.push_back(bits(v[i].color));
+        shape.push_back(corners[size_t(i) * 2] - px);
+        shape.push_back(corners[size_t(i) * 2 + 1] - py);
+        int32_t colour;
+        std::memcpy(&colour, &v[i].color, sizeof colour);
+        shape.push_back(colour);
     }
-    for (int i = 0; i < indexCount; ++i) shape.push_back(uint32_t(idx[i]));
+    for (int i = 0; i < indexCount; ++i) shape.push_back(idx[i]);
+    shape.push_back(w), shape.push_back(h);  // a shape cut by the surface's edge keeps what shows
     const uint64_t key = hashOf(shape);
     if (auto it = entries_.find(key); it != entries_.end() && it->second.shape == shape) {
         it->second.used = picture_;
@@ -90,68 +100,34 @@ SdlShapeCache::Placed SdlShapeCache::find(const SDL_Vertex* v, int count, const 
         p.x = px, p.y = py;
         return p;
     }
-    std::vector<uint32_t> loose = looseShape(v, count, idx, indexCount, x0, y0);
-    const uint64_t looseKey = hashOf(loose);
-    if (seen_.insert(key).second) {
-        if (seen_.size() > kMaxSeen) seen_.clear();
-        // New here: a shape on the move. The same shape elsewhere serves, to the nearest pixel.
-        if (auto it = loose_.find(looseKey); it != loose_.end()) {
-            Entry& e = entries_.at(it->second);
-            if (e.loose == loose) {
-                e.used = picture_;
-                Placed p = e.placed;
-                p.x = int(std::lround(x0 - e.originX)), p.y = int(std::lround(y0 - e.originY));
-                return p;
-            }
-        }
+    return make(std::move(shape), key, px, py, w, h, count, idx, indexCount);
+}
+
+SdlShapeCache::Placed SdlShapeCache::make(std::vector<int32_t> shape, uint64_t key, int x, int y, int w, int h,
+                                          int count, const int* idx, int indexCount) {
+    if (!makeRoom(int64_t(w) * h)) return {};  // drawn as triangles until room comes
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!tex) return {};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(tex);
         return {};
     }
-    Placed p = make(std::move(shape), key, px, py, w, h, v, count, idx, indexCount);
-    if (p.texture) {
-        Entry& e = entries_.at(key);
-        e.loose = std::move(loose);
-        e.originX = x0 - float(px), e.originY = y0 - float(py);
-        loose_[looseKey] = key;
-    }
-    return p;
-}
-
-std::vector<uint32_t> SdlShapeCache::looseShape(const SDL_Vertex* v, int count, const int* idx, int indexCount, float x0,
-                                                float y0) {
-    std::vector<uint32_t> loose;
-    loose.reserve(size_t(count) * 3 + size_t(indexCount));
-    for (int i = 0; i < count; ++i) {
-        loose.push_back(uint32_t(std::lround((v[i].position.x - x0) * kLooseSteps)));
-        loose.push_back(uint32_t(std::lround((v[i].position.y - y0) * kLooseSteps)));
-        uint32_t c;
-        std::memcpy(&c, &v[i].color, sizeof c);
-        loose.push_back(c);
-    }
-    for (int i = 0; i < indexCount; ++i) loose.push_back(uint32_t(idx[i]));
-    return loose;
-}
-
-SdlShapeCache::Placed SdlShapeCache::make(std::vector<uint32_t> shape, uint64_t key, int x, int y, int w, int h,
-                                          const SDL_Vertex* v, int count, const int* idx, int indexCount) {
-    if (!makeRoom(int64_t(w) * h)) return {};  // drawn as triangles until room comes
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!tex) return {};
-    made_ = true;
-    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, tex);
-    SDL_RenderSetClipRect(renderer_, nullptr);
     // The shape's own colours and alpha land in the texture as they are; blending happens once,
     // when the texture is copied onto the picture.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    std::vector<SDL_Vertex> local(v, v + count);
-    for (SDL_Vertex& p : local) p.position.x -= float(x), p.position.y -= float(y);
-    SDL_RenderGeometry(renderer_, nullptr, local.data(), count, idx, indexCount);
-    SDL_SetRenderTarget(renderer_, before);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    for (int row = 0; row < h; ++row) std::memset(static_cast<char*>(pixels) + ptrdiff_t(row) * pitch, 0, size_t(w) * 4);
+    std::vector<TriangleFill::Vertex> corners;
+    corners.reserve(size_t(count));
+    for (size_t i = 0; i < size_t(count); ++i) {
+        SDL_Color c;
+        std::memcpy(&c, &shape[i * kPerVertex + 2], sizeof c);
+        corners.push_back({float(shape[i * kPerVertex]), float(shape[i * kPerVertex + 1]), c.r, c.g, c.b, c.a});
+    }
+    TriangleFill::fill({static_cast<uint32_t*>(pixels), w, h, pitch / 4}, corners.data(), idx, indexCount);
     Placed p{tex, x, y, w, h};
+    solidRows(static_cast<const uint32_t*>(pixels), w, h, pitch / 4, p.solidTop, p.solidBottom);
+    SDL_UnlockTexture(tex);
     pixels_ += int64_t(w) * h;
     Entry& e = entries_[key];
     if (e.placed.texture) {  // a different shape with the same hash: the newer one stays
@@ -163,24 +139,25 @@ SdlShapeCache::Placed SdlShapeCache::make(std::vector<uint32_t> shape, uint64_t 
 }
 
 bool SdlShapeCache::makeRoom(int64_t pixels) {
-    const int64_t budget = kPicturesKept * int64_t(surfaceW_) * surfaceH_;
-    if (pixels_ + pixels <= budget) return true;
+    const int64_t picture = int64_t(surfaceW_) * surfaceH_;
+    if (pixels_ + pixels <= kPicturesKept * picture) return true;
     std::vector<std::pair<uint64_t, uint64_t>> byUse;  // last use, key
     byUse.reserve(entries_.size());
     for (const auto& [k, e] : entries_) byUse.emplace_back(e.used, k);
     std::sort(byUse.begin(), byUse.end());
+    // Down to three quarters of the budget, so that a run of new shapes (a pop-up zooming in
+    // makes new ones every frame) sorts the textures now and then, not for each shape.
+    const int64_t target = kPicturesKept * picture / 4 * 3;
     for (const auto& [used, k] : byUse) {
-        if (pixels_ + pixels <= budget || used + 1 >= picture_) break;  // what shows now stays
+        if (pixels_ + pixels <= target || used >= picture_) break;  // what shows now stays
         Entry& e = entries_.at(k);
         SDL_DestroyTexture(e.placed.texture);
         pixels_ -= int64_t(e.placed.w) * e.placed.h;
-        if (!e.loose.empty()) {
-            auto l = loose_.find(hashOf(e.loose));
-            if (l != loose_.end() && l->second == k) loose_.erase(l);
-        }
         entries_.erase(k);
     }
-    return pixels_ + pixels <= budget;
+    // A picture of many large shapes (rays across the whole picture, each as large as its box)
+    // may hold more than the budget by itself, up to a limit.
+    return pixels_ + pixels <= kPicturesAtMost * picture;
 }
 
 }  // namespace tarvo

@@ -1,21 +1,22 @@
 #pragma once
 // Plain-colour shapes drawn once into textures of their own, then blitted. SDL's software renderer
-// fills an untextured triangle at a high cost per triangle, while it copies an upright texture of
-// the same size as a block; most of a screen's rounded cards, circles, stars and ribbons stand
-// still from frame to frame. A shape is known by its triangles in pixels relative to the whole
-// pixel its box starts at, with their colours: the same shape moved by whole pixels is the same
-// texture, and the texture lands on whole pixels, so the copy covers exactly the pixels the
-// triangles would. A shape gets its texture the second time it is drawn in one place (what moves is
-// never seen twice there). A shape on the move, new where it is, is copied from the texture of the
-// same shape elsewhere, to the nearest pixel (half a pixel off at most, for as long as it moves);
-// one that has none is drawn as triangles. The textures are dropped when the picture's size
-// changes; when they hold as many pixels as a few pictures, those unused the longest make room.
-// Shapes larger than the picture are always drawn as triangles.
+// fills an untextured triangle at a high cost per triangle (it walks the triangle's whole box, and a
+// card's fan of triangles each span most of the card), while it copies an upright texture of the
+// same size as a block; most of a screen's rounded cards, circles, stars and ribbons stand still
+// from frame to frame, and many repeat. The renderer cuts every corner to whole pixels before it
+// fills, so a shape's pixels follow from its corners' whole pixels relative to its box and its
+// colours: that is its key, and the same shape anywhere its corners cut alike is the same texture,
+// landing on whole pixels, so the copy covers exactly the pixels the triangles would. The texture
+// is filled by TriangleFill (platform/TriangleFill.h), pixel for pixel as the renderer fills the
+// triangles, at about the cost of writing the shape's pixels once, so a shape gets its texture the
+// first time it is drawn, a shape on the move included. The textures are dropped when the
+// picture's size changes; when they hold as many pixels as a few pictures, those unused the longest
+// make room. A texture holds what of its shape lies on the surface. The rows of a texture that are
+// opaque from side to side are known, so that the copy blends only where it must.
 
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 struct SDL_Renderer;
@@ -34,13 +35,17 @@ public:
     struct Placed {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0, w = 0, h = 0;  // where it lands, in pixels
+        // The rows of the texture, from solidTop up to solidBottom, that are opaque from side to
+        // side (the middle of a card): those may be copied without blending.
+        int solidTop = 0, solidBottom = 0;
     };
-    // The texture of these untextured triangles, made now if they were drawn before; none when
-    // they are new (the caller draws them) or not worth a texture. Renders into a texture, so
-    // the caller hands on what it queued first and sets its clip again after a make.
+    // Whether the triangles are one upright rectangle in one colour (the renderer fills those as
+    // a block: no texture pays).
+    static bool plainRect(const SDL_Vertex* vertices, int count, int indexCount);
+    // The texture of these untextured triangles, made now if need be; none when they are not
+    // worth a texture (a plain upright rectangle, a shape off the surface) or no room is left for
+    // one (the caller draws the triangles).
     Placed find(const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
-    // Whether the last find made a texture (and so changed the render target and clip on the way).
-    bool made() const { return made_; }
     // The surface the shapes are drawn on: textures are dropped when its size changes.
     void setSurface(int width, int height);
     // A new picture begins: textures unused the longest go first when room is needed.
@@ -48,31 +53,22 @@ public:
     void clear();
 
 private:
-    // Frees the textures; the shapes seen stay known, so the next sight makes them again.
-    void dropTextures();
     struct Entry {
-        std::vector<uint32_t> shape;  // positions relative to the box's pixel (as bits), colours, indices
+        std::vector<int32_t> shape;  // corners' pixels relative to the texture's, colours, indices, size
         Placed placed;
         uint64_t used = 0;  // the picture that drew it last
-        std::vector<uint32_t> loose;  // the shape to a sixteenth of a pixel, relative to its box
-        float originX = 0, originY = 0;  // the box's corner relative to the texture's pixel
     };
-    static std::vector<uint32_t> looseShape(const SDL_Vertex* v, int count, const int* idx, int indexCount, float x0,
-                                            float y0);
     // Frees the textures least recently used until `pixels` more fit; false when they do not,
-    // without freeing what this picture or the last one used.
+    // without freeing what this picture used.
     bool makeRoom(int64_t pixels);
-    Placed make(std::vector<uint32_t> shape, uint64_t key, int x, int y, int w, int h, const SDL_Vertex* v, int count,
-                const int* idx, int indexCount);
+    Placed make(std::vector<int32_t> shape, uint64_t key, int x, int y, int w, int h, int count, const int* idx,
+                int indexCount);
 
     SDL_Renderer* renderer_;
     std::unordered_map<uint64_t, Entry> entries_;
-    std::unordered_map<uint64_t, uint64_t> loose_;  // hash of a loose shape -> its entry's key
-    std::unordered_set<uint64_t> seen_;  // shapes drawn once so far
-    int64_t pixels_ = 0;                 // in the textures
+    int64_t pixels_ = 0;  // in the textures
     uint64_t picture_ = 0;
     int surfaceW_ = 0, surfaceH_ = 0;
-    bool made_ = false;
 };
 
 }  // namespace tarvo

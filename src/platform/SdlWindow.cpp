@@ -13,7 +13,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/WindowPointer.h"
 
-#include <SDL.h>
+#include "platform/SdlCalls.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -216,7 +216,8 @@ public:
     // other renderers' back buffers do not.
     bool keepsPicture() const override { return software_; }
 
-    bool takeRedraw() override { return std::exchange(redraw_, false); }
+    // Uncovered, or a font arrived that text drawn meanwhile lacked.
+    bool takeRedraw() override { return std::exchange(redraw_, false) | canvas_->takeNewFaces(); }
 
     Canvas& beginDraw() override {
         canvas_->setView(view_);
@@ -371,6 +372,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::string& error) {
+    if (!SdlLibrary::load(error)) return nullptr;
     auto b = std::make_unique<WindowBackend>();
     if (!b->open(options, error)) return nullptr;
     return b;

@@ -26,6 +26,14 @@ Panel::Panel(std::string name, Vec2 size, Color fill_, float radius_)
 
 void Panel::draw(Canvas& c) const {
     Rect r = bounds();
+    if (dimLayer && c.dimLayer()) {
+        if (c.dimLayer() != this) return;
+        const float o = c.opacity();
+        c.setOpacity(1);  // the alpha is the darkest layer's, as drawn
+        c.fillRoundRect(r, radius, fill.withAlpha(c.dimAlpha()));
+        c.setOpacity(o);
+        return;
+    }
     if (dropShadow && fill.a == 255) c.fillRoundRect({r.center + Vec2{0.04f, -0.07f}, r.size}, radius, Theme::shadow);
     c.fillRoundRect(r, radius, fill);
     if (border.a > 0) c.strokeRoundRect(r, radius, borderWidth, border);

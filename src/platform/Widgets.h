@@ -46,6 +46,9 @@ public:
     float borderWidth = 0.05f;
     float radius;
     bool dropShadow = true;
+    // A backdrop that dims the whole picture beneath a pop-up: of several stacked, only the one
+    // the canvas names is drawn (Canvas::setDimLayer).
+    bool dimLayer = false;
 
 protected:
     void draw(Canvas& canvas) const override;

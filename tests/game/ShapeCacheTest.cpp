@@ -1,12 +1,12 @@
 // Shapes copied from their textures draw the picture the triangles draw: every screen and pop-up
-// of the gallery, and the states around a level, drawn both ways on the software renderer.
-// Opaque shapes land on the same pixels in the same colours. Where shapes are not opaque the
-// pictures may differ by a blend's rounding (kTolerance a channel), and more on thin lines: the
-// seams inside a shape, where the renderer blends the colour twice when it fills the triangles
-// straight onto the picture and once into the texture (the copy has no darker seam dots), and the
-// edges of translucent layers stacked over each other (a pop-up's shadow over two backdrops). So
-// at most kSeamShare of the picture differs by more than the rounding; shapes copied one pixel off
-// differ on more.
+// of the gallery, and the states around a level, drawn both ways on the software renderer, from
+// the first frame the shapes are seen. Opaque shapes land on the same pixels in the same colours.
+// Where shapes are not opaque the pictures may differ by a blend's rounding (kTolerance a
+// channel), and more on thin lines: the seams inside a shape, where the renderer blends the colour
+// twice when it fills the triangles straight onto the picture and once into the texture (the copy
+// has no darker seam dots). So at most kSeamShare of the picture differs by more than the rounding
+// (the most on any screen is 40 pixels of 518,400); shapes copied one pixel off differ on
+// thousands.
 
 #include "KitchenFixture.h"
 
@@ -16,11 +16,22 @@ namespace tarvo::test {
 namespace {
 
 constexpr int kTolerance = 2;
-constexpr double kSeamShare = 0.005;
+constexpr double kSeamShare = 0.001;
 
 class ShapeCacheTest : public KitchenTest {
 protected:
     HeadlessBackend& backend() { return dynamic_cast<HeadlessBackend&>(game->engine().backend()); }
+
+    // Pixels of the two pictures that differ by more than the rounding of a blend.
+    static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        size_t differ = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            int d = 0;
+            for (int shift : {0, 8, 16}) d = std::max(d, std::abs(int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255)));
+            differ += d > kTolerance;
+        }
+        return differ;
+    }
 
     void expectSamePicture(const std::string& what) {
         SCOPED_TRACE(what);
@@ -29,19 +40,19 @@ protected:
         game->engine().drawWhole();
         const std::vector<uint32_t> triangles = backend().pixels();
         backend().cacheShapes(true);
-        game->engine().drawWhole();  // a shape gets its texture the second time it is drawn,
-        game->engine().drawWhole();  // and is copied from it from then on
-        const DrawCounts cached = game->engine().drawWhole();
-        const std::vector<uint32_t> copied = backend().pixels();
-        ASSERT_EQ(triangles.size(), copied.size());
-        size_t differ = 0;
-        for (size_t i = 0; i < copied.size(); ++i) {
-            int d = 0;
-            for (int shift : {0, 8, 16}) d = std::max(d, std::abs(int((triangles[i] >> shift) & 255) - int((copied[i] >> shift) & 255)));
-            differ += d > kTolerance;
+        // A shape gets its texture the first time it is drawn: the first frame is copied already,
+        // as much as every frame after it.
+        std::vector<DrawCounts> counts;
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            counts.push_back(game->engine().drawWhole());
+            const std::vector<uint32_t> copied = backend().pixels();
+            ASSERT_EQ(triangles.size(), copied.size());
+            const size_t differ = differing(triangles, copied);
+            EXPECT_LE(double(differ), kSeamShare * double(copied.size())) << differ << " pixels differ";
         }
-        EXPECT_LE(double(differ), kSeamShare * double(copied.size())) << differ << " pixels differ";
-        EXPECT_GT(cached.texturedTriangles, 0) << "the shapes were copied";
+        EXPECT_GT(counts.back().texturedTriangles, 0) << "the shapes were copied";
+        EXPECT_EQ(counts.front().plainTriangles, counts.back().plainTriangles) << "triangles filled in the first frame";
     }
 };
 

@@ -1,6 +1,7 @@
 // The window's picture and input: the letterboxed 9:16 picture at any size and the pointer
 // mapped through it, frames drawn only when the picture changed, keys, the wheel and hover.
 
+#include "platform/DialogCard.h"
 #include "platform/Engine.h"
 #include "platform/Routine.h"
 #include "platform/WindowPlacement.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -177,8 +179,40 @@ TEST(Redraw, AFrameDrawnAgainOnlyWhereItChangedEqualsOneDrawnWhole) {
     EXPECT_EQ(s.engine.frameStats().partlyDrawnFrames(), 10u) << "after a screenshot the next frame is drawn whole";
 }
 
+TEST(Redraw, StackedPopupsDimThePictureOnce) {
+    // A pop-up over another: what lies beneath both is dimmed once, as dark as the darker of the
+    // two backdrops, and the lower card as much; the top card shows undimmed.
+    auto scene = [](bool second) {
+        Drawn s;
+        auto popup = [&](const char* name, uint8_t dim, Vec2 at) {
+            auto& screen = s.engine.root().make<Node>(name);
+            screen.setSize({View::kWorldWidth, View::kWorldHeight});
+            addBackdrop(screen, dim);
+            screen.make<Panel>("card", Vec2{2, 2}, Color::rgb(0xFFFFFF), 0.f).setPosition(at);
+        };
+        popup("lower", DialogCard::kDimResult, {-1.5f, 3});
+        if (second) popup("upper", DialogCard::kDim, {1.5f, -3});
+        s.frames(1);
+        auto at = [&](Vec2 world) {
+            Vec2 px = s.engine.backend().view().worldToScreen(world);
+            return s.backend->pixel(int(px.x), int(px.y));
+        };
+        return std::array{at({0, 0}), at({-1.5f, 3}), at({1.5f, -3})};
+    };
+    const auto one = scene(false), two = scene(true);
+    EXPECT_EQ(two[0], one[0]) << "the ground, dimmed once";
+    const float darkest = float(DialogCard::kDimResult) / 255;
+    const Color dimmedCard = Color::rgb(0xFFFFFF).mix(Color::rgb(0x3A2110), darkest);
+    for (auto [got, want] : {std::pair{two[1].r, dimmedCard.r}, {two[1].g, dimmedCard.g}, {two[1].b, dimmedCard.b}})
+        EXPECT_NEAR(got, want, 2) << "the lower card, dimmed as the ground is";
+    EXPECT_EQ(two[2], Color::rgb(0xFFFFFF)) << "the upper card";
+}
+
 TEST(Redraw, ShapesOfOneKindBatchIntoFewDrawCalls) {
     Drawn s;
+    // As on a graphics device, where shapes are filled as triangles (a software renderer copies
+    // each shape from its texture, one copy a call).
+    s.backend->cacheShapes(false);
     for (int i = 0; i < 300; ++i) {
         auto& p = s.engine.root().make<Panel>("p" + std::to_string(i), Vec2{0.3f, 0.3f});
         p.setPosition({-3.0f + float(i % 20) * 0.3f, -5.0f + float(i / 20) * 0.6f});

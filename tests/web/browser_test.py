@@ -257,7 +257,9 @@ async def name_new_player(page, name):
     d = await wait_dump(page, lambda d: d["base"] == "uiMain" and "uiName" in d["stack"], 30)
     if "uiName" not in d["stack"]:
         return False
-    for ch in name:
+    if not name.isascii():  # letters no key of the test's keyboard makes, as an input method gives them
+        await page.eval(f"tarvo.live({json.dumps('type ' + name)})")
+    for ch in name if name.isascii() else "":
         code = "Key" + ch.upper()
         await page.send("Input.dispatchKeyEvent", type="keyDown", key=ch, text=ch, code=code, windowsVirtualKeyCode=ord(ch.upper()))
         await page.send("Input.dispatchKeyEvent", type="keyUp", key=ch, code=code, windowsVirtualKeyCode=ord(ch.upper()))
@@ -275,12 +277,65 @@ async def name_new_player(page, name):
     return ok
 
 
+# The page's font fetches wait until releaseFonts(): what is drawn while a face is on its way.
+HOLD_FONTS = """(() => {
+    const fetchNow = window.fetch;
+    const held = new Promise((go) => { window.releaseFonts = go; });
+    window.fetch = (url, ...rest) => String(url).includes("fonts/") ? held.then(() => fetchNow(url, ...rest))
+                                                                    : fetchNow(url, ...rest);
+})()"""
+# The page's font fetches fail, as from a site without them.
+FAIL_FONTS = """(() => {
+    const fetchNow = window.fetch;
+    window.fetch = (url, ...rest) => String(url).includes("fonts/") ? Promise.reject(new Error("no such font here"))
+                                                                    : fetchNow(url, ...rest);
+})()"""
+# A name in Chinese and Thai: neither is in the page's packed fonts.
+FAR_NAME = "李娜 สมใจ"
+
+
+async def crop_around(page, path, name, half_width=110, half_height=22):
+    (x, y), _ = await where(page, path)
+    shot = os.path.join(args.work, name)
+    await page.screenshot(shot)
+    _, _, rows = png.read_png(shot)
+    x, y = int(x), int(y)
+    part = [row[max(0, x - half_width):x + half_width] for row in rows[max(0, y - half_height):y + half_height]]
+    return len(part[0]), len(part), part
+
+
+async def far_name_drawn_once_its_fonts_arrive(page, d):
+    """The first player's name on the second device's leaderboard: boxes while its faces are
+    fetched (the page plays on), then the name's own letters."""
+    label = next((k for k, v in d["labels"].items() if v == FAR_NAME and k.startswith("uiOrder/")), None)
+    if not check(label is not None, "the leaderboard shows the name in Chinese and Thai"):
+        return
+    await asyncio.sleep(1)
+    waiting = await crop_around(page, label, "far-name-waiting.png")
+    pending = await page.eval("[...Module.tarvoFonts.states.values()].filter((s) => s === 1).length")
+    check(pending >= 1 and png.colours(waiting) > 2, "while its faces are on their way the name is drawn (as boxes)")
+    await page.eval("releaseFonts()")
+    await page.wait_for("Module.tarvoFonts.arrived >= 2 && ![...Module.tarvoFonts.states.values()].includes(1)", 60)
+    await asyncio.sleep(1)
+    drawn = await crop_around(page, label, "far-name-drawn.png")
+    failed = await page.eval("[...Module.tarvoFonts.states.values()].filter((s) => s === 2).length")
+    arrived = await page.eval("Module.tarvoFonts.arrived")
+    difference = png.rmse(waiting, drawn)
+    print(f"figure far name: {arrived} faces fetched, picture difference {difference:.1f}", flush=True)
+    check(failed == 0 and difference > 8, "once the faces arrive the name is drawn again in its own letters")
+
+
 async def two_devices_one_leaderboard():
     # Two profiles are two devices: each names itself and has its own record; the second sees
-    # the first on the leaderboard, which comes only through the cloud API.
+    # the first on the leaderboard, which comes only through the cloud API. The first one's name
+    # is in scripts whose fonts the page fetches only when they are needed.
     async with session("server-devices") as (server, first):
         page = await open_page(first, server.url + "/")
-        check(await name_new_player(page, "Ana"), "the first device names its player")
+        await page.eval(FAIL_FONTS)
+        named = await name_new_player(page, FAR_NAME)
+        states = await page.eval("[...Module.tarvoFonts.states.values()]")
+        check(named and states and all(state == 2 for state in states),
+              "the first device names its player, its name's faces failing to come (it plays on with boxes)")
         await page.close()
         second = Browser(WIDTH, HEIGHT)
         try:
@@ -292,11 +347,13 @@ async def two_devices_one_leaderboard():
             d = await dump(page)
             check(d["base"] == "uiMain" and "uiQuit" not in d["stack"] and
                   not any("quit" in v.lower() for v in d["labels"].values()), "Escape on the main screen does nothing")
+            await page.eval(HOLD_FONTS)
             await tap(page, "uiMain/order")
-            d = await wait_dump(page, lambda d: "Ana" in d["labels"].values() and "uiOrder" in d["stack"], 15)
+            d = await wait_dump(page, lambda d: FAR_NAME in d["labels"].values() and "uiOrder" in d["stack"], 15)
             names = {v for k, v in d["labels"].items() if k.startswith("uiOrder/") and k.endswith("/name")}
-            check({"Ana", "Bo"} <= names, "the second device's leaderboard ranks both players")
+            check({FAR_NAME, "Bo"} <= names, "the second device's leaderboard ranks both players")
             check(d["labels"].get("uiOrder/card/self/name") == "Bo", "the second device's own line is its own player")
+            await far_name_drawn_once_its_fonts_arrive(page, d)
             await page.close()
         finally:
             second.stop()
