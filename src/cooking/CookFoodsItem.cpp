@@ -1,6 +1,6 @@
 #include "cooking/CookFoodsItem.h"
 
-#include "cooking/WrappedText.h"
+#include "platform/WrapLabel.h"
 
 namespace tarvo {
 
@@ -14,7 +14,7 @@ CookFoodsItem::CookFoodsItem(std::string name) : Cloneable(std::move(name)) {
     plate.setPosition({0, 0.3f});
     plate.border = Theme::wood.withAlpha(120);
     make<Image>("img", "", Vec2{0.72f, 0.72f}).setPosition({0, 0.3f});
-    WrappedText& t = make<WrappedText>("desc", "", 1.3f, 0.16f, Theme::inkSoft);
+    WrapLabel& t = wrappedText(*this, "desc", "", 1.3f, 0.16f, Theme::inkSoft);
     t.setPosition({0, -0.42f});
     t.lineGap = 1.25f;
     bind();
@@ -24,7 +24,7 @@ CookFoodsItem::CookFoodsItem(const CookFoodsItem& o) : Cloneable(o) { bind(); }
 
 void CookFoodsItem::bind() {
     img = findAs<Image>("img");
-    desc = findAs<WrappedText>("desc");
+    desc = findAs<WrapLabel>("desc");
 }
 
 void CookFoodsItem::init(const std::string& bg, const std::string& text) {

@@ -8,14 +8,14 @@
 
 namespace tarvo {
 
-class WrappedText;
+class WrapLabel;
 
 class CookFoodsItem final : public Cloneable<CookFoodsItem, Node> {
 public:
     explicit CookFoodsItem(std::string name);
     CookFoodsItem(const CookFoodsItem& o);
     Image* img;
-    WrappedText* desc;
+    WrapLabel* desc;
     void init(const std::string& bg, const std::string& text);
 
 private:

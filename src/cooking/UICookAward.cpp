@@ -5,7 +5,7 @@
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
 #include "platform/UIEffectPlayer.h"
-#include "cooking/WrappedText.h"
+#include "platform/WrapLabel.h"
 #include "progress/Progress.h"
 #include "progress/PlayerData.h"
 #include "flow/UIMgr.h"
@@ -50,8 +50,8 @@ void UICookAward::onBtnClickClose() {
 
 UIUpgradeCard::UIUpgradeCard(GameContext& ctx) : Screen("uiUpgradeCard", Kind::Popup), ctx_(ctx) {
     Panel& card = giftCard(*this, "A gift for your kitchen", "ui.upgrade.card");
-    card.make<WrappedText>("desc", "An upgrade card raises any cooker one level for free. Find it in the backpack.",
-                           5.0f, 0.24f, Theme::inkSoft)
+    wrappedText(card, "desc", "An upgrade card raises any cooker one level for free. Find it in the backpack.", 5.0f,
+                0.24f, Theme::inkSoft)
         .setPosition({0, -0.8f});
     primaryControl(applyStyle(addButton(card, "close", "Thanks", {0, -2.0f}, ButtonSize::half, [this] { onBtnClickClose(); }),
                ButtonStyle::Primary));

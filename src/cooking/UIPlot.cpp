@@ -1,7 +1,7 @@
 #include "cooking/UIPlot.h"
 
 #include "flow/GameContext.h"
-#include "cooking/WrappedText.h"
+#include "platform/WrapLabel.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
@@ -42,7 +42,7 @@ UIPlot::UIPlot(GameContext& ctx) : Screen("uiPlot", Kind::Popup), ctx_(ctx) {
     Panel& frame = addPanel(card, "frame", {0, 1.9f}, {cardSize.x - 0.5f, 5.0f}, Theme::wood);
     frame.dropShadow = false;
     bg = &addImage(card, "bg", "", {0, 1.9f}, {cardSize.x - 0.7f, 4.8f});
-    text = &card.make<WrappedText>("text", "", cardSize.x - 0.9f, 0.27f, Theme::ink);
+    text = &wrappedText(card, "text", "", cardSize.x - 0.9f, 0.27f, Theme::ink);
     text->setPosition({0, -1.75f});
     pageNo_ = &addLabel(card, "page", "", {-cardSize.x / 2 + 0.8f, -cardSize.y / 2 + 0.6f}, 0.2f, Theme::inkSoft);
     desc = &applyStyle(addButton(card, "next", "Next", inside(dialog.box(), Anchor::BottomRight, ButtonSize::pair,

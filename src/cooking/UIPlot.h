@@ -14,13 +14,13 @@ namespace tarvo {
 
 struct GameContext;
 
-class WrappedText;
+class WrapLabel;
 
 class UIPlot final : public Screen {
 public:
     explicit UIPlot(GameContext& ctx);
     Image* bg;
-    WrappedText* text;
+    WrapLabel* text;
     Button* desc;
     bool descShow = false;
     int plotIdx = 0;

@@ -4,7 +4,7 @@
 #include "flow/SeasonalDecoration.h"
 #include "ads/AdsHelper.h"
 #include "cooking/UICountryMenu.h"
-#include "cooking/WrappedText.h"
+#include "platform/WrapLabel.h"
 #include "platform/DialogCard.h"
 #include "platform/Layout.h"
 #include "platform/Tracker.h"
@@ -22,8 +22,8 @@ UIRain::UIRain(GameContext& ctx, UICountryMenu& menu) : Screen("uiRain", Kind::P
     dialog.title("Call the rain");
     activePart = &SeasonalDecoration::of(dialog.garland(), ctx_.config);
     cloud_ = &addImage(card, "cloud", "ui.rain.cloud", {0, 0.6f}, {2.2f, 1.7f});
-    card.make<WrappedText>("desc", "Watch a short video and a rain shower makes every passed ingredient fresh again.",
-                           5.0f, 0.24f, Theme::inkSoft)
+    wrappedText(card, "desc", "Watch a short video and a rain shower makes every passed ingredient fresh again.", 5.0f,
+                0.24f, Theme::inkSoft)
         .setPosition({0, -0.75f});
     Button& watch = applyStyle(addButton(card, "watch", "Watch video", {0.65f, -1.95f}, {3.0f, 0.75f}, [this] { addFresh(); }),
                                ButtonStyle::Offer);

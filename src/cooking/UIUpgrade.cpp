@@ -3,7 +3,7 @@
 #include "flow/GameContext.h"
 #include "platform/Layout.h"
 
-#include "cooking/WrappedText.h"
+#include "platform/WrapLabel.h"
 #include "progress/Config.h"
 #include "progress/CookingProgress.h"
 #include "progress/PlayerData.h"
@@ -116,7 +116,7 @@ UIUpgrade::UIUpgrade(GameContext& ctx) : Node("upgrade"), aniQueue_(ctx.aniQueue
     after = &make<Label>("after", "", 0.44f, Theme::leafDark);
     after->bold = true;
     after->setPosition({1.65f, 0.45f});
-    desc = &make<WrappedText>("desc", "", 5.6f, 0.22f, Theme::ink);
+    desc = &wrappedText(*this, "desc", "", 5.6f, 0.22f, Theme::ink);
     desc->setPosition({0, -0.55f});
 
     make<Image>("marrowIcon", "emoji:🦴", Vec2{0.42f, 0.42f}).setPosition({-2.4f, -1.4f});

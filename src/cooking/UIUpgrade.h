@@ -19,7 +19,7 @@ namespace tarvo {
 
 struct GameContext;
 
-class WrappedText;
+class WrapLabel;
 
 // The upgrade flash: rays of the new level behind the upgraded cooker.
 class CookerUpgradeAni final : public Node {
@@ -46,7 +46,7 @@ public:
     std::array<Image*, 4> UpdateImg{};
     Label* before;
     Label* after;
-    WrappedText* desc;
+    WrapLabel* desc;
     Label* marrowNeed;
     Label* goldNeed;
     Image* main;

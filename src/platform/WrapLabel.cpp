@@ -14,19 +14,30 @@ WrapLabel::WrapLabel(std::string name, std::string text_, Vec2 box, float fontSi
 
 std::vector<std::string> WrapLabel::wrap(Canvas& c, float fs) const {
     std::vector<std::string> lines;
-    std::istringstream words(text);
-    std::string word, line;
-    while (words >> word) {
-        std::string candidate = line.empty() ? word : line + " " + word;
-        if (!line.empty() && c.textWidth(candidate, fs, bold) > size().x) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = std::move(candidate);
+    std::istringstream paragraphs(text);
+    std::string paragraph;
+    while (std::getline(paragraphs, paragraph)) {
+        std::istringstream words(paragraph);
+        std::string word, line;
+        while (words >> word) {
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && c.textWidth(candidate, fs, bold) > size().x) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = std::move(candidate);
+            }
         }
+        lines.push_back(line);  // an empty paragraph is an empty line
     }
-    if (!line.empty()) lines.push_back(line);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
+}
+
+WrapLabel& wrappedText(Node& parent, std::string name, std::string text, float width, float fontSize, Color color) {
+    WrapLabel& label = parent.make<WrapLabel>(std::move(name), std::move(text), Vec2{width, fontSize}, fontSize, color);
+    label.lineGap = 1.35f;
+    return label;
 }
 
 Vec2 WrapLabel::textExtent(Canvas& c, float fs) const { return linesExtent(c, wrap(c, fs), fs, lineGap); }

@@ -1,6 +1,6 @@
 #pragma once
-// A label whose text breaks into lines at word boundaries to fit its box width (tips, hints,
-// achievement rows).
+// A label whose text breaks into lines at "\n" and at word boundaries to fit its box width (tips,
+// hints, achievement rows, descriptions, story pages).
 // Its text stays one string, so the dump and tests read it like any label.
 
 #include "platform/Widgets.h"
@@ -20,8 +20,12 @@ protected:
     Vec2 textExtent(Canvas& canvas, float fontSize) const override;
 
 private:
-    // The text broken into lines no wider than the box at that font size.
+    // The text broken at "\n" and into lines no wider than the box at that font size.
     std::vector<std::string> wrap(Canvas& canvas, float fontSize) const;
 };
+
+// A paragraph one width wide (its box one line high), lines 1.35 font heights apart: the
+// descriptions of pop-ups and the story's pages.
+WrapLabel& wrappedText(Node& parent, std::string name, std::string text, float width, float fontSize, Color color);
 
 }  // namespace tarvo
